@@ -1,0 +1,161 @@
+#include "platform/Utf8.h"
+
+namespace platform {
+
+namespace {
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+} // namespace
+
+namespace {
+// Bytes of the character that starts at i: a lead byte and the continuations that follow it.
+std::size_t charBytes(std::string_view s, std::size_t i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  std::size_t j = i + 1;
+  while (j < s.size() && j < i + len && isContinuation(static_cast<unsigned char>(s[j])))
+    ++j;
+  return j - i;
+}
+} // namespace
+
+std::size_t Utf8Length(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); i += charBytes(s, i))
+    ++n;
+  return n;
+}
+
+std::size_t Utf8Offset(std::string_view s, std::size_t cp) {
+  std::size_t i = 0;
+  for (; i < s.size() && cp > 0; --cp)
+    i += charBytes(s, i);
+  return i;
+}
+
+std::string Utf8Copy(std::string_view s, std::size_t start, std::size_t count) {
+  std::size_t b = Utf8Offset(s, start);
+  if (count == std::string::npos)
+    return std::string(s.substr(b));
+  std::size_t e = b + Utf8Offset(s.substr(b), count);
+  return std::string(s.substr(b, e - b));
+}
+
+bool Utf8Valid(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t len;
+    char32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > s.size())
+      return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if (!isContinuation(cc))
+        return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+        (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string TrimLeft(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size() && static_cast<unsigned char>(s[b]) <= ' ')
+    ++b;
+  return std::string(s.substr(b));
+}
+
+std::string TrimRight(std::string_view s) {
+  std::size_t e = s.size();
+  while (e > 0 && static_cast<unsigned char>(s[e - 1]) <= ' ')
+    --e;
+  return std::string(s.substr(0, e));
+}
+
+std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string AsciiUpper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    c = AsciiUpper(c);
+  return r;
+}
+
+std::string AsciiLower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    c = AsciiLower(c);
+  return r;
+}
+
+bool SameTextAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i]))
+      return false;
+  return true;
+}
+
+std::size_t FindNoCaseAscii(std::string_view hay, std::string_view needle, std::size_t from) {
+  if (needle.size() > hay.size())
+    return std::string_view::npos;
+  for (std::size_t i = from; i + needle.size() <= hay.size(); ++i)
+    if (SameTextAscii(hay.substr(i, needle.size()), needle))
+      return i;
+  return std::string_view::npos;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.starts_with(prefix); }
+bool EndsWith(std::string_view s, std::string_view suffix) { return s.ends_with(suffix); }
+
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to) {
+  if (from.empty())
+    return std::string(s);
+  std::string r;
+  r.reserve(s.size());
+  std::size_t pos = 0;
+  while (true) {
+    std::size_t hit = s.find(from, pos);
+    if (hit == std::string_view::npos) {
+      r.append(s.substr(pos));
+      break;
+    }
+    r.append(s.substr(pos, hit - pos));
+    r.append(to);
+    pos = hit + from.size();
+  }
+  return r;
+}
+
+std::string OnlyDigits(std::string_view s) {
+  std::string r;
+  for (char c : s)
+    if (c >= '0' && c <= '9')
+      r += c;
+  return r;
+}
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+
+// Text is UTF-8 everywhere in memory. Field sizes count characters (code points), and
+// case-insensitive matching folds ASCII letters only, whatever the locale.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Number of code points; a stray continuation byte counts as one character.
+std::size_t Utf8Length(std::string_view s);
+
+// Byte offset of the code point with index `cp` (or s.size() when past the end).
+std::size_t Utf8Offset(std::string_view s, std::size_t cp);
+
+// `count` code points starting at code point `start` (0-based).
+std::string Utf8Copy(std::string_view s, std::size_t start, std::size_t count = std::string::npos);
+
+// Whether the bytes form well-formed UTF-8.
+bool Utf8Valid(std::string_view s);
+
+// Delphi-style trims: remove every character <= ' ' (controls and blank) at the ends.
+std::string Trim(std::string_view s);
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+
+char AsciiUpper(char c);
+char AsciiLower(char c);
+std::string AsciiUpper(std::string_view s);
+std::string AsciiLower(std::string_view s);
+bool SameTextAscii(std::string_view a, std::string_view b);
+// Position of `needle` in `hay`, ignoring ASCII case; npos when absent.
+std::size_t FindNoCaseAscii(std::string_view hay, std::string_view needle, std::size_t from = 0);
+
+bool StartsWith(std::string_view s, std::string_view prefix);
+bool EndsWith(std::string_view s, std::string_view suffix);
+
+// Replaces every occurrence (case-sensitive), left to right, never rescanning replaced text.
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+
+// Keeps only the ASCII digits.
+std::string OnlyDigits(std::string_view s);
+
+} // namespace platform

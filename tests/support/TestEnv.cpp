@@ -1,0 +1,63 @@
+#include "support/TestEnv.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace testenv {
+
+std::string schemasDir() {
+  if (const char* env = std::getenv("VARNELO_SCHEMAS_DIR"); env && *env)
+    return env;
+  return VARNELO_SCHEMAS_DIR_DEFAULT;
+}
+
+fs::path artifactsDir(const std::string& sub) {
+  fs::path base;
+  if (const char* env = std::getenv("VARNELO_ARTIFACTS_DIR"); env && *env)
+    base = env;
+  else
+    base = fs::path(VARNELO_BINARY_DIR) / "artifacts";
+  fs::path dir = sub.empty() ? base : base / sub;
+  fs::create_directories(dir);
+  return dir;
+}
+
+TempDir::TempDir() {
+  std::random_device rd;
+  for (int i = 0; i < 100; ++i) {
+    fs::path p = fs::temp_directory_path() / ("varnelo-test-" + std::to_string(rd()));
+    if (fs::create_directory(p)) {
+      path_ = p;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in)
+    throw std::runtime_error("cannot read " + p.string());
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& content) {
+  std::ofstream out(p, std::ios::binary);
+  if (!out)
+    throw std::runtime_error("cannot write " + p.string());
+  out << content;
+}
+
+} // namespace testenv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testenv {
+
+// Folder of the official schemas copied by the build (ends with a separator).
+std::string schemasDir();
+
+// Folder where tests leave what they built for others to re-check; created on demand.
+std::filesystem::path artifactsDir(const std::string& sub = {});
+
+// A fresh empty folder, removed when the object goes away.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+  std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path& p);
+void writeFile(const std::filesystem::path& p, const std::string& content);
+
+} // namespace testenv
