@@ -1,0 +1,40 @@
+#include "platform/DateTime.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(DateTime, EncodesDaysSince18991230) {
+  struct Case {
+    int y, m, d;
+    double serial;
+  } cases[] = {{1899, 12, 30, 0}, {1900, 1, 1, 2}, {2018, 7, 1, 43282}, {2000, 2, 29, 36585},
+               {1899, 12, 29, -1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.serial) << c.y << "-" << c.m << "-" << c.d;
+    DateParts p = DecodeDate(c.serial);
+    EXPECT_EQ(p.year, c.y);
+    EXPECT_EQ(p.month, c.m);
+    EXPECT_EQ(p.day, c.d);
+  }
+}
+
+TEST(DateTime, RejectsImpossibleDates) {
+  TDateTime out;
+  EXPECT_FALSE(TryEncodeDate(2019, 2, 29, out));
+  EXPECT_FALSE(TryEncodeDate(2018, 13, 1, out));
+  EXPECT_FALSE(TryEncodeTime(24, 0, 0, 0, out));
+  EXPECT_THROW(EncodeDate(2018, 4, 31), std::invalid_argument);
+}
+
+TEST(DateTime, TimeRoundTripsToTheMillisecond) {
+  TDateTime dt = EncodeDateTime(2018, 7, 1, 9, 5, 59, 999);
+  TimeParts t = DecodeTime(dt);
+  EXPECT_EQ(t.hour, 9);
+  EXPECT_EQ(t.minute, 5);
+  EXPECT_EQ(t.second, 59);
+  EXPECT_EQ(t.msec, 999);
+  EXPECT_TRUE(IsZeroDate(EncodeTime(10, 0, 0)));
+  EXPECT_FALSE(IsZeroDate(dt));
+  EXPECT_EQ(DateOf(dt), EncodeDate(2018, 7, 1));
+}
