@@ -39,7 +39,9 @@ const std::int64_t kEpochOffset = daysFromCivil(1899, 12, 30);
 
 } // namespace
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -52,9 +54,8 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& out) {
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
       day > DaysInMonth(year, month))
     return false;
-  out = static_cast<double>(daysFromCivil(year, static_cast<unsigned>(month),
-                                          static_cast<unsigned>(day)) -
-                            kEpochOffset);
+  out = static_cast<double>(
+      daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpochOffset);
   return true;
 }
 
@@ -80,8 +81,7 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec) {
   return r;
 }
 
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
-                         int msec) {
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec) {
   return EncodeDate(year, month, day) + EncodeTime(hour, minute, second, msec);
 }
 
@@ -104,9 +104,15 @@ TimeParts DecodeTime(TDateTime dt) {
   return t;
 }
 
-TDateTime DateOf(TDateTime dt) { return std::trunc(dt); }
-TDateTime TimeOf(TDateTime dt) { return std::fabs(dt - std::trunc(dt)); }
-bool IsZeroDate(TDateTime dt) { return std::trunc(dt) == 0.0; }
+TDateTime DateOf(TDateTime dt) {
+  return std::trunc(dt);
+}
+TDateTime TimeOf(TDateTime dt) {
+  return std::fabs(dt - std::trunc(dt));
+}
+bool IsZeroDate(TDateTime dt) {
+  return std::trunc(dt) == 0.0;
+}
 
 TDateTime Now() {
   using namespace std::chrono;
@@ -119,6 +125,8 @@ TDateTime Now() {
                         local.tm_min, local.tm_sec, ms);
 }
 
-TDateTime Date() { return DateOf(Now()); }
+TDateTime Date() {
+  return DateOf(Now());
+}
 
 } // namespace platform

@@ -8,7 +8,10 @@ TEST(DateTime, EncodesDaysSince18991230) {
   struct Case {
     int y, m, d;
     double serial;
-  } cases[] = {{1899, 12, 30, 0}, {1900, 1, 1, 2}, {2018, 7, 1, 43282}, {2000, 2, 29, 36585},
+  } cases[] = {{1899, 12, 30, 0},
+               {1900, 1, 1, 2},
+               {2018, 7, 1, 43282},
+               {2000, 2, 29, 36585},
                {1899, 12, 29, -1}};
   for (const auto& c : cases) {
     EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.serial) << c.y << "-" << c.m << "-" << c.d;

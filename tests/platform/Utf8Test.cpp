@@ -8,7 +8,14 @@ TEST(Utf8, LengthCountsCharactersNotBytes) {
   struct Case {
     std::string text;
     std::size_t length;
-  } cases[] = {{"", 0}, {"abc", 3}, {"ação", 4}, {"€uro", 4}, {"😀x", 2}, {"\x80" "a", 2}};
+  } cases[] = {{"", 0},
+               {"abc", 3},
+               {"ação", 4},
+               {"€uro", 4},
+               {"😀x", 2},
+               {"\x80"
+                "a",
+                2}};
   for (const auto& c : cases)
     EXPECT_EQ(Utf8Length(c.text), c.length) << c.text;
 }
