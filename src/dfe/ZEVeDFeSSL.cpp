@@ -2,6 +2,7 @@
 
 #include "dfe/ZEVeDFeException.h"
 #include "dfe/ZEVeDFeUtil.h"
+#include "dfe/ZEVeDFeWinCrypt.h"
 #include "dfe/ZEVeDFeXsLibXml2.h"
 #include "platform/Crypto.h"
 #include "platform/Utf8.h"
@@ -28,6 +29,7 @@ template <class Lib, class Base> struct TEscolha {
 };
 
 const TEscolha<TSSLCryptLib, TDFeSSLCryptClass> kCrypt[] = {
+    {TSSLCryptLib::cryWinCrypt, Criar<TDFeWinCrypt, TDFeSSLCryptClass>, nullptr},
     {TSSLCryptLib::cryCapicom, nullptr,
      "Suporte a libCapicom foi desativado por compilação {$DEFINE DFE_SEM_CAPICOM}"},
 };
