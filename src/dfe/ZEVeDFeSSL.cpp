@@ -2,6 +2,8 @@
 
 #include "dfe/ZEVeDFeException.h"
 #include "dfe/ZEVeDFeUtil.h"
+#include "dfe/ZEVeDFeWinCrypt.h"
+#include "dfe/ZEVeDFeXsLibXml2.h"
 #include "platform/Crypto.h"
 #include "platform/Utf8.h"
 
@@ -27,6 +29,7 @@ template <class Lib, class Base> struct TEscolha {
 };
 
 const TEscolha<TSSLCryptLib, TDFeSSLCryptClass> kCrypt[] = {
+    {TSSLCryptLib::cryWinCrypt, Criar<TDFeWinCrypt, TDFeSSLCryptClass>, nullptr},
     {TSSLCryptLib::cryCapicom, nullptr,
      "Suporte a libCapicom foi desativado por compilação {$DEFINE DFE_SEM_CAPICOM}"},
 };
@@ -36,6 +39,7 @@ const TEscolha<TSSLHttpLib, TDFeSSLHttpClass> kHttp[] = {
 };
 
 const TEscolha<TSSLXmlSignLib, TDFeSSLXmlSignClass> kXmlSign[] = {
+    {TSSLXmlSignLib::xsLibXml2, Criar<TDFeSSLXmlSignLibXml2, TDFeSSLXmlSignClass>, nullptr},
     {TSSLXmlSignLib::xsMsXmlCapicom, nullptr,
      "Suporte a \"xsMsXmlCapicom\" disponível apenas em MSWINDOWS, e sem a diretiva de "
      "compilação {$DEFINE DFE_SEM_CAPICOM}"},
