@@ -5,6 +5,7 @@
 // Everything here reads constant tables only: no state, nothing raises.
 
 #include "dfe/pcnConversaoEnum.h"
+#include "esocial/core/pcesCodigosEmpregador.h"
 
 #include <string>
 #include <string_view>
