@@ -6,6 +6,7 @@
 
 #include "dfe/pcnConversaoEnum.h"
 #include "esocial/core/pcesCodigosEmpregador.h"
+#include "esocial/core/pcesCodigosRemuneracao.h"
 #include "esocial/core/pcesCodigosSaudeDesligamento.h"
 #include "esocial/core/pcesCodigosTrabalhador.h"
 
