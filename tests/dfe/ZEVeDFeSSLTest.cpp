@@ -247,11 +247,25 @@ TEST(TDFeSSL, CertificateSourceChangesUnloadTheCertificate) {
 }
 
 TEST(TDFeSSL, SerialIsStoredWithoutBlanksInUpperCase) {
+  struct Case {
+    const char* dado;
+    const char* guardado;
+  } cases[] = {
+      {" 31 01ab ", "3101AB"},
+      {"3101AB", "3101AB"},
+      {"\t0a 0b\t", "0A0B"},
+      {"00e4 5f 11", "00E45F11"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    TDFeSSL ssl;
+    ssl.SetNumeroSerie("FF");
+    ssl.SetDadosPFX("PFX");
+    ssl.SetNumeroSerie(c.dado);
+    EXPECT_EQ(ssl.NumeroSerie(), c.guardado) << c.dado;
+    EXPECT_EQ(ssl.DadosPFX(), "") << c.dado;
+  }
   TDFeSSL ssl;
-  ssl.SetDadosPFX("PFX");
-  ssl.SetNumeroSerie(" 31 01ab ");
-  EXPECT_EQ(ssl.NumeroSerie(), "3101AB");
-  EXPECT_EQ(ssl.DadosPFX(), "");
   ssl.SetDadosPFX("PFX");
   ssl.SetArquivoPFX("/a.pfx");
   EXPECT_EQ(ssl.DadosPFX(), "");
