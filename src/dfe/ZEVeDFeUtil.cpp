@@ -118,25 +118,14 @@ namespace {
 
 // Drops the punctuation a number may carry; any other character stays and fails the check.
 std::string SemPontuacao(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c != '.' && c != '/' && c != '-')
-      r += c;
-  return r;
-}
-
-bool SoDigitos(const std::string& s) {
-  for (char c : s)
-    if (c < '0' || c > '9')
-      return false;
-  return true;
+  return platform::RemoveChars(s, "./-");
 }
 
 } // namespace
 
 std::string ValidarCNPJ(const std::string& Numero) {
   const std::string d = SemPontuacao(Numero);
-  if (d.size() != 14 || !SoDigitos(d) || d == std::string(14, '0'))
+  if (d.size() != 14 || !platform::AllAsciiDigits(d) || d == std::string(14, '0'))
     return "CNPJ inválido";
   if (!CNPJValido(d))
     return "Dígito verificador do CNPJ inválido";
@@ -145,7 +134,7 @@ std::string ValidarCNPJ(const std::string& Numero) {
 
 std::string ValidarCPF(const std::string& Numero) {
   const std::string d = SemPontuacao(Numero);
-  if (d.size() != 11 || !SoDigitos(d) || d == std::string(11, d[0]))
+  if (d.size() != 11 || !platform::AllAsciiDigits(d) || d == std::string(11, d[0]))
     return "CPF inválido";
   if (!CPFValido(d))
     return "Dígito verificador do CPF inválido";

@@ -10,14 +10,10 @@
 #include <functional>
 
 using namespace dfetest;
-using testenv::TestCertificates;
+using testenv::Certs;
 namespace fs = std::filesystem;
 
 namespace {
-
-const TestCertificates& Certs() {
-  return TestCertificates::Shared();
-}
 
 struct Facade {
   TDFeSSL ssl;

@@ -8,23 +8,13 @@
 #include <cstdio>
 
 using namespace platform;
-using testenv::TestCertificates;
+using testenv::Certs;
 
 namespace {
 
-const TestCertificates& Certs() {
-  return TestCertificates::Shared();
-}
-
+// Run in the certificates' folder, so that commands can name the files plainly.
 std::string ShellOutput(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(("cd '" + Certs().dir.path().string() + "' && " + cmd + " 2>&1").c_str(), "r");
-  char buf[4096];
-  for (std::size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;)
-    out.append(buf, n);
-  if (p)
-    pclose(p);
-  return out;
+  return testenv::shellOutput("cd '" + Certs().dir.path().string() + "' && " + cmd + " 2>&1");
 }
 
 } // namespace
