@@ -123,6 +123,22 @@ std::string SemPontuacao(const std::string& s) {
 
 } // namespace
 
+std::string PrimeiraDeclaracao(const std::string& Texto, std::size_t* pos) {
+  const std::size_t i = Texto.find("<?");
+  if (i == std::string::npos)
+    return {};
+  const std::size_t f = Texto.find("?>", i + 2);
+  if (f == std::string::npos)
+    return {};
+  if (pos)
+    *pos = i;
+  return Texto.substr(i, f + 2 - i);
+}
+
+bool DeclaraUTF8(const std::string& Texto) {
+  return platform::AsciiLower(Texto.substr(0, 50)).find("encoding=\"utf-8\"") != std::string::npos;
+}
+
 std::string ValidarCNPJ(const std::string& Numero) {
   const std::string d = SemPontuacao(Numero);
   if (d.size() != 14 || !platform::AllAsciiDigits(d) || d == std::string(14, '0'))

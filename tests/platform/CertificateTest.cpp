@@ -5,9 +5,9 @@
 #include "support/TestCertificates.h"
 
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
 #include <cmath>
-#include <cstdio>
 
 using namespace platform;
 using testenv::Certs;
@@ -142,4 +142,19 @@ TEST(Signature, TamperedDataOrOtherDigestFails) {
   EXPECT_FALSE(ctx.cert.VerifyDigest(DigestAlg::SHA256, Digest(DigestAlg::SHA256, "abc"), sig));
   sig[10] ^= 1;
   EXPECT_FALSE(ctx.cert.VerifyDigest(DigestAlg::SHA1, Digest(DigestAlg::SHA1, "abc"), sig));
+}
+
+TEST(CertContext, PresentsCertificateAndKeyOnATlsContext) {
+  CertContext ctx = ImportPfx(testenv::readFile(Certs().companyPfx), Certs().password);
+  SSL_CTX* ssl = SSL_CTX_new(TLS_client_method());
+  ASSERT_TRUE(ssl);
+  EXPECT_TRUE(ctx.UseInSslCtx(ssl));
+  EXPECT_EQ(SSL_CTX_check_private_key(ssl), 1);
+  SSL_CTX_free(ssl);
+
+  CertContext pub;
+  pub.cert = ctx.cert;
+  SSL_CTX* ssl2 = SSL_CTX_new(TLS_client_method());
+  EXPECT_FALSE(pub.UseInSslCtx(ssl2));
+  SSL_CTX_free(ssl2);
 }

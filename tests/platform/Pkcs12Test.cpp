@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <functional>
 
 using namespace platform;
 using testenv::Certs;
