@@ -1,0 +1,39 @@
+#pragma once
+
+// Helpers shared by the signers, the SOAP base and the event readers.
+
+#include "dfe/ZEVeDFeSSLTypes.h"
+
+#include <string>
+
+// Whether the text already holds an XML signature element ("<signature", any case).
+bool XmlContemAssinatura(const std::string& ConteudoXML);
+
+// Enveloped-signature template, with empty DigestValue, SignatureValue and certificate.
+// IdSignature goes verbatim into the Signature start tag (the caller brings the blank).
+std::string MontarModeloAssinatura(const std::string& URI, bool AddX509Data,
+                                   const std::string& IdSignature, TSSLDgst Digest);
+
+// Value of the first IdAttr="..." of the text (case-sensitive; empty IdAttr means "Id");
+// empty when there is none.
+std::string ExtrairURI(const std::string& ConteudoXML, const std::string& IdAttr);
+
+// A number in [0, limite) from the process-wide generator, seeded once from the clock.
+int DFeRandom(int limite);
+
+namespace dfe {
+
+// The first processing instruction ("<?...?>") of the text, normally the XML declaration;
+// empty when there is none. `pos`, when given, receives where it starts.
+std::string PrimeiraDeclaracao(const std::string& Texto, std::size_t* pos = nullptr);
+
+// Whether the first 50 characters declare encoding="utf-8", in any case.
+bool DeclaraUTF8(const std::string& Texto);
+
+// Empty when the text is a valid CNPJ (14 digits once ".", "/" and "-" are dropped, check
+// digits of the national rule, not all zeros); otherwise the reason.
+std::string ValidarCNPJ(const std::string& Numero);
+// Empty when the text is a valid CPF (11 digits, check digits, not all equal); else the reason.
+std::string ValidarCPF(const std::string& Numero);
+
+} // namespace dfe
