@@ -1,5 +1,6 @@
 #include "dfe/pcnValorCampo.h"
 
+#include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
 #include <charconv>
@@ -8,9 +9,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Stand-ins for the process-wide format settings until they live in the platform layer.
-constexpr char kSeparadorDecimal = ',';
 
 bool lerInteiroTexto(std::string_view t, std::int64_t& out) {
   bool mais = !t.empty() && t[0] == '+';
@@ -22,96 +20,22 @@ bool lerInteiroTexto(std::string_view t, std::int64_t& out) {
   return erro == std::errc() && fim == t.data() + t.size();
 }
 
-bool lerRealTexto(std::string_view t, double& out) {
-  std::string s;
-  bool separador = false, digito = false;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    char c = t[i];
-    if ((c == '-' || c == '+') && i == 0) {
-      if (c == '-')
-        s += c;
-    } else if (c >= '0' && c <= '9') {
-      s += c;
-      digito = true;
-    } else if ((c == '.' || c == ',') && !separador) {
-      s += '.';
-      separador = true;
-    } else {
-      return false;
-    }
-  }
-  if (!digito)
-    return false;
-  auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return erro == std::errc() && fim == s.data() + s.size() && std::isfinite(out);
-}
-
-bool lerNumero(std::string_view t, std::size_t& i, int& valor, int digitosMax) {
-  std::size_t inicio = i;
-  valor = 0;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9' && i - inicio < std::size_t(digitosMax))
-    valor = valor * 10 + (t[i++] - '0');
-  return i > inicio;
-}
-
-bool lerDataHoraTexto(std::string_view t, platform::TDateTime& out) {
-  std::size_t i = 0;
-  int dia, mes, ano, hora = 0, minuto = 0, segundo = 0;
-  if (!lerNumero(t, i, dia, 2) || i >= t.size() || t[i++] != '/' || !lerNumero(t, i, mes, 2) ||
-      i >= t.size() || t[i++] != '/' || !lerNumero(t, i, ano, 4) || ano < 1000)
-    return false;
-  if (i < t.size()) {
-    if (t[i++] != ' ' || !lerNumero(t, i, hora, 2) || i >= t.size() || t[i++] != ':' ||
-        !lerNumero(t, i, minuto, 2))
-      return false;
-    if (i < t.size() && (t[i++] != ':' || !lerNumero(t, i, segundo, 2)))
-      return false;
-    if (i != t.size())
-      return false;
-  }
-  platform::TDateTime data, tempo;
-  if (!platform::TryEncodeDate(ano, mes, dia, data) ||
-      !platform::TryEncodeTime(hora, minuto, segundo, 0, tempo))
-    return false;
-  out = data + tempo;
-  return true;
-}
-
 } // namespace
 
 std::string TextoDeReal(double v) {
-  char buf[64];
-  auto [fim, erro] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
-  if (erro != std::errc())
-    return "0";
-  std::string bruto(buf, fim), r;
-  std::size_t e = bruto.find('e');
-  std::string mantissa = bruto.substr(0, e);
-  for (char c : mantissa)
-    r += c == '.' ? kSeparadorDecimal : c;
-  if (e != std::string::npos) {
-    std::string expoente = bruto.substr(e + 1);
-    bool negativo = expoente[0] == '-';
-    expoente.erase(0, expoente.find_first_not_of("+-0"));
-    r += "E" + std::string(negativo ? "-" : "") + (expoente.empty() ? "0" : expoente);
-  }
-  return r;
+  return platform::FloatToStr(v);
 }
 
+// As the platform shows a date-time: the date, then the time when there is one.
 std::string TextoDeDataHora(platform::TDateTime dt) {
-  platform::DateParts d = platform::DecodeDate(dt);
   platform::TimeParts t = platform::DecodeTime(dt);
   bool temHora = t.hour != 0 || t.minute != 0 || t.second != 0;
-  char buf[40];
+  const auto& fs = platform::FormatSettings();
   std::string r;
-  if (!platform::IsZeroDate(dt) || !temHora) {
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day, d.month, d.year);
-    r = buf;
-  }
-  if (temHora) {
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-    r += (r.empty() ? "" : " ") + std::string(buf);
-  }
+  if (!platform::IsZeroDate(dt) || !temHora)
+    r = platform::FormatDateTime(fs.ShortDateFormat, dt);
+  if (temHora)
+    r += (r.empty() ? "" : " ") + platform::FormatDateTime(fs.LongTimeFormat, dt);
   return r;
 }
 
@@ -162,7 +86,7 @@ bool TValorCampo::ComoInteiro(std::int64_t& out) const {
 bool TValorCampo::ComoReal(double& out) const {
   switch (FTipo) {
   case TTipo::vcTexto:
-    return lerRealTexto(platform::Trim(FTexto), out);
+    return platform::TryStrToFloatDotOrComma(platform::Trim(FTexto), out);
   case TTipo::vcInteiro:
     out = static_cast<double>(FInteiro);
     return true;
@@ -185,7 +109,7 @@ bool TValorCampo::ComoBooleano(bool& out) const {
       out = platform::SameTextAscii(t, "true");
       return true;
     }
-    if (lerRealTexto(t, n)) {
+    if (platform::TryStrToFloatDotOrComma(t, n)) {
       out = n != 0;
       return true;
     }
@@ -210,7 +134,7 @@ platform::TDateTime TValorCampo::ComoDataHora() const {
   case TTipo::vcTexto: {
     std::string t = platform::Trim(FTexto);
     platform::TDateTime dt = 0;
-    if (t.empty() || lerDataHoraTexto(t, dt))
+    if (t.empty() || platform::TryStrToDateTime(t, dt))
       return dt;
     break;
   }

@@ -1,11 +1,10 @@
 #include "platform/IniFile.h"
 
 #include "platform/CodePage.h"
+#include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
 #include <cerrno>
-#include <charconv>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -48,14 +47,17 @@ mode_t processUmask() {
   return 022;
 }
 
+[[noreturn]] void throwWriteError(const std::string& path) {
+  throw std::runtime_error("Erro ao gravar o arquivo \"" + path + "\": " + std::strerror(errno));
+}
+
 void writeAll(int fd, std::string_view data, const std::string& path) {
   while (!data.empty()) {
     ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
-      throw std::runtime_error("Erro ao gravar o arquivo \"" + path +
-                               "\": " + std::strerror(errno));
+      throwWriteError(path);
     data.remove_prefix(static_cast<std::size_t>(n));
   }
 }
@@ -70,21 +72,15 @@ void replaceFile(const std::string& path, std::string_view data, TFileAccess acc
   std::string tmp = path + ".XXXXXX";
   int fd = ::mkstemp(tmp.data()); // created 0600
   if (fd < 0)
-    throw std::runtime_error("Erro ao gravar o arquivo \"" + path + "\": " + std::strerror(errno));
+    throwWriteError(path);
   try {
     writeAll(fd, data, path);
     if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
-      throw std::runtime_error("Erro ao gravar o arquivo \"" + path +
-                               "\": " + std::strerror(errno));
-    if (::close(fd) != 0) {
-      fd = -1;
-      throw std::runtime_error("Erro ao gravar o arquivo \"" + path +
-                               "\": " + std::strerror(errno));
-    }
-    fd = -1;
-    if (::rename(tmp.c_str(), path.c_str()) != 0)
-      throw std::runtime_error("Erro ao gravar o arquivo \"" + path +
-                               "\": " + std::strerror(errno));
+      throwWriteError(path);
+    int closed = ::close(fd);
+    fd = -1; // closed even when close() reports an error
+    if (closed != 0 || ::rename(tmp.c_str(), path.c_str()) != 0)
+      throwWriteError(path);
   } catch (...) {
     if (fd >= 0)
       ::close(fd);
@@ -110,30 +106,6 @@ void checkWritable(std::string_view section, std::string_view key, std::string_v
   if (problem)
     throw std::invalid_argument(std::string("Valor inválido para o arquivo INI (") + problem +
                                 "): [" + std::string(section) + "] " + std::string(key));
-}
-
-bool parseInteger(std::string_view s, int& out) {
-  int base = 10;
-  bool negative = false;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s.remove_prefix(2);
-  } else if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty() || s[0] == '+' || s[0] == '-')
-    return false;
-  long long v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-  if (ec != std::errc() || end != s.data() + s.size())
-    return false;
-  if (negative)
-    v = -v;
-  if (v < INT_MIN || v > INT_MAX)
-    return false;
-  out = static_cast<int>(v);
-  return true;
 }
 
 } // namespace
@@ -282,7 +254,7 @@ std::string TMemIniFile::ReadString(std::string_view section, std::string_view k
 
 int TMemIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
   int v;
-  return parseInteger(ReadString(section, key, ""), v) ? v : def;
+  return TryStrToInt(ReadString(section, key, ""), v) ? v : def;
 }
 
 bool TMemIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {

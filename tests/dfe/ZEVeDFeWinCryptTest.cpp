@@ -10,14 +10,10 @@
 #include <functional>
 
 using namespace dfetest;
-using testenv::TestCertificates;
+using testenv::Certs;
 namespace fs = std::filesystem;
 
 namespace {
-
-const TestCertificates& Certs() {
-  return TestCertificates::Shared();
-}
 
 struct Facade {
   TDFeSSL ssl;
@@ -219,4 +215,58 @@ TEST(TDFeWinCrypt, DocumentNumberAgainstTheRealCertificate) {
   EXPECT_NO_THROW(f.ssl.ValidarCNPJCertificado("11.222.333/0002-62"));
   EXPECT_EQ(Mensagem([&] { f.ssl.ValidarCNPJCertificado("11444777000161"); }),
             "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
+}
+
+TEST(TDFeWinCrypt, TokenCertificateGetsItsPinOncePerProcess) {
+  if (!testenv::TestSoftHsmToken::Available())
+    GTEST_SKIP() << "SoftHSM2 not installed";
+  static testenv::TestSoftHsmToken token(Certs());
+  ::setenv("VARNELO_PKCS11_MODULE", token.modulePath.c_str(), 1);
+  struct Limpa {
+    ~Limpa() { ::unsetenv("VARNELO_PKCS11_MODULE"); }
+  } limpa;
+  testenv::TempDir store; // no PFX files: the certificate is on the token only
+  auto facade = [&](const std::string& pin) {
+    auto f = std::make_unique<Facade>();
+    f->ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+    f->ssl.SetStoreName(store.path().string());
+    f->ssl.SetNumeroSerie(Certs().companySerial);
+    f->ssl.SetSenha(pin);
+    return f;
+  };
+  const std::string dados = "<SignedInfo/>";
+
+  // A wrong PIN is refused and not kept for the next load.
+  auto errado = facade(token.pin + "9");
+  EXPECT_EQ(Mensagem([&] { errado->ssl.CarregarCertificado(); }),
+            "O cartão não pode ser acessado porque o PIN errado foi apresentado.");
+  EXPECT_EQ(errado->ssl.Senha(), "");
+
+  auto a = facade(token.pin);
+  a->ssl.CarregarCertificado();
+  EXPECT_EQ(a->ssl.CertTipo(), TSSLTipoCertificado::tpcA3);
+  const std::string sig =
+      a->ssl.CalcHash(dados, TSSLDgst::dgstSHA256, TSSLHashOutput::outBinary, true);
+  EXPECT_TRUE(a->ssl.ValidarHash(dados, TSSLDgst::dgstSHA256, sig, true));
+
+  // The PIN was given once in this process: a second load does not present its password.
+  auto b = facade("senha que o token recusaria");
+  EXPECT_NO_THROW(b->ssl.CarregarCertificado());
+  EXPECT_EQ(b->ssl.CalcHash(dados, TSSLDgst::dgstSHA256, TSSLHashOutput::outBinary, true), sig);
+
+  // An event signed on the token passes xmlsec1.
+  const std::string assinado =
+      a->ssl.Assinar(S1000(), "eSocial", "evtInfoEmpregador", "", "", "", "ID");
+  const fs::path arq = testenv::artifactsDir("dfe") / "S1000-token.xml";
+  testenv::writeFile(arq, assinado);
+  EXPECT_EQ(Executar("xmlsec1 --verify --trusted-pem '" + Certs().caCertPem.string() + "' '" +
+                         arq.string() + "'",
+                     testenv::artifactsDir("dfe") / "S1000-token.log"),
+            0);
+
+  // Unloading takes the PIN back; the next load gives it again.
+  a->ssl.DescarregarCertificado();
+  b->ssl.DescarregarCertificado();
+  a->ssl.CarregarCertificado();
+  EXPECT_EQ(a->ssl.CalcHash(dados, TSSLDgst::dgstSHA256, TSSLHashOutput::outBinary, true), sig);
 }

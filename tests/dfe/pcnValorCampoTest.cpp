@@ -58,7 +58,9 @@ TEST(ValorCampo, NumberConversionsReportWhatTheyCannotRead) {
   EXPECT_DOUBLE_EQ(d, 1234.5);
   EXPECT_TRUE(TValorCampo("-0.75").ComoReal(d));
   EXPECT_DOUBLE_EQ(d, -0.75);
-  for (const char* t : {"", "1.234,56", "abc", "1e5", "inf", ",", "--1"})
+  EXPECT_TRUE(TValorCampo("1e5").ComoReal(d));
+  EXPECT_DOUBLE_EQ(d, 100000.0);
+  for (const char* t : {"", "1.234,56", "abc", "inf", ",", "--1"})
     EXPECT_FALSE(TValorCampo(t).ComoReal(d)) << t;
 
   bool b = false;
@@ -77,7 +79,9 @@ TEST(ValorCampo, DateTimesFromFloatsAndText) {
   EXPECT_DOUBLE_EQ(TValorCampo("01/07/2018 09:05:03").ComoDataHora(),
                    EncodeDateTime(2018, 7, 1, 9, 5, 3));
   EXPECT_DOUBLE_EQ(TValorCampo("  ").ComoDataHora(), 0.0);
-  for (const char* t : {"abc", "31/02/2018", "2018-07-01", "01/07/2018 25:00", "01/07/18"})
+  // Two-digit years go through the window of 50.
+  EXPECT_DOUBLE_EQ(TValorCampo("01/07/18").ComoDataHora(), EncodeDate(2018, 7, 1));
+  for (const char* t : {"abc", "31/02/2018", "2018-07-01", "01/07/2018 25:00", "01/07/201"})
     EXPECT_THROW(TValorCampo(t).ComoDataHora(), std::invalid_argument) << t;
   EXPECT_THROW(TValorCampo(true).ComoDataHora(), std::invalid_argument);
 }

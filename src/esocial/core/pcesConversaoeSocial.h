@@ -6,6 +6,9 @@
 
 #include "dfe/pcnConversaoEnum.h"
 #include "esocial/core/pcesCodigosEmpregador.h"
+#include "esocial/core/pcesCodigosRemuneracao.h"
+#include "esocial/core/pcesCodigosSaudeDesligamento.h"
+#include "esocial/core/pcesCodigosTrabalhador.h"
 
 #include <string>
 #include <string_view>

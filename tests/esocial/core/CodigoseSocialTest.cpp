@@ -102,6 +102,76 @@ const std::map<std::string, TTipoDeclarado>& Declarados() {
       AMBAS(tpTpIntervalo),
       AMBAS(tpTpInscAmbTab),
       AMBAS(tpLocalAmb),
+      // Worker and contract
+      AMBAS(tpTpRegTrab),
+      AMBAS(tpTpRegPrev),
+      AMBAS(tpTpAdmissao),
+      AMBAS(tpTpIndAdmissao),
+      AMBAS(tpTpRegJor),
+      AMBAS(tpNatAtividade),
+      AMBAS(tpOpcFGTS),
+      AMBAS(tpIndProvim),
+      AMBAS(tpTpProv),
+      AMBAS(tpPlanRP),
+      AMBAS(tpUndSalFixo),
+      AMBAS(tpTpContr),
+      AMBAS(tpTpJornada),
+      AMBAS(tpTpDia),
+      AMBAS(tpTmpParc),
+      AMBAS(tpInclContr),
+      AMBAS(tpMtvAlt),
+      AMBAS(tpNatEstagio),
+      AMBAS(tpNivelEstagio),
+      AMBAS(tpCnh),
+      AMBAS(tpClassTrabEstrang),
+      AMBAS(tpTpDep),
+      AMBAS(tpIndNIF),
+      // Health, safety, leave and termination
+      AMBAS(tpTpAso),
+      AMBAS(tpResAso),
+      AMBAS(tpInterprExm),
+      AMBAS(tpOrdExame),
+      AMBAS(tpIndResult),
+      AMBAS(tpTpCat),
+      AMBAS(tpTpRegistrador),
+      AMBAS(tpIniciatCAT),
+      AMBAS(tpLateralidade),
+      AMBAS(tpTpLocal),
+      AMBAS(tpIdeOC),
+      AMBAS(tpMotivosAfastamento),
+      AMBAS(tpTpAcidTransito),
+      {"tpOrigemAltAfast", Declarado<tpOrigemAltAfast>({})},
+      AMBAS(tpInfOnus),
+      AMBAS(tpOnusRemun),
+      AMBAS(tpUtilizEPC),
+      AMBAS(tpUtilizEPI),
+      AMBAS(tpTpAvPrevio),
+      AMBAS(tpMtvCancAvPrevio),
+      AMBAS(tpTpReint),
+      AMBAS(tpNrLeiAnistia),
+      AMBAS(tpCumprParcialAviso),
+      {"tpPensaoAlim", Declarado<tpPensaoAlim>({DeTexto("StrTotpPensaoAlim", &StrTotpPensaoAlim)})},
+      // Remuneration, incidences and proceedings
+      AMBAS(tpTpRubr),
+      AMBAS(tpCodIncCP),
+      AMBAS(tpCodIncIRRF),
+      AMBAS(tpCodIncFGTS),
+      AMBAS(tpCodIncSIND),
+      AMBAS(tpExtDecisao),
+      AMBAS(tpTpProc),
+      AMBAS(tpIndMatProc),
+      AMBAS(tpIndSusp),
+      AMBAS(tpindAutoria),
+      AMBAS(tpIndMV),
+      AMBAS(tpIndSimples),
+      AMBAS(tpTpTributo),
+      AMBAS(tpGrauExp),
+      AMBAS(tpTpAcConv),
+      AMBAS(tpTpPgto),
+      AMBAS(tpIdAquis),
+      AMBAS(tpIndComerc),
+      AMBAS(tpIndSubstPatrOpPort),
+      AMBAS(tpTpContribSind),
   };
   return tipos;
 }
@@ -233,5 +303,54 @@ TEST_P(CodigosDoLayout, TableMatchesTheListAndConvertsBothWays) {
 
 INSTANTIATE_TEST_SUITE_P(Tipos, CodigosDoLayout, testing::ValuesIn(TodosOsTipos()),
                          [](const auto& info) { return info.param; });
+
+TEST(CodigosDoLayout, ListsHoldEveryTypeAndValueOfTheLayout) {
+  std::size_t valores = 0;
+  for (const auto& [_, t] : Listados())
+    valores += t.valores.size();
+  EXPECT_EQ(Listados().size(), 97u);
+  EXPECT_EQ(valores, 524u);
+}
+
+// -- Codes the layout does not have -----------------------------------------------------------
+
+// Each gives ok false and the type's first value.
+struct TCodigoAusente {
+  const char* conversao;
+  const char* texto;
+} const CodigosAusentes[] = {
+    {"StrTotpSimNao", " S"},
+    {"StrTotpSimNao", "S "},
+    {"StrTotpSimNao", "\xC5\xBF"}, // long s, which Unicode folds to "S"
+    {"StrTotpTmpParc", "7"},
+    {"StrTotpTpInscAmbTab", "2"},
+    {"StrToTpClassTrib", "05"},
+    {"StrTotpContPCD", "3"},
+    {"StrTotpTpDep", "05"},
+    {"StrTotpCnh", "F"},
+    {"StrTotpMotivosAfastamento", "02"},
+    {"StrTotpMotivosAfastamento", "35"},
+    {"StrTotpTpAso", "5"},
+    {"StrTotpTpAcidTransito", "4"},
+    {"StrTotpCodIncIRRF", "0"},
+    {"StrTotpCodIncCP", "36"},
+    {"StrTotpIndSusp", "91"},
+    {"StrTotpIndComerc", "1"},
+};
+
+TEST(CodigosDoLayout, CodeOutsideTheListGivesTheFirstValueAndNotOk) {
+  std::map<std::string, const TConversao*> porNome;
+  for (const auto& [_, t] : Declarados())
+    for (const auto& c : t.conversoes)
+      porNome[c.nome] = &c;
+  for (const auto& caso : CodigosAusentes) {
+    SCOPED_TRACE(std::string(caso.conversao) + "(\"" + caso.texto + "\")");
+    const auto c = porNome.find(caso.conversao);
+    ASSERT_NE(c, porNome.end());
+    bool ok = true;
+    EXPECT_EQ(c->second->deTexto(ok, caso.texto), 0);
+    EXPECT_FALSE(ok);
+  }
+}
 
 } // namespace
