@@ -1,0 +1,208 @@
+#include "esocial/core/pcesGerador.h"
+
+#include "platform/Utf8.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+const char* const kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+int SequenciaAleatoria() {
+  static std::mt19937 gerador{std::random_device{}()};
+  return std::uniform_int_distribution<int>(0, 99998)(gerador);
+}
+
+std::string DoisDigitos(int n) {
+  return std::string(1, char('0' + (n / 10) % 10)) + char('0' + n % 10);
+}
+
+std::string Preenche(long long n, std::size_t largura) {
+  std::string s = std::to_string(n);
+  if (s.size() < largura)
+    s.insert(0, largura - s.size(), '0');
+  return s;
+}
+
+// The value of the first Id attribute of the text, or empty.
+std::string PrimeiroId(const std::string& xml) {
+  const std::size_t p = xml.find("Id=");
+  if (p == std::string::npos || p + 3 >= xml.size())
+    return {};
+  const char aspas = xml[p + 3];
+  if (aspas != '"' && aspas != '\'')
+    return {};
+  const std::size_t fim = xml.find(aspas, p + 4);
+  return fim == std::string::npos ? std::string() : xml.substr(p + 4, fim - p - 4);
+}
+
+} // namespace
+
+TeSocialEvento::TeSocialEvento(IZEVeeSocial& AZEVeeSocial) : FZEVeeSocial(AZEVeeSocial) {}
+
+TeSocialEvento::~TeSocialEvento() = default;
+
+bool TeSocialEvento::LerArqIni(const std::string&) {
+  throw EZEVeeSocialException("LerArqIni não implementado para: " + TTipoEventoToStr(TipoEvento()));
+}
+
+bool TeSocialEvento::GerarXML() {
+  try {
+    // One writer serves every run: a second run must not append a second document.
+    FGerador.SetArquivoFormatoXML("");
+    FGerador.ListaDeAlertas().clear();
+
+    const std::string nome = TTipoEventoToNomeEvento(TipoEvento());
+    FVersaoDF = FZEVeeSocial.VersaoDF();
+    Id = GerarChaveEsocial(platform::Now(), EmpregadorDoEvento().NrInsc, Sequencial);
+    GerarInicioeSocial(nome);
+    Grupo(nome + " Id=\"" + Id + "\"");
+    GerarConteudo();
+    Grupo("/" + nome);
+    GerarFimeSocial();
+    FXML = Assinar(FGerador.ArquivoFormatoXML(), nome);
+    Validar(TTipoEventoToSchema(TipoEvento()));
+  } catch (const std::exception& e) {
+    throw EZEVeeSocialException(PrefixoErro() + Id + "\r\n " + e.what());
+  }
+  return !FGerador.ArquivoFormatoXML().empty();
+}
+
+std::string TeSocialEvento::GerarChaveEsocial(platform::TDateTime emissao, const std::string& CNPJF,
+                                              int sequencial) const {
+  if (platform::Utf8Length(Id) == 36)
+    return Id;
+  if (sequencial == 0)
+    sequencial = SequenciaAleatoria();
+
+  // Punctuation must not eat into the 8-digit root or the 14 digits: take the digits first.
+  const std::string digitos = platform::OnlyDigits(CNPJF);
+  const TEmpregador tipo = FZEVeeSocial.TipoEmpregador();
+  const bool raiz = tipo == TEmpregador::tePessoaJuridica || tipo == TEmpregador::teOrgaoPublico;
+  const std::string numero =
+      ((raiz ? digitos.substr(0, 8) : digitos) + "00000000000000").substr(0, 14);
+
+  const platform::DateParts d = platform::DecodeDate(emissao);
+  const platform::TimeParts t = platform::DecodeTime(emissao);
+  const long long seq = sequencial < 0 ? -static_cast<long long>(sequencial) : sequencial;
+
+  return "ID" + std::string(digitos.size() == 14 ? "1" : "2") + numero + Preenche(d.year, 4) +
+         DoisDigitos(d.month) + DoisDigitos(d.day) + DoisDigitos(t.hour) + DoisDigitos(t.minute) +
+         DoisDigitos(t.second) + Preenche(seq % 100000, 5);
+}
+
+void TeSocialEvento::GerarInicioeSocial(const std::string& NomeEvento) {
+  FNameSpaceURI = "http://www.esocial.gov.br/schema/evt/" + NomeEvento + "/v" +
+                  TVersaoeSocialToStr(FZEVeeSocial.VersaoDF());
+  FZEVeeSocial.SSL().SetNameSpaceURI(FNameSpaceURI);
+  FGerador.wGrupo("?xml version=\"1.0\" encoding=\"UTF-8\"?", "", false);
+  Grupo("eSocial xmlns=\"" + FNameSpaceURI + "\"");
+}
+
+std::string TeSocialEvento::Assinar(const std::string& XMLEvento, const std::string& NomeEvento) {
+  const std::string inicio = platform::AsciiLower(XMLEvento.substr(0, 50));
+  FXMLOriginal = inicio.find("encoding=\"utf-8\"") != std::string::npos
+                     ? XMLEvento
+                     : std::string(kDeclaracaoUtf8) + XMLEvento;
+
+  IDFeAssinador& ssl = FZEVeeSocial.SSL();
+  if (ssl.SSLCryptLib() != TSSLCryptLib::cryOpenSSL &&
+      ssl.SSLCryptLib() != TSSLCryptLib::cryWinCrypt)
+    throw EZEVeeSocialException("Necessário DigestMethod Algorithm SHA256. use cryOpenSSL ou "
+                                "cryWinCrypt na propriedade SSLCryptLib.");
+  if (ssl.SSLXmlSignLib() != TSSLXmlSignLib::xsXmlSec &&
+      ssl.SSLXmlSignLib() != TSSLXmlSignLib::xsLibXml2)
+    throw EZEVeeSocialException("Necessário DigestMethod Algorithm SHA256. use xsXmlSec ou "
+                                "xsLibXml2 na propriedade SSLXmlSignLib.");
+
+  const std::string assinado = ssl.Assinar(FXMLOriginal, "eSocial", NomeEvento, "", "", "", "ID");
+  FXMLAssinado = assinado;
+  FXMLOriginal = assinado;
+
+  std::string r = platform::ReplaceAll(
+      assinado, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>", "");
+  return platform::ReplaceAll(r, "<?xml version=\"1.0\"?>", "");
+}
+
+void TeSocialEvento::SetXML(const std::string& AValue) {
+  FXML = AValue;
+  if (platform::FindNoCaseAscii(AValue, "<signature") != std::string::npos)
+    return;
+  bool ok = false;
+  const TTipoEvento tipo = StrXMLToTTipoEvento(ok, AValue);
+  FXML = Assinar(AValue, TTipoEventoToNomeEvento(tipo));
+  Id = PrimeiroId(FXML);
+  Validar(TTipoEventoToSchema(tipo));
+}
+
+void TeSocialEvento::Validar(TeSocialSchema Schema) {
+  const std::string stem =
+      TeSocialSchemaToStr(Schema) + "-v" + TVersaoeSocialToStr(FZEVeeSocial.VersaoDF());
+  // The events always sign first; a caller that validates earlier checks the written text.
+  const std::string& texto = FXMLAssinado.empty() ? FGerador.ArquivoFormatoXML() : FXMLAssinado;
+
+  std::string msg;
+  if (FZEVeeSocial.SSL().Validar(texto, FZEVeeSocial.PathSchemas() + stem + ".xsd", msg))
+    return;
+  FErroValidacao = "Falha na validação dos dados do evento: " + stem + "\r\n" + FAlertas;
+  FErroValidacaoCompleto = FErroValidacao + "\r\n" + msg;
+  throw EZEVeeSocialException(FZEVeeSocial.ExibirErroSchema() ? FErroValidacaoCompleto
+                                                              : FErroValidacao);
+}
+
+void TeSocialEvento::SaveToFile(const std::string& CaminhoArquivo) const {
+  std::filesystem::path caminho(CaminhoArquivo);
+  caminho.replace_extension(".xml");
+
+  // Saved as lines: every line break becomes CR LF, and CR LF closes the last line.
+  std::string texto;
+  texto.reserve(FXML.size() + 64);
+  for (std::size_t i = 0; i < FXML.size(); ++i) {
+    const char c = FXML[i];
+    if (c == '\r' || c == '\n') {
+      texto += "\r\n";
+      if (c == '\r' && i + 1 < FXML.size() && FXML[i + 1] == '\n')
+        ++i;
+    } else {
+      texto += c;
+    }
+  }
+  if (texto.size() < 2 || texto.compare(texto.size() - 2, 2, "\r\n") != 0)
+    texto += "\r\n";
+
+  std::ofstream out(caminho, std::ios::binary | std::ios::trunc);
+  if (!out)
+    throw EZEVeeSocialException("Não foi possível criar o arquivo: " + caminho.string());
+  out << texto;
+  if (!out.flush())
+    throw EZEVeeSocialException("Falha ao gravar o arquivo: " + caminho.string());
+}
+
+void TeSocialEvento::Campo(TpcnTipoCampo tipo, const std::string& tag, int min, int max,
+                           int ocorrencias, const std::string& valor) {
+  FGerador.wCampo(tipo, "", tag, min, max, ocorrencias, valor);
+}
+
+void TeSocialEvento::Campo(TpcnTipoCampo tipo, const std::string& tag, int min, int max,
+                           int ocorrencias, int valor) {
+  FGerador.wCampo(tipo, "", tag, min, max, ocorrencias, valor);
+}
+
+void TeSocialEvento::Campo(TpcnTipoCampo tipo, const std::string& tag, int min, int max,
+                           int ocorrencias, double valor) {
+  FGerador.wCampo(tipo, "", tag, min, max, ocorrencias, valor);
+}
+
+void TeSocialEvento::Grupo(const std::string& tag) {
+  FGerador.wGrupo(tag);
+}
+
+void TeSocialEvento::AlertaLimiteLista(std::size_t Quantidade, std::size_t Maximo,
+                                       const std::string& Tag, const std::string& Descricao) {
+  if (Quantidade > Maximo)
+    FGerador.wAlerta("", Tag, Descricao,
+                     "Número de ocorrências maior que o máximo permitido - Máximo " +
+                         std::to_string(Maximo));
+}

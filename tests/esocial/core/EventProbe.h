@@ -1,0 +1,66 @@
+#pragma once
+
+// A minimal event for tests of the event base and the shared writers: the writers become
+// public, and the body is whatever the test puts in `corpo`.
+
+#include "esocial/core/pcesGerador.h"
+#include "support/eSocialTestOwner.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TEventoSonda : public TeSocialEvento {
+public:
+  using TeSocialEvento::TeSocialEvento;
+
+  TTipoEvento TipoEvento() const override { return TTipoEvento::teS1000; }
+
+  TIdeEvento ideEvento;
+  TIdeEmpregador ideEmpregador;
+  std::function<void(TEventoSonda&)> corpo;
+
+  using TeSocialEvento::AlertaLimiteLista;
+  using TeSocialEvento::GerarAliqGilRat;
+  using TeSocialEvento::GerarFimModoLancamento;
+  using TeSocialEvento::GerarIdeEmpregador;
+  using TeSocialEvento::GerarIdeEvento;
+  using TeSocialEvento::GerarIdeEvento2;
+  using TeSocialEvento::GerarIdeEvento3;
+  using TeSocialEvento::GerarIdeEvento4;
+  using TeSocialEvento::GerarIdeFolhaPagto;
+  using TeSocialEvento::GerarIdePeriodo;
+  using TeSocialEvento::GerarIdeRespInf;
+  using TeSocialEvento::GerarIdeTrabalhador;
+  using TeSocialEvento::GerarIdeTrabalhador2;
+  using TeSocialEvento::GerarIdeVinculo;
+  using TeSocialEvento::GerarInicioModoLancamento;
+  using TeSocialEvento::GerarObservacoes;
+  using TeSocialEvento::GerarProcesso;
+
+protected:
+  const TIdeEmpregador& EmpregadorDoEvento() const override { return ideEmpregador; }
+  void GerarConteudo() override {
+    GerarIdeEvento(ideEvento);
+    GerarIdeEmpregador(ideEmpregador);
+    if (corpo)
+      corpo(*this);
+  }
+};
+
+// What the event's writer holds.
+inline const std::string& SaidaXml(const TeSocialEvento& e) {
+  return e.Gerador().ArquivoFormatoXML();
+}
+
+inline std::vector<std::string> AlertasDe(const TeSocialEvento& e) {
+  return e.Gerador().ListaDeAlertas();
+}
+
+inline std::size_t Ocorrencias(const std::string& texto, const std::string& trecho) {
+  std::size_t n = 0;
+  for (std::size_t p = texto.find(trecho); p != std::string::npos;
+       p = texto.find(trecho, p + trecho.size()))
+    ++n;
+  return n;
+}
