@@ -1,0 +1,68 @@
+#pragma once
+
+// Reading an event from INI text: the kinds of value every reader uses (text, integer,
+// decimal, date, code), optional groups behind a presence key, numbered list sections, and the
+// head that every employer-table event shares.
+
+#include "esocial/core/pcesCommon.h"
+#include "platform/IniFile.h"
+
+#include <string>
+
+class TLeitorIniEvento {
+public:
+  // AIniString is INI text or the name of an INI file.
+  explicit TLeitorIniEvento(const std::string& AIniString);
+
+  std::string Texto(const std::string& Secao, const std::string& Chave,
+                    const std::string& Padrao = {}) const;
+  // Decimal or "0x" hexadecimal; anything else gives the default.
+  int Inteiro(const std::string& Secao, const std::string& Chave, int Padrao = 0) const;
+  // "." or "," as separator; empty or unreadable gives 0.
+  double Decimal(const std::string& Secao, const std::string& Chave) const;
+  // "0", empty or missing: no date. Otherwise dd/mm/yyyy, optionally followed by hh:nn[:ss];
+  // anything else raises std::invalid_argument.
+  platform::TDateTime Data(const std::string& Secao, const std::string& Chave) const;
+  // A code of the field's table; an unknown code gives the type's first value.
+  template <class Conv>
+  auto Codigo(const std::string& Secao, const std::string& Chave, const std::string& Padrao,
+              Conv Conversor) const {
+    bool ok = false;
+    return Conversor(ok, Texto(Secao, Chave, Padrao));
+  }
+  // An optional group is read only when its presence key holds something.
+  bool Presente(const std::string& Secao, const std::string& Chave) const {
+    return !Texto(Secao, Chave).empty();
+  }
+
+  // Reads the numbered sections Nome + 1, 2, ... (Largura digits each) until the stop key is
+  // "FIM" or empty, or the numbers no longer fit the width. For each item calls
+  // LerItem(section name, value of the stop key).
+  template <class F>
+  void Lista(const std::string& Nome, int Largura, const std::string& ChaveParada,
+             F&& LerItem) const {
+    int maximo = 1;
+    for (int i = 0; i < Largura; ++i)
+      maximo *= 10;
+    for (int n = 1; n < maximo; ++n) {
+      const std::string secao = Nome + Numero(n, Largura);
+      const std::string parada = Texto(secao, ChaveParada, "FIM");
+      if (parada == "FIM" || parada.empty())
+        break;
+      LerItem(secao, parada);
+    }
+  }
+
+  static std::string Numero(int n, int Largura);
+
+private:
+  platform::TMemIniFile FIni;
+};
+
+// The head of every employer-table event: the event section (Id, Sequencial, ModoLancamento),
+// ideEvento and ideEmpregador.
+void LerCabecalhoTabela(const TLeitorIniEvento& Ini, const std::string& SecaoEvento,
+                        TeSocial& Evento, TModoLancamento& Modo, TIdeEvento& IdeEvento,
+                        TIdeEmpregador& IdeEmpregador, TEmpregador TipoEmpregador);
+
+void LerPeriodo(const TLeitorIniEvento& Ini, const std::string& Secao, TIdePeriodo& Periodo);

@@ -1,0 +1,164 @@
+#pragma once
+
+// S-1000: who the employer is, valid from a period on.
+
+#include "esocial/core/pcesEventoColecao.h"
+
+class TDadosIsencao {
+public:
+  std::string IdeMinLei;
+  std::string NrCertif;
+  TDateTime DtEmisCertif = 0;
+  TDateTime DtVencCertif = 0;
+  std::string NrProtRenov;
+  TDateTime DtProtRenov = 0;
+  TDateTime DtDou = 0;
+  std::string PagDou;
+};
+
+class TInfoEFR {
+public:
+  tpSimNao ideEFR{};
+  std::string cnpjEFR;
+};
+
+class TInfoEnte {
+public:
+  std::string nmEnte;
+  tpuf uf{};
+  int codMunic = 0;
+  tpSimNao indRPPS{};
+  tpIdeSubteto subteto{};
+  double vrSubteto = 0;
+};
+
+class TInfoOP {
+public:
+  std::string nrSiafi;
+  TInfoEFR infoEFR;
+  TInfoEnte infoEnte;
+};
+
+class TInfoOrgInternacional {
+public:
+  tpIndAcordoIsencaoMulta IndAcordoIsenMulta{};
+};
+
+class TSoftwareHouseCollectionItem {
+public:
+  std::string CnpjSoftHouse;
+  std::string NmRazao;
+  std::string NmCont;
+  std::string Telefone;
+  std::string email;
+};
+using TSoftwareHouseCollection = TColecao<TSoftwareHouseCollectionItem>;
+
+class TSituacaoPJ {
+public:
+  tpIndSitPJ IndSitPJ{};
+};
+
+class TSituacaoPF {
+public:
+  tpIndSitPF IndSitPF{};
+};
+
+class TInfoComplementares {
+public:
+  TSituacaoPJ& SituacaoPJ() { return FSituacaoPJ.Get(); }
+  const TSituacaoPJ& SituacaoPJ() const { return FSituacaoPJ.Existing(); }
+  bool situacaoPJInst() const { return FSituacaoPJ.Inst(); }
+  TSituacaoPF& SituacaoPF() { return FSituacaoPF.Get(); }
+  const TSituacaoPF& SituacaoPF() const { return FSituacaoPF.Existing(); }
+  bool situacaoPFInst() const { return FSituacaoPF.Inst(); }
+
+private:
+  TLazy<TSituacaoPJ> FSituacaoPJ;
+  TLazy<TSituacaoPF> FSituacaoPF;
+};
+
+class TInfoCadastro {
+public:
+  std::string NmRazao;
+  TpClassTrib ClassTrib{};
+  std::string NatJurid;
+  TpIndCoop IndCoop{};
+  TpIndConstr IndConstr{};
+  TpIndDesFolha IndDesFolha{};
+  TpIndOptRegEletron IndOptRegEletron{};
+  tpSimNao IndEntEd{};
+  tpSimNao IndEtt{};
+  std::string nrRegEtt;
+  TContato Contato;
+  TInfoOP InfoOp;
+  TSoftwareHouseCollection SoftwareHouse;
+  TInfoComplementares InfoComplementares;
+
+  TDadosIsencao& DadosIsencao() { return FDadosIsencao.Get(); }
+  const TDadosIsencao& DadosIsencao() const { return FDadosIsencao.Existing(); }
+  bool dadosIsencaoInst() const { return FDadosIsencao.Inst(); }
+  bool infoOpInst() const { return true; }
+  TInfoOrgInternacional& InfoOrgInternacional() { return FInfoOrgInternacional.Get(); }
+  const TInfoOrgInternacional& InfoOrgInternacional() const {
+    return FInfoOrgInternacional.Existing();
+  }
+  bool infoOrgInternacionalInst() const { return FInfoOrgInternacional.Inst(); }
+
+private:
+  TLazy<TDadosIsencao> FDadosIsencao;
+  TLazy<TInfoOrgInternacional> FInfoOrgInternacional;
+};
+
+class TInfoEmpregador {
+public:
+  TIdePeriodo idePeriodo;
+
+  TInfoCadastro& infoCadastro() { return FinfoCadastro.Get(); }
+  const TInfoCadastro& infoCadastro() const { return FinfoCadastro.Existing(); }
+  bool infoCadastroInst() const { return FinfoCadastro.Inst(); }
+  TIdePeriodo& novaValidade() { return FnovaValidade.Get(); }
+  const TIdePeriodo& novaValidade() const { return FnovaValidade.Existing(); }
+  bool novaValidadeInst() const { return FnovaValidade.Inst(); }
+
+private:
+  TLazy<TInfoCadastro> FinfoCadastro;
+  TLazy<TIdePeriodo> FnovaValidade;
+};
+
+class TevtInfoEmpregador : public TeSocialEvento {
+public:
+  explicit TevtInfoEmpregador(IZEVeeSocial& AZEVeeSocial) : TeSocialEvento(AZEVeeSocial) {}
+
+  TTipoEvento TipoEvento() const override { return TTipoEvento::teS1000; }
+  bool LerArqIni(const std::string& AIniString) override;
+
+  TModoLancamento ModoLancamento = TModoLancamento::mlInclusao;
+  TIdeEvento ideEvento;
+  TIdeEmpregador ideEmpregador;
+  TInfoEmpregador infoEmpregador;
+
+protected:
+  const TIdeEmpregador& EmpregadorDoEvento() const override { return ideEmpregador; }
+  void GerarConteudo() override;
+
+private:
+  void GerarInfoCadastro();
+  void GerarDadosIsencao(const TDadosIsencao& d);
+  void GerarContatoEmpregador(const TContato& c);
+  void GerarInfoOP(const TInfoOP& op);
+  void GerarInfoEFR(const TInfoEFR& efr);
+  void GerarInfoEnte(const TInfoEnte& ente);
+  void GerarInfoOrgInternacional(const TInfoOrgInternacional& org);
+  void GerarSoftwareHouse(const TSoftwareHouseCollection& lista);
+  void GerarInfoComplementares(const TInfoComplementares& info);
+  void GerarSituacaoPJ(const TSituacaoPJ& s);
+  void GerarSituacaoPF(const TSituacaoPF& s);
+};
+
+class TS1000CollectionItem : public TEventoCollectionItem<TevtInfoEmpregador> {
+public:
+  using TEventoCollectionItem::TEventoCollectionItem;
+  TevtInfoEmpregador& evtInfoEmpregador() { return Evento(); }
+};
+using TS1000Collection = TEventoCollection<TS1000CollectionItem, TTipoEvento::teS1000>;

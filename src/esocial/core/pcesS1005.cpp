@@ -1,0 +1,151 @@
+#include "esocial/core/pcesS1005.h"
+
+#include "esocial/core/pcesLeitorIni.h"
+
+#include <utility>
+
+void TEvtTabEstab::GerarConteudo() {
+  GerarIdeEvento(ideEvento);
+  GerarIdeEmpregador(ideEmpregador);
+
+  Grupo("infoEstab");
+  GerarInicioModoLancamento(ModoLancamento);
+  GerarIdeEstab(infoEstab.IdeEstab);
+  if (ModoLancamento != TModoLancamento::mlExclusao) {
+    // Required in inclusion and alteration: asking for it creates it.
+    GerarDadosEstab(infoEstab.DadosEstab());
+    if (ModoLancamento == TModoLancamento::mlAlteracao && infoEstab.NovaValidadeInst())
+      GerarIdePeriodo(std::as_const(infoEstab).NovaValidade(), "novaValidade");
+  }
+  GerarFimModoLancamento(ModoLancamento);
+  Grupo("/infoEstab");
+}
+
+void TEvtTabEstab::GerarIdeEstab(const TIdeEstab& ide) {
+  Grupo("ideEstab");
+  Campo(tcStr, "tpInsc", 1, 1, 1, tpTpInscToStr(ide.tpInsc));
+  Campo(tcStr, "nrInsc", 1, 15, 1, ide.nrInsc);
+  Campo(tcStr, "iniValid", 7, 7, 1, ide.iniValid);
+  Campo(tcStr, "fimValid", 7, 7, 0, ide.fimValid);
+  Grupo("/ideEstab");
+}
+
+void TEvtTabEstab::GerarDadosEstab(const TDadosEstab& dados) {
+  Grupo("dadosEstab");
+  Campo(tcStr, "cnaePrep", 1, 7, 1, dados.cnaePrep);
+  GerarAliqGilRat(ideEmpregador, dados.aliqGilrat, "aliqGilrat");
+  if (dados.infoCaepfInst())
+    GerarInfoCaepf(dados.infoCaepf());
+  if (dados.infoObraInst())
+    GerarInfoObra(dados.infoObra());
+  GerarInfoTrab(dados.infoTrab);
+  Grupo("/dadosEstab");
+}
+
+void TEvtTabEstab::GerarInfoCaepf(const TinfoCaepf& caepf) {
+  Grupo("infoCaepf");
+  Campo(tcStr, "tpCaepf", 1, 1, 1, tpCaepfToStr(caepf.tpCaepf));
+  Grupo("/infoCaepf");
+}
+
+void TEvtTabEstab::GerarInfoObra(const TInfoObra& obra) {
+  Grupo("infoObra");
+  Campo(tcStr, "indSubstPatrObra", 1, 1, 1, tpIndSubstPatronalObraToStr(obra.indSubstPatrObra));
+  Grupo("/infoObra");
+}
+
+void TEvtTabEstab::GerarInfoTrab(const TInfoTrab& trab) {
+  Grupo("infoTrab");
+  Campo(tcInt, "regPt", 1, 1, 1, tpRegPtToStr(trab.regPt));
+  GerarInfoApr(trab.infoApr);
+  if (trab.infoPCDInst())
+    GerarInfoPCD(trab.infoPCD());
+  Grupo("/infoTrab");
+}
+
+void TEvtTabEstab::GerarInfoApr(const TInfoApr& apr) {
+  Grupo("infoApr");
+  Campo(tcStr, "contApr", 1, 1, 1, tpContAprToStr(apr.contApr));
+  Campo(tcStr, "nrProcJud", 1, 20, 0, apr.nrProcJud);
+  if (apr.contApr != tpContApr::caDispensado)
+    Campo(tcStr, "contEntEd", 1, 1, 0, tpSimNaoToStr(apr.contEntEd));
+  GerarInfoEntEduc(apr.infoEntEduc);
+  Grupo("/infoApr");
+}
+
+void TEvtTabEstab::GerarInfoEntEduc(const TInfoEntEducCollection& lista) {
+  for (const TInfoEntEducCollectionItem& item : lista) {
+    Grupo("infoEntEduc");
+    Campo(tcStr, "nrInsc", 1, 15, 1, item.nrInsc);
+    Grupo("/infoEntEduc");
+  }
+  AlertaLimiteLista(lista.Count(), 99, "infoEntEduc",
+                    "Lista de Informações das Entidades Educativas");
+}
+
+void TEvtTabEstab::GerarInfoPCD(const TInfoPCD& pcd) {
+  Grupo("infoPCD");
+  Campo(tcInt, "contPCD", 1, 1, 1, tpContPCDToStr(pcd.contPCD));
+  Campo(tcStr, "nrProcJud", 0, 20, 0, pcd.nrProcJud);
+  Grupo("/infoPCD");
+}
+
+bool TEvtTabEstab::LerArqIni(const std::string& AIniString) {
+  const TLeitorIniEvento ini(AIniString);
+  LerCabecalhoTabela(ini, "evtTabEstab", *this, ModoLancamento, ideEvento, ideEmpregador,
+                     Owner().TipoEmpregador());
+
+  TIdeEstab& ide = infoEstab.IdeEstab;
+  ide.tpInsc = ini.Codigo("ideEstab", "tpInsc", "1", StrTotpTpInsc);
+  ide.nrInsc = ini.Texto("ideEstab", "nrInsc");
+  ide.iniValid = ini.Texto("ideEstab", "iniValid");
+  ide.fimValid = ini.Texto("ideEstab", "fimValid");
+
+  if (ModoLancamento != TModoLancamento::mlExclusao) {
+    TDadosEstab& dados = infoEstab.DadosEstab();
+    dados.cnaePrep = ini.Texto("dadosEstab", "cnaePrep");
+
+    std::string s = "aliqGilrat";
+    dados.aliqGilrat.AliqRat = ini.Codigo(s, "aliqRat", "1", StrTotpAliqRat);
+    dados.aliqGilrat.Fap = ini.Decimal(s, "fap");
+    dados.aliqGilrat.AliqRatAjust = ini.Decimal(s, "aliqRatAjust");
+    auto lerProcesso = [&ini](const std::string& secao, auto& proc) {
+      proc.tpProc = ini.Codigo(secao, "tpProc", "1", StrTotpTpProc);
+      proc.nrProc = ini.Texto(secao, "nrProc");
+      proc.codSusp = ini.Texto(secao, "codSusp");
+    };
+    if (ini.Presente("procAdmJudRat", "tpProc"))
+      lerProcesso("procAdmJudRat", dados.aliqGilrat.ProcAdmJudRat());
+    if (ini.Presente("procAdmJudFap", "tpProc"))
+      lerProcesso("procAdmJudFap", dados.aliqGilrat.ProcAdmJudFap());
+
+    if (ini.Presente("infoCaepf", "tpCaepf"))
+      dados.infoCaepf().tpCaepf = ini.Codigo("infoCaepf", "tpCaepf", "1", StrTotpCaepf);
+    if (ini.Presente("infoObra", "indSubstPatrObra"))
+      dados.infoObra().indSubstPatrObra =
+          ini.Codigo("infoObra", "indSubstPatrObra", "1", StrTotpIndSubstPatronalObra);
+
+    dados.infoTrab.regPt = ini.Codigo("infoTrab", "regPt", "0", StrTotpRegPt);
+    s = "infoApr";
+    TInfoApr& apr = dados.infoTrab.infoApr;
+    apr.contApr = ini.Codigo(s, "contApr", "0", StrTotpContApr);
+    apr.nrProcJud = ini.Texto(s, "nrProcJud");
+    apr.contEntEd = ini.Codigo(s, "contEntEd", "S", StrTotpSimNao);
+    ini.Lista("infoEntEduc", 2, "nrInsc", [&apr](const std::string&, const std::string& nr) {
+      apr.infoEntEduc.Add().nrInsc = nr;
+    });
+
+    s = "infoPCD";
+    if (ini.Presente(s, "contPCD")) {
+      TInfoPCD& pcd = dados.infoTrab.infoPCD();
+      pcd.contPCD = ini.Codigo(s, "contPCD", "0", StrTotpContPCD);
+      pcd.nrProcJud = ini.Texto(s, "nrProcJud");
+    }
+  }
+
+  if (ModoLancamento == TModoLancamento::mlAlteracao)
+    LerPeriodo(ini, "novaValidade", infoEstab.NovaValidade());
+
+  GerarXML();
+  return true;
+}
