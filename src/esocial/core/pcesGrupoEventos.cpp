@@ -1,0 +1,95 @@
+#include "esocial/core/pcesGrupoEventos.h"
+
+#include "platform/Utf8.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+void TeSocialGrupoEventos::Clear() {
+  for (IEventoLista* lista : FListas)
+    lista->Clear();
+}
+
+std::size_t TeSocialGrupoEventos::Count() const {
+  std::size_t n = 0;
+  for (const IEventoLista* lista : FListas)
+    n += lista->Count();
+  return n;
+}
+
+void TeSocialGrupoEventos::GerarXMLs() {
+  for (IEventoLista* lista : FListas) {
+    const std::size_t n = lista->Count();
+    for (std::size_t i = 0; i < n; ++i)
+      lista->Evento(i).GerarXML();
+  }
+}
+
+void TeSocialGrupoEventos::SaveToFiles() {
+  const platform::TDateTime agora = platform::Now();
+  std::string pasta = platform::Trim(FOwner.GetPatheSocial(agora, FOwner.IdEmpregador()));
+  if (!pasta.empty() && pasta.back() != '/')
+    pasta += '/';
+
+  for (IEventoLista* lista : FListas) {
+    for (std::size_t i = 0; i < lista->Count(); ++i) {
+      TeSocialEvento& evento = lista->Evento(i);
+      const std::string nome = pasta + platform::OnlyDigits(evento.Id) + "-" +
+                               TTipoEventoToStr(lista->TipoEvento()) + "-" + std::to_string(i);
+      evento.SaveToFile(nome);
+
+      TGeradosCollectionItem& gerado = FOwner.Gerados().Add();
+      gerado.TipoEvento = lista->TipoEvento();
+      gerado.PathNome = nome;
+      gerado.XML = evento.XML();
+    }
+  }
+}
+
+IEventoLista* TeSocialGrupoEventos::ListaDoTipo(TTipoEvento Tipo) {
+  for (IEventoLista* lista : FListas)
+    if (lista->TipoEvento() == Tipo)
+      return lista;
+  return nullptr;
+}
+
+template <class Ler> bool TeSocialGrupoEventos::Carregar(bool Achou, TTipoEvento Tipo, Ler&& ler) {
+  IEventoLista* lista = Achou ? ListaDoTipo(Tipo) : nullptr;
+  if (!lista)
+    return false;
+  TeSocialEvento& evento = lista->NovoEvento();
+  try {
+    ler(evento);
+  } catch (...) {
+    lista->Delete(lista->Count() - 1);
+    throw;
+  }
+  return true;
+}
+
+bool TeSocialGrupoEventos::LoadFromString(const std::string& AXMLString) {
+  bool achou = false;
+  const TTipoEvento tipo = StrXMLToTTipoEvento(achou, AXMLString);
+  return Carregar(achou, tipo, [&](TeSocialEvento& e) { e.SetXML(AXMLString); });
+}
+
+namespace {
+
+// The INI text itself, also when the argument names an INI file (as the event readers accept).
+std::string TextoIni(const std::string& AIniString) {
+  std::error_code ec;
+  if (AIniString.find('\n') != std::string::npos ||
+      !std::filesystem::is_regular_file(AIniString, ec))
+    return AIniString;
+  std::ifstream in(AIniString, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+bool TeSocialGrupoEventos::LoadFromIni(const std::string& AIniString) {
+  bool achou = false;
+  const TTipoEvento tipo = StrIniToTTipoEvento(achou, TextoIni(AIniString));
+  return Carregar(achou, tipo, [&](TeSocialEvento& e) { e.LerArqIni(AIniString); });
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// The employer's initial events: S-1000 and S-1005.
+
+#include "esocial/core/pcesGrupoEventos.h"
+#include "esocial/core/pcesS1000.h"
+#include "esocial/core/pcesS1005.h"
+
+class TIniciais : public TeSocialGrupoEventos {
+public:
+  explicit TIniciais(IZEVeeSocial& AOwner);
+
+  TS1000Collection S1000;
+  TS1005Collection S1005;
+};

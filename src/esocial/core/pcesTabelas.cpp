@@ -1,0 +1,3 @@
+#include "esocial/core/pcesTabelas.h"
+
+TTabelas::TTabelas(IZEVeeSocial& AOwner) : TeSocialGrupoEventos(AOwner) {}

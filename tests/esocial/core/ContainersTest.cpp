@@ -1,0 +1,107 @@
+#include "EventProbe.h"
+
+#include "esocial/core/pcesIniciais.h"
+#include "esocial/core/pcesTabelas.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using testenv::TeSocialTestOwner;
+
+namespace {
+
+class ContainersTest : public ::testing::Test {
+protected:
+  testenv::TempDir dir;
+  TeSocialTestOwner owner;
+  TIniciais iniciais{owner};
+  TTabelas tabelas{owner};
+
+  void SetUp() override { owner.pastaEventos = dir.path() / "eventos"; }
+
+  static void Preenche(TeSocialEvento& e, int seq) {
+    e.Sequencial = seq;
+    if (auto* s1000 = dynamic_cast<TevtInfoEmpregador*>(&e))
+      s1000->ideEmpregador.NrInsc = "11222333000181";
+    if (auto* s1005 = dynamic_cast<TEvtTabEstab*>(&e))
+      s1005->ideEmpregador.NrInsc = "11222333000181";
+  }
+};
+
+const char* const kXmlS1005 =
+    "<eSocial xmlns=\"http://www.esocial.gov.br/schema/evt/evtTabEstab/v02_04_02\">"
+    "<evtTabEstab Id=\"ID1112223330000002018070109050300001\"></evtTabEstab></eSocial>";
+
+} // namespace
+
+TEST_F(ContainersTest, EmptyContainersDoNothingButStillAskForTheFolder) {
+  EXPECT_EQ(iniciais.Count(), 0u);
+  EXPECT_EQ(tabelas.Count(), 0u);
+  iniciais.GerarXMLs();
+  iniciais.SaveToFiles();
+  EXPECT_EQ(owner.pedidosDePasta, 1);
+  EXPECT_EQ(owner.gerados.Count(), 0u);
+}
+
+TEST_F(ContainersTest, SavesInListOrderWithTheIndexOfEachList) {
+  Preenche(iniciais.S1005.Add().evtTabEstab(), 2);
+  Preenche(iniciais.S1000.Add().evtInfoEmpregador(), 1);
+  Preenche(iniciais.S1005.Add().evtTabEstab(), 3);
+  EXPECT_EQ(iniciais.Count(), 3u);
+  EXPECT_EQ(iniciais.S1005[1].TipoEvento(), TTipoEvento::teS1005);
+
+  iniciais.GerarXMLs();
+  iniciais.SaveToFiles();
+
+  const std::string pasta = owner.pastaEventos.string() + "/";
+  const std::pair<TeSocialEvento*, std::string> esperados[] = {
+      {&iniciais.S1000[0].Evento(), "-S-1000-0"},
+      {&iniciais.S1005[0].Evento(), "-S-1005-0"},
+      {&iniciais.S1005[1].Evento(), "-S-1005-1"},
+  };
+  ASSERT_EQ(owner.gerados.Count(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const TeSocialEvento& e = *esperados[i].first;
+    const TGeradosCollectionItem& g = owner.gerados[i];
+    EXPECT_EQ(g.PathNome, pasta + e.Id.substr(2) + esperados[i].second);
+    EXPECT_EQ(g.TipoEvento, e.TipoEvento());
+    EXPECT_EQ(g.XML, e.XML());
+    EXPECT_TRUE(std::filesystem::exists(g.PathNome + ".xml")) << g.PathNome;
+  }
+  EXPECT_EQ(iniciais.S1000[0].evtInfoEmpregador().Id.substr(31), "00001");
+}
+
+TEST_F(ContainersTest, LoadFromStringAddsOnlyEventsTheContainerHolds) {
+  struct Caso {
+    const char* texto;
+    bool iniciaisAdd;
+  };
+  const Caso casos[] = {
+      {"<eSocial><evtDesconhecido Id=\"x\"/></eSocial>", false},
+      {"<eSocial><evtTabCargo Id=\"x\"/></eSocial>", false},
+      {kXmlS1005, true},
+  };
+  for (const Caso& c : casos) {
+    const std::size_t antes = iniciais.Count();
+    EXPECT_EQ(iniciais.LoadFromString(c.texto), c.iniciaisAdd) << c.texto;
+    EXPECT_EQ(iniciais.Count(), antes + (c.iniciaisAdd ? 1 : 0));
+    EXPECT_FALSE(tabelas.LoadFromString(c.texto));
+    EXPECT_EQ(tabelas.Count(), 0u);
+  }
+  ASSERT_EQ(iniciais.S1005.Count(), 1u);
+  EXPECT_EQ(iniciais.S1005[0].Evento().Id, "ID1112223330000002018070109050300001");
+  // A call that adds nothing says so, even with earlier events in the container.
+  EXPECT_FALSE(iniciais.LoadFromString("<eSocial/>"));
+}
+
+TEST_F(ContainersTest, AnEventWhoseReadingFailsIsRemoved) {
+  owner.fake.validacaoOk = false;
+  EXPECT_THROW(iniciais.LoadFromString(kXmlS1005), EZEVeeSocialException);
+  EXPECT_EQ(iniciais.Count(), 0u);
+
+  owner.fake.validacaoOk = true;
+  EXPECT_FALSE(iniciais.LoadFromIni("[semEvento]\nchave=1\n"));
+  EXPECT_EQ(iniciais.Count(), 0u);
+}

@@ -1,0 +1,151 @@
+#include "EventProbe.h"
+
+#include "esocial/core/pcesIniciais.h"
+#include "esocial/core/pcesTabelas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+using testenv::TeSocialTestOwner;
+
+namespace {
+
+std::string Fixture(const std::string& nome) {
+  const char* dir = std::getenv("VARNELO_FIXTURES_DIR");
+  return (std::filesystem::path(dir ? dir : VARNELO_SOURCE_DIR "/tests/fixtures") / "events" / nome)
+      .string();
+}
+
+class IniInputTest : public ::testing::Test {
+protected:
+  TeSocialTestOwner owner;
+  TIniciais iniciais{owner};
+  TTabelas tabelas{owner};
+};
+
+const char* const kCabecalhoS1000 = "[evtInfoEmpregador]\nSequencial=1\nModoLancamento=";
+
+} // namespace
+
+TEST_F(IniInputTest, ReadsAFullEmployerFileAndWritesIt) {
+  ASSERT_TRUE(iniciais.LoadFromIni(Fixture("S1000-alteracao.ini")));
+  ASSERT_EQ(iniciais.S1000.Count(), 1u);
+  TevtInfoEmpregador& e = iniciais.S1000[0].evtInfoEmpregador();
+  EXPECT_EQ(e.ModoLancamento, TModoLancamento::mlAlteracao);
+  EXPECT_EQ(e.Sequencial, 12);
+  EXPECT_EQ(e.Id.substr(31), "00012");
+
+  const TInfoCadastro& c = std::as_const(e).infoEmpregador.infoCadastro();
+  EXPECT_EQ(c.NmRazao, "Construções Ação & Cia");
+  EXPECT_EQ(c.InfoOp.infoEnte.uf, tpuf::ufMG);
+  EXPECT_DOUBLE_EQ(c.InfoOp.infoEnte.vrSubteto, 12345.67);
+  EXPECT_EQ(c.InfoOp.infoEnte.codMunic, 3106200);
+  EXPECT_TRUE(c.InfoOp.infoEFR.cnpjEFR.empty());
+  ASSERT_EQ(c.SoftwareHouse.Count(), 1u); // softwareHouse02 is missing: the list ends there
+  EXPECT_TRUE(c.dadosIsencaoInst());
+  EXPECT_EQ(c.DadosIsencao().DtEmisCertif, platform::EncodeDate(2017, 5, 2));
+  EXPECT_EQ(c.DadosIsencao().DtDou, 0.0);
+  EXPECT_EQ(c.DadosIsencao().DtProtRenov, 0.0);
+  EXPECT_FALSE(c.InfoComplementares.situacaoPJInst());
+  EXPECT_TRUE(c.InfoComplementares.situacaoPFInst());
+
+  const std::string& xml = SaidaXml(e);
+  EXPECT_NE(xml.find("<nmRazao>Construcoes Acao &amp; Cia</nmRazao>"), std::string::npos) << xml;
+  // "mg" is found whatever its case; subteto 9 is no code of its table and gives the first.
+  EXPECT_NE(xml.find("<infoEnte><nmEnte>Municipio de Teste</nmEnte><uf>MG</uf>"
+                     "<codMunic>3106200</codMunic><indRPPS>S</indRPPS><subteto>1</subteto>"
+                     "<vrSubteto>12345.67</vrSubteto></infoEnte>"),
+            std::string::npos);
+  EXPECT_NE(xml.find("<novaValidade><iniValid>2019-01</iniValid><fimValid>2019-12</fimValid>"),
+            std::string::npos);
+}
+
+TEST_F(IniInputTest, ReadsAnEstablishmentWithOnlyTheProcessThatHasItsKind) {
+  ASSERT_TRUE(iniciais.LoadFromIni(Fixture("S1005-inclusao.ini")));
+  ASSERT_EQ(iniciais.S1005.Count(), 1u);
+  const TEvtTabEstab& e = iniciais.S1005[0].evtTabEstab();
+  const TDadosEstab& d = e.infoEstab.DadosEstab();
+  EXPECT_TRUE(d.aliqGilrat.procAdmJudRatInst());
+  EXPECT_FALSE(d.aliqGilrat.procAdmJudFapInst());
+  EXPECT_DOUBLE_EQ(d.aliqGilrat.Fap, 1.25);
+  EXPECT_DOUBLE_EQ(d.aliqGilrat.AliqRatAjust, 2.5);
+  EXPECT_EQ(d.infoTrab.infoApr.infoEntEduc.Count(), 1u);
+  EXPECT_EQ(d.infoTrab.infoPCD().contPCD, tpContPCD::cpcdObrigado);
+  EXPECT_FALSE(e.infoEstab.NovaValidadeInst()); // read only in an alteration
+  EXPECT_NE(SaidaXml(e).find("<procAdmJudRat><tpProc>2</tpProc><nrProc>00012345620184013800"
+                             "</nrProc><codSusp>77</codSusp></procAdmJudRat>"),
+            std::string::npos);
+}
+
+TEST_F(IniInputTest, OperationDecidesWhatIsRead) {
+  struct Caso {
+    const char* modo;
+    TModoLancamento esperado;
+    bool cadastro;
+    bool novaValidade;
+  };
+  const Caso casos[] = {
+      {"exclusao", TModoLancamento::mlExclusao, false, false},
+      {"alteracao", TModoLancamento::mlAlteracao, true, true},
+      {"Alteracao", TModoLancamento::mlAlteracao, true, true},
+      {"alterar", TModoLancamento::mlInclusao, true, false},
+  };
+  for (const Caso& c : casos) {
+    TIniciais ini(owner);
+    ASSERT_TRUE(ini.LoadFromIni(std::string(kCabecalhoS1000) + c.modo +
+                                "\n[idePeriodo]\niniValid=2018-01\n[infoCadastro]\nnmRazao=X\n"
+                                "[novaValidade]\niniValid=2019-01\n"));
+    const TevtInfoEmpregador& e = ini.S1000[0].evtInfoEmpregador();
+    EXPECT_EQ(e.ModoLancamento, c.esperado) << c.modo;
+    EXPECT_EQ(e.infoEmpregador.infoCadastroInst(), c.cadastro) << c.modo;
+    EXPECT_EQ(e.infoEmpregador.novaValidadeInst(), c.novaValidade) << c.modo;
+  }
+}
+
+TEST_F(IniInputTest, StopWordOfAListCountsLetterCase) {
+  const std::pair<const char*, std::size_t> casos[] = {{"FIM", 0}, {"fim", 1}, {"", 0}};
+  for (const auto& [valor, itens] : casos) {
+    TIniciais ini(owner);
+    ini.LoadFromIni(std::string(kCabecalhoS1000) +
+                    "inclusao\n[softwareHouse01]\ncnpjSoftHouse=" + valor + "\n");
+    EXPECT_EQ(std::as_const(ini.S1000[0].evtInfoEmpregador())
+                  .infoEmpregador.infoCadastro()
+                  .SoftwareHouse.Count(),
+              itens)
+        << valor;
+  }
+}
+
+TEST_F(IniInputTest, TypeDetectionAndWhatEachContainerAdds) {
+  struct Caso {
+    const char* texto;
+    bool iniciais;
+    TTipoEvento tipo;
+  };
+  const Caso casos[] = {
+      {"[evtTabCargo]\n[evtInfoEmpregador]\nModoLancamento=exclusao\n", true, TTipoEvento::teS1000},
+      {"[evttabestab]\nModoLancamento=exclusao\n", false, TTipoEvento::teS1000},
+      {"[evtTabEstab]\nModoLancamento=exclusao\n", true, TTipoEvento::teS1005},
+      {"[qualquer]\nchave=1\n", false, TTipoEvento::teS1000},
+  };
+  for (const Caso& c : casos) {
+    TIniciais ini(owner);
+    EXPECT_EQ(ini.LoadFromIni(c.texto), c.iniciais) << c.texto;
+    EXPECT_EQ(ini.Count(), c.iniciais ? 1u : 0u);
+    if (c.iniciais) {
+      EXPECT_EQ((c.tipo == TTipoEvento::teS1000 ? ini.S1000.Count() : ini.S1005.Count()), 1u);
+    }
+    EXPECT_FALSE(tabelas.LoadFromIni(c.texto));
+  }
+}
+
+TEST_F(IniInputTest, ABadDateRaisesAndTheEventIsRemoved) {
+  const std::string texto =
+      std::string(kCabecalhoS1000) + "inclusao\n[dadosIsencao]\nideMinLei=MEC\ndtDou=31/02/2018\n";
+  EXPECT_THROW(iniciais.LoadFromIni(texto), std::invalid_argument);
+  EXPECT_EQ(iniciais.Count(), 0u);
+  EXPECT_TRUE(owner.fake.elementosAssinados.empty());
+}

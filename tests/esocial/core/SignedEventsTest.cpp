@@ -1,0 +1,156 @@
+// Every initial event in every operation and layout version, signed with a certificate made
+// for the test, validated against the official schema, saved where the container saves it,
+// and checked again from the file by xmllint and xmlsec1.
+
+#include "dfe/ZEVeDFeSSL.h"
+#include "esocial/core/pcesAssinador.h"
+#include "esocial/core/pcesIniciais.h"
+#include "platform/DateTime.h"
+#include "support/TestCertificates.h"
+#include "support/XmlOracles.h"
+#include "support/eSocialTestOwner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+struct Combinacao {
+  TTipoEvento tipo;
+  TModoLancamento modo;
+  TVersaoeSocial versao;
+};
+
+std::string Nome(const Combinacao& c) {
+  std::string n = TTipoEventoToStr(c.tipo).substr(2);
+  n += c.modo == TModoLancamento::mlInclusao    ? "_inclusao"
+       : c.modo == TModoLancamento::mlAlteracao ? "_alteracao"
+                                                : "_exclusao";
+  return n + "_" + TVersaoeSocialToStr(c.versao);
+}
+
+void Cabecalho(TIdeEvento& ide, TIdeEmpregador& emp) {
+  ide.TpAmb = TpTpAmb::taProducaoRestrita;
+  ide.ProcEmi = TpProcEmi::peAplicEmpregador;
+  ide.VerProc = "Varnelo 1.0";
+  emp.TpInsc = tpTpInsc::tiCNPJ;
+  emp.NrInsc = "11222333000181";
+}
+
+void PreencheS1000(TevtInfoEmpregador& e, TModoLancamento modo) {
+  e.ModoLancamento = modo;
+  Cabecalho(e.ideEvento, e.ideEmpregador);
+  e.infoEmpregador.idePeriodo.IniValid = "2018-01";
+  if (modo == TModoLancamento::mlExclusao)
+    return;
+  TInfoCadastro& c = e.infoEmpregador.infoCadastro();
+  c.NmRazao = "EMPRESA TESTE LTDA";
+  c.NatJurid = "2062";
+  c.IndEtt = tpSimNao::tpNao;
+  TDadosIsencao& isencao = c.DadosIsencao();
+  isencao.IdeMinLei = "MEC";
+  isencao.NrCertif = "CEBAS-123";
+  isencao.DtEmisCertif = platform::EncodeDate(2017, 5, 2);
+  isencao.DtVencCertif = platform::EncodeDate(2020, 5, 1);
+  isencao.DtDou = platform::EncodeDate(2017, 5, 10);
+  isencao.PagDou = "12";
+  c.Contato.NmCtt = "MARIA DA SILVA";
+  c.Contato.CpfCtt = "11144477735";
+  c.Contato.FoneFixo = "3133334444";
+  c.Contato.Email = "rh@empresa.com.br";
+  TSoftwareHouseCollectionItem& sh = c.SoftwareHouse.Add();
+  sh.CnpjSoftHouse = "11222333000181";
+  sh.NmRazao = "SOFTWARE HOUSE LTDA";
+  sh.NmCont = "JOAO SOUZA";
+  sh.Telefone = "3130304040";
+  c.InfoComplementares.SituacaoPJ().IndSitPJ = tpIndSitPJ::isPJSitNormal;
+  if (modo == TModoLancamento::mlAlteracao)
+    e.infoEmpregador.novaValidade().IniValid = "2019-01";
+}
+
+void PreencheS1005(TEvtTabEstab& e, TModoLancamento modo) {
+  e.ModoLancamento = modo;
+  Cabecalho(e.ideEvento, e.ideEmpregador);
+  e.infoEstab.IdeEstab.tpInsc = tpTpInsc::tiCNPJ;
+  e.infoEstab.IdeEstab.nrInsc = "11222333000181";
+  e.infoEstab.IdeEstab.iniValid = "2018-01";
+  if (modo == TModoLancamento::mlExclusao)
+    return;
+  TDadosEstab& d = e.infoEstab.DadosEstab();
+  d.cnaePrep = "6201501";
+  d.aliqGilrat.AliqRat = tpAliqRat::arat1;
+  d.aliqGilrat.Fap = 1.25;
+  d.aliqGilrat.AliqRatAjust = 1.25;
+  d.aliqGilrat.ProcAdmJudRat().nrProc = "00012345620184013800";
+  d.aliqGilrat.ProcAdmJudRat().codSusp = "1";
+  d.infoTrab.regPt = tpRegPt::rpEletronico;
+  d.infoTrab.infoApr.contApr = tpContApr::caObrigado;
+  d.infoTrab.infoApr.contEntEd = tpSimNao::tpSim;
+  d.infoTrab.infoApr.infoEntEduc.Add().nrInsc = "11222333000181";
+  d.infoTrab.infoPCD().contPCD = tpContPCD::cpcdObrigado;
+  if (modo == TModoLancamento::mlAlteracao)
+    e.infoEstab.NovaValidade().IniValid = "2019-01";
+}
+
+} // namespace
+
+class EventoAssinadoTest : public ::testing::TestWithParam<Combinacao> {};
+
+TEST_P(EventoAssinadoTest, SignsValidatesAndSavesACheckableFile) {
+  const Combinacao& c = GetParam();
+  const testenv::TestCertificates& certs = testenv::TestCertificates::Shared();
+  TDFeSSL ssl;
+  ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+  ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+  ssl.SetSSLDgst(TSSLDgst::dgstSHA256);
+  ssl.SetArquivoPFX(certs.companyPfx.string());
+  ssl.SetSenha(certs.password);
+  TDFeSSLAssinador assinador(ssl);
+
+  testenv::TeSocialTestOwner owner;
+  owner.versao = c.versao;
+  owner.exibirErroSchema = true;
+  owner.assinador = &assinador;
+  owner.pastaEventos = testenv::artifactsDir("events");
+
+  TIniciais iniciais(owner);
+  if (c.tipo == TTipoEvento::teS1000)
+    PreencheS1000(iniciais.S1000.Add().evtInfoEmpregador(), c.modo);
+  else
+    PreencheS1005(iniciais.S1005.Add().evtTabEstab(), c.modo);
+
+  ASSERT_NO_THROW(iniciais.GerarXMLs());
+  iniciais.SaveToFiles();
+
+  ASSERT_EQ(owner.gerados.Count(), 1u);
+  const TGeradosCollectionItem& gerado = owner.gerados[0];
+  EXPECT_EQ(gerado.TipoEvento, c.tipo);
+  const std::filesystem::path arquivo = gerado.PathNome + ".xml";
+  ASSERT_TRUE(std::filesystem::exists(arquivo));
+
+  const std::string stem =
+      TeSocialSchemaToStr(TTipoEventoToSchema(c.tipo)) + "-v" + TVersaoeSocialToStr(c.versao);
+  const auto esquema = testenv::ValidarComXmllint(arquivo, testenv::schemasDir() + stem + ".xsd");
+  EXPECT_TRUE(esquema.ok) << esquema.saida;
+  const auto assinatura = testenv::VerificarComXmlsec1(arquivo, certs.caCertPem);
+  EXPECT_TRUE(assinatura.ok) << assinatura.saida;
+
+  const std::string xml = testenv::readFile(arquivo);
+  const std::string ns = "http://www.esocial.gov.br/schema/evt/" + TTipoEventoToNomeEvento(c.tipo) +
+                         "/v" + TVersaoeSocialToStr(c.versao);
+  EXPECT_NE(xml.find("<eSocial xmlns=\"" + ns + "\">"), std::string::npos);
+  EXPECT_NE(xml.find("<Reference URI=\"\">"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Combinacoes, EventoAssinadoTest, ::testing::ValuesIn([] {
+      std::vector<Combinacao> v;
+      for (TTipoEvento t : {TTipoEvento::teS1000, TTipoEvento::teS1005})
+        for (TModoLancamento m : {TModoLancamento::mlInclusao, TModoLancamento::mlAlteracao,
+                                  TModoLancamento::mlExclusao})
+          for (TVersaoeSocial ver : {TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02})
+            v.push_back({t, m, ver});
+      return v;
+    }()),
+    [](const auto& info) { return Nome(info.param); });

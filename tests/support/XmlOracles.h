@@ -1,0 +1,26 @@
+#pragma once
+
+// Checks by tools we did not write: xmllint against a schema, xmlsec1 for a signature.
+
+#include <filesystem>
+#include <string>
+
+namespace testenv {
+
+struct ResultadoFerramenta {
+  bool ok = false;
+  std::string saida; // what the tool printed
+};
+
+// Runs a shell command line, capturing standard output and error.
+ResultadoFerramenta Executar(const std::string& linha);
+
+// `xmllint --noout --schema`.
+ResultadoFerramenta ValidarComXmllint(const std::filesystem::path& xml,
+                                      const std::filesystem::path& xsd);
+
+// `xmlsec1 --verify` with the CA as the only trusted certificate.
+ResultadoFerramenta VerificarComXmlsec1(const std::filesystem::path& xml,
+                                        const std::filesystem::path& caPem);
+
+} // namespace testenv
