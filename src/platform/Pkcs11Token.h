@@ -1,0 +1,36 @@
+#pragma once
+
+// Hardware keys (A3 tokens and smart cards) through a PKCS#11 module, with libp11. A token's
+// key signs once the token was given its PIN (PrivateKey::SetPin); the PIN stays given for the
+// life of the process or until SetPin with an empty PIN.
+
+#include "platform/Certificate.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Pkcs11Session; // the loaded module and its slots, shared by keys made from it
+
+class Pkcs11Module {
+public:
+  // Loads the module (e.g. "/usr/lib/softhsm/libsofthsm2.so"); throws TokenUnavailable.
+  static std::shared_ptr<Pkcs11Module> Load(const std::string& modulePath);
+
+  // Certificates of every token present, in slot order.
+  std::vector<Certificate> Certificates() const;
+  // The certificate with this serial and its token key (key null when the token has no key
+  // for it); nullopt when no token holds it.
+  std::optional<CertContext> Find(std::string_view serial) const;
+
+  explicit Pkcs11Module(std::shared_ptr<Pkcs11Session> s) : session_(std::move(s)) {}
+
+private:
+  std::shared_ptr<Pkcs11Session> session_;
+};
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+// PFX (PKCS#12) import and export.
+
+#include "platform/Certificate.h"
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Whether the bytes parse as a PKCS#12 structure.
+bool IsPfx(std::string_view bytes);
+
+// Certificate with its private key from PFX bytes; the password is UTF-8 text. Errors (with
+// the CryptoError kind): NotPfx, WrongPassword, PfxImportFailed, NoKeyInPfx (texts in
+// Crypto.h). The result's chain holds the PFX's other certificates.
+CertContext ImportPfx(std::string_view pfx, std::string_view password);
+
+// Only the certificates of a PFX (all of them, in order), for store listings: reads
+// unencrypted bags and the ones the password opens. Throws like ImportPfx.
+std::vector<Certificate> ReadPfxCertificates(std::string_view pfx, std::string_view password);
+
+enum class PfxEncryption {
+  Modern, // PBKDF2 + AES-256-CBC, HMAC-SHA256 (OpenSSL 3 default)
+  Legacy, // PBE-SHA1-3DES keys, PBE-SHA1-RC2-40 certificates, HMAC-SHA1
+};
+
+// PFX bytes with the certificate, its key and chain, protected by the password. A context
+// without a key or with a token key throws KeyNotExportable.
+std::string ExportPfx(const CertContext& ctx, std::string_view password,
+                      PfxEncryption enc = PfxEncryption::Modern);
+
+} // namespace platform

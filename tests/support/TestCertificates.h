@@ -1,0 +1,46 @@
+#pragma once
+
+// Certificates made at test time with the openssl command-line tool: a CA, the company
+// certificate of "EMPRESA TESTE:11222333000181" with the ICP-Brasil alternative names, its PFX
+// files (modern and legacy encryption) and a server certificate for 127.0.0.1 / localhost.
+// Passwords are random per run and never printed; files live in a TempDir.
+
+#include "support/TestEnv.h"
+
+#include <filesystem>
+#include <string>
+
+namespace testenv {
+
+struct TestCertificates {
+  static constexpr const char* kCompanyCN = "EMPRESA TESTE:11222333000181";
+  static constexpr const char* kCompanyCnpj = "11222333000181";
+
+  TempDir dir;
+  std::string password;      // of every PFX below (random)
+  std::string wrongPassword; // differs from password
+
+  std::filesystem::path caCertPem;        // CA certificate (trust anchor for TLS tests)
+  std::filesystem::path caKeyPem;         // CA key (to sign further certificates)
+  std::filesystem::path companyCertPem;   // company certificate
+  std::filesystem::path companyKeyPem;    // company private key (unencrypted PEM, temp only)
+  std::filesystem::path companyPfx;       // AES-256 / PBKDF2 / HMAC-SHA256, with the CA
+  std::filesystem::path companyPfxLegacy; // 3DES keys, RC2-40 certificates, HMAC-SHA1
+  std::filesystem::path serverCertPem;    // CN=localhost, SAN DNS:localhost, IP:127.0.0.1
+  std::filesystem::path serverKeyPem;
+  std::string companySerial; // serial as the layer shows it (upper-case hex, MSB first)
+
+  // Makes everything; throws std::runtime_error when openssl fails.
+  TestCertificates();
+
+  // One more certificate signed by the CA with the given subject (as "/CN=.../O=...") and
+  // optional extra openssl extension lines; returns its PFX (password `password`).
+  std::filesystem::path MakePfx(const std::string& name, const std::string& subject,
+                                const std::string& extraExtensions = {},
+                                const std::string& serialHex = {}) const;
+
+  // Process-wide shared instance (made on first use), for tests that only read the files.
+  static const TestCertificates& Shared();
+};
+
+} // namespace testenv
