@@ -71,6 +71,12 @@ int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
   return 0;
 }
 
+// The certificate context goes straight into the TLS library: a token key never leaves it.
+CURLcode onSslContext(CURL*, void* sslCtx, void* user) {
+  const auto* ctx = static_cast<const CertContext*>(user);
+  return ctx->UseInSslCtx(sslCtx) ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
+}
+
 struct TlsRange {
   long version;
   bool supported;
@@ -136,6 +142,8 @@ std::string proxyAddress(const HttpProxy& p) {
 }
 
 } // namespace
+
+TlsClientIdentity::TlsClientIdentity(CertContext context) : context_(std::move(context)) {}
 
 TlsClientIdentity::TlsClientIdentity(std::string certPem, std::string keyPem)
     : certPem_(std::move(certPem)), keyPem_(std::move(keyPem)) {}
@@ -203,7 +211,10 @@ HttpResponse HttpClient::Post(const HttpRequest& req) {
   o.set(CURLOPT_CAINFO_BLOB, &rootsBlob.blob);
 
   std::unique_ptr<Blob> certBlob, keyBlob;
-  if (req.identity && !req.identity->empty()) {
+  if (req.identity && !req.identity->context().IsNull()) {
+    o.set(CURLOPT_SSL_CTX_FUNCTION, onSslContext);
+    o.set(CURLOPT_SSL_CTX_DATA, const_cast<CertContext*>(&req.identity->context()));
+  } else if (req.identity && !req.identity->empty()) {
     certBlob = std::make_unique<Blob>(req.identity->certPem());
     keyBlob = std::make_unique<Blob>(req.identity->keyPem());
     o.set(CURLOPT_SSLCERTTYPE, "PEM");

@@ -4,6 +4,8 @@
 // against the system's CA bundle plus any extra bundle the caller names. A client certificate
 // and its key travel from memory to the TLS library; nothing is written to disk.
 
+#include "platform/Certificate.h"
+
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -15,21 +17,25 @@ namespace platform {
 // Protocol versions a caller may ask for. `Any` lets the TLS library choose.
 enum class TlsVersion { Any, SSLv2, SSLv3, TLSv1_0, TLSv1_1, TLSv1_2 };
 
-// Certificate (PEM, leaf first, chain may follow) and private key (PEM, unencrypted) of the
-// client. The key is wiped from memory when the object goes away.
+// The client certificate: a loaded certificate context (its key may live on a token), or a
+// certificate (PEM, leaf first, chain may follow) with its unencrypted PEM key. A PEM key is
+// wiped from memory when the object goes away.
 class TlsClientIdentity {
 public:
   TlsClientIdentity() = default;
+  explicit TlsClientIdentity(CertContext context);
   TlsClientIdentity(std::string certPem, std::string keyPem);
   ~TlsClientIdentity();
   TlsClientIdentity(const TlsClientIdentity&) = delete;
   TlsClientIdentity& operator=(const TlsClientIdentity&) = delete;
 
+  const CertContext& context() const { return context_; }
   const std::string& certPem() const { return certPem_; }
   const std::string& keyPem() const { return keyPem_; }
-  bool empty() const { return certPem_.empty() || keyPem_.empty(); }
+  bool empty() const { return context_.IsNull() && (certPem_.empty() || keyPem_.empty()); }
 
 private:
+  CertContext context_;
   std::string certPem_;
   std::string keyPem_;
 };
