@@ -13,7 +13,7 @@
 
 namespace platform {
 
-class Pkcs11Session;
+class Pkcs11KeyRef;
 
 class Certificate {
 public:
@@ -71,7 +71,7 @@ private:
 class PrivateKey {
 public:
   PrivateKey() = default;
-  bool IsNull() const { return !pkey_; }
+  bool IsNull() const { return !pkey_ && !token_; }
   explicit operator bool() const { return !IsNull(); }
 
   // True for a key that lives on a hardware token (PKCS#11).
@@ -85,13 +85,16 @@ public:
   // software key. raiseAll=false ignores failures other than WrongPin/PinBlocked.
   void SetPin(std::string_view pin, bool raiseAll) const;
 
-  // EVP_PKEY* for other units of this layer; not for use outside platform/.
-  void* Native() const { return pkey_.get(); }
-  static PrivateKey FromNative(void* pkey, std::shared_ptr<Pkcs11Session> token = {});
+  // EVP_PKEY* for other units of this layer (null for a token key whose PIN was not given);
+  // not for use outside platform/.
+  void* Native() const;
+  // Takes a new reference to the EVP_PKEY.
+  static PrivateKey FromNative(void* pkey);
+  static PrivateKey FromToken(std::shared_ptr<Pkcs11KeyRef> token);
 
 private:
   std::shared_ptr<void> pkey_;
-  std::shared_ptr<Pkcs11Session> token_; // keeps the token's module loaded while the key lives
+  std::shared_ptr<Pkcs11KeyRef> token_; // the key on its token; keeps the module loaded
 };
 
 // What the document layer calls the certificate context: the certificate, its private key

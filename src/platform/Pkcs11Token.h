@@ -16,6 +16,17 @@ namespace platform {
 
 class Pkcs11Session; // the loaded module and its slots, shared by keys made from it
 
+// A private key object on a token, as PrivateKey holds it.
+class Pkcs11KeyRef {
+public:
+  virtual ~Pkcs11KeyRef() = default;
+  // EVP_PKEY* once the token was given its PIN; null before.
+  virtual void* Pkey() = 0;
+  // Logs the token in with the PIN (empty: logs it out). Errors: WrongPin, PinBlocked, and with
+  // raiseAll PinFailed.
+  virtual void SetPin(std::string_view pin, bool raiseAll) = 0;
+};
+
 class Pkcs11Module {
 public:
   // Loads the module (e.g. "/usr/lib/softhsm/libsofthsm2.so"); throws TokenUnavailable.

@@ -17,8 +17,9 @@ bool IsPfx(std::string_view bytes);
 // Crypto.h). The result's chain holds the PFX's other certificates.
 CertContext ImportPfx(std::string_view pfx, std::string_view password);
 
-// Only the certificates of a PFX (all of them, in order), for store listings: reads
-// unencrypted bags and the ones the password opens. Throws like ImportPfx.
+// Only the certificates of a PFX, for store listings: the one that pairs with the key first,
+// then the others in file order. Reads unencrypted bags and the ones the password opens; does
+// not decrypt the key. Throws like ImportPfx.
 std::vector<Certificate> ReadPfxCertificates(std::string_view pfx, std::string_view password);
 
 enum class PfxEncryption {

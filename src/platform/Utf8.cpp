@@ -79,6 +79,41 @@ bool Utf8Valid(std::string_view s) {
   return true;
 }
 
+char32_t Utf8Next(std::string_view s, std::size_t& i) {
+  std::size_t n = charBytes(s, i);
+  std::string_view one = s.substr(i, n);
+  i += n;
+  unsigned char c = static_cast<unsigned char>(one[0]);
+  if (c < 0x80)
+    return c;
+  if (!Utf8Valid(one) || n == 1)
+    return 0xFFFD;
+  char32_t cp = n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+  for (std::size_t k = 1; k < n; ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(one[k]) & 0x3F);
+  return cp;
+}
+
+void Utf8Append(std::string& out, char32_t cp) {
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+    cp = 0xFFFD;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
 std::string TrimLeft(std::string_view s) {
   std::size_t b = 0;
   while (b < s.size() && static_cast<unsigned char>(s[b]) <= ' ')

@@ -21,6 +21,13 @@ std::string Utf8Copy(std::string_view s, std::size_t start, std::size_t count = 
 // Whether the bytes form well-formed UTF-8.
 bool Utf8Valid(std::string_view s);
 
+// Code point starting at byte `i`; advances `i` past it. A malformed sequence is taken as one
+// character (the same unit Utf8Length counts) and decodes to U+FFFD.
+char32_t Utf8Next(std::string_view s, std::size_t& i);
+
+// Appends the UTF-8 form of a code point (U+FFFD for a surrogate or a value past U+10FFFF).
+void Utf8Append(std::string& out, char32_t cp);
+
 // Delphi-style trims: remove every character <= ' ' (controls and blank) at the ends.
 std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);

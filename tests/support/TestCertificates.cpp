@@ -1,14 +1,112 @@
 #include "support/TestCertificates.h"
 
+#include <cstdlib>
+#include <random>
 #include <stdexcept>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
 
 namespace testenv {
 
-TestCertificates::TestCertificates() {}
+namespace {
 
-std::filesystem::path TestCertificates::MakePfx(const std::string&, const std::string&,
-                                                const std::string&, const std::string&) const {
-  throw std::runtime_error("not yet");
+std::string Quote(const fs::path& p) {
+  return "'" + p.string() + "'";
+}
+
+std::string RandomText(std::size_t n) {
+  static const char* chars = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+  std::random_device rd;
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i)
+    s += chars[rd() % 57];
+  return s;
+}
+
+std::string RandomSerialHex() {
+  std::random_device rd;
+  std::string hex = "E"; // high bit set: the DER integer gets a leading 00 byte
+  static const char* digits = "0123456789ABCDEF";
+  for (int i = 0; i < 31; ++i)
+    hex += digits[rd() % 16];
+  return hex;
+}
+
+// The company's alternative names as ICP-Brasil e-CNPJ certificates carry them: responsible
+// person's data (birth date, CPF, NIS, RG, issuer), name, CNPJ and CEI.
+const char* kCompanySan =
+    "otherName.1 = 2.16.76.1.3.4;OCTETSTRING:0101198012345678909000000000000000000000012345SSPSP\n"
+    "otherName.2 = 2.16.76.1.3.2;OCTETSTRING:RESPONSAVEL TESTE\n"
+    "otherName.3 = 2.16.76.1.3.3;OCTETSTRING:11222333000181\n"
+    "otherName.4 = 2.16.76.1.3.7;OCTETSTRING:000000000000\n";
+
+} // namespace
+
+struct OpensslRunner {
+  const fs::path& dir;
+  void operator()(const std::string& args) const {
+    fs::path log = dir / "openssl.log";
+    std::string cmd = "cd " + Quote(dir) + " && openssl " + args + " >" + Quote(log) + " 2>&1";
+    if (std::system(cmd.c_str()) != 0)
+      throw std::runtime_error("openssl " + args.substr(0, args.find(' ')) +
+                               " failed: " + readFile(log));
+  }
+};
+
+TestCertificates::TestCertificates() {
+  password = RandomText(20);
+  wrongPassword = password + "x";
+  fs::path pw = dir / "pass.txt";
+  writeFile(pw, password);
+  ::chmod(pw.c_str(), 0600);
+  OpensslRunner run{dir.path()};
+
+  caCertPem = dir / "ca.pem";
+  caKeyPem = dir / "ca.key";
+  run("req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 3650 -sha256 "
+      "-subj '/C=BR/O=ICP-Brasil/OU=Autoridade Certificadora de Teste/CN=AC TESTE RFB v5' "
+      "-addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign");
+
+  std::string serial = RandomSerialHex();
+  companySerial = "00" + serial;
+  companyPfx = MakePfx("empresa", "/C=BR/O=ICP-Brasil/OU=Teste/CN=EMPRESA TESTE:11222333000181",
+                       kCompanySan, serial);
+  companyCertPem = dir / "empresa.pem";
+  companyKeyPem = dir / "empresa.key";
+  companyPfxLegacy = dir / "empresa-legacy.pfx";
+  run("pkcs12 -export -legacy -in empresa.pem -inkey empresa.key -certfile ca.pem "
+      "-passout file:pass.txt -out empresa-legacy.pfx");
+
+  serverCertPem = dir / "server.pem";
+  serverKeyPem = dir / "server.key";
+  writeFile(dir / "server.ext", "[ext]\nbasicConstraints=CA:FALSE\n"
+                                "keyUsage=critical,digitalSignature,keyEncipherment\n"
+                                "extendedKeyUsage=serverAuth\n"
+                                "subjectAltName=DNS:localhost,IP:127.0.0.1\n");
+  run("req -new -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj '/CN=localhost'");
+  run("x509 -req -in server.csr -CA ca.pem -CAkey ca.key -set_serial 0x" + RandomSerialHex() +
+      " -days 365 -sha256 -extfile server.ext -extensions ext -out server.pem");
+}
+
+fs::path TestCertificates::MakePfx(const std::string& name, const std::string& subject,
+                                   const std::string& extraExtensions,
+                                   const std::string& serialHex) const {
+  OpensslRunner run{dir.path()};
+  std::string ext = "[ext]\nbasicConstraints=CA:FALSE\n"
+                    "keyUsage=critical,digitalSignature,nonRepudiation,keyEncipherment\n"
+                    "extendedKeyUsage=clientAuth,emailProtection\n";
+  if (!extraExtensions.empty())
+    ext += "subjectAltName=@san\n[san]\n" + extraExtensions;
+  writeFile(dir / (name + ".ext"), ext);
+  std::string serial = serialHex.empty() ? RandomSerialHex() : serialHex;
+  run("req -new -utf8 -newkey rsa:2048 -nodes -keyout '" + name + ".key' -out '" + name +
+      ".csr' -subj '" + subject + "'");
+  run("x509 -req -in '" + name + ".csr' -CA ca.pem -CAkey ca.key -set_serial 0x" + serial +
+      " -days 365 -sha256 -extfile '" + name + ".ext' -extensions ext -out '" + name + ".pem'");
+  run("pkcs12 -export -in '" + name + ".pem' -inkey '" + name + ".key' -certfile ca.pem " +
+      "-passout file:pass.txt -out '" + name + ".pfx'");
+  return dir / (name + ".pfx");
 }
 
 const TestCertificates& TestCertificates::Shared() {

@@ -1,0 +1,32 @@
+#pragma once
+
+// Helpers shared by the signers, the SOAP base and the event readers.
+
+#include "dfe/ZEVeDFeSSLTypes.h"
+
+#include <string>
+
+// Whether the text already holds an XML signature element ("<signature", any case).
+bool XmlContemAssinatura(const std::string& ConteudoXML);
+
+// Enveloped-signature template, with empty DigestValue, SignatureValue and certificate.
+// IdSignature goes verbatim into the Signature start tag (the caller brings the blank).
+std::string MontarModeloAssinatura(const std::string& URI, bool AddX509Data,
+                                   const std::string& IdSignature, TSSLDgst Digest);
+
+// Value of the first IdAttr="..." of the text (case-sensitive; empty IdAttr means "Id");
+// empty when there is none.
+std::string ExtrairURI(const std::string& ConteudoXML, const std::string& IdAttr);
+
+// A number in [0, limite) from the process-wide generator, seeded once from the clock.
+int DFeRandom(int limite);
+
+namespace dfe {
+
+// Empty when the text is a valid CNPJ (14 digits once ".", "/" and "-" are dropped, check
+// digits of the national rule, not all zeros); otherwise the reason.
+std::string ValidarCNPJ(const std::string& Numero);
+// Empty when the text is a valid CPF (11 digits, check digits, not all equal); else the reason.
+std::string ValidarCPF(const std::string& Numero);
+
+} // namespace dfe

@@ -1,0 +1,328 @@
+#include "platform/IniFile.h"
+
+#include "platform/CodePage.h"
+#include "platform/Utf8.h"
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFileBytes(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec))
+    throw std::runtime_error("Não foi possível ler o arquivo \"" + path + "\": é uma pasta");
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    throw std::runtime_error("Não foi possível ler o arquivo \"" + path +
+                             "\": " + std::strerror(errno));
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad())
+    throw std::runtime_error("Não foi possível ler o arquivo \"" + path + "\"");
+  return ss.str();
+}
+
+mode_t processUmask() {
+  // Read without changing it (umask() itself can only be read by setting it).
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("Umask:"))
+      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  return 022;
+}
+
+void writeAll(int fd, std::string_view data, const std::string& path) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      throw std::runtime_error("Erro ao gravar o arquivo \"" + path +
+                               "\": " + std::strerror(errno));
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// Writes into a temporary file of the same folder and renames it over the target.
+void replaceFile(const std::string& path, std::string_view data, TFileAccess access) {
+  mode_t mode = 0600;
+  if (access == TFileAccess::Shared) {
+    struct stat st {};
+    mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~processUmask());
+  }
+  std::string tmp = path + ".XXXXXX";
+  int fd = ::mkstemp(tmp.data()); // created 0600
+  if (fd < 0)
+    throw std::runtime_error("Erro ao gravar o arquivo \"" + path + "\": " + std::strerror(errno));
+  try {
+    writeAll(fd, data, path);
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+      throw std::runtime_error("Erro ao gravar o arquivo \"" + path +
+                               "\": " + std::strerror(errno));
+    if (::close(fd) != 0) {
+      fd = -1;
+      throw std::runtime_error("Erro ao gravar o arquivo \"" + path +
+                               "\": " + std::strerror(errno));
+    }
+    fd = -1;
+    if (::rename(tmp.c_str(), path.c_str()) != 0)
+      throw std::runtime_error("Erro ao gravar o arquivo \"" + path +
+                               "\": " + std::strerror(errno));
+  } catch (...) {
+    if (fd >= 0)
+      ::close(fd);
+    ::unlink(tmp.c_str());
+    throw;
+  }
+}
+
+bool hasLineBreak(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+void checkWritable(std::string_view section, std::string_view key, std::string_view value) {
+  const char* problem = nullptr;
+  if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+    problem = "quebra de linha";
+  else if (Trim(key).empty())
+    problem = "chave vazia";
+  else if (key.find('=') != std::string_view::npos)
+    problem = "\"=\" no nome da chave";
+  else if (Trim(key).starts_with(';') || Trim(key).starts_with('['))
+    problem = "nome de chave iniciado por \";\" ou \"[\"";
+  if (problem)
+    throw std::invalid_argument(std::string("Valor inválido para o arquivo INI (") + problem +
+                                "): [" + std::string(section) + "] " + std::string(key));
+}
+
+bool parseInteger(std::string_view s, int& out) {
+  int base = 10;
+  bool negative = false;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    s.remove_prefix(2);
+  } else if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty() || s[0] == '+' || s[0] == '-')
+    return false;
+  long long v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
+  if (ec != std::errc() || end != s.data() + s.size())
+    return false;
+  if (negative)
+    v = -v;
+  if (v < INT_MIN || v > INT_MAX)
+    return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+} // namespace
+
+TMemIniFile::TMemIniFile(std::string fileName, TIniEncoding encoding)
+    : fileName_(std::move(fileName)), encoding_(encoding) {
+  std::error_code ec;
+  if (!fileName_.empty() && fs::exists(fileName_, ec))
+    LoadFromFile(fileName_);
+}
+
+void TMemIniFile::SetStrings(const std::vector<std::string>& lines) {
+  sections_.clear();
+  Section* current = nullptr;
+  for (const std::string& raw : lines) {
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == ';')
+      continue;
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      sections_.push_back({Trim(std::string_view(line).substr(1, line.size() - 2)), {}});
+      current = &sections_.back();
+      continue;
+    }
+    if (!current)
+      continue;
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos)
+      current->entries.push_back({line, {}, false});
+    else
+      current->entries.push_back({Trim(std::string_view(line).substr(0, eq)),
+                                  Trim(std::string_view(line).substr(eq + 1))});
+  }
+}
+
+void TMemIniFile::SetText(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(start));
+      break;
+    }
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  SetStrings(lines);
+}
+
+std::vector<std::string> TMemIniFile::GetStrings() const {
+  std::vector<std::string> lines;
+  for (const Section& s : sections_) {
+    lines.push_back("[" + s.name + "]");
+    for (const Entry& e : s.entries)
+      lines.push_back(e.hasValue ? e.key + "=" + e.value : e.key);
+    lines.emplace_back();
+  }
+  return lines;
+}
+
+std::string TMemIniFile::GetText() const {
+  std::string text;
+  for (const std::string& line : GetStrings())
+    text += line + "\r\n";
+  return text;
+}
+
+void TMemIniFile::LoadFromFile(const std::string& path) {
+  SetText(AnsiOrUtf8ToUtf8(readFileBytes(path)));
+}
+
+void TMemIniFile::UpdateFile(TFileAccess access) const {
+  if (fileName_.empty())
+    throw std::runtime_error("Nome de arquivo INI não informado");
+  std::string text = GetText();
+  std::string bytes;
+  if (encoding_ == TIniEncoding::Ansi) {
+    bytes = Utf8ToCp1252(text);
+    if (Cp1252ToUtf8(bytes) != text)
+      bytes = "\xEF\xBB\xBF" + text;
+  } else {
+    bytes = std::move(text);
+  }
+  replaceFile(fileName_, bytes, access);
+}
+
+const TMemIniFile::Section* TMemIniFile::findSection(std::string_view name) const {
+  for (const Section& s : sections_)
+    if (SameTextAscii(s.name, name))
+      return &s;
+  return nullptr;
+}
+
+TMemIniFile::Section* TMemIniFile::findSection(std::string_view name) {
+  return const_cast<Section*>(std::as_const(*this).findSection(name));
+}
+
+const TMemIniFile::Entry* TMemIniFile::findEntry(const Section& s, std::string_view key) {
+  for (const Entry& e : s.entries)
+    if (e.hasValue && SameTextAscii(e.key, key))
+      return &e;
+  return nullptr;
+}
+
+bool TMemIniFile::SectionExists(std::string_view section) const {
+  return findSection(section) != nullptr;
+}
+
+bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) const {
+  const Section* s = findSection(section);
+  return s && findEntry(*s, key);
+}
+
+std::vector<std::string> TMemIniFile::ReadSections() const {
+  std::vector<std::string> names;
+  for (const Section& s : sections_)
+    if (findSection(s.name) == &s)
+      names.push_back(s.name);
+  return names;
+}
+
+std::vector<std::string> TMemIniFile::ReadSection(std::string_view section) const {
+  std::vector<std::string> keys;
+  if (const Section* s = findSection(section))
+    for (const Entry& e : s->entries)
+      if (e.hasValue && findEntry(*s, e.key) == &e)
+        keys.push_back(e.key);
+  return keys;
+}
+
+std::vector<std::string> TMemIniFile::ReadSectionValues(std::string_view section) const {
+  std::vector<std::string> lines;
+  if (const Section* s = findSection(section))
+    for (const Entry& e : s->entries)
+      if (e.hasValue && findEntry(*s, e.key) == &e)
+        lines.push_back(e.key + "=" + e.value);
+  return lines;
+}
+
+std::string TMemIniFile::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view def) const {
+  const Section* s = findSection(section);
+  const Entry* e = s ? findEntry(*s, key) : nullptr;
+  return e ? e->value : std::string(def);
+}
+
+int TMemIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
+  int v;
+  return parseInteger(ReadString(section, key, ""), v) ? v : def;
+}
+
+bool TMemIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TMemIniFile::WriteString(std::string_view section, std::string_view key,
+                              std::string_view value) {
+  checkWritable(section, key, value);
+  // Stored as a reload of the file would read them.
+  std::string name = Trim(section), k = Trim(key), v = Trim(value);
+  Section* s = findSection(name);
+  if (!s) {
+    sections_.push_back({name, {}});
+    s = &sections_.back();
+  }
+  for (Entry& e : s->entries)
+    if (e.hasValue && SameTextAscii(e.key, k)) {
+      e.value = std::move(v);
+      return;
+    }
+  s->entries.push_back({std::move(k), std::move(v)});
+}
+
+void TMemIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void TMemIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+void TMemIniFile::EraseSection(std::string_view section) {
+  std::erase_if(sections_, [&](const Section& s) { return SameTextAscii(s.name, section); });
+}
+
+void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
+  if (Section* s = findSection(section))
+    std::erase_if(s->entries,
+                  [&](const Entry& e) { return e.hasValue && SameTextAscii(e.key, key); });
+}
+
+} // namespace platform
