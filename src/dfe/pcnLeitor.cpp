@@ -1,0 +1,326 @@
+#include "dfe/pcnLeitor.h"
+
+#include "dfe/ZEVeDFeException.h"
+#include "dfe/pcnAuxiliar.h"
+#include "platform/CodePage.h"
+#include "platform/Utf8.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+using platform::Trim;
+
+namespace {
+
+constexpr auto npos = std::string::npos;
+
+bool parseInteger(std::string_view s, std::int64_t& out) {
+  if (!s.empty() && s.front() == '+')
+    s.remove_prefix(1);
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+}
+
+// "." and "," are both taken as the decimal point.
+bool parseDecimal(std::string text, double& out) {
+  for (char& c : text)
+    if (c == ',')
+      c = '.';
+  std::string_view s = text;
+  if (!s.empty() && s.front() == '+')
+    s.remove_prefix(1);
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+}
+
+// Characters `from` to `from` + len - 1 (1-based) as a number; a pair that is no number is a
+// conversion error, as it was on the original platform.
+int digitsAt(const std::string& s, std::size_t from, std::size_t len) {
+  std::string part = from - 1 < s.size() ? s.substr(from - 1, len) : std::string();
+  std::int64_t v = 0;
+  if (part.empty() || part.find_first_not_of("0123456789") != npos || !parseInteger(part, v))
+    throw std::invalid_argument("'" + part + "' não é um número válido");
+  return static_cast<int>(v);
+}
+
+platform::TDateTime dateAt(const std::string& s, std::size_t y, std::size_t m, std::size_t d) {
+  return platform::EncodeDate(digitsAt(s, y, 4), digitsAt(s, m, 2), digitsAt(s, d, 2));
+}
+
+platform::TDateTime timeAt(const std::string& s, std::size_t h, std::size_t n, std::size_t sec) {
+  return platform::EncodeTime(digitsAt(s, h, 2), digitsAt(s, n, 2), digitsAt(s, sec, 2));
+}
+
+// The digits of the text; a minus sign in front of the number keeps it negative.
+TLeitorValor integerOf(const std::string& content) {
+  std::string digits = platform::OnlyDigits(content);
+  if (digits.empty())
+    return TLeitorValor::Inteiro(0);
+  std::int64_t v = 0;
+  if (!parseInteger(digits, v))
+    throw std::invalid_argument("'" + content + "' não é um inteiro válido");
+  return TLeitorValor::Inteiro(Trim(content).starts_with('-') ? -v : v);
+}
+
+TLeitorValor convert(TpcnTipoCampo tipo, const std::string& tag, const std::string& c) {
+  switch (tipo) {
+  case TpcnTipoCampo::tcStr:
+    return TLeitorValor::Texto(DecodificarEntidadesXML(c));
+  case TpcnTipoCampo::tcEsp:
+    return TLeitorValor::Texto(c);
+  case TpcnTipoCampo::tcBoolStr:
+  case TpcnTipoCampo::tcStrOrig:
+  case TpcnTipoCampo::tcNumStr:
+    throw std::runtime_error("Tag <" + tag + "> com conteúdo inválido. " + c);
+  default:
+    break;
+  }
+  if (c.empty())
+    return TLeitorValor::Inteiro(0);
+  switch (tipo) {
+  case TpcnTipoCampo::tcInt:
+    return integerOf(c);
+  case TpcnTipoCampo::tcDat:
+    return TLeitorValor::DataHora(dateAt(c, 1, 6, 9));
+  case TpcnTipoCampo::tcDatHor:
+    return TLeitorValor::DataHora(dateAt(c, 1, 6, 9) + timeAt(c, 12, 15, 18));
+  case TpcnTipoCampo::tcHor:
+    return TLeitorValor::DataHora(timeAt(c, 1, 4, 7));
+  case TpcnTipoCampo::tcDatCFe:
+    return TLeitorValor::DataHora(dateAt(c, 1, 5, 7));
+  case TpcnTipoCampo::tcHorCFe:
+    return TLeitorValor::DataHora(timeAt(c, 1, 3, 5));
+  case TpcnTipoCampo::tcDatVcto:
+    return TLeitorValor::DataHora(dateAt(c, 7, 4, 1));
+  case TpcnTipoCampo::tcDatHorCFe:
+    return TLeitorValor::DataHora(dateAt(c, 1, 5, 7) + timeAt(c, 9, 11, 13));
+  default: {
+    double d = 0;
+    return TLeitorValor::Decimal(parseDecimal(c, d) ? d : 0.0);
+  }
+  }
+}
+
+// Position of the first end tag of `tag` in `s`, either "</tag>" or "</tag:"; `len` gets the
+// length up to and including its ">" or ":".
+std::size_t findEndTag(const std::string& s, const std::string& tag, std::size_t& len) {
+  len = tag.size() + 3;
+  std::size_t p = s.find("</" + tag + ">");
+  if (p == npos)
+    p = s.find("</" + tag + ":");
+  return p;
+}
+
+std::size_t findStartTag(const std::string& s, const std::string& tag) {
+  for (const char* after : {">", " ", ":"}) {
+    std::size_t p = s.find("<" + tag + after);
+    if (p != npos)
+      return p;
+  }
+  return npos;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+std::string TLeitorValor::AsString() const {
+  switch (tipo_) {
+  case Tipo::Texto:
+    return std::get<std::string>(valor_);
+  case Tipo::Inteiro:
+    return std::to_string(std::get<std::int64_t>(valor_));
+  case Tipo::Decimal: {
+    char buf[64];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, std::get<double>(valor_));
+    return std::string(buf, p);
+  }
+  case Tipo::DataHora: {
+    const double v = std::get<double>(valor_);
+    auto d = platform::DecodeDate(v);
+    auto t = platform::DecodeTime(v);
+    char buf[32];
+    if (t.hour == 0 && t.minute == 0 && t.second == 0)
+      std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day, d.month, d.year);
+    else
+      std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", d.day, d.month, d.year,
+                    t.hour, t.minute, t.second);
+    return buf;
+  }
+  }
+  return {};
+}
+
+std::int64_t TLeitorValor::AsInteger() const {
+  switch (tipo_) {
+  case Tipo::Inteiro:
+    return std::get<std::int64_t>(valor_);
+  case Tipo::Decimal:
+  case Tipo::DataHora:
+    return static_cast<std::int64_t>(std::nearbyint(std::get<double>(valor_)));
+  case Tipo::Texto:
+    break;
+  }
+  std::int64_t v = 0;
+  const std::string s = Trim(std::get<std::string>(valor_));
+  if (!parseInteger(s, v))
+    throw std::invalid_argument("'" + s + "' não é um inteiro válido");
+  return v;
+}
+
+double TLeitorValor::AsFloat() const {
+  switch (tipo_) {
+  case Tipo::Inteiro:
+    return static_cast<double>(std::get<std::int64_t>(valor_));
+  case Tipo::Decimal:
+  case Tipo::DataHora:
+    return std::get<double>(valor_);
+  case Tipo::Texto:
+    break;
+  }
+  double d = 0;
+  const std::string s = Trim(std::get<std::string>(valor_));
+  if (!parseDecimal(s, d))
+    throw std::invalid_argument("'" + s + "' não é um número válido");
+  return d;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TLeitor::TLeitor() = default;
+
+bool TLeitor::CarregarArquivo(const std::string& CaminhoArquivo) {
+  std::ifstream in(CaminhoArquivo, std::ios::binary);
+  if (!in)
+    throw std::runtime_error("Não foi possível abrir o arquivo " + CaminhoArquivo);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  const std::string text = platform::AnsiOrUtf8ToUtf8(ss.str());
+  // Lines end at CR LF, a lone CR or a lone LF; each is stored with CR LF.
+  std::string joined;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t e = text.find_first_of("\r\n", i);
+    if (e == npos) {
+      joined += text.substr(i);
+      joined += "\r\n";
+      break;
+    }
+    joined += text.substr(i, e - i);
+    joined += "\r\n";
+    i = e + ((text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ? 2 : 1);
+  }
+  FArquivo = std::move(joined);
+  return true;
+}
+
+bool TLeitor::CarregarArquivo(std::istream& stream) {
+  std::ostringstream ss;
+  ss << stream.rdbuf();
+  FArquivo = ss.str();
+  return true;
+}
+
+std::string TLeitor::rExtrai(int nivel, const std::string& TagInicio, const std::string& TagFim,
+                             int item) {
+  if (nivel < 1 || nivel > NivelMaximo)
+    throw EZEVeDFeException("Nível de leitura inválido: " + std::to_string(nivel) +
+                            " (deve estar entre 1 e " + std::to_string(NivelMaximo) + ")");
+  FNivel[0] = FArquivo;
+  const std::string inicio = Trim(TagInicio);
+  std::string fim = Trim(TagFim);
+  if (fim.empty())
+    fim = inicio;
+  std::string texto = FNivel[nivel - 1];
+  FGrupo.clear();
+
+  for (int i = 1; i < item; ++i) {
+    std::size_t p = texto.find("</" + fim + ">");
+    texto = p == npos ? std::string() : texto.substr(p + fim.size() + 3);
+  }
+
+  std::size_t len = 0;
+  std::size_t p = findEndTag(texto, fim, len);
+  if (p == npos)
+    return {}; // an element without its end tag is no group
+  texto.resize(p + len);
+
+  std::size_t ini = findStartTag(texto, inicio);
+  if (ini == npos)
+    return {};
+  texto.erase(0, ini);
+  p = findEndTag(texto, fim, len);
+  if (p == npos)
+    return {};
+  texto = platform::TrimRight(texto.substr(0, p + len));
+
+  FNivel[nivel] = texto;
+  FGrupo = texto;
+  return texto;
+}
+
+TLeitorValor TLeitor::rCampo(TpcnTipoCampo Tipo, const std::string& TAG,
+                             const std::string& TAGparada) {
+  const std::string tag = platform::AsciiUpper(Trim(TAG));
+  const std::string grupo = platform::AsciiUpper(FGrupo);
+  const std::string abre = "<" + tag + ">";
+  std::size_t inicio = grupo.find(abre);
+  bool presente = inicio != npos;
+  const std::string parada = platform::AsciiUpper(Trim(TAGparada));
+  if (presente && !parada.empty()) {
+    std::size_t stop = grupo.find("<" + parada + ">");
+    presente = stop == npos || stop >= inicio;
+  }
+  std::string conteudo;
+  if (presente) {
+    const std::size_t de = inicio + abre.size();
+    const std::size_t ate = grupo.find("</" + tag + ">", de);
+    if (ate != npos)
+      conteudo = Trim(std::string_view(FGrupo).substr(de, ate - de));
+  }
+  return convert(Tipo, tag, conteudo);
+}
+
+std::string TLeitor::rCampoCNPJCPF(const std::string& TAGparada) {
+  std::string v = rCampo(TpcnTipoCampo::tcStr, "CNPJ", TAGparada).AsString();
+  if (Trim(v).empty())
+    v = rCampo(TpcnTipoCampo::tcStr, "CPF", TAGparada).AsString();
+  return v;
+}
+
+std::string TLeitor::rAtributo(const std::string& Atributo, const std::string& Tag) {
+  const std::string attr = Trim(Atributo);
+  const std::string tag = Trim(Tag);
+  if (attr.empty())
+    return {};
+  std::size_t at = FGrupo.find(attr);
+  if (!tag.empty()) {
+    std::size_t t = FGrupo.find(tag);
+    if (t != npos && (at == npos || t > at))
+      at = FGrupo.find(attr, t);
+  }
+  if (at == npos)
+    return {};
+  const std::string resto = Trim(std::string_view(FGrupo).substr(at + attr.size()));
+  const std::size_t q = resto.find_first_of("\"'");
+  if (q == npos)
+    return {};
+  const std::size_t fecha = resto.find(resto[q], q + 1);
+  if (fecha == npos)
+    return {};
+  const std::string valor = Trim(std::string_view(resto).substr(q + 1, fecha - q - 1));
+  return valor.empty() ? std::string() : DecodificarEntidadesXML(valor);
+}
+
+std::size_t TLeitor::PosLast(std::string_view SubStr, std::string_view S) {
+  if (SubStr.empty())
+    return 0;
+  std::size_t last = 0;
+  for (std::size_t p = S.find(SubStr); p != npos; p = S.find(SubStr, p + 1))
+    last = p + 1;
+  return last;
+}

@@ -1,0 +1,181 @@
+#include "dfe/pcnLeitor.h"
+
+#include "dfe/ZEVeDFeException.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using platform::EncodeDate;
+using platform::EncodeDateTime;
+using platform::EncodeTime;
+
+namespace {
+
+const char* kTresEventos = "<retorno><evento Id=\"A\"><n>1</n></evento>"
+                           "<evento Id=\"B\"><n>2</n></evento>"
+                           "<evento Id=\"C\"><n>3</n></evento></retorno>";
+
+TLeitor leitorCom(const std::string& texto) {
+  TLeitor l;
+  l.Arquivo(texto);
+  return l;
+}
+
+TLeitor grupo(const std::string& texto) {
+  TLeitor l;
+  l.Grupo(texto);
+  return l;
+}
+
+} // namespace
+
+TEST(TLeitor, ExtractsTheRequestedOccurrenceWithItsTags) {
+  TLeitor l = leitorCom(kTresEventos);
+  EXPECT_EQ(l.rExtrai(1, "evento", "", 2), "<evento Id=\"B\"><n>2</n></evento>");
+  EXPECT_EQ(l.Grupo(), "<evento Id=\"B\"><n>2</n></evento>");
+  EXPECT_EQ(l.rCampo(tcInt, "n").AsInteger(), 2);
+  EXPECT_EQ(l.rAtributo("Id="), "B");
+
+  EXPECT_EQ(l.rExtrai(1, "evento", "", 4), "");
+  EXPECT_EQ(l.Grupo(), "");
+  EXPECT_EQ(l.rExtrai(1, "evento", "", 7), "");
+}
+
+TEST(TLeitor, NestedLevelsSearchTheirParentGroup) {
+  TLeitor l = leitorCom("<a><b><c>x</c></b><c>fora</c></a>");
+  ASSERT_EQ(l.rExtrai(1, "b"), "<b><c>x</c></b>");
+  EXPECT_EQ(l.rExtrai(2, "c"), "<c>x</c>");
+  // Level 1 again starts from the whole document.
+  EXPECT_EQ(l.rExtrai(1, "c", "", 2), "<c>fora</c>");
+}
+
+TEST(TLeitor, StartTagsWithAttributesOrPrefixAreFound) {
+  TLeitor l = leitorCom("<x><retornoEvento Id=\"ID1\"><a>1</a></retornoEvento></x>");
+  EXPECT_EQ(l.rExtrai(1, "retornoEvento"), "<retornoEvento Id=\"ID1\"><a>1</a></retornoEvento>");
+  TLeitor s = leitorCom("<soap:Envelope><soap:Body>b</soap:Body></soap:Envelope>");
+  EXPECT_EQ(s.rExtrai(1, "soap", "soap:Body"), "<soap:Envelope><soap:Body>b</soap:Body>");
+}
+
+TEST(TLeitor, ElementWithoutEndTagGivesEmptyAndKeepsTheLevel) {
+  TLeitor l = leitorCom("<a><b>1</b></a>");
+  ASSERT_EQ(l.rExtrai(1, "b"), "<b>1</b>");
+  l.Arquivo("<a><b>sem fim<c>2</c></a>");
+  EXPECT_EQ(l.rExtrai(1, "b"), "");
+  EXPECT_EQ(l.Grupo(), "");
+  l.Arquivo("<a><b>1</b></a>");
+  EXPECT_EQ(l.rExtrai(2, "zz"), ""); // level 1 still holds "<b>1</b>"
+}
+
+TEST(TLeitor, LevelOutsideOneToTenIsRejected) {
+  TLeitor l = leitorCom(kTresEventos);
+  for (int nivel : {0, -1, 11})
+    EXPECT_THROW(l.rExtrai(nivel, "evento"), EZEVeDFeException) << nivel;
+  EXPECT_NO_THROW(l.rExtrai(10, "evento"));
+}
+
+TEST(TLeitor, FieldSearchIgnoresTagCaseAndKeepsContentCase) {
+  EXPECT_EQ(grupo("<r><cdResposta>201</cdResposta></r>").rCampo(tcInt, "cdResposta").AsInteger(),
+            201);
+  EXPECT_EQ(grupo("<r><cdresposta>201</cdresposta></r>").rCampo(tcInt, "cdResposta").AsInteger(),
+            201);
+  EXPECT_EQ(grupo("<r><desc> Ação Ok </desc></r>").rCampo(tcStr, "DESC").AsString(), "Ação Ok");
+  // A start tag with attributes is not a field start.
+  EXPECT_EQ(grupo("<r><n a=\"1\">5</n></r>").rCampo(tcInt, "n").AsInteger(), 0);
+}
+
+TEST(TLeitor, FieldAfterTheStopTagCountsAsAbsent) {
+  TLeitor l = grupo("<r><outro><nr>1</nr></outro><nr>2</nr></r>");
+  EXPECT_EQ(l.rCampo(tcInt, "nr", "outro").AsInteger(), 0);
+  TLeitor m = grupo("<r><nr>2</nr><outro/></r>");
+  EXPECT_EQ(m.rCampo(tcInt, "nr", "outro").AsInteger(), 2);
+  EXPECT_EQ(m.rCampo(tcInt, "nr", "ausente").AsInteger(), 2);
+}
+
+TEST(TLeitor, ConvertsByFieldType) {
+  struct Case {
+    TpcnTipoCampo tipo;
+    std::string conteudo;
+    TLeitorValor esperado;
+  } cases[] = {
+      {tcStr, "A &amp; B", TLeitorValor::Texto("A & B")},
+      {tcEsp, "A &amp; B", TLeitorValor::Texto("A &amp; B")},
+      {tcStr, "", TLeitorValor::Texto("")},
+      {tcInt, "1.234", TLeitorValor::Inteiro(1234)},
+      {tcInt, "-15", TLeitorValor::Inteiro(-15)},
+      {tcInt, "abc", TLeitorValor::Inteiro(0)},
+      {tcInt, "", TLeitorValor::Inteiro(0)},
+      {tcDat, "2018-07-01", TLeitorValor::DataHora(EncodeDate(2018, 7, 1))},
+      {tcDat, "", TLeitorValor::Inteiro(0)},
+      {tcDatHor, "2018-07-01T09:05:00",
+       TLeitorValor::DataHora(EncodeDateTime(2018, 7, 1, 9, 5, 0))},
+      {tcHor, "09:05:30", TLeitorValor::DataHora(EncodeTime(9, 5, 30))},
+      {tcDatCFe, "20180701", TLeitorValor::DataHora(EncodeDate(2018, 7, 1))},
+      {tcHorCFe, "090530", TLeitorValor::DataHora(EncodeTime(9, 5, 30))},
+      {tcDatVcto, "01/07/2018", TLeitorValor::DataHora(EncodeDate(2018, 7, 1))},
+      {tcDatHorCFe, "20180701090530", TLeitorValor::DataHora(EncodeDateTime(2018, 7, 1, 9, 5, 30))},
+      {tcDe2, "1234.56", TLeitorValor::Decimal(1234.56)},
+      {tcDe4, "-0,5", TLeitorValor::Decimal(-0.5)},
+      {tcDe2, "n/a", TLeitorValor::Decimal(0)},
+  };
+  for (const auto& c : cases) {
+    TLeitor l = grupo("<r><v>" + c.conteudo + "</v></r>");
+    EXPECT_EQ(l.rCampo(c.tipo, "v"), c.esperado) << static_cast<int>(c.tipo) << " " << c.conteudo;
+  }
+}
+
+TEST(TLeitor, MalformedDatesAndUnreadableTypesRaise) {
+  EXPECT_THROW(grupo("<v>2018-13-01</v>").rCampo(tcDat, "v"), std::invalid_argument);
+  EXPECT_THROW(grupo("<v>20xx-01-01</v>").rCampo(tcDat, "v"), std::invalid_argument);
+  EXPECT_THROW(grupo("<v>25:00:00</v>").rCampo(tcHor, "v"), std::invalid_argument);
+  try {
+    grupo("<v>123</v>").rCampo(tcNumStr, "v");
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Tag <V> com conteúdo inválido. 123");
+  }
+  EXPECT_THROW(grupo("<v>S</v>").rCampo(tcBoolStr, "v"), std::runtime_error);
+  EXPECT_THROW(grupo("<v>S</v>").rCampo(tcStrOrig, "v"), std::runtime_error);
+}
+
+TEST(TLeitor, CnpjFallsBackToCpf) {
+  EXPECT_EQ(grupo("<i><CNPJ>12345678000195</CNPJ></i>").rCampoCNPJCPF(), "12345678000195");
+  EXPECT_EQ(grupo("<i><CNPJ> </CNPJ><CPF>12345678909</CPF></i>").rCampoCNPJCPF(), "12345678909");
+}
+
+TEST(TLeitor, AttributesInEitherQuoteAndAfterAGivenTag) {
+  EXPECT_EQ(grupo("<evento Id='ID123'/>").rAtributo("Id="), "ID123");
+  EXPECT_EQ(grupo("<e Id= \" A&amp;B \"/>").rAtributo("Id="), "A&B");
+  TLeitor l = grupo("<a Id=\"um\"><b Id=\"dois\"/></a>");
+  EXPECT_EQ(l.rAtributo("Id="), "um");
+  EXPECT_EQ(l.rAtributo("Id=", "<b"), "dois");
+  EXPECT_EQ(grupo("<e Id=sem/>").rAtributo("Id="), "");
+  EXPECT_EQ(grupo("<e Id=\"\"/>").rAtributo("Id="), "");
+  EXPECT_EQ(grupo("<e/>").rAtributo("Id="), "");
+}
+
+TEST(TLeitor, PosLastCountsOverlappingOccurrences) {
+  EXPECT_EQ(TLeitor::PosLast("aa", "aaa"), 2u);
+  EXPECT_EQ(TLeitor::PosLast("x", "abc"), 0u);
+  EXPECT_EQ(TLeitor::PosLast("b", "abcb"), 4u);
+}
+
+TEST(TLeitor, LoadsFileLinesWithCrLfAndConvertsAnsi) {
+  testenv::TempDir dir;
+  testenv::writeFile(dir / "utf8.xml", "<a>ação</a>\n<b/>");
+  testenv::writeFile(dir / "ansi.xml", "<a>a\xe7\xe3o</a>\r\n");
+  testenv::writeFile(dir / "bom.xml", "\xEF\xBB\xBF<a>é</a>\r<b/>\n");
+  TLeitor l;
+  EXPECT_TRUE(l.CarregarArquivo((dir / "utf8.xml").string()));
+  EXPECT_EQ(l.Arquivo(), "<a>ação</a>\r\n<b/>\r\n");
+  l.CarregarArquivo((dir / "ansi.xml").string());
+  EXPECT_EQ(l.Arquivo(), "<a>ação</a>\r\n");
+  l.CarregarArquivo((dir / "bom.xml").string());
+  EXPECT_EQ(l.Arquivo(), "<a>é</a>\r\n<b/>\r\n");
+  EXPECT_THROW(l.CarregarArquivo((dir / "falta.xml").string()), std::exception);
+
+  std::istringstream in("<x>\n</x>");
+  l.CarregarArquivo(in);
+  EXPECT_EQ(l.Arquivo(), "<x>\n</x>");
+}
