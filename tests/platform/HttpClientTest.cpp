@@ -1,5 +1,8 @@
 #include "platform/HttpClient.h"
 
+#include "platform/Pkcs12.h"
+
+#include "support/TestCertificates.h"
 #include "support/TestEnv.h"
 #include "support/TlsTestServer.h"
 
@@ -15,18 +18,15 @@ using testenv::TlsTestServer;
 
 namespace {
 
+using testenv::TestCertificates;
+
 TlsServerOptions demandingClientCert() {
-  const auto& pki = testenv::tlsTestPki();
-  TlsServerOptions o;
-  o.cert = pki.serverCert;
-  o.key = pki.serverKey;
-  o.clientCa = pki.caCert;
-  return o;
+  return testenv::demandingClientCertificate();
 }
 
 TlsClientIdentity clientIdentity() {
-  const auto& pki = testenv::tlsTestPki();
-  return TlsClientIdentity(readFile(pki.clientCert), readFile(pki.clientKey));
+  const auto& certs = TestCertificates::Shared();
+  return TlsClientIdentity(readFile(certs.companyCertPem), readFile(certs.companyKeyPem));
 }
 
 HttpRequest soapRequest(const std::string& url, const TlsClientIdentity* id) {
@@ -35,7 +35,7 @@ HttpRequest soapRequest(const std::string& url, const TlsClientIdentity* id) {
   r.body = "<Envelope>ação</Envelope>";
   r.headers = {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:acao\""};
   r.identity = id;
-  r.extraCaBundle = testenv::tlsTestPki().caCert.string();
+  r.extraCaBundle = TestCertificates::Shared().caCertPem.string();
   return r;
 }
 
@@ -72,10 +72,9 @@ TEST(HttpClient, FailsWithoutClientCertificateWhenServerDemandsOne) {
 }
 
 TEST(HttpClient, RefusesServerWhoseCertificateIsNotTrusted) {
-  const auto& pki = testenv::tlsTestPki();
   TlsServerOptions o;
-  o.cert = pki.untrustedServerCert;
-  o.key = pki.untrustedServerKey;
+  o.cert = testenv::untrustedServerCertificate().cert;
+  o.key = testenv::untrustedServerCertificate().key;
   TlsTestServer server(o);
   auto id = clientIdentity();
   HttpClient client;
@@ -172,4 +171,13 @@ TEST(HttpClient, MissingExtraCaBundleIsAnError) {
   } catch (const HttpTransportError& e) {
     EXPECT_NE(std::string(e.what()).find("/nonexistent/bundle.pem"), std::string::npos);
   }
+}
+
+TEST(HttpClient, PresentsACertificateContextImportedFromPfx) {
+  TlsTestServer server(demandingClientCert());
+  const auto& certs = TestCertificates::Shared();
+  TlsClientIdentity id(ImportPfx(readFile(certs.companyPfx), certs.password));
+  HttpClient client;
+  EXPECT_EQ(client.Post(soapRequest(server.url(), &id)).status, 200);
+  EXPECT_EQ(server.requests().size(), 1u);
 }

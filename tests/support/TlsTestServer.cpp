@@ -1,8 +1,9 @@
 #include "support/TlsTestServer.h"
 
+#include "support/TestCertificates.h"
+
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <poll.h>
@@ -25,45 +26,17 @@ void run(const std::string& cmd) {
     throw std::runtime_error("command failed: " + cmd);
 }
 
-void makeCa(const fs::path& dir, const std::string& name) {
-  run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=" + name + "'" +
-      " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign" +
-      " -keyout '" + (dir / "ca.key").string() + "' -out '" + (dir / "ca.pem").string() + "'");
-}
-
-void makeLeaf(const fs::path& dir, const std::string& stem, const std::string& cn,
-              const std::string& extensions) {
-  const std::string d = dir.string() + "/";
-  writeFile(dir / (stem + ".ext"), extensions);
-  run("openssl req -newkey rsa:2048 -nodes -subj '/CN=" + cn + "' -keyout '" + d + stem +
-      ".key' -out '" + d + stem + ".csr'");
-  run("openssl x509 -req -days 2 -in '" + d + stem + ".csr' -CA '" + d + "ca.pem' -CAkey '" + d +
-      "ca.key' -CAcreateserial -extfile '" + d + stem + ".ext' -out '" + d + stem + ".pem'");
-}
-
-void makePki(const fs::path& base) {
-  fs::create_directories(base / "trusted");
-  fs::create_directories(base / "untrusted");
-  const fs::path t = base / "trusted", u = base / "untrusted";
-  makeCa(t, "Varnelo Test CA");
-  makeLeaf(t, "server", "127.0.0.1", "subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n");
-  makeLeaf(t, "client", "EMPRESA DE TESTE LTDA:12345678000195",
-           "extendedKeyUsage=clientAuth\nkeyUsage=digitalSignature,keyEncipherment\n");
-  makeCa(u, "Unknown Test CA");
-  makeLeaf(u, "server", "127.0.0.1", "subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n");
-}
-
-TlsTestPki pkiIn(const fs::path& base) {
-  TlsTestPki p;
-  const fs::path t = base / "trusted", u = base / "untrusted";
-  p.caCert = t / "ca.pem";
-  p.serverCert = t / "server.pem";
-  p.serverKey = t / "server.key";
-  p.clientCert = t / "client.pem";
-  p.clientKey = t / "client.key";
-  p.untrustedServerCert = u / "server.pem";
-  p.untrustedServerKey = u / "server.key";
-  return p;
+void makeUntrusted(const fs::path& d) {
+  const std::string q = "'" + d.string() + "/";
+  writeFile(d / "server.ext", "subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n");
+  run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Unknown Test CA'"
+      " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign"
+      " -keyout " +
+      q + "ca.key' -out " + q + "ca.pem'");
+  run("openssl req -newkey rsa:2048 -nodes -subj '/CN=127.0.0.1' -keyout " + q +
+      "server.key' -out " + q + "server.csr'");
+  run("openssl x509 -req -days 2 -in " + q + "server.csr' -CA " + q + "ca.pem' -CAkey " + q +
+      "ca.key' -CAcreateserial -extfile " + q + "server.ext' -out " + q + "server.pem'");
 }
 
 std::string readLine(int fd, int timeoutMs) {
@@ -89,28 +62,22 @@ std::string lower(std::string s) {
 
 } // namespace
 
-const TlsTestPki& tlsTestPki() {
-  // Made once and shared by the test processes of one build for a day; a process that finds
-  // none makes its own set beside and moves it in place in one step.
-  static TlsTestPki pki = [] {
-    const fs::path base = artifactsDir() / "tls-pki";
-    const fs::path ready = base / "ready";
-    std::error_code ec;
-    if (fs::exists(ready)) {
-      if (fs::file_time_type::clock::now() - fs::last_write_time(ready) < std::chrono::hours(24))
-        return pkiIn(base);
-      fs::remove_all(base, ec);
-    }
-    const fs::path tmp = artifactsDir() / ("tls-pki." + std::to_string(getpid()));
-    fs::remove_all(tmp, ec);
-    makePki(tmp);
-    writeFile(tmp / "ready", "");
-    fs::rename(tmp, base, ec);
-    if (ec)
-      fs::remove_all(tmp, ec);
-    return pkiIn(base);
+const UntrustedServerCertificate& untrustedServerCertificate() {
+  static TempDir dir;
+  static UntrustedServerCertificate c = [] {
+    makeUntrusted(dir.path());
+    return UntrustedServerCertificate{dir / "server.pem", dir / "server.key"};
   }();
-  return pki;
+  return c;
+}
+
+TlsServerOptions demandingClientCertificate() {
+  const auto& certs = TestCertificates::Shared();
+  TlsServerOptions o;
+  o.cert = certs.serverCertPem;
+  o.key = certs.serverKeyPem;
+  o.clientCa = certs.caCertPem;
+  return o;
 }
 
 TlsTestServer::TlsTestServer(const TlsServerOptions& o) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// A real HTTPS server on 127.0.0.1 for transport tests (the tls_test_server tool), and the
-// small certificate authority its tests need, made with the openssl command line.
+// A real HTTPS server on 127.0.0.1 for transport tests (the tls_test_server tool), and a
+// server certificate that nobody trusts. The trusted CA, the company (client) certificate and
+// the trusted server certificate come from TestCertificates.
 
 #include <filesystem>
 #include <map>
@@ -12,15 +13,16 @@
 
 namespace testenv {
 
-// Certificates made once per test process: a trusted CA with a server certificate for
-// 127.0.0.1 and a client certificate, and a self-signed server certificate nobody trusts.
-struct TlsTestPki {
-  std::filesystem::path caCert;
-  std::filesystem::path serverCert, serverKey;
-  std::filesystem::path clientCert, clientKey;
-  std::filesystem::path untrustedServerCert, untrustedServerKey;
+// A server certificate for 127.0.0.1 issued by a CA of its own that no test trusts.
+struct UntrustedServerCertificate {
+  std::filesystem::path cert, key;
 };
-const TlsTestPki& tlsTestPki();
+const UntrustedServerCertificate& untrustedServerCertificate();
+
+// The usual server: the trusted server certificate, demanding a client certificate of the
+// trusted CA.
+struct TlsServerOptions;
+TlsServerOptions demandingClientCertificate();
 
 struct TlsServerOptions {
   std::filesystem::path cert, key;
