@@ -3,6 +3,7 @@
 #include "dfe/ZEVeDFeException.h"
 #include "dfe/ZEVeDFeHttpCurl.h"
 #include "dfe/ZEVeDFeUtil.h"
+#include "dfe/ZEVeDFeXsLibXml2.h"
 #include "platform/Crypto.h"
 #include "platform/Utf8.h"
 
@@ -39,6 +40,7 @@ const TEscolha<TSSLHttpLib, TDFeSSLHttpClass> kHttp[] = {
 };
 
 const TEscolha<TSSLXmlSignLib, TDFeSSLXmlSignClass> kXmlSign[] = {
+    {TSSLXmlSignLib::xsLibXml2, Criar<TDFeSSLXmlSignLibXml2, TDFeSSLXmlSignClass>, nullptr},
     {TSSLXmlSignLib::xsMsXmlCapicom, nullptr,
      "Suporte a \"xsMsXmlCapicom\" disponível apenas em MSWINDOWS, e sem a diretiva de "
      "compilação {$DEFINE DFE_SEM_CAPICOM}"},

@@ -12,6 +12,7 @@ void EnsureCryptoProviders() {
   static std::once_flag once;
   std::call_once(once, [] {
     // Loading "legacy" explicitly switches off the implicit default provider, so load both.
+    // They stay loaded for the life of the process.
     OSSL_PROVIDER_load(nullptr, "default");
     OSSL_PROVIDER_load(nullptr, "legacy");
   });

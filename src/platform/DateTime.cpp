@@ -12,7 +12,7 @@ namespace {
 constexpr double kMSecsPerDay = 86400000.0;
 
 // Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+constexpr std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
   const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -34,8 +34,9 @@ DateParts civilFromDays(std::int64_t z) {
   return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
 
-// Day 0 of TDateTime relative to 1970-01-01.
-const std::int64_t kEpochOffset = daysFromCivil(1899, 12, 30);
+// Day 0 of TDateTime relative to 1970-01-01. Constant-initialised, so dates encoded by other
+// units' static initialisers are right too.
+constexpr std::int64_t kEpochOffset = daysFromCivil(1899, 12, 30);
 
 } // namespace
 

@@ -1,11 +1,10 @@
 #include "platform/IniFile.h"
 
 #include "platform/CodePage.h"
+#include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
 #include <cerrno>
-#include <charconv>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -110,30 +109,6 @@ void checkWritable(std::string_view section, std::string_view key, std::string_v
   if (problem)
     throw std::invalid_argument(std::string("Valor inválido para o arquivo INI (") + problem +
                                 "): [" + std::string(section) + "] " + std::string(key));
-}
-
-bool parseInteger(std::string_view s, int& out) {
-  int base = 10;
-  bool negative = false;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s.remove_prefix(2);
-  } else if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty() || s[0] == '+' || s[0] == '-')
-    return false;
-  long long v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-  if (ec != std::errc() || end != s.data() + s.size())
-    return false;
-  if (negative)
-    v = -v;
-  if (v < INT_MIN || v > INT_MAX)
-    return false;
-  out = static_cast<int>(v);
-  return true;
 }
 
 } // namespace
@@ -282,7 +257,7 @@ std::string TMemIniFile::ReadString(std::string_view section, std::string_view k
 
 int TMemIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
   int v;
-  return parseInteger(ReadString(section, key, ""), v) ? v : def;
+  return TryStrToInt(ReadString(section, key, ""), v) ? v : def;
 }
 
 bool TMemIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {

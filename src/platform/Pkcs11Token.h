@@ -29,13 +29,15 @@ public:
 
 class Pkcs11Module {
 public:
-  // Loads the module (e.g. "/usr/lib/softhsm/libsofthsm2.so"); throws TokenUnavailable.
+  // Loads the module (e.g. "/usr/lib/softhsm/libsofthsm2.so") once per process and path, so a
+  // token keeps its PIN across callers; throws TokenUnavailable.
   static std::shared_ptr<Pkcs11Module> Load(const std::string& modulePath);
 
   // Certificates of every token present, in slot order.
   std::vector<Certificate> Certificates() const;
-  // The certificate with this serial and its token key (key null when the token has no key
-  // for it); nullopt when no token holds it.
+  // The certificate with this serial and a handle to its key on the token (the key object is
+  // looked up by the certificate's id once the PIN was given); nullopt when no token holds it.
+  // The chain stays empty: tokens seldom carry it.
   std::optional<CertContext> Find(std::string_view serial) const;
 
   explicit Pkcs11Module(std::shared_ptr<Pkcs11Session> s) : session_(std::move(s)) {}

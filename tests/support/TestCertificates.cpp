@@ -109,6 +109,43 @@ fs::path TestCertificates::MakePfx(const std::string& name, const std::string& s
   return dir / (name + ".pfx");
 }
 
+namespace {
+
+void Shell(const fs::path& dir, const std::string& cmd) {
+  fs::path log = dir / "cmd.log";
+  std::string full = "cd " + Quote(dir) + " && " + cmd + " >" + Quote(log) + " 2>&1";
+  if (std::system(full.c_str()) != 0)
+    throw std::runtime_error(cmd.substr(0, cmd.find(' ')) + " failed: " + readFile(log));
+}
+
+const char* kSoftHsmModule = "/usr/lib/softhsm/libsofthsm2.so";
+
+} // namespace
+
+bool TestSoftHsmToken::Available() {
+  return fs::exists(kSoftHsmModule) &&
+         std::system("command -v softhsm2-util >/dev/null && command -v pkcs11-tool >/dev/null") ==
+             0;
+}
+
+TestSoftHsmToken::TestSoftHsmToken(const TestCertificates& certs) : modulePath(kSoftHsmModule) {
+  pin = RandomText(8);
+  std::string soPin = RandomText(8);
+  fs::create_directories(dir / "tokens");
+  writeFile(dir / "softhsm2.conf", "directories.tokendir = " + (dir / "tokens").string() +
+                                       "\nobjectstore.backend = file\nlog.level = ERROR\n");
+  ::setenv("SOFTHSM2_CONF", (dir / "softhsm2.conf").c_str(), 1);
+  std::string label = std::string("'") + kLabel + "'";
+  Shell(dir.path(), "softhsm2-util --init-token --free --label " + label + " --pin " + pin +
+                        " --so-pin " + soPin);
+  Shell(dir.path(), "softhsm2-util --import " + Quote(certs.companyKeyPem) + " --token " + label +
+                        " --label empresa --id 01 --pin " + pin);
+  Shell(dir.path(), "openssl x509 -in " + Quote(certs.companyCertPem) + " -outform DER -out c.der");
+  Shell(dir.path(), "pkcs11-tool --module " + modulePath + " --token-label " + label +
+                        " --login --pin " + pin +
+                        " --write-object c.der --type cert --id 01 --label empresa");
+}
+
 const TestCertificates& TestCertificates::Shared() {
   static TestCertificates certs;
   return certs;

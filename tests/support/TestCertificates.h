@@ -43,4 +43,17 @@ struct TestCertificates {
   static const TestCertificates& Shared();
 };
 
+// A SoftHSM2 token in its own folder holding the company certificate and key (id 01). Sets
+// SOFTHSM2_CONF for this process, so make it before the module is loaded; one per process.
+struct TestSoftHsmToken {
+  static constexpr const char* kLabel = "VARNELO TESTE";
+  TempDir dir;
+  std::string modulePath; // the SoftHSM2 PKCS#11 module
+  std::string pin;        // user PIN (random)
+
+  explicit TestSoftHsmToken(const TestCertificates& certs);
+  // Whether SoftHSM2 and its tools are installed.
+  static bool Available();
+};
+
 } // namespace testenv

@@ -1,0 +1,486 @@
+#include "dfe/ZEVeDFeXsLibXml2.h"
+
+#include "dfe/ZEVeDFeException.h"
+#include "dfe/ZEVeDFeUtil.h"
+#include "platform/Crypto.h"
+#include "platform/Utf8.h"
+
+#include <libxml/c14n.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlIO.h>
+#include <libxml/xmlsave.h>
+#include <libxml/xmlschemas.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+const char* const kDSigNS = "http://www.w3.org/2000/09/xmldsig#";
+const char* const kErroParse = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
+const char* const kErroRaiz = "Erro: Falha ao localizar o nó Raiz";
+const char* const kErroNoAssinatura = "Erro: Falha ao localizar o nó de Assinatura";
+const char* const kDeclaracaoUTF8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+// Settings are given per call (parser options, save options); the only global touched is the
+// entity loader, so that nothing parsed here, schemas included, reaches the network.
+void IniciarLibXml2() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
+  });
+}
+
+struct LiberaDoc {
+  void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+using TDoc = std::unique_ptr<xmlDoc, LiberaDoc>;
+
+struct LiberaNo {
+  void operator()(xmlNode* n) const { xmlFreeNode(n); }
+};
+using TNoSolto = std::unique_ptr<xmlNode, LiberaNo>;
+
+// Quiet handler: errors are read from what the caller collects, never printed.
+void IgnorarErro(void*, xmlErrorPtr) {}
+
+// No network, no DTD loading, no entity expansion; a document carrying a DTD is refused, so
+// its entities are never expanded anywhere.
+TDoc LerXml(const std::string& bytes) {
+  IniciarLibXml2();
+  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  if (!ctxt)
+    return nullptr;
+  TDoc doc(xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  xmlFreeParserCtxt(ctxt);
+  if (doc && (doc->intSubset || doc->extSubset))
+    doc.reset();
+  return doc;
+}
+
+std::string Nome(const xmlNode* n) {
+  return n && n->name ? reinterpret_cast<const char*>(n->name) : std::string();
+}
+
+std::string NomeLocal(const std::string& nome) {
+  const std::size_t p = nome.find(':');
+  return p == std::string::npos ? nome : nome.substr(p + 1);
+}
+
+bool NoCorresponde(const xmlNode* no, const std::string& nome, const std::string& nameSpace) {
+  if (!no || no->type != XML_ELEMENT_NODE || Nome(no) != nome)
+    return false;
+  if (nameSpace.empty())
+    return true;
+  return no->ns && no->ns->href && nameSpace == reinterpret_cast<const char*>(no->ns->href);
+}
+
+// Depth-first, in document order, from `inicio` itself.
+xmlNode* LocalizarNo(xmlNode* inicio, const std::string& nome, const std::string& nameSpace) {
+  if (!inicio)
+    return nullptr;
+  if (platform::Trim(nome).empty() || NoCorresponde(inicio, nome, nameSpace))
+    return inicio;
+  for (xmlNode* c = inicio->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE)
+      if (xmlNode* achado = LocalizarNo(c, nome, nameSpace))
+        return achado;
+  return nullptr;
+}
+
+xmlNode* UltimoFilhoElemento(xmlNode* n) {
+  for (xmlNode* c = n ? n->last : nullptr; c; c = c->prev)
+    if (c->type == XML_ELEMENT_NODE)
+      return c;
+  return nullptr;
+}
+
+// The signature sits as the last child of the signed element's parent (or of the root), or
+// as a sibling that follows them.
+xmlNode* LocalizarNoAssinatura(xmlDoc* doc, const std::string& infElement,
+                               TDFeSSLXmlSignLibXml2& back) {
+  xmlNode* raiz = xmlDocGetRootElement(doc);
+  if (!raiz)
+    throw EZEVeDFeException(kErroRaiz);
+  std::string signatureNode, selectionNamespaces;
+  back.AjustarNomeAssinatura(signatureNode, selectionNamespaces);
+  const std::string inf = NomeLocal(infElement);
+
+  xmlNode* inicio = raiz;
+  if (!inf.empty()) {
+    inicio = LocalizarNo(raiz, inf, "");
+    if (!inicio)
+      throw EZEVeDFeException(kErroRaiz);
+    if (Nome(inicio) == inf && inicio->parent && inicio->parent->type == XML_ELEMENT_NODE)
+      inicio = inicio->parent;
+  }
+  auto casa = [&](xmlNode* n) { return NoCorresponde(n, signatureNode, selectionNamespaces); };
+  for (xmlNode* base : {inicio, raiz}) {
+    if (xmlNode* n = UltimoFilhoElemento(base); casa(n))
+      return n;
+    for (xmlNode* n = base->next; n; n = n->next)
+      if (casa(n))
+        return n;
+  }
+  throw EZEVeDFeException(kErroNoAssinatura);
+}
+
+bool DentroDe(const xmlNode* n, const xmlNode* alvo) {
+  for (; n; n = n->parent)
+    if (n == alvo)
+      return true;
+  return false;
+}
+
+// Visible: the element, everything under it, and the attributes and in-scope name-space
+// nodes of those elements (for attributes and name spaces libxml2 passes the owner element).
+int VisivelNaSubarvore(void* alvo, xmlNodePtr no, xmlNodePtr pai) {
+  const xmlNode* dono =
+      (no && no->type != XML_NAMESPACE_DECL && no->type != XML_ATTRIBUTE_NODE) ? no : pai;
+  return DentroDe(dono, static_cast<const xmlNode*>(alvo)) ? 1 : 0;
+}
+
+int EscreverEmString(void* ctx, const char* buf, int len) {
+  static_cast<std::string*>(ctx)->append(buf, static_cast<std::size_t>(len));
+  return len;
+}
+
+// Inclusive canonical XML 1.0, without comments, of one element and its subtree.
+std::string CanonizarNo(xmlDoc* doc, xmlNode* no) {
+  std::string saida;
+  xmlOutputBufferPtr buf = xmlOutputBufferCreateIO(EscreverEmString, nullptr, &saida, nullptr);
+  if (!buf)
+    throw EZEVeDFeException("Erro ao aplicar transformação C14N");
+  const int r = xmlC14NExecute(doc, VisivelNaSubarvore, no, XML_C14N_1_0, nullptr, 0, buf);
+  const int fechou = xmlOutputBufferClose(buf);
+  if (r < 0 || fechou < 0 || saida.empty())
+    throw EZEVeDFeException("Erro ao aplicar transformação C14N");
+  return saida;
+}
+
+// The first element (document order) with this local name; a prefix in `nome` is ignored.
+std::string CanonizarElemento(xmlDoc* doc, const std::string& nome) {
+  const std::string local = NomeLocal(nome);
+  xmlNode* raiz = xmlDocGetRootElement(doc);
+  xmlNode* alvo = nullptr;
+  // Local-name match: the element may carry a prefix.
+  std::function<xmlNode*(xmlNode*)> busca = [&](xmlNode* n) -> xmlNode* {
+    for (; n; n = n->next) {
+      if (n->type != XML_ELEMENT_NODE)
+        continue;
+      if (Nome(n) == local)
+        return n;
+      if (xmlNode* a = busca(n->children))
+        return a;
+    }
+    return nullptr;
+  };
+  alvo = busca(raiz);
+  if (!alvo)
+    throw EZEVeDFeException("Nenhum elemento encontrado");
+  return CanonizarNo(doc, alvo);
+}
+
+// Parses the template in a wrapper and moves its elements to the end of the root element.
+xmlNode* InserirModeloNoDocumento(xmlDoc* doc, const std::string& modelo) {
+  TDoc temp = LerXml("<a>" + modelo + "</a>");
+  xmlNode* raizTemp = temp ? xmlDocGetRootElement(temp.get()) : nullptr;
+  xmlNode* raiz = xmlDocGetRootElement(doc);
+  if (!raizTemp || !raiz)
+    throw EZEVeDFeException(kErroParse);
+  TNoSolto copia(xmlDocCopyNode(raizTemp, doc, 1));
+  if (!copia)
+    throw EZEVeDFeException(kErroParse);
+  xmlNode* primeiro = copia->children;
+  while (xmlNode* c = copia->children) {
+    xmlUnlinkNode(c);
+    xmlAddChild(raiz, c);
+  }
+  return primeiro;
+}
+
+void DefinirConteudo(xmlNode* sig, const char* nome, const std::string& valor,
+                     const std::string& erro) {
+  xmlNode* n = LocalizarNo(sig, nome, "");
+  if (!n)
+    throw EZEVeDFeException(erro);
+  xmlNodeSetContent(n, reinterpret_cast<const xmlChar*>(valor.c_str()));
+}
+
+std::string Conteudo(xmlNode* sig, const char* nome) {
+  xmlNode* n = LocalizarNo(sig, nome, "");
+  if (!n)
+    return {};
+  xmlChar* c = xmlNodeGetContent(n);
+  std::string r = c ? reinterpret_cast<const char*>(c) : "";
+  xmlFree(c);
+  return r;
+}
+
+std::string Atributo(xmlNode* n, const char* nome) {
+  if (!n)
+    return {};
+  xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(nome));
+  std::string r = v ? reinterpret_cast<const char*>(v) : "";
+  xmlFree(v);
+  return r;
+}
+
+// Serialises without rewriting anything the signature covers: empty elements as start and
+// end tags, no indentation; only the line break after the declaration and the final one go.
+std::string SerializarAssinado(xmlDoc* doc, bool semDeclaracao) {
+  xmlBufferPtr buf = xmlBufferCreate();
+  if (!buf)
+    throw EZEVeDFeException(kErroParse);
+  int opcoes = XML_SAVE_NO_EMPTY;
+  if (semDeclaracao)
+    opcoes |= XML_SAVE_NO_DECL;
+  xmlSaveCtxtPtr save = xmlSaveToBuffer(buf, "UTF-8", opcoes);
+  std::string saida;
+  if (save) {
+    xmlSaveDoc(save, doc);
+    xmlSaveClose(save);
+    saida.assign(reinterpret_cast<const char*>(xmlBufferContent(buf)),
+                 static_cast<std::size_t>(xmlBufferLength(buf)));
+  }
+  xmlBufferFree(buf);
+  if (!semDeclaracao && platform::StartsWith(saida, "<?")) {
+    const std::size_t f = saida.find("?>");
+    if (f != std::string::npos && saida.compare(f + 2, 1, "\n") == 0)
+      saida.erase(f + 2, 1);
+  }
+  while (!saida.empty() && (saida.back() == '\n' || saida.back() == '\r'))
+    saida.pop_back();
+  return saida;
+}
+
+// ------------------------------------------------------------ compiled schema cache
+
+struct LiberaSchema {
+  void operator()(xmlSchema* s) const { xmlSchemaFree(s); }
+};
+
+struct TSchemaCompilado {
+  std::filesystem::file_time_type hora;
+  std::shared_ptr<xmlSchema> schema;
+};
+
+struct TCacheSchemas {
+  std::mutex m;
+  std::map<std::string, TSchemaCompilado> itens;
+  std::size_t compilados = 0;
+};
+
+TCacheSchemas& Cache() {
+  static TCacheSchemas cache;
+  return cache;
+}
+
+// The compiled schema of the file, compiled once while the file keeps its time. On failure
+// MsgErro holds the reason and the result is null.
+std::shared_ptr<xmlSchema> SchemaCompilado(const std::string& arquivo, std::string& MsgErro) {
+  std::error_code ec;
+  const std::string chave = std::filesystem::absolute(arquivo, ec).lexically_normal().string();
+  const auto hora = std::filesystem::last_write_time(arquivo, ec);
+  TCacheSchemas& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.m);
+  auto it = cache.itens.find(chave);
+  if (it != cache.itens.end() && it->second.hora == hora)
+    return it->second.schema;
+
+  xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewParserCtxt(arquivo.c_str());
+  if (!pctxt) {
+    MsgErro = "Error: não foi possivel criar um contexto de validação para o Schema";
+    return nullptr;
+  }
+  xmlSchemaSetParserStructuredErrors(pctxt, IgnorarErro, nullptr);
+  std::shared_ptr<xmlSchema> schema(xmlSchemaParse(pctxt), LiberaSchema());
+  xmlSchemaFreeParserCtxt(pctxt);
+  if (!schema.get()) {
+    MsgErro = "Erro: Schema inválido";
+    return nullptr;
+  }
+  ++cache.compilados;
+  cache.itens[chave] = {hora, schema};
+  return schema;
+}
+
+struct TUltimoErro {
+  bool houve = false;
+  int codigo = 0;
+  std::string mensagem;
+};
+
+void GuardarUltimoErro(void* ctx, xmlErrorPtr e) {
+  auto* u = static_cast<TUltimoErro*>(ctx);
+  if (!e)
+    return;
+  u->houve = true;
+  u->codigo = e->code;
+  u->mensagem = e->message ? e->message : "";
+}
+
+} // namespace
+
+void TDFeSSLXmlSignLibXml2::AjustarNomeAssinatura(std::string& SignatureNode,
+                                                  std::string& SelectionNamespaces) {
+  SignatureNode = "Signature";
+  SelectionNamespaces = kDSigNS;
+}
+
+std::size_t TDFeSSLXmlSignLibXml2::SchemasCompilados() {
+  TCacheSchemas& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.m);
+  return cache.compilados;
+}
+
+bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
+                                    std::string& MsgErro) {
+  MsgErro.clear();
+  TDoc doc = LerXml(ConteudoXML);
+  if (!doc || !xmlDocGetRootElement(doc.get())) {
+    MsgErro = kErroParse;
+    return false;
+  }
+  std::shared_ptr<xmlSchema> schema = SchemaCompilado(ArqSchema, MsgErro);
+  if (!schema)
+    return false;
+  xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(schema.get());
+  if (!vctxt) {
+    MsgErro = "Erro: Não foi possivel criar um contexto para o Schema";
+    return false;
+  }
+  TUltimoErro ultimo;
+  xmlSchemaSetValidStructuredErrors(vctxt, GuardarUltimoErro, &ultimo);
+  const int r = xmlSchemaValidateDoc(vctxt, doc.get());
+  xmlSchemaFreeValidCtxt(vctxt);
+  if (r == 0)
+    return true;
+  MsgErro = ultimo.houve ? std::to_string(ultimo.codigo) + " - " + ultimo.mensagem
+                         : "Erro indefinido, ao validar o Documento com o Schema";
+  return false;
+}
+
+std::string
+TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const std::string& docElement,
+                               const std::string& infElement, const std::string& SignatureNode,
+                               const std::string& SelectionNamespaces,
+                               const std::string& IdSignature, const std::string& IdAttr) {
+  (void)SignatureNode;
+  (void)SelectionNamespaces;
+  std::string xml = ConteudoXML;
+  const bool comDeclaracao =
+      platform::AsciiLower(xml.substr(0, 50)).find("encoding=\"utf-8\"") != std::string::npos;
+  if (!comDeclaracao) {
+    const std::size_t i = xml.find("<?");
+    const std::size_t f = i == std::string::npos ? i : xml.find("?>", i + 2);
+    if (f != std::string::npos)
+      xml.erase(i, f + 2 - i);
+    xml = kDeclaracaoUTF8 + xml;
+  }
+
+  TDoc doc = LerXml(xml);
+  if (!doc || !xmlDocGetRootElement(doc.get()))
+    throw EZEVeDFeException(kErroParse);
+
+  // A signed document is signed anew.
+  if (XmlContemAssinatura(xml)) {
+    xmlNode* antiga = nullptr;
+    try {
+      antiga = LocalizarNoAssinatura(doc.get(), infElement, *this);
+    } catch (const EZEVeDFeException&) {
+    }
+    if (antiga) {
+      xmlUnlinkNode(antiga);
+      xmlFreeNode(antiga);
+    }
+  }
+
+  const TSSLDgst dgst = FpDFeSSL.SSLDgst();
+  const std::string URI = ExtrairURI(xml, IdAttr);
+  const std::string canonico = CanonizarElemento(doc.get(), URI.empty() ? docElement : infElement);
+  const std::string digest = FpDFeSSL.CalcHash(canonico, dgst, TSSLHashOutput::outBase64, false);
+
+  xmlNode* sig =
+      InserirModeloNoDocumento(doc.get(), MontarModeloAssinatura(URI, true, IdSignature, dgst));
+  DefinirConteudo(sig, "DigestValue", digest, "Node DigestValue não encontrado");
+
+  xmlNode* signedInfo = LocalizarNo(sig, "SignedInfo", "");
+  if (!signedInfo)
+    throw EZEVeDFeException("Nenhum elemento encontrado");
+  const std::string assinatura =
+      FpDFeSSL.CalcHash(CanonizarNo(doc.get(), signedInfo), dgst, TSSLHashOutput::outBase64, true);
+  DefinirConteudo(sig, "SignatureValue", assinatura, "Node SignatureValue não encontrado");
+  DefinirConteudo(sig, "X509Certificate", FpDFeSSL.DadosCertificado().DERBase64(),
+                  "X509Certificate não encontrado");
+
+  return SerializarAssinado(doc.get(), !comDeclaracao);
+}
+
+bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
+                                                std::string& MsgErro, const std::string& infElement,
+                                                const std::string& SignatureNode,
+                                                const std::string& SelectionNamespaces,
+                                                const std::string& IdSignature,
+                                                const std::string& IdAttr) {
+  (void)SignatureNode;
+  (void)SelectionNamespaces;
+  (void)IdSignature;
+  (void)IdAttr;
+  MsgErro.clear();
+  // The signer's certificate is loaded as a public one below; whatever happens, the facade
+  // ends with none, so the next signature reloads its own.
+  struct Descarrega {
+    TDFeSSL& ssl;
+    ~Descarrega() { ssl.DescarregarCertificado(); }
+  } descarrega{FpDFeSSL};
+
+  TDoc doc = LerXml(ConteudoXML);
+  if (!doc) {
+    MsgErro = kErroParse;
+    return false;
+  }
+  xmlNode* raiz = xmlDocGetRootElement(doc.get());
+  if (!raiz) {
+    MsgErro = kErroRaiz;
+    return false;
+  }
+  xmlNode* sig = LocalizarNoAssinatura(doc.get(), infElement, *this);
+
+  xmlNode* reference = LocalizarNo(sig, "Reference", "");
+  const std::string URI = Atributo(reference, "URI");
+  const std::string digestValue = platform::Base64Decode(Conteudo(sig, "DigestValue"));
+  xmlNode* metodo = LocalizarNo(sig, "SignatureMethod", "");
+  const TSSLDgst dgst =
+      ObterDigestDoXML("SignatureMethod Algorithm=\"" + Atributo(metodo, "Algorithm") + "\"");
+
+  // Enveloped-signature transform: the digest never covers the signature itself.
+  xmlNode* pai = sig->parent;
+  xmlNode* seguinte = sig->next;
+  xmlUnlinkNode(sig);
+  TNoSolto solto(sig);
+  const std::string canonico = CanonizarElemento(doc.get(), URI.empty() ? Nome(raiz) : infElement);
+  solto.release();
+  if (seguinte)
+    xmlAddPrevSibling(seguinte, sig);
+  else
+    xmlAddChild(pai, sig);
+
+  if (!FpDFeSSL.ValidarHash(canonico, dgst, digestValue, false)) {
+    MsgErro = "DigestValue não confere. Conteúdo de \"" + infElement + "\" foi alterado";
+    return false;
+  }
+
+  FpDFeSSL.CarregarCertificadoPublico(Conteudo(sig, "X509Certificate"));
+  xmlNode* signedInfo = LocalizarNo(sig, "SignedInfo", "");
+  if (!signedInfo)
+    throw EZEVeDFeException("Nenhum elemento encontrado");
+  return FpDFeSSL.ValidarHash(CanonizarNo(doc.get(), signedInfo), dgst,
+                              platform::Base64Decode(Conteudo(sig, "SignatureValue")), true);
+}

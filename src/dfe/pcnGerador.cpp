@@ -1,0 +1,503 @@
+#include "dfe/pcnGerador.h"
+
+#include "dfe/pcnAuxiliar.h"
+#include "platform/DateTime.h"
+#include "platform/Utf8.h"
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <system_error>
+
+namespace {
+
+const std::string kNenhumValor = "Nenhum valor informado";
+const std::string kTamanhoMenor = "Tamanho menor que o mínimo permitido";
+const std::string kTamanhoMaior = "Tamanho maior que o máximo permitido";
+const std::string kConteudoInvalido = "Conteúdo inválido";
+const std::string kMarcaCampoTXT = "\xC2\xA8"; // closes a TXT placeholder "|TAG¨"
+
+bool comecaComBarra(const std::string& tag) {
+  return !tag.empty() && tag[0] == '/';
+}
+
+// Zeros go after a sign, so -5 padded to 3 is "-05".
+std::string preencherZeros(const std::string& texto, int min) {
+  std::size_t tamanho = platform::Utf8Length(texto);
+  if (min <= 0 || tamanho >= static_cast<std::size_t>(min))
+    return texto;
+  std::string zeros(static_cast<std::size_t>(min) - tamanho, '0');
+  if (!texto.empty() && (texto[0] == '-' || texto[0] == '+'))
+    return texto.substr(0, 1) + zeros + texto.substr(1);
+  return zeros + texto;
+}
+
+// Adds one unit in the last place of a run of decimal digits; true when it carries out.
+bool somarUm(std::string& digitos) {
+  for (std::size_t i = digitos.size(); i-- > 0;) {
+    if (digitos[i] != '9') {
+      ++digitos[i];
+      return false;
+    }
+    digitos[i] = '0';
+  }
+  return true;
+}
+
+// Fixed-point text with `casas` decimals, rounded half away from zero on the shortest decimal
+// text that reads back as the same double: 1.005 is "1.01" and 10.125 is "10.13", as the
+// person who typed the amount expects, never what its binary neighbour would round to.
+std::string formatarDecimal(double v, int casas, char separador) {
+  char buf[400];
+  auto [fim, erro] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  std::string bruto = erro == std::errc() ? std::string(buf, fim) : "0";
+  bool negativo = bruto[0] == '-';
+  if (negativo)
+    bruto.erase(0, 1);
+  std::size_t ponto = bruto.find('.');
+  std::string inteiro = bruto.substr(0, ponto);
+  std::string fracao = ponto == std::string::npos ? "" : bruto.substr(ponto + 1);
+  std::size_t n = static_cast<std::size_t>(casas);
+  bool arredondar = fracao.size() > n && fracao[n] >= '5';
+  fracao.resize(n, '0');
+  std::string digitos = inteiro + fracao;
+  if (arredondar && somarUm(digitos))
+    digitos.insert(0, "1");
+  inteiro = digitos.substr(0, digitos.size() - n);
+  fracao = digitos.substr(digitos.size() - n);
+  std::string r = inteiro + (n > 0 ? std::string(1, separador) + fracao : "");
+  if (negativo && digitos.find_first_not_of('0') != std::string::npos)
+    r.insert(0, "-");
+  return r;
+}
+
+int casasDecimais(TpcnTipoCampo tipo) {
+  switch (tipo) {
+  case tcDe2:
+    return 2;
+  case tcDe3:
+    return 3;
+  case tcDe4:
+    return 4;
+  case tcDe6:
+    return 6;
+  case tcDe10:
+    return 10;
+  default:
+    return 0;
+  }
+}
+
+std::string doisDigitos(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", v);
+  return buf;
+}
+
+std::string formatarData(TpcnTipoCampo tipo, platform::TDateTime dt) {
+  platform::DateParts d = platform::DecodeDate(dt);
+  char ano[16];
+  std::snprintf(ano, sizeof ano, "%04d", d.year);
+  switch (tipo) {
+  case tcDatCFe:
+    return ano + doisDigitos(d.month) + doisDigitos(d.day);
+  case tcDatVcto:
+    return doisDigitos(d.day) + "/" + doisDigitos(d.month) + "/" + ano;
+  case tcDatHor: {
+    platform::TimeParts t = platform::DecodeTime(dt);
+    return std::string(ano) + "-" + doisDigitos(d.month) + "-" + doisDigitos(d.day) + "T" +
+           doisDigitos(t.hour) + ":" + doisDigitos(t.minute) + ":" + doisDigitos(t.second);
+  }
+  default:
+    return std::string(ano) + "-" + doisDigitos(d.month) + "-" + doisDigitos(d.day);
+  }
+}
+
+bool textoEmBranco(const TValorCampo& valor) {
+  return valor.Tipo() == TValorCampo::TTipo::vcTexto && platform::Trim(valor.ComoTexto()).empty();
+}
+
+std::vector<std::string> dividirLinhas(const std::string& texto) {
+  std::vector<std::string> linhas;
+  std::string atual;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    char c = texto[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n')
+        ++i;
+      linhas.push_back(atual);
+      atual.clear();
+    } else {
+      atual += c;
+    }
+  }
+  if (!atual.empty())
+    linhas.push_back(atual);
+  return linhas;
+}
+
+std::string juntarLinhas(const std::vector<std::string>& linhas, const std::string& quebra) {
+  std::string r;
+  for (const std::string& l : linhas)
+    r += l + quebra;
+  return r;
+}
+
+// The placeholders "|TAG¨" that occur in the layout lines.
+std::set<std::string> marcadoresDoLayout(const std::vector<std::string>& layout) {
+  std::set<std::string> r;
+  for (const std::string& linha : layout) {
+    for (std::size_t p = linha.find('|'); p != std::string::npos; p = linha.find('|', p + 1)) {
+      std::size_t q = linha.find(kMarcaCampoTXT, p);
+      std::size_t proxima = linha.find('|', p + 1);
+      if (q != std::string::npos && (proxima == std::string::npos || q < proxima))
+        r.insert(linha.substr(p, q + kMarcaCampoTXT.size() - p));
+    }
+  }
+  return r;
+}
+
+} // namespace
+
+struct TGerador::TCampoFormatado {
+  std::string texto;
+  bool vazio = false;
+};
+
+std::string TGerador::recuo() const {
+  int n = FOpcoes.FTamanhoIdentacao * FOpcoes.FNivelIdentacao;
+  return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ' ');
+}
+
+void TGerador::atualizarCaminho(const std::string& TAG) {
+  if (!comecaComBarra(TAG))
+    FTagNivel += "<" + TAG + ">";
+  if (comecaComBarra(TAG) && TAG.compare(1, 3, "det") == 0) {
+    std::size_t p = FTagNivel.find("<det");
+    if (p != std::string::npos)
+      FTagNivel.erase(p);
+    return;
+  }
+  std::string abertura = "<" + TAG.substr(TAG.empty() ? 0 : 1) + ">";
+  std::size_t p = FTagNivel.find(abertura);
+  if (p != std::string::npos)
+    FTagNivel.erase(p, abertura.size());
+}
+
+void TGerador::wGrupo(const std::string& TAG, const std::string& ID, bool Identar) {
+  gtNivel(ID);
+  if (TAG.find("=\"") != std::string::npos || TAG.find("= \"") != std::string::npos) {
+    std::size_t branco = TAG.find(' ');
+    std::size_t igual = TAG.find('=', branco == std::string::npos ? 0 : branco);
+    std::size_t aspas1 = TAG.find('"');
+    std::size_t aspas2 = TAG.find('"', aspas1 + 1);
+    if (branco != std::string::npos && igual != std::string::npos && igual > branco &&
+        aspas2 != std::string::npos)
+      gtCampo(TAG.substr(branco + 1, igual - branco - 1),
+              TAG.substr(aspas1 + 1, aspas2 - aspas1 - 1));
+  }
+  atualizarCaminho(TAG);
+  bool fechamento = comecaComBarra(TAG);
+  if (Identar && fechamento)
+    --FOpcoes.FNivelIdentacao;
+  if (FOpcoes.FIdentarXML)
+    FArquivoFormatoXML += recuo() + "<" + TAG + ">\r\n";
+  else
+    FArquivoFormatoXML += "<" + TAG + ">";
+  if (Identar && !fechamento)
+    ++FOpcoes.FNivelIdentacao;
+}
+
+TGerador::TCampoFormatado TGerador::formatar(TpcnTipoCampo Tipo, const std::string& ID,
+                                             const std::string& TAG, int ocorrencias,
+                                             const TValorCampo& valor, const std::string& Descricao,
+                                             int& min, int& max) {
+  TCampoFormatado c;
+  bool opcional = ocorrencias < 1;
+  // A number that cannot be read is written as zero, but never silently.
+  auto invalido = [&] {
+    if (!(opcional && textoEmBranco(valor)))
+      wAlerta(ID, TAG, Descricao, kConteudoInvalido + " [" + valor.ComoTexto() + "]");
+  };
+  switch (Tipo) {
+  case tcStr:
+  case tcNumStr:
+    c.texto = platform::Trim(valor.ComoTexto());
+    c.vazio = c.texto.empty();
+    if (Tipo == tcNumStr && !c.vazio)
+      c.texto = preencherZeros(c.texto, min);
+    break;
+  case tcStrOrig:
+    c.texto = valor.ComoTexto();
+    c.vazio = c.texto.empty();
+    break;
+  case tcInt: {
+    std::int64_t n = 0;
+    if (!valor.ComoInteiro(n) || n < INT32_MIN || n > INT32_MAX) {
+      invalido();
+      n = 0;
+    }
+    c.texto = preencherZeros(std::to_string(n), min);
+    c.vazio = n == 0 && opcional;
+    break;
+  }
+  case tcDe2:
+  case tcDe3:
+  case tcDe4:
+  case tcDe6:
+  case tcDe10: {
+    if (!FOpcoes.FSuprimirDecimais) {
+      ++min;
+      ++max;
+    }
+    double v = 0;
+    if (!valor.ComoReal(v)) {
+      invalido();
+      v = 0;
+    }
+    bool inteiro = FOpcoes.FSuprimirDecimais && std::trunc(v) == v;
+    c.texto = formatarDecimal(v, inteiro ? 0 : casasDecimais(Tipo), FOpcoes.FDecimalChar);
+    c.texto = preencherZeros(c.texto, min);
+    c.vazio = v == 0 && opcional;
+    break;
+  }
+  case tcDat:
+  case tcDatCFe:
+  case tcDatVcto:
+  case tcDatHor: {
+    platform::TDateTime dt = valor.ComoDataHora();
+    c.vazio = platform::IsZeroDate(dt);
+    if (!c.vazio)
+      c.texto = formatarData(Tipo, dt);
+    break;
+  }
+  case tcHor:
+  case tcHorCFe: {
+    platform::TimeParts t = platform::DecodeTime(valor.ComoDataHora());
+    c.vazio = t.hour == 0 && t.minute == 0 && t.second == 0;
+    if (!c.vazio) {
+      std::string sep = Tipo == tcHor ? ":" : "";
+      c.texto = doisDigitos(t.hour) + sep + doisDigitos(t.minute) + sep + doisDigitos(t.second);
+    }
+    break;
+  }
+  case tcBoolStr: {
+    bool b = false;
+    if (!valor.ComoBooleano(b))
+      invalido();
+    c.texto = b ? "true" : "false";
+    break;
+  }
+  case tcEsp:
+    c.texto = platform::Trim(valor.ComoTexto());
+    if (!ApenasDigitos(c.texto))
+      wAlerta(ID, TAG, Descricao, kConteudoInvalido);
+    c.vazio = valor.ComoTexto().empty();
+    break;
+  case tcDatHorCFe:
+    break;
+  }
+  return c;
+}
+
+void TGerador::wCampo(TpcnTipoCampo Tipo, const std::string& ID, const std::string& TAG, int min,
+                      int max, int ocorrencias, const TValorCampo& valor,
+                      const std::string& Descricao, bool ParseTextoXML,
+                      const std::string& Atributo) {
+  std::string id = platform::Trim(ID), tag = platform::Trim(TAG);
+  std::string atributo = platform::Trim(Atributo);
+  TCampoFormatado campo = formatar(Tipo, id, tag, ocorrencias, valor, Descricao, min, max);
+
+  std::size_t tamanho = platform::Utf8Length(campo.texto);
+  std::string alerta;
+  if (ocorrencias >= 1 && campo.vazio && min > 0)
+    alerta = kNenhumValor;
+  if (alerta.empty() && min > 0 && tamanho < static_cast<std::size_t>(min) && tamanho > 1)
+    alerta = kTamanhoMenor;
+  if (max >= 0 && tamanho > static_cast<std::size_t>(max))
+    alerta = kTamanhoMaior;
+  if (!alerta.empty() && alerta.find(kNenhumValor) == std::string::npos && !campo.vazio)
+    alerta += " [" + valor.ComoTexto() + "]";
+  wAlerta(id, tag, Descricao, alerta);
+
+  if (!FOpcoes.FSomenteValidar)
+    escreverCampo(campo, tag, ocorrencias, ParseTextoXML, atributo);
+}
+
+void TGerador::escreverCampo(const TCampoFormatado& campo, const std::string& TAG, int ocorrencias,
+                             bool ParseTextoXML, const std::string& Atributo) {
+  gtCampo(TAG, campo.vazio ? std::string() : campo.texto);
+  std::string atributo = Atributo.empty() ? "" : " " + Atributo;
+  const bool identar = FOpcoes.FIdentarXML;
+  if (campo.vazio) {
+    if (ocorrencias < 1)
+      return;
+    std::string elemento = FOpcoes.FTagVaziaNoFormatoResumido
+                               ? "<" + TAG + (identar ? "" : atributo) + "/>"
+                               : "<" + TAG + (identar ? "" : atributo) + "></" + TAG + ">";
+    FArquivoFormatoXML += identar ? recuo() + elemento + "\r\n" : elemento;
+    return;
+  }
+  std::string conteudo = ParseTextoXML ? PrepararTextoXML(FOpcoes.FRetirarEspacos, campo.texto,
+                                                          FOpcoes.FRetirarAcentos, true, ";")
+                                       : campo.texto;
+  std::string elemento = "<" + TAG + atributo + ">" + conteudo + "</" + TAG + ">";
+  FArquivoFormatoXML += identar ? recuo() + elemento + "\r\n" : elemento;
+}
+
+void TGerador::wAlerta(const std::string& ID, const std::string& TAG, const std::string& Descricao,
+                       const std::string& Alerta) {
+  if (platform::Trim(Alerta).empty())
+    return;
+  std::string r = FOpcoes.FFormatoAlerta;
+  r = platform::ReplaceAll(r, "%TAGNIVEL%", FTagNivel);
+  r = platform::ReplaceAll(r, "%TAG%", TAG);
+  r = platform::ReplaceAll(r, "%ID%", ID);
+  r = platform::ReplaceAll(r, "%MSG%", Alerta);
+  r = platform::ReplaceAll(r, "%DESCRICAO%", platform::Trim(Descricao));
+  FListaDeAlertas.push_back(r);
+}
+
+void TGerador::wCampoCNPJCPF(const std::string& ID1, const std::string& ID2,
+                             const std::string& CNPJCPF, bool obrigatorio, bool PreencheZeros) {
+  std::string numero = platform::OnlyDigits(platform::Trim(CNPJCPF));
+  int ocorrencias = obrigatorio ? 1 : 0;
+  if (!numero.empty() && numero.size() <= 11) {
+    if (PreencheZeros && numero.size() < 11)
+      numero.insert(0, 11 - numero.size(), '0');
+    wCampo(tcStr, ID2, "CPF", 0, 11, ocorrencias, numero);
+    if (!CPFValido(numero))
+      wAlerta(ID2, "CPF", "CPF", kConteudoInvalido);
+  } else {
+    // A longer number is kept whole: cutting it would write another company's number.
+    if (PreencheZeros && numero.size() < 14 && (obrigatorio || !numero.empty()))
+      numero.insert(0, 14 - numero.size(), '0');
+    wCampo(tcStr, ID1, "CNPJ", 0, 14, ocorrencias, numero);
+    if (!numero.empty() && !CNPJValido(numero))
+      wAlerta(ID1, "CNPJ", "CNPJ", kConteudoInvalido);
+  }
+  if (numero.size() != 0 && numero.size() != 11 && numero.size() != 14)
+    wAlerta(ID1 + "-" + ID2, "CNPJ-CPF", "CNPJ/CPF", kConteudoInvalido);
+}
+
+namespace {
+constexpr int kBrasil = 1058;
+}
+
+void TGerador::wCampoCNPJ(const std::string& ID, const std::string& CNPJ, int cPais,
+                          bool obrigatorio) {
+  if (cPais != kBrasil) {
+    wCampo(tcStr, ID, "CNPJ", 0, 0, 1, "");
+    return;
+  }
+  std::string numero = platform::OnlyDigits(platform::Trim(CNPJ));
+  wCampo(tcEsp, ID, "CNPJ", 14, 14, obrigatorio ? 1 : 0, numero, "CNPJ(MF)");
+  if (!numero.empty() && !CNPJValido(numero))
+    wAlerta(ID, "CNPJ", "CNPJ(MF)", kConteudoInvalido);
+}
+
+void TGerador::wCampoCPF(const std::string& ID, const std::string& CPF, int cPais,
+                         bool obrigatorio) {
+  if (cPais != kBrasil) {
+    wCampo(tcStr, ID, "CPF", 0, 0, 1, "");
+    return;
+  }
+  std::string numero = platform::OnlyDigits(platform::Trim(CPF));
+  wCampo(tcEsp, ID, "CPF", 11, 11, obrigatorio ? 1 : 0, numero, "CPF");
+  if (!numero.empty() && !CPFValido(numero))
+    wAlerta(ID, "CPF", "CPF", kConteudoInvalido);
+}
+
+void TGerador::wTexto(const std::string& Texto) {
+  FArquivoFormatoXML += Texto;
+}
+
+bool TGerador::SalvarArquivo(const std::string& CaminhoArquivo,
+                             TpcnFormatoGravacao FormatoGravacao) {
+  const std::string& texto =
+      FormatoGravacao == TpcnFormatoGravacao::fgTXT ? FArquivoFormatoTXT : FArquivoFormatoXML;
+  std::ofstream f(CaminhoArquivo, std::ios::binary | std::ios::trunc);
+  if (f)
+    f << texto << "\r\n";
+  if (f)
+    f.close();
+  if (!f)
+    throw std::filesystem::filesystem_error("Não foi possível gravar o arquivo", CaminhoArquivo,
+                                            std::error_code(errno, std::generic_category()));
+  return true;
+}
+
+void TGerador::gtNivel(const std::string& ID) {
+  FIDNivel = platform::AsciiUpper(ID);
+  if (FLayoutArquivoTXT.empty() || ID.empty())
+    return;
+  std::string marca = "<" + FIDNivel + ">";
+  for (const std::string& linha : FLayoutArquivoTXT)
+    if (platform::AsciiUpper(linha).find(marca) != std::string::npos)
+      FArquivoFormatoTXT += linha + "\r";
+}
+
+void TGerador::gtCampo(const std::string& Tag, const std::string& ConteudoProcessado) {
+  if (FLayoutArquivoTXT.empty())
+    return;
+  std::string marca = "<" + FIDNivel + ">";
+  std::string campo = "|" + platform::AsciiUpper(platform::Trim(Tag)) + kMarcaCampoTXT;
+  std::vector<std::string> linhas = dividirLinhas(FArquivoFormatoTXT);
+  for (std::string& linha : linhas) {
+    std::string maiuscula = platform::AsciiUpper(linha);
+    std::size_t p = maiuscula.find(campo);
+    if (maiuscula.find(marca) != std::string::npos && p != std::string::npos)
+      linha.replace(p, campo.size(), "|" + ConteudoProcessado);
+  }
+  FArquivoFormatoTXT = juntarLinhas(linhas, "\r");
+}
+
+void TGerador::gtAjustarRegistros(const std::string& ID) {
+  std::set<std::string> marcadores = marcadoresDoLayout(FLayoutArquivoTXT);
+  std::set<std::string> registrosVazios;
+  for (const std::string& linha : FLayoutArquivoTXT)
+    if (linha.find(kMarcaCampoTXT) != std::string::npos)
+      registrosVazios.insert(linha);
+  std::vector<std::string> saida;
+  for (std::string linha : dividirLinhas(FArquivoFormatoTXT)) {
+    if (registrosVazios.count(linha))
+      continue;
+    std::size_t p = linha.find("^ID^", 1);
+    if (p != std::string::npos)
+      linha.replace(p, 4, ID);
+    for (const std::string& m : marcadores)
+      linha = platform::ReplaceAll(linha, m, "|");
+    std::size_t fim = linha.find('>');
+    if (fim != std::string::npos)
+      linha.erase(0, fim + 1);
+    linha = platform::Trim(linha);
+    std::string registro = linha.substr(0, linha.find('|'));
+    if (platform::Utf8Length(registro) >= 3 && registro != "NOTA FISCAL") {
+      char& ultimo = linha[registro.size() - 1];
+      if (ultimo < '0' || ultimo > '9')
+        ultimo = platform::AsciiLower(ultimo);
+    }
+    saida.push_back(linha);
+  }
+  FArquivoFormatoTXT = juntarLinhas(saida, "\r\n");
+}
+
+void TGerador::wCampoNFSe(TpcnTipoCampo Tipo, const std::string& ID, const std::string& TAG,
+                          int min, int max, int ocorrencias, const TValorCampo& valor,
+                          const std::string& Descricao, bool ParseTextoXML,
+                          const std::string& Atributo) {
+  wCampo(Tipo, ID, FPrefixo + TAG, min, max, ocorrencias, valor, Descricao, ParseTextoXML,
+         Atributo);
+}
+
+void TGerador::wGrupoNFSe(const std::string& TAG, const std::string& ID, bool Identar) {
+  if (comecaComBarra(TAG))
+    wGrupo("/" + FPrefixo + TAG.substr(1), ID, Identar);
+  else
+    wGrupo(FPrefixo + TAG, ID, Identar);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// Small helpers of the document-framework tests.
+
+#include "dfe/ZEVeDFeException.h"
+#include "support/TestEnv.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace dfetest {
+
+inline std::filesystem::path Fixture(const std::string& nome) {
+  const char* env = std::getenv("VARNELO_FIXTURES_DIR");
+  std::filesystem::path dir =
+      env && *env ? std::filesystem::path(env)
+                  : std::filesystem::path(VARNELO_SOURCE_DIR) / "tests" / "fixtures";
+  return dir / nome;
+}
+
+inline std::string S1000() {
+  return testenv::readFile(Fixture("S1000-evtInfoEmpregador.xml"));
+}
+
+inline std::string SchemaS1000() {
+  return testenv::schemasDir() + "evtInfoEmpregador-v02_04_02.xsd";
+}
+
+// The message of the EZEVeDFeException that f raises, or "(no exception)".
+template <class F> std::string Mensagem(F&& f) {
+  try {
+    f();
+  } catch (const EZEVeDFeException& e) {
+    return e.what();
+  }
+  return "(no exception)";
+}
+
+} // namespace dfetest

@@ -1,0 +1,94 @@
+#include "platform/CertStore.h"
+#include "platform/Pkcs12.h"
+#include "support/TestCertificates.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace platform;
+using testenv::TestCertificates;
+namespace fs = std::filesystem;
+
+namespace {
+
+const TestCertificates& Certs() {
+  return TestCertificates::Shared();
+}
+
+// A store folder holding the company's PFX under an arbitrary name and a second certificate
+// added through the store.
+struct StoreFixture : testing::Test {
+  testenv::TempDir dir;
+  std::string otherSerial;
+  void SetUp() override {
+    fs::copy_file(Certs().companyPfxLegacy, dir / "b-empresa.pfx");
+    auto other = Certs().MakePfx("outra", "/C=BR/CN=OUTRA EMPRESA:11444777000161");
+    otherSerial =
+        CertStore(dir.path()).Add(testenv::readFile(other), Certs().password).stem().string();
+    testenv::writeFile(dir / "notas.txt", "not a certificate");
+  }
+};
+
+} // namespace
+
+TEST_F(StoreFixture, AddNamesTheFileBySerialAndKeepsItPrivate) {
+  fs::path f = dir / (otherSerial + ".pfx");
+  ASSERT_TRUE(fs::exists(f));
+  struct stat st {};
+  ASSERT_EQ(::stat(f.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(ImportPfx(testenv::readFile(f), Certs().password).cert.SerialNumber(), otherSerial);
+}
+
+TEST_F(StoreFixture, ListsEveryPfxInNameOrder) {
+  auto list = CertStore(dir.path()).List(Certs().password);
+  ASSERT_EQ(list.size(), 2u);
+  // "00..." sorts before "b-empresa.pfx".
+  EXPECT_EQ(list[0].cert.SerialNumber(), otherSerial);
+  EXPECT_EQ(list[1].cert.SerialNumber(), Certs().companySerial);
+  EXPECT_EQ(list[1].file, dir / "b-empresa.pfx");
+  EXPECT_TRUE(list[1].error.empty());
+}
+
+TEST_F(StoreFixture, FileThePasswordDoesNotOpenIsListedWithItsError) {
+  auto list = CertStore(dir.path()).List(Certs().wrongPassword);
+  ASSERT_EQ(list.size(), 2u);
+  for (const StoreEntry& e : list) {
+    EXPECT_TRUE(e.cert.IsNull());
+    EXPECT_EQ(e.error, "PFXDataToCertContextWinApi: Senha informada está errada");
+  }
+}
+
+TEST_F(StoreFixture, FindsBySerialWithKey) {
+  CertStore store(dir.path());
+  for (const std::string& serial : {Certs().companySerial, otherSerial}) {
+    auto ctx = store.Find(serial, Certs().password);
+    ASSERT_TRUE(ctx) << serial;
+    EXPECT_EQ(ctx->cert.SerialNumber(), serial);
+    EXPECT_FALSE(ctx->key.IsNull());
+  }
+  EXPECT_FALSE(store.Find("0123ABCD", Certs().password));
+}
+
+TEST_F(StoreFixture, WrongPasswordForTheSerialsOwnFileIsReported) {
+  CertStore store(dir.path());
+  try {
+    store.Find(otherSerial, Certs().wrongPassword);
+    FAIL() << "found with a wrong password";
+  } catch (const CryptoError& e) {
+    EXPECT_EQ(e.kind(), CryptoError::Kind::WrongPassword);
+  }
+  // A file under another name that the password does not open is passed over.
+  EXPECT_FALSE(store.Find(Certs().companySerial, Certs().wrongPassword));
+}
+
+TEST(CertStore, MissingFolderIsUnavailable) {
+  testenv::TempDir dir;
+  try {
+    CertStore store(dir / "nao-existe");
+    FAIL() << "opened a missing folder";
+  } catch (const CryptoError& e) {
+    EXPECT_EQ(e.kind(), CryptoError::Kind::StoreUnavailable);
+  }
+}
