@@ -3,11 +3,10 @@
 #include "dfe/ZEVeDFeException.h"
 #include "dfe/pcnAuxiliar.h"
 #include "platform/CodePage.h"
+#include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
 #include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -43,35 +42,41 @@ int digitsAt(const std::string& s, std::size_t from, std::size_t len) {
   std::string part = from - 1 < s.size() ? s.substr(from - 1, len) : std::string();
   std::int64_t v = 0;
   if (part.empty() || part.find_first_not_of("0123456789") != npos || !parseInteger(part, v))
-    throw std::invalid_argument("'" + part + "' não é um número válido");
+    throw platform::EConvertError("'" + part + "' não é um número válido");
   return static_cast<int>(v);
 }
 
 platform::TDateTime dateAt(const std::string& s, std::size_t y, std::size_t m, std::size_t d) {
-  return platform::EncodeDate(digitsAt(s, y, 4), digitsAt(s, m, 2), digitsAt(s, d, 2));
+  platform::TDateTime r = 0;
+  if (!platform::TryEncodeDate(digitsAt(s, y, 4), digitsAt(s, m, 2), digitsAt(s, d, 2), r))
+    throw platform::EConvertError("'" + s + "' não é uma data válida");
+  return r;
 }
 
 platform::TDateTime timeAt(const std::string& s, std::size_t h, std::size_t n, std::size_t sec) {
-  return platform::EncodeTime(digitsAt(s, h, 2), digitsAt(s, n, 2), digitsAt(s, sec, 2));
+  platform::TDateTime r = 0;
+  if (!platform::TryEncodeTime(digitsAt(s, h, 2), digitsAt(s, n, 2), digitsAt(s, sec, 2), 0, r))
+    throw platform::EConvertError("'" + s + "' não é uma hora válida");
+  return r;
 }
 
 // The digits of the text; a minus sign in front of the number keeps it negative.
-TLeitorValor integerOf(const std::string& content) {
+TValorCampo integerOf(const std::string& content) {
   std::string digits = platform::OnlyDigits(content);
   if (digits.empty())
-    return TLeitorValor::Inteiro(0);
+    return TValorCampo(std::int64_t(0));
   std::int64_t v = 0;
   if (!parseInteger(digits, v))
-    throw std::invalid_argument("'" + content + "' não é um inteiro válido");
-  return TLeitorValor::Inteiro(Trim(content).starts_with('-') ? -v : v);
+    throw platform::EConvertError("'" + content + "' não é um inteiro válido");
+  return TValorCampo(std::int64_t(Trim(content).starts_with('-') ? -v : v));
 }
 
-TLeitorValor convert(TpcnTipoCampo tipo, const std::string& tag, const std::string& c) {
+TValorCampo convert(TpcnTipoCampo tipo, const std::string& tag, const std::string& c) {
   switch (tipo) {
   case TpcnTipoCampo::tcStr:
-    return TLeitorValor::Texto(DecodificarEntidadesXML(c));
+    return TValorCampo(std::string(DecodificarEntidadesXML(c)));
   case TpcnTipoCampo::tcEsp:
-    return TLeitorValor::Texto(c);
+    return TValorCampo(std::string(c));
   case TpcnTipoCampo::tcBoolStr:
   case TpcnTipoCampo::tcStrOrig:
   case TpcnTipoCampo::tcNumStr:
@@ -80,27 +85,27 @@ TLeitorValor convert(TpcnTipoCampo tipo, const std::string& tag, const std::stri
     break;
   }
   if (c.empty())
-    return TLeitorValor::Inteiro(0);
+    return TValorCampo(std::int64_t(0));
   switch (tipo) {
   case TpcnTipoCampo::tcInt:
     return integerOf(c);
   case TpcnTipoCampo::tcDat:
-    return TLeitorValor::DataHora(dateAt(c, 1, 6, 9));
+    return TValorCampo::DataHora(dateAt(c, 1, 6, 9));
   case TpcnTipoCampo::tcDatHor:
-    return TLeitorValor::DataHora(dateAt(c, 1, 6, 9) + timeAt(c, 12, 15, 18));
+    return TValorCampo::DataHora(dateAt(c, 1, 6, 9) + timeAt(c, 12, 15, 18));
   case TpcnTipoCampo::tcHor:
-    return TLeitorValor::DataHora(timeAt(c, 1, 4, 7));
+    return TValorCampo::DataHora(timeAt(c, 1, 4, 7));
   case TpcnTipoCampo::tcDatCFe:
-    return TLeitorValor::DataHora(dateAt(c, 1, 5, 7));
+    return TValorCampo::DataHora(dateAt(c, 1, 5, 7));
   case TpcnTipoCampo::tcHorCFe:
-    return TLeitorValor::DataHora(timeAt(c, 1, 3, 5));
+    return TValorCampo::DataHora(timeAt(c, 1, 3, 5));
   case TpcnTipoCampo::tcDatVcto:
-    return TLeitorValor::DataHora(dateAt(c, 7, 4, 1));
+    return TValorCampo::DataHora(dateAt(c, 7, 4, 1));
   case TpcnTipoCampo::tcDatHorCFe:
-    return TLeitorValor::DataHora(dateAt(c, 1, 5, 7) + timeAt(c, 9, 11, 13));
+    return TValorCampo::DataHora(dateAt(c, 1, 5, 7) + timeAt(c, 9, 11, 13));
   default: {
     double d = 0;
-    return TLeitorValor::Decimal(parseDecimal(c, d) ? d : 0.0);
+    return TValorCampo(double(parseDecimal(c, d) ? d : 0.0));
   }
   }
 }
@@ -125,69 +130,6 @@ std::size_t findStartTag(const std::string& s, const std::string& tag) {
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-std::string TLeitorValor::AsString() const {
-  switch (tipo_) {
-  case Tipo::Texto:
-    return std::get<std::string>(valor_);
-  case Tipo::Inteiro:
-    return std::to_string(std::get<std::int64_t>(valor_));
-  case Tipo::Decimal: {
-    char buf[64];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, std::get<double>(valor_));
-    return std::string(buf, p);
-  }
-  case Tipo::DataHora: {
-    const double v = std::get<double>(valor_);
-    auto d = platform::DecodeDate(v);
-    auto t = platform::DecodeTime(v);
-    char buf[32];
-    if (t.hour == 0 && t.minute == 0 && t.second == 0)
-      std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day, d.month, d.year);
-    else
-      std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", d.day, d.month, d.year,
-                    t.hour, t.minute, t.second);
-    return buf;
-  }
-  }
-  return {};
-}
-
-std::int64_t TLeitorValor::AsInteger() const {
-  switch (tipo_) {
-  case Tipo::Inteiro:
-    return std::get<std::int64_t>(valor_);
-  case Tipo::Decimal:
-  case Tipo::DataHora:
-    return static_cast<std::int64_t>(std::nearbyint(std::get<double>(valor_)));
-  case Tipo::Texto:
-    break;
-  }
-  std::int64_t v = 0;
-  const std::string s = Trim(std::get<std::string>(valor_));
-  if (!parseInteger(s, v))
-    throw std::invalid_argument("'" + s + "' não é um inteiro válido");
-  return v;
-}
-
-double TLeitorValor::AsFloat() const {
-  switch (tipo_) {
-  case Tipo::Inteiro:
-    return static_cast<double>(std::get<std::int64_t>(valor_));
-  case Tipo::Decimal:
-  case Tipo::DataHora:
-    return std::get<double>(valor_);
-  case Tipo::Texto:
-    break;
-  }
-  double d = 0;
-  const std::string s = Trim(std::get<std::string>(valor_));
-  if (!parseDecimal(s, d))
-    throw std::invalid_argument("'" + s + "' não é um número válido");
-  return d;
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -263,8 +205,8 @@ std::string TLeitor::rExtrai(int nivel, const std::string& TagInicio, const std:
   return texto;
 }
 
-TLeitorValor TLeitor::rCampo(TpcnTipoCampo Tipo, const std::string& TAG,
-                             const std::string& TAGparada) {
+TValorCampo TLeitor::rCampo(TpcnTipoCampo Tipo, const std::string& TAG,
+                            const std::string& TAGparada) {
   const std::string tag = platform::AsciiUpper(Trim(TAG));
   const std::string grupo = platform::AsciiUpper(FGrupo);
   const std::string abre = "<" + tag + ">";
@@ -286,9 +228,9 @@ TLeitorValor TLeitor::rCampo(TpcnTipoCampo Tipo, const std::string& TAG,
 }
 
 std::string TLeitor::rCampoCNPJCPF(const std::string& TAGparada) {
-  std::string v = rCampo(TpcnTipoCampo::tcStr, "CNPJ", TAGparada).AsString();
+  std::string v = rCampo(TpcnTipoCampo::tcStr, "CNPJ", TAGparada).ComoTexto();
   if (Trim(v).empty())
-    v = rCampo(TpcnTipoCampo::tcStr, "CPF", TAGparada).AsString();
+    v = rCampo(TpcnTipoCampo::tcStr, "CPF", TAGparada).ComoTexto();
   return v;
 }
 

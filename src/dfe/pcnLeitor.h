@@ -5,42 +5,13 @@
 // the current group. Meant for the answers of the web services, whose shape is known.
 
 #include "dfe/pcnConversao.h"
+#include "dfe/pcnValorCampo.h"
 #include "platform/DateTime.h"
 
 #include <array>
-#include <cstdint>
 #include <istream>
 #include <string>
 #include <string_view>
-#include <variant>
-
-// A field value as the reader gives it: text, an integer, a decimal number or a date-time
-// (an empty non-text field is the integer 0). The accessors convert like the original
-// variants did; a text that is no number fails to convert with std::invalid_argument.
-class TLeitorValor {
-public:
-  enum class Tipo { Texto, Inteiro, Decimal, DataHora };
-
-  TLeitorValor() : valor_(std::string()) {}
-  static TLeitorValor Texto(std::string s) { return TLeitorValor(Tipo::Texto, std::move(s)); }
-  static TLeitorValor Inteiro(std::int64_t i) { return TLeitorValor(Tipo::Inteiro, i); }
-  static TLeitorValor Decimal(double d) { return TLeitorValor(Tipo::Decimal, d); }
-  static TLeitorValor DataHora(platform::TDateTime d) { return TLeitorValor(Tipo::DataHora, d); }
-
-  Tipo tipo() const { return tipo_; }
-  std::string AsString() const;
-  std::int64_t AsInteger() const;
-  double AsFloat() const;
-  platform::TDateTime AsDateTime() const { return AsFloat(); }
-
-  operator std::string() const { return AsString(); }
-  bool operator==(const TLeitorValor& o) const = default;
-
-private:
-  template <typename T> TLeitorValor(Tipo t, T v) : tipo_(t), valor_(std::move(v)) {}
-  Tipo tipo_ = Tipo::Texto;
-  std::variant<std::string, std::int64_t, double> valor_;
-};
 
 class TLeitor {
 public:
@@ -65,9 +36,9 @@ public:
                       int item = 1);
 
   // Typed value of the first field `TAG` of `Grupo` (tag case ignored); a field that occurs
-  // only after the tag `TAGparada` counts as absent.
-  TLeitorValor rCampo(TpcnTipoCampo Tipo, const std::string& TAG,
-                      const std::string& TAGparada = "");
+  // only after the tag `TAGparada` counts as absent. An empty field of a type other than text
+  // is the integer 0; malformed dates, times and integers raise platform::EConvertError.
+  TValorCampo rCampo(TpcnTipoCampo Tipo, const std::string& TAG, const std::string& TAGparada = "");
   std::string rCampoCNPJCPF(const std::string& TAGparada = "");
   // Value of the attribute `Atributo` (given with its "=", as "Id=") in `Grupo`; with `Tag`,
   // the attribute found after that tag.

@@ -1,6 +1,7 @@
 #include "dfe/pcnLeitor.h"
 
 #include "dfe/ZEVeDFeException.h"
+#include "platform/FormatSettings.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,18 @@ TLeitor leitorCom(const std::string& texto) {
   return l;
 }
 
+// Type and text of a value, for comparison.
+std::string D(const TValorCampo& v) {
+  return std::to_string(static_cast<int>(v.Tipo())) + ":" + v.ComoTexto();
+}
+
+std::int64_t Int(const TValorCampo& v) {
+  std::int64_t i = -999;
+  EXPECT_EQ(v.Tipo(), TValorCampo::TTipo::vcInteiro);
+  v.ComoInteiro(i);
+  return i;
+}
+
 TLeitor grupo(const std::string& texto) {
   TLeitor l;
   l.Grupo(texto);
@@ -35,7 +48,7 @@ TEST(TLeitor, ExtractsTheRequestedOccurrenceWithItsTags) {
   TLeitor l = leitorCom(kTresEventos);
   EXPECT_EQ(l.rExtrai(1, "evento", "", 2), "<evento Id=\"B\"><n>2</n></evento>");
   EXPECT_EQ(l.Grupo(), "<evento Id=\"B\"><n>2</n></evento>");
-  EXPECT_EQ(l.rCampo(tcInt, "n").AsInteger(), 2);
+  EXPECT_EQ(Int(l.rCampo(tcInt, "n")), 2);
   EXPECT_EQ(l.rAtributo("Id="), "B");
 
   EXPECT_EQ(l.rExtrai(1, "evento", "", 4), "");
@@ -76,59 +89,57 @@ TEST(TLeitor, LevelOutsideOneToTenIsRejected) {
 }
 
 TEST(TLeitor, FieldSearchIgnoresTagCaseAndKeepsContentCase) {
-  EXPECT_EQ(grupo("<r><cdResposta>201</cdResposta></r>").rCampo(tcInt, "cdResposta").AsInteger(),
-            201);
-  EXPECT_EQ(grupo("<r><cdresposta>201</cdresposta></r>").rCampo(tcInt, "cdResposta").AsInteger(),
-            201);
-  EXPECT_EQ(grupo("<r><desc> Ação Ok </desc></r>").rCampo(tcStr, "DESC").AsString(), "Ação Ok");
+  EXPECT_EQ(Int(grupo("<r><cdResposta>201</cdResposta></r>").rCampo(tcInt, "cdResposta")), 201);
+  EXPECT_EQ(Int(grupo("<r><cdresposta>201</cdresposta></r>").rCampo(tcInt, "cdResposta")), 201);
+  EXPECT_EQ(grupo("<r><desc> Ação Ok </desc></r>").rCampo(tcStr, "DESC").ComoTexto(), "Ação Ok");
   // A start tag with attributes is not a field start.
-  EXPECT_EQ(grupo("<r><n a=\"1\">5</n></r>").rCampo(tcInt, "n").AsInteger(), 0);
+  EXPECT_EQ(Int(grupo("<r><n a=\"1\">5</n></r>").rCampo(tcInt, "n")), 0);
 }
 
 TEST(TLeitor, FieldAfterTheStopTagCountsAsAbsent) {
   TLeitor l = grupo("<r><outro><nr>1</nr></outro><nr>2</nr></r>");
-  EXPECT_EQ(l.rCampo(tcInt, "nr", "outro").AsInteger(), 0);
+  EXPECT_EQ(Int(l.rCampo(tcInt, "nr", "outro")), 0);
   TLeitor m = grupo("<r><nr>2</nr><outro/></r>");
-  EXPECT_EQ(m.rCampo(tcInt, "nr", "outro").AsInteger(), 2);
-  EXPECT_EQ(m.rCampo(tcInt, "nr", "ausente").AsInteger(), 2);
+  EXPECT_EQ(Int(m.rCampo(tcInt, "nr", "outro")), 2);
+  EXPECT_EQ(Int(m.rCampo(tcInt, "nr", "ausente")), 2);
 }
 
 TEST(TLeitor, ConvertsByFieldType) {
   struct Case {
     TpcnTipoCampo tipo;
     std::string conteudo;
-    TLeitorValor esperado;
+    TValorCampo esperado;
   } cases[] = {
-      {tcStr, "A &amp; B", TLeitorValor::Texto("A & B")},
-      {tcEsp, "A &amp; B", TLeitorValor::Texto("A &amp; B")},
-      {tcStr, "", TLeitorValor::Texto("")},
-      {tcInt, "1.234", TLeitorValor::Inteiro(1234)},
-      {tcInt, "-15", TLeitorValor::Inteiro(-15)},
-      {tcInt, "abc", TLeitorValor::Inteiro(0)},
-      {tcInt, "", TLeitorValor::Inteiro(0)},
-      {tcDat, "2018-07-01", TLeitorValor::DataHora(EncodeDate(2018, 7, 1))},
-      {tcDat, "", TLeitorValor::Inteiro(0)},
-      {tcDatHor, "2018-07-01T09:05:00",
-       TLeitorValor::DataHora(EncodeDateTime(2018, 7, 1, 9, 5, 0))},
-      {tcHor, "09:05:30", TLeitorValor::DataHora(EncodeTime(9, 5, 30))},
-      {tcDatCFe, "20180701", TLeitorValor::DataHora(EncodeDate(2018, 7, 1))},
-      {tcHorCFe, "090530", TLeitorValor::DataHora(EncodeTime(9, 5, 30))},
-      {tcDatVcto, "01/07/2018", TLeitorValor::DataHora(EncodeDate(2018, 7, 1))},
-      {tcDatHorCFe, "20180701090530", TLeitorValor::DataHora(EncodeDateTime(2018, 7, 1, 9, 5, 30))},
-      {tcDe2, "1234.56", TLeitorValor::Decimal(1234.56)},
-      {tcDe4, "-0,5", TLeitorValor::Decimal(-0.5)},
-      {tcDe2, "n/a", TLeitorValor::Decimal(0)},
+      {tcStr, "A &amp; B", TValorCampo(std::string("A & B"))},
+      {tcEsp, "A &amp; B", TValorCampo(std::string("A &amp; B"))},
+      {tcStr, "", TValorCampo(std::string(""))},
+      {tcInt, "1.234", TValorCampo(std::int64_t(1234))},
+      {tcInt, "-15", TValorCampo(std::int64_t(-15))},
+      {tcInt, "abc", TValorCampo(std::int64_t(0))},
+      {tcInt, "", TValorCampo(std::int64_t(0))},
+      {tcDat, "2018-07-01", TValorCampo::DataHora(EncodeDate(2018, 7, 1))},
+      {tcDat, "", TValorCampo(std::int64_t(0))},
+      {tcDatHor, "2018-07-01T09:05:00", TValorCampo::DataHora(EncodeDateTime(2018, 7, 1, 9, 5, 0))},
+      {tcHor, "09:05:30", TValorCampo::DataHora(EncodeTime(9, 5, 30))},
+      {tcDatCFe, "20180701", TValorCampo::DataHora(EncodeDate(2018, 7, 1))},
+      {tcHorCFe, "090530", TValorCampo::DataHora(EncodeTime(9, 5, 30))},
+      {tcDatVcto, "01/07/2018", TValorCampo::DataHora(EncodeDate(2018, 7, 1))},
+      {tcDatHorCFe, "20180701090530", TValorCampo::DataHora(EncodeDateTime(2018, 7, 1, 9, 5, 30))},
+      {tcDe2, "1234.56", TValorCampo(double(1234.56))},
+      {tcDe4, "-0,5", TValorCampo(double(-0.5))},
+      {tcDe2, "n/a", TValorCampo(double(0))},
   };
   for (const auto& c : cases) {
     TLeitor l = grupo("<r><v>" + c.conteudo + "</v></r>");
-    EXPECT_EQ(l.rCampo(c.tipo, "v"), c.esperado) << static_cast<int>(c.tipo) << " " << c.conteudo;
+    EXPECT_EQ(D(l.rCampo(c.tipo, "v")), D(c.esperado))
+        << static_cast<int>(c.tipo) << " " << c.conteudo;
   }
 }
 
 TEST(TLeitor, MalformedDatesAndUnreadableTypesRaise) {
-  EXPECT_THROW(grupo("<v>2018-13-01</v>").rCampo(tcDat, "v"), std::invalid_argument);
-  EXPECT_THROW(grupo("<v>20xx-01-01</v>").rCampo(tcDat, "v"), std::invalid_argument);
-  EXPECT_THROW(grupo("<v>25:00:00</v>").rCampo(tcHor, "v"), std::invalid_argument);
+  EXPECT_THROW(grupo("<v>2018-13-01</v>").rCampo(tcDat, "v"), platform::EConvertError);
+  EXPECT_THROW(grupo("<v>20xx-01-01</v>").rCampo(tcDat, "v"), platform::EConvertError);
+  EXPECT_THROW(grupo("<v>25:00:00</v>").rCampo(tcHor, "v"), platform::EConvertError);
   try {
     grupo("<v>123</v>").rCampo(tcNumStr, "v");
     FAIL();
