@@ -3,12 +3,14 @@
 #include "dfe/ZEVeDFeException.h"
 #include "dfe/ZEVeDFeHttpCurl.h"
 #include "dfe/ZEVeDFeUtil.h"
+#include "dfe/ZEVeDFeWinCrypt.h"
 #include "dfe/ZEVeDFeXsLibXml2.h"
 #include "platform/Crypto.h"
 #include "platform/Utf8.h"
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <sstream>
@@ -29,6 +31,7 @@ template <class Lib, class Base> struct TEscolha {
 };
 
 const TEscolha<TSSLCryptLib, TDFeSSLCryptClass> kCrypt[] = {
+    {TSSLCryptLib::cryWinCrypt, Criar<TDFeWinCrypt, TDFeSSLCryptClass>, nullptr},
     {TSSLCryptLib::cryCapicom, nullptr,
      "Suporte a libCapicom foi desativado por compilação {$DEFINE DFE_SEM_CAPICOM}"},
 };
@@ -226,6 +229,13 @@ std::string TDFeSSLHttpClass::Enviar(const std::string&, const std::string&, con
   throw EZEVeDFeException("Método \"Enviar\" não implementado em: " + ClassName());
 }
 
+std::string TDFeSSLHttpClass::MensagemErroEnvio(int InternalErrorCode, int HTTPResultCode,
+                                                const std::string& AURL,
+                                                const std::string& Motivo) {
+  return "Erro Interno: " + std::to_string(InternalErrorCode) +
+         "\r\nErro HTTP: " + std::to_string(HTTPResultCode) + "\r\nURL: " + AURL + "\r\n" + Motivo;
+}
+
 // ---------------------------------------------------------------- TDFeSSLXmlSignClass
 
 std::string TDFeSSLXmlSignClass::Assinar(const std::string&, const std::string&, const std::string&,
@@ -259,6 +269,44 @@ std::string TDFeSSLXmlSignClass::InserirModeloAssinatura(const std::string& Cont
     throw EZEVeDFeException("Não encontrei final do elemento: " + fecha);
   return ConteudoXML.substr(0, p) +
          MontarModeloAssinatura(URI, AddX509Data, IdSignature, FpDFeSSL.SSLDgst()) + fecha;
+}
+
+std::string TDFeSSLXmlSignClass::AjustarXMLAssinado(const std::string& ConteudoXML,
+                                                    const std::string& X509Certificado) {
+  std::string xml = ConteudoXML;
+  std::size_t pos = 0;
+  const std::string decl = PrimeiraDeclaracao(xml, &pos);
+  if (!decl.empty() && !DeclaraUTF8(decl))
+    xml.erase(pos, decl.size());
+  xml = platform::ReplaceAll(platform::ReplaceAll(xml, "\n", ""), "\r", "");
+
+  const std::size_t s = xml.rfind("<SignatureValue>");
+  if (s == std::string::npos)
+    return xml;
+  // Replaces what lies between the end of the start tag at `ini` and `fim`.
+  auto trocarConteudo = [&](std::size_t ini, std::size_t fim, const std::string& novo) {
+    const std::size_t abre = xml.find('>', ini);
+    if (abre != std::string::npos && fim != std::string::npos && fim > abre)
+      xml.replace(abre + 1, fim - abre - 1, novo);
+  };
+  const std::string cert = "<X509Certificate>" + X509Certificado + "</X509Certificate>";
+  if (!X509Certificado.empty()) {
+    if (const std::size_t x = xml.find("<X509Data", s); x != std::string::npos)
+      trocarConteudo(x, xml.rfind("</X509Data>"), cert);
+    else if (const std::size_t k = xml.find("<KeyInfo", s); k != std::string::npos)
+      trocarConteudo(k, xml.find("</KeyInfo>", k), "<X509Data>" + cert + "</X509Data>");
+  } else if (const std::size_t p = xml.find("<X509Certificate>", s); p != std::string::npos) {
+    xml.erase(p, xml.rfind("<X509Certificate>") - p);
+  }
+
+  const std::size_t ini = xml.rfind("<SignatureValue>");
+  const std::size_t fim = xml.find("</KeyInfo>", ini);
+  if (fim != std::string::npos) {
+    std::string meio = xml.substr(ini, fim - ini);
+    std::erase(meio, ' ');
+    xml.replace(ini, fim - ini, meio);
+  }
+  return xml;
 }
 
 TSSLDgst TDFeSSLXmlSignClass::ObterDigestDoXML(const std::string& ConteudoXML) {
@@ -483,10 +531,9 @@ bool TDFeSSL::Validar(const std::string& ConteudoXML, const std::string& ArqSche
   MsgErro.clear();
   if (ArqSchema.empty())
     throw EZEVeDFeException("Arquivo de Schema não especificado");
-  std::ifstream teste(ArqSchema);
-  if (!teste)
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(ArqSchema, ec))
     throw EZEVeDFeException("Arquivo \r\n" + ArqSchema + "\r\n" + "Não encontrado");
-  teste.close();
   return FSSLXmlSignClass->Validar(ConteudoXML, ArqSchema, MsgErro);
 }
 

@@ -107,6 +107,14 @@ public:
   virtual void Abortar() {}
 
 protected:
+  // The statuses a send accepts.
+  static bool StatusAceito(int HTTPResultCode) {
+    return HTTPResultCode >= 200 && HTTPResultCode <= 202;
+  }
+  // The error a failed send raises: internal code, HTTP status, URL, then the reason.
+  static std::string MensagemErroEnvio(int InternalErrorCode, int HTTPResultCode,
+                                       const std::string& AURL, const std::string& Motivo);
+
   TDFeSSL& FpDFeSSL;
 };
 
@@ -135,6 +143,10 @@ protected:
   std::string InserirModeloAssinatura(const std::string& ConteudoXML, bool AddX509Data,
                                       const std::string& docElement, const std::string& IdSignature,
                                       const std::string& IdAttr);
+  // Tidies the output of a library that returns a signature of its own form: no line breaks,
+  // a non-UTF-8 declaration dropped, the certificate placed in (or only one kept in) KeyInfo.
+  static std::string AjustarXMLAssinado(const std::string& ConteudoXML,
+                                        const std::string& X509Certificado);
   // Digest named by the SignatureMethod of a signed document.
   static TSSLDgst ObterDigestDoXML(const std::string& ConteudoXML);
 

@@ -168,7 +168,6 @@ std::string CanonizarNo(xmlDoc* doc, xmlNode* no) {
 std::string CanonizarElemento(xmlDoc* doc, const std::string& nome) {
   const std::string local = NomeLocal(nome);
   xmlNode* raiz = xmlDocGetRootElement(doc);
-  xmlNode* alvo = nullptr;
   // Local-name match: the element may carry a prefix.
   std::function<xmlNode*(xmlNode*)> busca = [&](xmlNode* n) -> xmlNode* {
     for (; n; n = n->next) {
@@ -181,7 +180,7 @@ std::string CanonizarElemento(xmlDoc* doc, const std::string& nome) {
     }
     return nullptr;
   };
-  alvo = busca(raiz);
+  xmlNode* alvo = busca(raiz);
   if (!alvo)
     throw EZEVeDFeException("Nenhum elemento encontrado");
   return CanonizarNo(doc, alvo);

@@ -38,3 +38,25 @@ template <class F> std::string Mensagem(F&& f) {
 }
 
 } // namespace dfetest
+
+#include "dfe/ZEVeDFeSSL.h"
+#include "support/TestCertificates.h"
+
+namespace dfetest {
+
+// A facade as the application sets it up, with the test company's PFX file.
+inline void ConfigurarComPFX(TDFeSSL& ssl) {
+  const auto& certs = testenv::TestCertificates::Shared();
+  ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+  ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+  ssl.SetSSLDgst(TSSLDgst::dgstSHA256);
+  ssl.SetArquivoPFX(certs.companyPfx.string());
+  ssl.SetSenha(certs.password);
+}
+
+// Runs a command quietly; its exit status.
+inline int Executar(const std::string& cmd, const std::filesystem::path& log) {
+  return std::system((cmd + " >'" + log.string() + "' 2>&1").c_str());
+}
+
+} // namespace dfetest

@@ -1,5 +1,6 @@
 #include "dfe/ZEVeDFeSSL.h"
 #include "dfe/ZEVeDFeException.h"
+#include "dfe/ZEVeDFeUtil.h"
 #include "platform/Crypto.h"
 #include "support/TestEnv.h"
 
@@ -246,11 +247,25 @@ TEST(TDFeSSL, CertificateSourceChangesUnloadTheCertificate) {
 }
 
 TEST(TDFeSSL, SerialIsStoredWithoutBlanksInUpperCase) {
+  struct Case {
+    const char* dado;
+    const char* guardado;
+  } cases[] = {
+      {" 31 01ab ", "3101AB"},
+      {"3101AB", "3101AB"},
+      {"\t0a 0b\t", "0A0B"},
+      {"00e4 5f 11", "00E45F11"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    TDFeSSL ssl;
+    ssl.SetNumeroSerie("FF");
+    ssl.SetDadosPFX("PFX");
+    ssl.SetNumeroSerie(c.dado);
+    EXPECT_EQ(ssl.NumeroSerie(), c.guardado) << c.dado;
+    EXPECT_EQ(ssl.DadosPFX(), "") << c.dado;
+  }
   TDFeSSL ssl;
-  ssl.SetDadosPFX("PFX");
-  ssl.SetNumeroSerie(" 31 01ab ");
-  EXPECT_EQ(ssl.NumeroSerie(), "3101AB");
-  EXPECT_EQ(ssl.DadosPFX(), "");
   ssl.SetDadosPFX("PFX");
   ssl.SetArquivoPFX("/a.pfx");
   EXPECT_EQ(ssl.DadosPFX(), "");
@@ -460,4 +475,69 @@ TEST(TDFeSSLEnviar, SendThreadRefusesMissingArguments) {
   EXPECT_EQ(Mensagem([&] { TDFeSendThread t(nullptr, fab, "<a/>", "u", "", "m"); }), msg);
   EXPECT_EQ(Mensagem([&] { TDFeSendThread t(&ssl, fab, "", "u", "", "m"); }), msg);
   EXPECT_EQ(Mensagem([&] { TDFeSendThread t(&ssl, fab, "<a/>", "", "", "m"); }), msg);
+}
+
+namespace {
+
+struct Ajustador : TDFeSSLXmlSignClass {
+  using TDFeSSLXmlSignClass::AjustarXMLAssinado;
+  using TDFeSSLXmlSignClass::InserirModeloAssinatura;
+  using TDFeSSLXmlSignClass::TDFeSSLXmlSignClass;
+};
+
+struct TransporteBase : TDFeSSLHttpClass {
+  using TDFeSSLHttpClass::MensagemErroEnvio;
+  using TDFeSSLHttpClass::StatusAceito;
+};
+
+} // namespace
+
+TEST(TDFeSSLXmlSignClass, TidiesASignatureOfAnotherLibrary) {
+  const std::string assinado = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<a><b/>\n"
+                               "<Signature><SignatureValue>AB CD\n</SignatureValue><KeyInfo>"
+                               "<X509Data><X509Certificate>C1</X509Certificate>"
+                               "<X509Certificate>C2</X509Certificate></X509Data></KeyInfo>"
+                               "</Signature></a>";
+  struct Case {
+    const char* nome;
+    std::string certificado, esperado;
+  } cases[] = {
+      {"certificate given", "MEU",
+       "<a><b/><Signature><SignatureValue>ABCD</SignatureValue><KeyInfo><X509Data>"
+       "<X509Certificate>MEU</X509Certificate></X509Data></KeyInfo></Signature></a>"},
+      {"only the last certificate kept", "",
+       "<a><b/><Signature><SignatureValue>ABCD</SignatureValue><KeyInfo><X509Data>"
+       "<X509Certificate>C2</X509Certificate></X509Data></KeyInfo></Signature></a>"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Ajustador::AjustarXMLAssinado(assinado, c.certificado), c.esperado) << c.nome;
+  EXPECT_EQ(Ajustador::AjustarXMLAssinado(
+                "<a><Signature><SignatureValue>X</SignatureValue><KeyInfo></KeyInfo>"
+                "</Signature></a>",
+                "MEU"),
+            "<a><Signature><SignatureValue>X</SignatureValue><KeyInfo><X509Data>"
+            "<X509Certificate>MEU</X509Certificate></X509Data></KeyInfo></Signature></a>");
+}
+
+TEST(TDFeSSLXmlSignClass, TemplateGoesBeforeTheClosingTag) {
+  TDFeSSL ssl;
+  ssl.SetSSLDgst(TSSLDgst::dgstSHA256);
+  Ajustador a(ssl);
+  const std::string r =
+      a.InserirModeloAssinatura("<a><e Id=\"X1\"/></a>resto", true, "a", "", "Id");
+  EXPECT_EQ(r, "<a><e Id=\"X1\"/>" + MontarModeloAssinatura("X1", true, "", TSSLDgst::dgstSHA256) +
+                   "</a>");
+  EXPECT_EQ(Mensagem([&] { a.InserirModeloAssinatura("<a/>", true, "b", "", ""); }),
+            "Não encontrei final do elemento: </b>");
+}
+
+TEST(TDFeSSLHttpClass, SendErrorMessageAndAcceptedStatuses) {
+  EXPECT_EQ(TransporteBase::MensagemErroEnvio(28, 0, "https://127.0.0.1/ws", "Timeout"),
+            "Erro Interno: 28\r\nErro HTTP: 0\r\nURL: https://127.0.0.1/ws\r\nTimeout");
+  EXPECT_EQ(TransporteBase::MensagemErroEnvio(0, 500, "u", ""),
+            "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: u\r\n");
+  for (int s : {200, 201, 202})
+    EXPECT_TRUE(TransporteBase::StatusAceito(s)) << s;
+  for (int s : {0, 199, 203, 404, 500})
+    EXPECT_FALSE(TransporteBase::StatusAceito(s)) << s;
 }

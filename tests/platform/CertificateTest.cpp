@@ -87,6 +87,8 @@ TEST(Certificate, NamesQuoteSpecialValuesAndUseCryptoApiKeys) {
                                     "/CN=Fulano de Tal/emailAddress=fulano@example.com");
   EXPECT_EQ(c.SubjectName(), "C=BR, S=SP, L=São Paulo, O=\"Acme, Ltda\", OU=\"Diz \"\"oi\"\"\", "
                              "OU=\"a=b\", CN=Fulano de Tal, E=fulano@example.com");
+  EXPECT_EQ(MakeCert("multi", "/O=X/CN=Fulano+serialNumber=123").SubjectName(),
+            "O=X, SERIALNUMBER=123 + CN=Fulano"); // DER sorts the set: shorter first
 }
 
 TEST(Certificate, CnpjFromAlternativeNames) {

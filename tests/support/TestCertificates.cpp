@@ -100,8 +100,8 @@ fs::path TestCertificates::MakePfx(const std::string& name, const std::string& s
     ext += "subjectAltName=@san\n[san]\n" + extraExtensions;
   writeFile(dir / (name + ".ext"), ext);
   std::string serial = serialHex.empty() ? RandomSerialHex() : serialHex;
-  run("req -new -utf8 -newkey rsa:2048 -nodes -keyout '" + name + ".key' -out '" + name +
-      ".csr' -subj '" + subject + "'");
+  run("req -new -utf8 -multivalue-rdn -newkey rsa:2048 -nodes -keyout '" + name + ".key' -out '" +
+      name + ".csr' -subj '" + subject + "'");
   run("x509 -req -in '" + name + ".csr' -CA ca.pem -CAkey ca.key -set_serial 0x" + serial +
       " -days 365 -sha256 -extfile '" + name + ".ext' -extensions ext -out '" + name + ".pem'");
   run("pkcs12 -export -in '" + name + ".pem' -inkey '" + name + ".key' -certfile ca.pem " +
