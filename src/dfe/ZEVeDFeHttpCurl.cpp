@@ -4,8 +4,6 @@
 #include "platform/HttpClient.h"
 #include "platform/Utf8.h"
 
-#include <cstdio>
-
 namespace {
 
 platform::TlsVersion VersaoTls(TSSLType t) {
@@ -32,12 +30,6 @@ std::string ContentType(const std::string& mime) {
   if (platform::FindNoCaseAscii(mime, "charset") != std::string::npos)
     return mime;
   return mime + "; charset=utf-8";
-}
-
-std::string MensagemErro(int interno, int http, const std::string& url, const std::string& causa) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "Erro Interno: %d\r\nErro HTTP: %d\r\nURL: ", interno, http);
-  return buf + url + "\r\n" + causa;
 }
 
 } // namespace
@@ -111,12 +103,12 @@ std::string TDFeHttpCurl::Enviar(const std::string& ConteudoXML, const std::stri
     std::lock_guard<std::mutex> lock(FMutex);
     FInternalErrorCode = e.code();
     FHTTPResultCode = static_cast<int>(e.status());
-    throw EZEVeDFeException(MensagemErro(FInternalErrorCode, FHTTPResultCode, AURL, e.what()));
+    throw EZEVeDFeException(MensagemErroEnvio(FInternalErrorCode, FHTTPResultCode, AURL, e.what()));
   }
   std::lock_guard<std::mutex> lock(FMutex);
   FHTTPResultCode = static_cast<int>(resposta.status);
-  if (FHTTPResultCode < 200 || FHTTPResultCode > 202)
-    throw EZEVeDFeException(MensagemErro(FInternalErrorCode, FHTTPResultCode, AURL, ""));
+  if (!StatusAceito(FHTTPResultCode))
+    throw EZEVeDFeException(MensagemErroEnvio(FInternalErrorCode, FHTTPResultCode, AURL, ""));
   return std::move(resposta.body);
 }
 

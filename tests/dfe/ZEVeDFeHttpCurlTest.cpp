@@ -1,6 +1,5 @@
 #include "dfe/ZEVeDFeHttpCurl.h"
 
-#include "CryptPfxDeTeste.h"
 #include "dfe/ZEVeDFeException.h"
 #include "support/TestCertificates.h"
 #include "support/TlsTestServer.h"
@@ -20,9 +19,12 @@ namespace {
 struct Facade {
   TDFeSSL ssl;
   Facade() {
+    const auto& certs = testenv::TestCertificates::Shared();
     ssl.SetSSLHttpLib(TSSLHttpLib::httpWinHttp);
-    ssl.UsarSSLCryptClass(std::make_unique<TCryptPfxDeTeste>(ssl));
-    ssl.SetCABundle(testenv::TestCertificates::Shared().caCertPem.string());
+    ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+    ssl.SetArquivoPFX(certs.companyPfx.string());
+    ssl.SetSenha(certs.password);
+    ssl.SetCABundle(certs.caCertPem.string());
   }
 };
 
