@@ -129,6 +129,38 @@ std::size_t findStartTag(const std::string& s, const std::string& tag) {
   return npos;
 }
 
+// UTF-16 text after its byte-order mark, as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf16ToUtf8(std::string_view b, bool bigEndian) {
+  auto unit = [&](std::size_t i) {
+    const auto hi = static_cast<unsigned char>(b[bigEndian ? i : i + 1]);
+    const auto lo = static_cast<unsigned char>(b[bigEndian ? i + 1 : i]);
+    return static_cast<char32_t>(hi << 8 | lo);
+  };
+  std::string out;
+  for (std::size_t i = 2; i + 1 < b.size(); i += 2) {
+    char32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < b.size()) {
+      const char32_t v = unit(i + 2);
+      if (v >= 0xDC00 && v <= 0xDFFF) {
+        platform::Utf8Append(out, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    platform::Utf8Append(out, u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
+  }
+  return out;
+}
+
+// A byte-order mark selects the encoding; without one, UTF-8 or else cp1252.
+std::string textOfFile(const std::string& bytes) {
+  if (bytes.starts_with("\xFF\xFE"))
+    return utf16ToUtf8(bytes, false);
+  if (bytes.starts_with("\xFE\xFF"))
+    return utf16ToUtf8(bytes, true);
+  return platform::AnsiOrUtf8ToUtf8(bytes);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -141,7 +173,7 @@ bool TLeitor::CarregarArquivo(const std::string& CaminhoArquivo) {
     throw std::runtime_error("Não foi possível abrir o arquivo " + CaminhoArquivo);
   std::ostringstream ss;
   ss << in.rdbuf();
-  const std::string text = platform::AnsiOrUtf8ToUtf8(ss.str());
+  const std::string text = textOfFile(ss.str());
   // Lines end at CR LF, a lone CR or a lone LF; each is stored with CR LF.
   std::string joined;
   std::size_t i = 0;

@@ -177,6 +177,9 @@ TEST(TLeitor, LoadsFileLinesWithCrLfAndConvertsAnsi) {
   testenv::writeFile(dir / "utf8.xml", "<a>ação</a>\n<b/>");
   testenv::writeFile(dir / "ansi.xml", "<a>a\xe7\xe3o</a>\r\n");
   testenv::writeFile(dir / "bom.xml", "\xEF\xBB\xBF<a>é</a>\r<b/>\n");
+  testenv::writeFile(dir / "utf16le.xml",
+                     std::string("\xFF\xFE<\0a\0>\0\xE9\0\x3D\xD8\x00\xDE\n\0", 16));
+  testenv::writeFile(dir / "utf16be.xml", std::string("\xFE\xFF\0<\0a\0>\0\xE9", 10));
   TLeitor l;
   EXPECT_TRUE(l.CarregarArquivo((dir / "utf8.xml").string()));
   EXPECT_EQ(l.Arquivo(), "<a>ação</a>\r\n<b/>\r\n");
@@ -184,6 +187,10 @@ TEST(TLeitor, LoadsFileLinesWithCrLfAndConvertsAnsi) {
   EXPECT_EQ(l.Arquivo(), "<a>ação</a>\r\n");
   l.CarregarArquivo((dir / "bom.xml").string());
   EXPECT_EQ(l.Arquivo(), "<a>é</a>\r\n<b/>\r\n");
+  l.CarregarArquivo((dir / "utf16le.xml").string());
+  EXPECT_EQ(l.Arquivo(), "<a>é😀\r\n");
+  l.CarregarArquivo((dir / "utf16be.xml").string());
+  EXPECT_EQ(l.Arquivo(), "<a>é\r\n");
   EXPECT_THROW(l.CarregarArquivo((dir / "falta.xml").string()), std::exception);
 
   std::istringstream in("<x>\n</x>");

@@ -181,3 +181,14 @@ TEST(HttpClient, PresentsACertificateContextImportedFromPfx) {
   EXPECT_EQ(client.Post(soapRequest(server.url(), &id)).status, 200);
   EXPECT_EQ(server.requests().size(), 1u);
 }
+
+TEST(HttpClient, ProxySettingIsUsed) {
+  TlsTestServer server(demandingClientCert());
+  auto id = clientIdentity();
+  auto req = soapRequest(server.url(), &id);
+  req.proxy.host = "127.0.0.1";
+  req.proxy.port = "1"; // nothing listens there: the request must fail at the proxy
+  HttpClient client;
+  EXPECT_THROW(client.Post(req), HttpTransportError);
+  EXPECT_TRUE(server.requests().empty());
+}
