@@ -1,6 +1,7 @@
 #include "dfe/ZEVeDFeUtil.h"
 
 #include "dfe/ZEVeDFeException.h"
+#include "dfe/pcnAuxiliar.h"
 #include "platform/Utf8.h"
 
 #include <chrono>
@@ -131,25 +132,13 @@ bool SoDigitos(const std::string& s) {
   return true;
 }
 
-// Modulo-11 check digit over the first `n` digits with weights cycling from `pesoMax` down.
-int DigitoModulo11(const std::string& d, std::size_t n, int pesoInicial, int pesoMax) {
-  int soma = 0;
-  int peso = pesoInicial;
-  for (std::size_t i = 0; i < n; ++i) {
-    soma += (d[i] - '0') * peso;
-    peso = peso == 2 ? pesoMax : peso - 1;
-  }
-  const int resto = soma % 11;
-  return resto < 2 ? 0 : 11 - resto;
-}
-
 } // namespace
 
 std::string ValidarCNPJ(const std::string& Numero) {
   const std::string d = SemPontuacao(Numero);
   if (d.size() != 14 || !SoDigitos(d) || d == std::string(14, '0'))
     return "CNPJ inválido";
-  if (DigitoModulo11(d, 12, 5, 9) != d[12] - '0' || DigitoModulo11(d, 13, 6, 9) != d[13] - '0')
+  if (!CNPJValido(d))
     return "Dígito verificador do CNPJ inválido";
   return {};
 }
@@ -158,7 +147,7 @@ std::string ValidarCPF(const std::string& Numero) {
   const std::string d = SemPontuacao(Numero);
   if (d.size() != 11 || !SoDigitos(d) || d == std::string(11, d[0]))
     return "CPF inválido";
-  if (DigitoModulo11(d, 9, 10, 11) != d[9] - '0' || DigitoModulo11(d, 10, 11, 12) != d[10] - '0')
+  if (!CPFValido(d))
     return "Dígito verificador do CPF inválido";
   return {};
 }
