@@ -359,4 +359,14 @@ TEST(TZEVeDFe, EMailGoesThroughTheLinkedMailComponent) {
   }
   // The mail component went away: the link went with it.
   EXPECT_EQ(dfe.MAIL(), nullptr);
+  // And a component that goes first leaves no link behind in the mail component.
+  TMailFalso mail;
+  {
+    TZEVeDFe breve;
+    breve.SetMAIL(&mail);
+    TZEVeDFe outro;
+    outro.SetMAIL(&mail);
+  }
+  dfe.SetMAIL(&mail);
+  dfe.SetMAIL(nullptr);
 }

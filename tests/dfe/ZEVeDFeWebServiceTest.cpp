@@ -134,6 +134,22 @@ TEST(TDFeWebService, EnvelopeWithoutHeaderAndActionSentAsNone) {
   EXPECT_NE(c.transporte.envelopes[0].find("<soap12:Body>"), std::string::npos);
 }
 
+TEST(TDFeWebService, AnswerLogIsShownWhenAskedAndNotHandled) {
+  std::vector<std::string> exibidas;
+  DefinirExibicaoDeMensagens([&](const std::string& m) { exibidas.push_back(m); });
+  for (bool visualizar : {false, true}) {
+    Cenario c;
+    c.dfe.Configuracoes().WebServices().SetVisualizar(visualizar);
+    c.ws.Executar();
+  }
+  Cenario tratado;
+  tratado.dfe.Configuracoes().WebServices().SetVisualizar(true);
+  tratado.dfe.OnGerarLog = [](const std::string&, bool& t) { t = true; };
+  tratado.ws.Executar();
+  DefinirExibicaoDeMensagens(nullptr);
+  EXPECT_EQ(exibidas, std::vector<std::string>{"Resposta: <ret><ok/></ret>"});
+}
+
 TEST(TDFeWebService, MissingPreparationFailsBeforeAnyStep) {
   struct Case {
     const char* falta;
