@@ -4,6 +4,7 @@
 #include "dfe/ZEVeDFe.h"
 #include "platform/AppPath.h"
 #include "platform/Crypto.h"
+#include "support/TestCertificates.h"
 
 #include <gtest/gtest.h>
 
@@ -471,4 +472,17 @@ TEST(TConfiguracoes, ReadsTheAddressListFromAFile) {
   c.LerParams((dir / "s.ini").string());
   EXPECT_EQ(c.WebServices().Params(),
             (std::vector<std::string>{"[A]", "S=https://x", "", "[B]", "T=y"}));
+}
+
+TEST(TConfiguracoes, GetPathTakesTheCnpjOfTheCertificateWhenNoneIsGiven) {
+  const auto& certs = testenv::TestCertificates::Shared();
+  testenv::TempDir dir;
+  TZEVeDFe dfe;
+  TConfiguracoes& c = dfe.Configuracoes();
+  c.Geral().SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+  c.Certificados().SetArquivoPFX(certs.companyPfx.string());
+  c.Certificados().SetSenha(certs.password);
+  c.Arquivos().SetSepararPorCNPJ(true);
+  EXPECT_EQ(c.Arquivos().GetPath(dir.path().string(), ""),
+            (dir / testenv::TestCertificates::kCompanyCnpj).string());
 }
