@@ -8,24 +8,15 @@
 
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 // One pass, left to right: a decoded byte is never read again as part of another escape.
 std::string decodeHexEscapes(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
-        hexValue(text[i + 2]) >= 0 && hexValue(text[i + 3]) >= 0) {
-      char byte = static_cast<char>(hexValue(text[i + 2]) * 16 + hexValue(text[i + 3]));
+        platform::HexDigitValue(text[i + 2]) >= 0 && platform::HexDigitValue(text[i + 3]) >= 0) {
+      char byte = static_cast<char>(platform::HexDigitValue(text[i + 2]) * 16 +
+                                    platform::HexDigitValue(text[i + 3]));
       out += platform::Cp1252ToUtf8(std::string_view(&byte, 1));
       i += 3;
     } else {

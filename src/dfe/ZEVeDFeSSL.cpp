@@ -91,22 +91,6 @@ void ChecarStream(std::istream* AStream) {
     throw EZEVeDFeException("Stream vazio");
 }
 
-std::string PrimeiraDeclaracao(const std::string& s, std::size_t* pos = nullptr) {
-  const std::size_t i = s.find("<?");
-  if (i == std::string::npos)
-    return {};
-  const std::size_t f = s.find("?>", i + 2);
-  if (f == std::string::npos)
-    return {};
-  if (pos)
-    *pos = i;
-  return s.substr(i, f + 2 - i);
-}
-
-bool DeclaraUTF8(const std::string& inicio) {
-  return platform::AsciiLower(inicio.substr(0, 50)).find("encoding=\"utf-8\"") != std::string::npos;
-}
-
 } // namespace
 
 std::string StrCrypt(const std::string& Dados, const std::string& Chave) {
@@ -275,8 +259,8 @@ std::string TDFeSSLXmlSignClass::AjustarXMLAssinado(const std::string& ConteudoX
                                                     const std::string& X509Certificado) {
   std::string xml = ConteudoXML;
   std::size_t pos = 0;
-  const std::string decl = PrimeiraDeclaracao(xml, &pos);
-  if (!decl.empty() && !DeclaraUTF8(decl))
+  const std::string decl = dfe::PrimeiraDeclaracao(xml, &pos);
+  if (!decl.empty() && !dfe::DeclaraUTF8(decl))
     xml.erase(pos, decl.size());
   xml = platform::ReplaceAll(platform::ReplaceAll(xml, "\n", ""), "\r", "");
 
@@ -476,7 +460,7 @@ std::string TDFeSSL::Assinar(const std::string& ConteudoXML, const std::string& 
                              const std::string& SelectionNamespaces, const std::string& IdSignature,
                              const std::string& IdAttr) {
   const std::string declaracao =
-      DeclaraUTF8(ConteudoXML) ? PrimeiraDeclaracao(ConteudoXML) : std::string();
+      dfe::DeclaraUTF8(ConteudoXML) ? dfe::PrimeiraDeclaracao(ConteudoXML) : std::string();
 
   if (FAntesDeAssinar) {
     std::string copia = ConteudoXML;
@@ -489,7 +473,7 @@ std::string TDFeSSL::Assinar(const std::string& ConteudoXML, const std::string& 
       ConteudoXML, docElement, infElement, SignatureNode, SelectionNamespaces, IdSignature, IdAttr);
   if (!declaracao.empty()) {
     std::size_t pos = 0;
-    const std::string atual = PrimeiraDeclaracao(assinado, &pos);
+    const std::string atual = dfe::PrimeiraDeclaracao(assinado, &pos);
     if (atual.empty())
       assinado = declaracao + assinado;
     else if (atual != declaracao)

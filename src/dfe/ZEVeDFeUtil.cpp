@@ -118,25 +118,30 @@ namespace {
 
 // Drops the punctuation a number may carry; any other character stays and fails the check.
 std::string SemPontuacao(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c != '.' && c != '/' && c != '-')
-      r += c;
-  return r;
-}
-
-bool SoDigitos(const std::string& s) {
-  for (char c : s)
-    if (c < '0' || c > '9')
-      return false;
-  return true;
+  return platform::RemoveChars(s, "./-");
 }
 
 } // namespace
 
+std::string PrimeiraDeclaracao(const std::string& Texto, std::size_t* pos) {
+  const std::size_t i = Texto.find("<?");
+  if (i == std::string::npos)
+    return {};
+  const std::size_t f = Texto.find("?>", i + 2);
+  if (f == std::string::npos)
+    return {};
+  if (pos)
+    *pos = i;
+  return Texto.substr(i, f + 2 - i);
+}
+
+bool DeclaraUTF8(const std::string& Texto) {
+  return platform::AsciiLower(Texto.substr(0, 50)).find("encoding=\"utf-8\"") != std::string::npos;
+}
+
 std::string ValidarCNPJ(const std::string& Numero) {
   const std::string d = SemPontuacao(Numero);
-  if (d.size() != 14 || !SoDigitos(d) || d == std::string(14, '0'))
+  if (d.size() != 14 || !platform::AllAsciiDigits(d) || d == std::string(14, '0'))
     return "CNPJ inválido";
   if (!CNPJValido(d))
     return "Dígito verificador do CNPJ inválido";
@@ -145,7 +150,7 @@ std::string ValidarCNPJ(const std::string& Numero) {
 
 std::string ValidarCPF(const std::string& Numero) {
   const std::string d = SemPontuacao(Numero);
-  if (d.size() != 11 || !SoDigitos(d) || d == std::string(11, d[0]))
+  if (d.size() != 11 || !platform::AllAsciiDigits(d) || d == std::string(11, d[0]))
     return "CPF inválido";
   if (!CPFValido(d))
     return "Dígito verificador do CPF inválido";

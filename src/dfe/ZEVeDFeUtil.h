@@ -23,6 +23,13 @@ int DFeRandom(int limite);
 
 namespace dfe {
 
+// The first processing instruction ("<?...?>") of the text, normally the XML declaration;
+// empty when there is none. `pos`, when given, receives where it starts.
+std::string PrimeiraDeclaracao(const std::string& Texto, std::size_t* pos = nullptr);
+
+// Whether the first 50 characters declare encoding="utf-8", in any case.
+bool DeclaraUTF8(const std::string& Texto);
+
 // Empty when the text is a valid CNPJ (14 digits once ".", "/" and "-" are dropped, check
 // digits of the national rule, not all zeros); otherwise the reason.
 std::string ValidarCNPJ(const std::string& Numero);

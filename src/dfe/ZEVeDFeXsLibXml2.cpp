@@ -13,7 +13,6 @@
 #include <libxml/xmlschemas.h>
 
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -167,20 +166,9 @@ std::string CanonizarNo(xmlDoc* doc, xmlNode* no) {
 // The first element (document order) with this local name; a prefix in `nome` is ignored.
 std::string CanonizarElemento(xmlDoc* doc, const std::string& nome) {
   const std::string local = NomeLocal(nome);
-  xmlNode* raiz = xmlDocGetRootElement(doc);
-  // Local-name match: the element may carry a prefix.
-  std::function<xmlNode*(xmlNode*)> busca = [&](xmlNode* n) -> xmlNode* {
-    for (; n; n = n->next) {
-      if (n->type != XML_ELEMENT_NODE)
-        continue;
-      if (Nome(n) == local)
-        return n;
-      if (xmlNode* a = busca(n->children))
-        return a;
-    }
-    return nullptr;
-  };
-  xmlNode* alvo = busca(raiz);
+  // libxml2 keeps an element's prefix apart from its name, so a prefixed element matches too.
+  xmlNode* alvo =
+      platform::Trim(local).empty() ? nullptr : LocalizarNo(xmlDocGetRootElement(doc), local, "");
   if (!alvo)
     throw EZEVeDFeException("Nenhum elemento encontrado");
   return CanonizarNo(doc, alvo);
@@ -374,13 +362,12 @@ TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const std::string
   (void)SignatureNode;
   (void)SelectionNamespaces;
   std::string xml = ConteudoXML;
-  const bool comDeclaracao =
-      platform::AsciiLower(xml.substr(0, 50)).find("encoding=\"utf-8\"") != std::string::npos;
+  const bool comDeclaracao = dfe::DeclaraUTF8(xml);
   if (!comDeclaracao) {
-    const std::size_t i = xml.find("<?");
-    const std::size_t f = i == std::string::npos ? i : xml.find("?>", i + 2);
-    if (f != std::string::npos)
-      xml.erase(i, f + 2 - i);
+    std::size_t pos = 0;
+    const std::string outra = dfe::PrimeiraDeclaracao(xml, &pos);
+    if (!outra.empty())
+      xml.erase(pos, outra.size());
     xml = kDeclaracaoUTF8 + xml;
   }
 

@@ -92,16 +92,6 @@ std::string substituirQuebras(std::string_view texto, std::string_view quebra) {
   return r;
 }
 
-int valorHex(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 bool caractereXML(std::uint32_t cp) {
   return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
          (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
@@ -117,7 +107,8 @@ bool lerReferencia(std::string_view texto, std::size_t& tamanho, std::uint32_t& 
   std::uint32_t v = 0;
   std::size_t digitos = 0;
   for (; i < texto.size() && texto[i] != ';'; ++i, ++digitos) {
-    int d = hex ? valorHex(texto[i]) : (texto[i] >= '0' && texto[i] <= '9' ? texto[i] - '0' : -1);
+    int d = hex ? platform::HexDigitValue(texto[i])
+                : (platform::IsAsciiDigit(texto[i]) ? texto[i] - '0' : -1);
     if (d < 0 || v > 0x10FFFF)
       return false;
     v = v * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
@@ -134,13 +125,6 @@ struct Entidade {
   char caractere;
 };
 constexpr Entidade kEntidades[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
-
-bool somenteNumeros(std::string_view texto) {
-  for (char c : texto)
-    if (c < '0' || c > '9')
-      return false;
-  return true;
-}
 
 // Check digit of the national rule: weighted sum mod 11, below 2 gives 0.
 int digitoVerificador(std::string_view numero, const std::vector<int>& pesos) {
@@ -217,7 +201,7 @@ std::string InteiroComZeros(std::int64_t Valor, int Tamanho) {
 std::int64_t HexParaInteiro(std::string_view Hex) {
   std::uint64_t v = 0;
   for (char c : Hex) {
-    int d = valorHex(c);
+    int d = platform::HexDigitValue(c);
     if (d < 0 || v > (static_cast<std::uint64_t>(INT64_MAX) >> 4))
       throw std::invalid_argument("'" + std::string(Hex) + "' não é um valor hexadecimal válido");
     v = (v << 4) | static_cast<std::uint64_t>(d);
@@ -235,11 +219,8 @@ std::string HexParaTexto(std::string_view Hex) {
 }
 
 bool CNPJValido(std::string_view CNPJ) {
-  std::string numero;
-  for (char c : CNPJ)
-    if (c != '.' && c != '/' && c != '-')
-      numero += c;
-  if (numero.size() != 14 || !somenteNumeros(numero) || numero == std::string(14, '0'))
+  const std::string numero = platform::RemoveChars(CNPJ, "./-");
+  if (numero.size() != 14 || !platform::AllAsciiDigits(numero) || numero == std::string(14, '0'))
     return false;
   const std::vector<int> pesos1 = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
   const std::vector<int> pesos2 = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
@@ -248,7 +229,7 @@ bool CNPJValido(std::string_view CNPJ) {
 }
 
 bool CPFValido(std::string_view CPF) {
-  if (CPF.size() != 11 || !somenteNumeros(CPF) ||
+  if (CPF.size() != 11 || !platform::AllAsciiDigits(CPF) ||
       CPF.find_first_not_of(CPF[0]) == std::string_view::npos)
     return false;
   const std::vector<int> pesos1 = {10, 9, 8, 7, 6, 5, 4, 3, 2};
@@ -258,7 +239,7 @@ bool CPFValido(std::string_view CPF) {
 }
 
 bool ApenasDigitos(std::string_view Texto) {
-  return !Texto.empty() && somenteNumeros(Texto);
+  return !Texto.empty() && platform::AllAsciiDigits(Texto);
 }
 
 bool TagNaLista(std::string_view Tag, std::string_view Lista) {

@@ -33,10 +33,6 @@ void TTimeZoneConf::SetModoDeteccao(TTimeZoneModoDeteccao valor) {
 
 namespace {
 
-bool digito(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // Checks a manual offset such as "-03:00"; throws with the first rule it breaks.
 void validarTimeZone(const std::string& tz) {
   if (tz.size() != 6)
@@ -45,12 +41,16 @@ void validarTimeZone(const std::string& tz) {
     throw std::runtime_error("Primeiro caractere deve ser \"+,-\". Ex: -03:00");
   if (tz[3] != ':')
     throw std::runtime_error("Quarto caractere deve ser \":\". Ex: -03:00");
-  int hora = digito(tz[1]) && digito(tz[2]) ? (tz[1] - '0') * 10 + (tz[2] - '0') : 99;
+  int hora = platform::IsAsciiDigit(tz[1]) && platform::IsAsciiDigit(tz[2])
+                 ? (tz[1] - '0') * 10 + (tz[2] - '0')
+                 : 99;
   if (tz[0] == '-')
     hora = -hora;
   if (hora < -11 || hora > 14)
     throw std::runtime_error("Hora deve estar entre -11 a +14. Ex: -03:00");
-  int minuto = digito(tz[4]) && digito(tz[5]) ? (tz[4] - '0') * 10 + (tz[5] - '0') : 99;
+  int minuto = platform::IsAsciiDigit(tz[4]) && platform::IsAsciiDigit(tz[5])
+                   ? (tz[4] - '0') * 10 + (tz[5] - '0')
+                   : 99;
   if (minuto > 59)
     throw std::runtime_error("Minuto deve estar entre 0 a 59. Ex: -03:00");
 }

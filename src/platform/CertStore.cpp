@@ -50,17 +50,8 @@ Certificate MainCertificate(const std::string& pfx, std::string_view password) {
   return certs.empty() ? Certificate() : certs.front();
 }
 
-} // namespace
-
-CertStore::CertStore(fs::path folder, std::shared_ptr<Pkcs11Module> tokens)
-    : folder_(std::move(folder)), tokens_(std::move(tokens)) {
-  std::error_code ec;
-  if (!fs::is_directory(folder_, ec))
-    throw CryptoError(CryptoError::Kind::StoreUnavailable,
-                      "Pasta de certificados não encontrada: " + folder_.string());
-}
-
-static std::vector<fs::path> PfxFiles(const fs::path& folder) {
+// The PFX files of the folder, in name order.
+std::vector<fs::path> PfxFiles(const fs::path& folder) {
   std::vector<fs::path> files;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder, ec))
@@ -71,6 +62,16 @@ static std::vector<fs::path> PfxFiles(const fs::path& folder) {
                       "Pasta de certificados não pode ser lida: " + folder.string());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+} // namespace
+
+CertStore::CertStore(fs::path folder, std::shared_ptr<Pkcs11Module> tokens)
+    : folder_(std::move(folder)), tokens_(std::move(tokens)) {
+  std::error_code ec;
+  if (!fs::is_directory(folder_, ec))
+    throw CryptoError(CryptoError::Kind::StoreUnavailable,
+                      "Pasta de certificados não encontrada: " + folder_.string());
 }
 
 std::vector<StoreEntry> CertStore::List(std::string_view password) const {

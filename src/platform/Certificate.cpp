@@ -180,6 +180,11 @@ const EVP_MD* MdFor(DigestAlg alg) {
   return cache[i];
 }
 
+X509* ParseDer(std::string_view der) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
+  return d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+}
+
 std::string Bio2String(BIO* bio) {
   char* data = nullptr;
   long n = BIO_get_mem_data(bio, &data);
@@ -191,8 +196,7 @@ std::string Bio2String(BIO* bio) {
 // ---- Certificate
 
 Certificate Certificate::FromDer(std::string_view der) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
-  X509* x = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+  X509* x = ParseDer(der);
   if (!x)
     ThrowNotCertificate();
   Certificate c;
@@ -212,9 +216,7 @@ Certificate Certificate::FromPem(std::string_view pem) {
 }
 
 Certificate Certificate::FromBase64(std::string_view b64) {
-  std::string der = Base64Decode(b64);
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
-  X509* x = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+  X509* x = ParseDer(Base64Decode(b64));
   ERR_clear_error();
   Certificate c;
   if (x)

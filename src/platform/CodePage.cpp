@@ -53,56 +53,15 @@ const HighHalf& tableOf(TCodePage page) {
   return page == TCodePage::cp850 ? kCp850 : kCp1252;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 constexpr char32_t kInvalid = 0xFFFFFFFF;
 
 // The code point that starts at s[i]; advances i past it. A malformed byte gives kInvalid and
-// advances by that one byte.
+// advances by that one byte, so each such byte becomes its own "?".
 char32_t nextCodePoint(std::string_view s, std::size_t& i) {
-  auto c = static_cast<unsigned char>(s[i]);
-  std::size_t len;
   char32_t cp;
-  if (c < 0x80) {
-    ++i;
-    return c;
-  } else if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    cp = c & 0x07;
-  } else {
-    ++i;
-    return kInvalid;
-  }
-  if (i + len > s.size() || !Utf8Valid(s.substr(i, len))) {
-    ++i;
-    return kInvalid;
-  }
-  for (std::size_t k = 1; k < len; ++k)
-    cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  i += len;
-  return cp;
+  std::size_t len = Utf8Decode(s, i, cp);
+  i += len ? len : 1;
+  return len ? cp : kInvalid;
 }
 
 char encodeChar(char32_t cp, const HighHalf& table) {
@@ -122,7 +81,7 @@ std::string CodePageToUtf8(std::string_view bytes, TCodePage page) {
   out.reserve(bytes.size());
   for (char ch : bytes) {
     auto b = static_cast<unsigned char>(ch);
-    appendUtf8(out, b < 0x80 ? b : table[b - 0x80]);
+    Utf8Append(out, b < 0x80 ? b : table[b - 0x80]);
   }
   return out;
 }

@@ -47,14 +47,17 @@ mode_t processUmask() {
   return 022;
 }
 
+[[noreturn]] void throwWriteError(const std::string& path) {
+  throw std::runtime_error("Erro ao gravar o arquivo \"" + path + "\": " + std::strerror(errno));
+}
+
 void writeAll(int fd, std::string_view data, const std::string& path) {
   while (!data.empty()) {
     ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
-      throw std::runtime_error("Erro ao gravar o arquivo \"" + path +
-                               "\": " + std::strerror(errno));
+      throwWriteError(path);
     data.remove_prefix(static_cast<std::size_t>(n));
   }
 }
@@ -69,21 +72,15 @@ void replaceFile(const std::string& path, std::string_view data, TFileAccess acc
   std::string tmp = path + ".XXXXXX";
   int fd = ::mkstemp(tmp.data()); // created 0600
   if (fd < 0)
-    throw std::runtime_error("Erro ao gravar o arquivo \"" + path + "\": " + std::strerror(errno));
+    throwWriteError(path);
   try {
     writeAll(fd, data, path);
     if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
-      throw std::runtime_error("Erro ao gravar o arquivo \"" + path +
-                               "\": " + std::strerror(errno));
-    if (::close(fd) != 0) {
-      fd = -1;
-      throw std::runtime_error("Erro ao gravar o arquivo \"" + path +
-                               "\": " + std::strerror(errno));
-    }
-    fd = -1;
-    if (::rename(tmp.c_str(), path.c_str()) != 0)
-      throw std::runtime_error("Erro ao gravar o arquivo \"" + path +
-                               "\": " + std::strerror(errno));
+      throwWriteError(path);
+    int closed = ::close(fd);
+    fd = -1; // closed even when close() reports an error
+    if (closed != 0 || ::rename(tmp.c_str(), path.c_str()) != 0)
+      throwWriteError(path);
   } catch (...) {
     if (fd >= 0)
       ::close(fd);

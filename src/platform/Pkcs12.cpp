@@ -40,12 +40,11 @@ P12Ptr ParseOrThrow(std::string_view bytes) {
 // The password form the MAC accepts: as given, or for an empty one also "no password". False
 // when the MAC rejects it. A PFX without MAC accepts anything here.
 bool CheckPassword(PKCS12* p12, std::string_view password, const char*& pass) {
-  std::string_view given = password;
-  pass = given.data();
+  pass = password.data();
   if (!PKCS12_mac_present(p12))
     return true;
-  bool ok = PKCS12_verify_mac(p12, given.data(), static_cast<int>(given.size())) == 1;
-  if (!ok && given.empty()) {
+  bool ok = PKCS12_verify_mac(p12, password.data(), static_cast<int>(password.size())) == 1;
+  if (!ok && password.empty()) {
     ok = PKCS12_verify_mac(p12, nullptr, 0) == 1;
     if (ok)
       pass = nullptr;

@@ -3,12 +3,11 @@
 namespace platform {
 
 namespace {
+
 bool isContinuation(unsigned char c) {
   return (c & 0xC0) == 0x80;
 }
-} // namespace
 
-namespace {
 // Bytes of the character that starts at i: a lead byte and the continuations that follow it.
 std::size_t charBytes(std::string_view s, std::size_t i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
@@ -42,56 +41,53 @@ std::string Utf8Copy(std::string_view s, std::size_t start, std::size_t count) {
   return std::string(s.substr(b, e - b));
 }
 
-bool Utf8Valid(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t len;
-    char32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > s.size())
-      return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if (!isContinuation(cc))
-        return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-        (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    i += len;
+std::size_t Utf8Decode(std::string_view s, std::size_t i, char32_t& cp) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  std::size_t len;
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  } else if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    cp = c & 0x07;
+  } else {
+    return 0;
   }
+  if (i + len > s.size())
+    return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    unsigned char cc = static_cast<unsigned char>(s[i + k]);
+    if (!isContinuation(cc))
+      return 0;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+  if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+      (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+    return 0;
+  return len;
+}
+
+bool Utf8Valid(std::string_view s) {
+  char32_t cp;
+  for (std::size_t i = 0, n; i < s.size(); i += n)
+    if ((n = Utf8Decode(s, i, cp)) == 0)
+      return false;
   return true;
 }
 
 char32_t Utf8Next(std::string_view s, std::size_t& i) {
   std::size_t n = charBytes(s, i);
-  std::string_view one = s.substr(i, n);
+  char32_t cp;
+  bool wellFormed = Utf8Decode(s, i, cp) == n;
   i += n;
-  unsigned char c = static_cast<unsigned char>(one[0]);
-  if (c < 0x80)
-    return c;
-  if (!Utf8Valid(one) || n == 1)
-    return 0xFFFD;
-  char32_t cp = n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-  for (std::size_t k = 1; k < n; ++k)
-    cp = (cp << 6) | (static_cast<unsigned char>(one[k]) & 0x3F);
-  return cp;
+  return wellFormed ? cp : 0xFFFD;
 }
 
 void Utf8Append(std::string& out, char32_t cp) {
@@ -197,12 +193,42 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
   return r;
 }
 
+bool IsAsciiDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 std::string OnlyDigits(std::string_view s) {
   std::string r;
   for (char c : s)
-    if (c >= '0' && c <= '9')
+    if (IsAsciiDigit(c))
       r += c;
   return r;
+}
+
+bool AllAsciiDigits(std::string_view s) {
+  for (char c : s)
+    if (!IsAsciiDigit(c))
+      return false;
+  return true;
+}
+
+std::string RemoveChars(std::string_view s, std::string_view chars) {
+  std::string r;
+  r.reserve(s.size());
+  for (char c : s)
+    if (chars.find(c) == std::string_view::npos)
+      r += c;
+  return r;
+}
+
+int HexDigitValue(char c) {
+  if (IsAsciiDigit(c))
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
 }
 
 } // namespace platform

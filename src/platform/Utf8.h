@@ -21,6 +21,10 @@ std::string Utf8Copy(std::string_view s, std::size_t start, std::size_t count = 
 // Whether the bytes form well-formed UTF-8.
 bool Utf8Valid(std::string_view s);
 
+// Length of the well-formed UTF-8 sequence at byte `i` (which must be inside `s`), with its
+// code point in `cp`; 0 when the bytes there are malformed or cut short.
+std::size_t Utf8Decode(std::string_view s, std::size_t i, char32_t& cp);
+
 // Code point starting at byte `i`; advances `i` past it. A malformed sequence is taken as one
 // character (the same unit Utf8Length counts) and decodes to U+FFFD.
 char32_t Utf8Next(std::string_view s, std::size_t& i);
@@ -47,7 +51,18 @@ bool EndsWith(std::string_view s, std::string_view suffix);
 // Replaces every occurrence (case-sensitive), left to right, never rescanning replaced text.
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
 
+bool IsAsciiDigit(char c);
+
 // Keeps only the ASCII digits.
 std::string OnlyDigits(std::string_view s);
+
+// Whether every character is an ASCII digit (so also for an empty text).
+bool AllAsciiDigits(std::string_view s);
+
+// The text without any of the characters listed in `chars`.
+std::string RemoveChars(std::string_view s, std::string_view chars);
+
+// Value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigitValue(char c);
 
 } // namespace platform

@@ -1,8 +1,8 @@
 #include "dfe/ZEVeDFeSSL.h"
+#include "DfeTestSupport.h"
 #include "dfe/ZEVeDFeException.h"
 #include "dfe/ZEVeDFeUtil.h"
 #include "platform/Crypto.h"
-#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +14,9 @@
 #include <mutex>
 #include <sstream>
 
-namespace {
+using dfetest::Mensagem;
 
-template <class F> std::string Mensagem(F&& f) {
-  try {
-    f();
-  } catch (const EZEVeDFeException& e) {
-    return e.what();
-  }
-  return "(no exception)";
-}
+namespace {
 
 std::string LerTudo(std::istream& s) {
   s.seekg(0);

@@ -10,14 +10,10 @@
 #include <functional>
 
 using namespace dfetest;
-using testenv::TestCertificates;
+using testenv::Certs;
 namespace fs = std::filesystem;
 
 namespace {
-
-const TestCertificates& Certs() {
-  return TestCertificates::Shared();
-}
 
 struct Facade {
   TDFeSSL ssl;
@@ -71,6 +67,12 @@ TEST(TDFeWinCrypt, LoadFailures) {
        "PFXDataToCertContextWinApi: DadosPFX informado não são válidos"},
       {"missing file", [](TDFeSSL& s) { s.SetArquivoPFX("/nao/existe.pfx"); },
        "Arquivo: /nao/existe.pfx não encontrado"},
+      {"empty file",
+       [&](TDFeSSL& s) {
+         testenv::writeFile(vazia / "vazio.pfx", "");
+         s.SetArquivoPFX((vazia / "vazio.pfx").string());
+       },
+       "Arquivo: " + (vazia / "vazio.pfx").string() + " vazio ou ilegível"},
       {"nothing given", [](TDFeSSL&) {}, "DadosPFX, ArquivoPFX ou NumeroSerie não especificados !"},
       {"serial absent from the store",
        [&](TDFeSSL& s) {

@@ -7,14 +7,10 @@
 #include <sys/stat.h>
 
 using namespace platform;
-using testenv::TestCertificates;
+using testenv::Certs;
 namespace fs = std::filesystem;
 
 namespace {
-
-const TestCertificates& Certs() {
-  return TestCertificates::Shared();
-}
 
 // A store folder holding the company's PFX under an arbitrary name and a second certificate
 // added through the store.

@@ -5,33 +5,17 @@
 #include "support/TestCertificates.h"
 
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
 #include <cmath>
-#include <cstdio>
 
 using namespace platform;
-using testenv::TestCertificates;
+using testenv::Certs;
 
 namespace {
 
-const TestCertificates& Certs() {
-  return TestCertificates::Shared();
-}
-
 CertContext Company() {
   return ImportPfx(testenv::readFile(Certs().companyPfx), Certs().password);
-}
-
-// Output of a shell command (the openssl tool as an independent oracle).
-std::string ShellOutput(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  for (std::size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;)
-    out.append(buf, n);
-  if (p)
-    pclose(p);
-  return out;
 }
 
 Certificate MakeCert(const std::string& name, const std::string& subject,
@@ -53,8 +37,8 @@ TEST(Certificate, CompanyFieldsAsTheDocumentLayerShowsThem) {
 }
 
 TEST(Certificate, ThumbPrintMatchesOpensslFingerprint) {
-  std::string out = ShellOutput("openssl x509 -noout -fingerprint -sha1 -in '" +
-                                Certs().companyCertPem.string() + "'");
+  std::string out = testenv::shellOutput("openssl x509 -noout -fingerprint -sha1 -in '" +
+                                         Certs().companyCertPem.string() + "'");
   std::string expected = ReplaceAll(Trim(out.substr(out.find('=') + 1)), ":", "");
   EXPECT_EQ(Company().cert.ThumbPrint(), expected);
 }
@@ -143,10 +127,10 @@ TEST(Signature, SignedDigestVerifiesWithOpenssl) {
   testenv::TempDir dir;
   testenv::writeFile(dir / "data", data);
   testenv::writeFile(dir / "sig", sig);
-  std::string out =
-      ShellOutput("cd '" + dir.path().string() + "' && openssl x509 -pubkey -noout -in '" +
-                  Certs().companyCertPem.string() +
-                  "' >pub.pem && openssl dgst -sha256 -verify pub.pem -signature sig data");
+  std::string out = testenv::shellOutput(
+      "cd '" + dir.path().string() + "' && openssl x509 -pubkey -noout -in '" +
+      Certs().companyCertPem.string() +
+      "' >pub.pem && openssl dgst -sha256 -verify pub.pem -signature sig data");
   EXPECT_NE(out.find("Verified OK"), std::string::npos) << out;
 }
 
@@ -158,4 +142,19 @@ TEST(Signature, TamperedDataOrOtherDigestFails) {
   EXPECT_FALSE(ctx.cert.VerifyDigest(DigestAlg::SHA256, Digest(DigestAlg::SHA256, "abc"), sig));
   sig[10] ^= 1;
   EXPECT_FALSE(ctx.cert.VerifyDigest(DigestAlg::SHA1, Digest(DigestAlg::SHA1, "abc"), sig));
+}
+
+TEST(CertContext, PresentsCertificateAndKeyOnATlsContext) {
+  CertContext ctx = ImportPfx(testenv::readFile(Certs().companyPfx), Certs().password);
+  SSL_CTX* ssl = SSL_CTX_new(TLS_client_method());
+  ASSERT_TRUE(ssl);
+  EXPECT_TRUE(ctx.UseInSslCtx(ssl));
+  EXPECT_EQ(SSL_CTX_check_private_key(ssl), 1);
+  SSL_CTX_free(ssl);
+
+  CertContext pub;
+  pub.cert = ctx.cert;
+  SSL_CTX* ssl2 = SSL_CTX_new(TLS_client_method());
+  EXPECT_FALSE(pub.UseInSslCtx(ssl2));
+  SSL_CTX_free(ssl2);
 }

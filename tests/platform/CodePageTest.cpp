@@ -1,4 +1,5 @@
 #include "platform/CodePage.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -83,13 +84,9 @@ TEST(CodePage, TablesAgreeWithPythonCodecs) {
     }
     std::string cmd = "python3 -c \"import sys; sys.stdout.buffer.write(bytes.fromhex('" + hex +
                       "').decode('" + name + "').encode('utf-8'))\"";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string expected;
-    char buf[512];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-      expected.append(buf, n);
-    ASSERT_EQ(pclose(p), 0) << "python3 is needed for this check";
+    int status = -1;
+    std::string expected = testenv::shellOutput(cmd, &status);
+    ASSERT_EQ(status, 0) << "python3 is needed for this check";
     EXPECT_EQ(CodePageToUtf8(bytes, page), expected) << name;
   }
 }

@@ -3,16 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <functional>
 
 using namespace platform;
-using testenv::TestCertificates;
+using testenv::Certs;
 
 namespace {
-
-const TestCertificates& Certs() {
-  return TestCertificates::Shared();
-}
 
 std::string Pfx(bool legacy) {
   return testenv::readFile(legacy ? Certs().companyPfxLegacy : Certs().companyPfx);
@@ -30,14 +26,7 @@ void ExpectError(CryptoError::Kind kind, const std::string& message,
 }
 
 std::string ShellOutput(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  char buf[4096];
-  for (std::size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;)
-    out.append(buf, n);
-  if (p)
-    pclose(p);
-  return out;
+  return testenv::shellOutput(cmd + " 2>&1");
 }
 
 } // namespace

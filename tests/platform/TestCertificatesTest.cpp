@@ -1,30 +1,16 @@
 #include "support/TestCertificates.h"
-#include "platform/Certificate.h"
 #include "platform/Pkcs12.h"
 
 #include <gtest/gtest.h>
-#include <openssl/ssl.h>
-
-#include <cstdio>
 
 using namespace platform;
-using testenv::TestCertificates;
+using testenv::Certs;
 
 namespace {
 
-const TestCertificates& Certs() {
-  return TestCertificates::Shared();
-}
-
+// Run in the certificates' folder, so that commands can name the files plainly.
 std::string ShellOutput(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(("cd '" + Certs().dir.path().string() + "' && " + cmd + " 2>&1").c_str(), "r");
-  char buf[4096];
-  for (std::size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;)
-    out.append(buf, n);
-  if (p)
-    pclose(p);
-  return out;
+  return testenv::shellOutput("cd '" + Certs().dir.path().string() + "' && " + cmd + " 2>&1");
 }
 
 } // namespace
@@ -49,19 +35,4 @@ TEST(TestCertificates, LegacyPfxNeedsTheLegacyProviderAndModernDoesNot) {
   EXPECT_NE(modern.find("AES-256-CBC"), std::string::npos) << modern;
   EXPECT_THROW(ImportPfx(testenv::readFile(Certs().companyPfx), Certs().wrongPassword),
                CryptoError);
-}
-
-TEST(CertContext, PresentsCertificateAndKeyOnATlsContext) {
-  CertContext ctx = ImportPfx(testenv::readFile(Certs().companyPfx), Certs().password);
-  SSL_CTX* ssl = SSL_CTX_new(TLS_client_method());
-  ASSERT_TRUE(ssl);
-  EXPECT_TRUE(ctx.UseInSslCtx(ssl));
-  EXPECT_EQ(SSL_CTX_check_private_key(ssl), 1);
-  SSL_CTX_free(ssl);
-
-  CertContext pub;
-  pub.cert = ctx.cert;
-  SSL_CTX* ssl2 = SSL_CTX_new(TLS_client_method());
-  EXPECT_FALSE(pub.UseInSslCtx(ssl2));
-  SSL_CTX_free(ssl2);
 }

@@ -43,6 +43,11 @@ struct TestCertificates {
   static const TestCertificates& Shared();
 };
 
+// The shared instance, as most tests name it.
+inline const TestCertificates& Certs() {
+  return TestCertificates::Shared();
+}
+
 // A SoftHSM2 token in its own folder holding the company certificate and key (id 01). Sets
 // SOFTHSM2_CONF for this process, so make it before the module is loaded; one per process.
 struct TestSoftHsmToken {

@@ -1,5 +1,6 @@
 #include "support/TestEnv.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -58,6 +59,18 @@ void writeFile(const fs::path& p, const std::string& content) {
   if (!out)
     throw std::runtime_error("cannot write " + p.string());
   out << content;
+}
+
+std::string shellOutput(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  for (std::size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;)
+    out.append(buf, n);
+  int rc = p ? pclose(p) : -1;
+  if (status)
+    *status = rc;
+  return out;
 }
 
 } // namespace testenv

@@ -28,4 +28,8 @@ private:
 std::string readFile(const std::filesystem::path& p);
 void writeFile(const std::filesystem::path& p, const std::string& content);
 
+// Standard output of a shell command (external tools serve as independent oracles); `status`,
+// when given, receives the command's wait status (0 on success).
+std::string shellOutput(const std::string& cmd, int* status = nullptr);
+
 } // namespace testenv
