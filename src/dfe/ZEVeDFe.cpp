@@ -1,6 +1,7 @@
 #include "dfe/ZEVeDFe.h"
 
 #include "dfe/ZEVeDFeException.h"
+#include "dfe/ZEVeDFeUtil.h"
 #include "platform/AppPath.h"
 #include "platform/Crypto.h"
 #include "platform/FormatSettings.h"
@@ -31,10 +32,10 @@ std::string Aspas(const std::string& s) {
   return "\"" + s + "\"";
 }
 
-bool DeclaraUTF8(const std::string& conteudo) {
-  const std::string inicio = platform::AsciiLower(conteudo.substr(0, 50));
-  return inicio.find("encoding=\"utf-8\"") != std::string::npos ||
-         inicio.find("encoding='utf-8'") != std::string::npos;
+// A UTF-8 declaration near the start, in either quote style.
+bool DeclaraUTF8EmAspas(const std::string& conteudo) {
+  return dfe::DeclaraUTF8(conteudo) ||
+         platform::AsciiLower(conteudo.substr(0, 50)).find("encoding='utf-8'") != std::string::npos;
 }
 
 // Every run from "<" to the next ">" removed: the plain-text body of an HTML message.
@@ -62,7 +63,7 @@ std::string Juntar(const std::vector<std::string>& linhas) {
 } // namespace
 
 std::string XmlComDeclaracaoUTF8(const std::string& Conteudo) {
-  if (DeclaraUTF8(Conteudo))
+  if (DeclaraUTF8EmAspas(Conteudo))
     return Conteudo;
   // A leading declaration of another encoding would make a second one: it is replaced, since
   // the text is written as UTF-8.
