@@ -93,11 +93,7 @@ std::string ChaveDoRelogio() {
 }
 
 std::string SemBrancos(const std::string& v) {
-  std::string r;
-  for (char c : v)
-    if (c != ' ')
-      r += c;
-  return platform::Trim(platform::AsciiUpper(r));
+  return platform::Trim(platform::AsciiUpper(platform::RemoveChars(v, " ")));
 }
 
 std::string ChaveProxy(const std::string& host) {

@@ -41,7 +41,7 @@ bool parseDecimal(std::string text, double& out) {
 int digitsAt(const std::string& s, std::size_t from, std::size_t len) {
   std::string part = from - 1 < s.size() ? s.substr(from - 1, len) : std::string();
   std::int64_t v = 0;
-  if (part.empty() || part.find_first_not_of("0123456789") != npos || !parseInteger(part, v))
+  if (!platform::AllAsciiDigits(part) || !parseInteger(part, v))
     throw platform::EConvertError("'" + part + "' não é um número válido");
   return static_cast<int>(v);
 }
