@@ -1,6 +1,7 @@
 #include "dfe/ZEVeDFeSSL.h"
 
 #include "dfe/ZEVeDFeException.h"
+#include "dfe/ZEVeDFeHttpCurl.h"
 #include "dfe/ZEVeDFeUtil.h"
 #include "dfe/ZEVeDFeWinCrypt.h"
 #include "dfe/ZEVeDFeXsLibXml2.h"
@@ -37,6 +38,8 @@ const TEscolha<TSSLCryptLib, TDFeSSLCryptClass> kCrypt[] = {
 
 const TEscolha<TSSLHttpLib, TDFeSSLHttpClass> kHttp[] = {
     {TSSLHttpLib::httpNone, Criar<TDFeSSLHttpClass, TDFeSSLHttpClass>, nullptr},
+    {TSSLHttpLib::httpWinINet, Criar<TDFeHttpCurl, TDFeSSLHttpClass>, nullptr},
+    {TSSLHttpLib::httpWinHttp, Criar<TDFeHttpCurl, TDFeSSLHttpClass>, nullptr},
 };
 
 const TEscolha<TSSLXmlSignLib, TDFeSSLXmlSignClass> kXmlSign[] = {

@@ -272,6 +272,9 @@ public:
   void SetTimeOutPorThread(bool v) { FTimeOutPorThread = v; }
   const std::string& NameSpaceURI() const { return FNameSpaceURI; }
   void SetNameSpaceURI(const std::string& v) { FNameSpaceURI = v; }
+  // PEM file of the roots that server certificates chain to, trusted besides the system's.
+  const std::string& CABundle() const { return FCABundle; }
+  void SetCABundle(const std::string& v) { FCABundle = v; }
   bool UseCertificateHTTP() const { return FUseCertificateHTTP; }
   void SetUseCertificateHTTP(bool v) { FUseCertificateHTTP = v; }
   const TDFeSSLAntesDeAssinar& AntesDeAssinar() const { return FAntesDeAssinar; }
@@ -302,6 +305,7 @@ private:
   bool FTimeOutPorThread = false;
   std::string FNameSpaceURI;
   bool FUseCertificateHTTP = true;
+  std::string FCABundle;
   TDFeSSLAntesDeAssinar FAntesDeAssinar;
 
   TDFeSSLHttpClassFactory FSSLHttpFactory;

@@ -74,9 +74,15 @@ TListaPIN& ListaPIN() {
   return lista;
 }
 
+// A file that exists but cannot be read is an error of its own, not "no certificate given".
 std::string LerArquivo(const std::string& caminho) {
   std::ifstream f(caminho, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
+  std::string dados(std::istreambuf_iterator<char>(f), {});
+  if (!f.good() && !f.eof())
+    throw EZEVeDFeException("Erro ao ler o arquivo: " + caminho);
+  if (dados.empty())
+    throw EZEVeDFeException("Arquivo: " + caminho + " vazio ou ilegível");
+  return dados;
 }
 
 // Digest of the whole stream, read from its start in blocks.

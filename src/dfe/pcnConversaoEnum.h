@@ -86,8 +86,6 @@ template <class Tabela> auto Valores(const Tabela& tabela) {
   return tabela | std::views::transform([](const auto& l) -> const auto& { return l.valor; });
 }
 
-// Rows stand in the order of their values' ordinals, from 0, so that position and value
-// agree; checked when each table is compiled.
 template <class Tabela> constexpr bool EmOrdemDeOrdinal(const Tabela& tabela) {
   long long i = 0;
   for (const auto& l : tabela)
@@ -230,6 +228,24 @@ template <class T> constexpr std::string_view NomeDoValor(T valor) {
   return pcn_detalhe::NomeNaLista(NomesDoEnum<T>, pcn_detalhe::Ordinal(valor));
 }
 
+// A table has one row per declared value, in the order of the ordinals from 0, so that a
+// row's position is its value's ordinal. Checked when each table is compiled.
+template <TabelaDeCodigos Tabela> constexpr bool TabelaEmOrdem(const Tabela& tabela) {
+  using T = decltype(pcn_detalhe::Linha<Tabela>::valor);
+  return pcn_detalhe::EmOrdemDeOrdinal(tabela) &&
+         std::ranges::size(tabela) >= QuantidadeDeValores<T>;
+}
+
+// The last row of a value, or nullptr when the table has none.
+template <class T, TabelaDeCodigos Tabela>
+const pcn_detalhe::Linha<Tabela>* LinhaDoValor(const T& valor, const Tabela& tabela) {
+  const pcn_detalhe::Linha<Tabela>* achada = nullptr;
+  for (const auto& l : tabela)
+    if (l.valor == valor)
+      achada = &l;
+  return achada;
+}
+
 #define PCN_ENUM(Tipo, ...)                                                                        \
   enum class Tipo { __VA_ARGS__ };                                                                 \
   template <> inline constexpr std::string_view NomesDoEnum<Tipo> = #__VA_ARGS__
@@ -241,10 +257,8 @@ template <class T> constexpr std::string_view NomeDoValor(T valor) {
   };
 
 #define PCN_VERIFICA_(Tipo)                                                                        \
-  static_assert(pcn_detalhe::EmOrdemDeOrdinal(TTabelaCodigos<Tipo>::linhas),                       \
-                #Tipo ": rows out of the order of the values");                                    \
-  static_assert(std::size(TTabelaCodigos<Tipo>::linhas) >= QuantidadeDeValores<Tipo>,              \
-                #Tipo ": a value without a row")
+  static_assert(TabelaEmOrdem(TTabelaCodigos<Tipo>::linhas),                                       \
+                #Tipo ": one row per value, in the order of the values")
 
 #define PCN_PARA_TEXTO_(Tipo, Nome)                                                                \
   inline std::string Nome##ToStr(Tipo valor) {                                                     \

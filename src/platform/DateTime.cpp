@@ -123,7 +123,7 @@ TDateTime Now() {
   localtime_r(&t, &local);
   int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
   return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                        local.tm_min, local.tm_sec, ms);
+                        local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, ms); // leap second
 }
 
 TDateTime Date() {

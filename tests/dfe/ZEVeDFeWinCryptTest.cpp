@@ -67,6 +67,12 @@ TEST(TDFeWinCrypt, LoadFailures) {
        "PFXDataToCertContextWinApi: DadosPFX informado não são válidos"},
       {"missing file", [](TDFeSSL& s) { s.SetArquivoPFX("/nao/existe.pfx"); },
        "Arquivo: /nao/existe.pfx não encontrado"},
+      {"empty file",
+       [&](TDFeSSL& s) {
+         testenv::writeFile(vazia / "vazio.pfx", "");
+         s.SetArquivoPFX((vazia / "vazio.pfx").string());
+       },
+       "Arquivo: " + (vazia / "vazio.pfx").string() + " vazio ou ilegível"},
       {"nothing given", [](TDFeSSL&) {}, "DadosPFX, ArquivoPFX ou NumeroSerie não especificados !"},
       {"serial absent from the store",
        [&](TDFeSSL& s) {

@@ -1,7 +1,5 @@
 #include "esocial/core/pcesConversaoeSocial.h"
 
-#include <iterator>
-
 namespace {
 
 using enum TTipoEvento;
@@ -68,8 +66,7 @@ constexpr TLinhaEvento Eventos[] = {
     {teS5011, "S-5011", SemCodigo, schErro},
     {teS5012, "S-5012", SemCodigo, schErro},
 };
-static_assert(pcn_detalhe::EmOrdemDeOrdinal(Eventos) &&
-              std::size(Eventos) == QuantidadeDeValores<TTipoEvento>);
+static_assert(TabelaEmOrdem(Eventos));
 
 constexpr TCodigoEnum<TeSocialSchema> Schemas[] = {
     {schErro, "Erro"},
@@ -126,8 +123,7 @@ constexpr TCodigoEnum<TeSocialSchema> Schemas[] = {
     {schRetornoEvento, "RetornoEvento"},
     {schRetornoProcessamentoLote, "RetornoProcessamentoLote"},
 };
-static_assert(pcn_detalhe::EmOrdemDeOrdinal(Schemas) &&
-              std::size(Schemas) == QuantidadeDeValores<TeSocialSchema>);
+static_assert(TabelaEmOrdem(Schemas));
 
 struct TLinhaLayOut {
   TLayOut valor;
@@ -139,8 +135,7 @@ constexpr TLinhaLayOut LayOuts[] = {
     {TLayOut::LayEnvioLoteEventos, "EnviarLoteEventos", schEnvioLoteEventos},
     {TLayOut::LayConsultaLoteEventos, "ConsultarLoteEventos", schConsultaLoteEventos},
 };
-static_assert(pcn_detalhe::EmOrdemDeOrdinal(LayOuts) &&
-              std::size(LayOuts) == QuantidadeDeValores<TLayOut>);
+static_assert(TabelaEmOrdem(LayOuts));
 
 struct TLinhaVersao {
   TVersaoeSocial valor;
@@ -152,25 +147,14 @@ constexpr TLinhaVersao Versoes[] = {
     {TVersaoeSocial::ve02_04_01, "02_04_01", 2.0401},
     {TVersaoeSocial::ve02_04_02, "02_04_02", 2.0402},
 };
-static_assert(pcn_detalhe::EmOrdemDeOrdinal(Versoes) &&
-              std::size(Versoes) == QuantidadeDeValores<TVersaoeSocial>);
+static_assert(TabelaEmOrdem(Versoes));
 
 constexpr TCodigoEnum<TModoLancamento> Modos[] = {
     {TModoLancamento::mlInclusao, "inclusao"},
     {TModoLancamento::mlAlteracao, "alteracao"},
     {TModoLancamento::mlExclusao, "exclusao"},
 };
-static_assert(pcn_detalhe::EmOrdemDeOrdinal(Modos) &&
-              std::size(Modos) == QuantidadeDeValores<TModoLancamento>);
-
-// The row of a value, or nullptr outside the table.
-template <class Tabela, class T> const auto* LinhaDe(const Tabela& tabela, T valor) {
-  const pcn_detalhe::Linha<Tabela>* achada = nullptr;
-  for (const auto& l : tabela)
-    if (l.valor == valor)
-      achada = &l;
-  return achada;
-}
+static_assert(TabelaEmOrdem(Modos));
 
 // First event, in declaration order, whose root element between `antes` and `depois` occurs
 // in the text.
@@ -205,7 +189,7 @@ std::string TTipoEventoToNomeEvento(TTipoEvento tipo) {
 }
 
 TeSocialSchema TTipoEventoToSchema(TTipoEvento tipo) {
-  const auto* l = LinhaDe(Eventos, tipo);
+  const auto* l = LinhaDoValor(tipo, Eventos);
   return l ? l->schema : schErro;
 }
 
@@ -222,7 +206,7 @@ TLayOut StrToTLayOut(bool& ok, std::string_view servico) {
 }
 
 TeSocialSchema TLayOutToSchema(TLayOut layout) {
-  const auto* l = LinhaDe(LayOuts, layout);
+  const auto* l = LinhaDoValor(layout, LayOuts);
   return l ? l->schema : schErro;
 }
 
@@ -231,7 +215,7 @@ std::string TVersaoeSocialToStr(TVersaoeSocial versao) {
 }
 
 double TVersaoeSocialToDbl(TVersaoeSocial versao) {
-  const auto* l = LinhaDe(Versoes, versao);
+  const auto* l = LinhaDoValor(versao, Versoes);
   return l ? l->numero : 0;
 }
 

@@ -1,0 +1,120 @@
+#include "dfe/ZEVeDFeHttpCurl.h"
+
+#include "dfe/ZEVeDFeException.h"
+#include "platform/HttpClient.h"
+#include "platform/Utf8.h"
+
+namespace {
+
+platform::TlsVersion VersaoTls(TSSLType t) {
+  switch (t) {
+  case TSSLType::LT_all:
+    return platform::TlsVersion::Any;
+  case TSSLType::LT_SSLv2:
+    return platform::TlsVersion::SSLv2;
+  case TSSLType::LT_SSLv3:
+  case TSSLType::LT_SSHv2: // no HTTPS version at all: refused like the obsolete ones
+    return platform::TlsVersion::SSLv3;
+  case TSSLType::LT_TLSv1:
+    return platform::TlsVersion::TLSv1_0;
+  case TSSLType::LT_TLSv1_1:
+    return platform::TlsVersion::TLSv1_1;
+  case TSSLType::LT_TLSv1_2:
+    return platform::TlsVersion::TLSv1_2;
+  }
+  return platform::TlsVersion::Any;
+}
+
+// The MIME type with its character set; utf-8 unless the type names one.
+std::string ContentType(const std::string& mime) {
+  if (platform::FindNoCaseAscii(mime, "charset") != std::string::npos)
+    return mime;
+  return mime + "; charset=utf-8";
+}
+
+} // namespace
+
+TDFeHttpCurl::TDFeHttpCurl(TDFeSSL& ADFeSSL)
+    : TDFeSSLHttpClass(ADFeSSL), FRequest(std::make_unique<platform::HttpRequest>()) {}
+
+TDFeHttpCurl::~TDFeHttpCurl() = default;
+
+int TDFeHttpCurl::HTTPResultCode() const {
+  std::lock_guard<std::mutex> lock(FMutex);
+  return FHTTPResultCode;
+}
+
+int TDFeHttpCurl::InternalErrorCode() const {
+  std::lock_guard<std::mutex> lock(FMutex);
+  return FInternalErrorCode;
+}
+
+void TDFeHttpCurl::ConfigurarHTTP(const std::string& AURL, const std::string& ASoapAction,
+                                  const std::string& AMimeType) {
+  platform::HttpRequest& r = *FRequest;
+  FIdentidade.reset();
+  r.identity = nullptr;
+  if (FpDFeSSL.UseCertificateHTTP())
+    if (const platform::CertContext* ctx = FpDFeSSL.CertContextWinApi(); ctx && !ctx->IsNull()) {
+      FIdentidade = std::make_unique<platform::TlsClientIdentity>(*ctx);
+      r.identity = FIdentidade.get();
+    }
+  r.tlsVersion = VersaoTls(FpDFeSSL.SSLType());
+  r.extraCaBundle = FpDFeSSL.CABundle();
+  r.proxy = {FpDFeSSL.ProxyHost(), FpDFeSSL.ProxyPort(), FpDFeSSL.ProxyUser(),
+             FpDFeSSL.ProxyPass()};
+  r.timeoutMs = FpDFeSSL.TimeOut();
+  r.url = AURL;
+  r.headers = {"Content-Type: " + ContentType(AMimeType), "Accept-Charset: utf-8"};
+  if (!ASoapAction.empty())
+    r.headers.push_back("SOAPAction: \"" + ASoapAction + "\"");
+}
+
+std::string TDFeHttpCurl::Enviar(const std::string& ConteudoXML, const std::string& AURL,
+                                 const std::string& ASoapAction, const std::string& AMimeType) {
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FHTTPResultCode = 0;
+    FInternalErrorCode = 0;
+  }
+  ConfigurarHTTP(AURL, ASoapAction, AMimeType);
+  FRequest->body = ConteudoXML;
+
+  platform::HttpClient cliente;
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FCliente = &cliente;
+    if (FAbortar)
+      cliente.Abort();
+  }
+  struct Desliga {
+    TDFeHttpCurl& self;
+    ~Desliga() {
+      std::lock_guard<std::mutex> lock(self.FMutex);
+      self.FCliente = nullptr;
+      self.FAbortar = false;
+    }
+  } desliga{*this};
+
+  platform::HttpResponse resposta;
+  try {
+    resposta = cliente.Post(*FRequest);
+  } catch (const platform::HttpTransportError& e) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FInternalErrorCode = e.code();
+    FHTTPResultCode = static_cast<int>(e.status());
+    throw EZEVeDFeException(MensagemErroEnvio(FInternalErrorCode, FHTTPResultCode, AURL, e.what()));
+  }
+  std::lock_guard<std::mutex> lock(FMutex);
+  FHTTPResultCode = static_cast<int>(resposta.status);
+  if (!StatusAceito(FHTTPResultCode))
+    throw EZEVeDFeException(MensagemErroEnvio(FInternalErrorCode, FHTTPResultCode, AURL, ""));
+  return std::move(resposta.body);
+}
+
+void TDFeHttpCurl::Abortar() {
+  std::lock_guard<std::mutex> lock(FMutex);
+  FAbortar = true;
+  if (FCliente)
+    FCliente->Abort();
+}

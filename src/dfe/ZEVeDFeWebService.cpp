@@ -1,0 +1,310 @@
+#include "dfe/ZEVeDFeWebService.h"
+
+#include "dfe/ZEVeDFe.h"
+#include "dfe/ZEVeDFeException.h"
+#include "dfe/ZEVeDFeUtil.h"
+#include "platform/Crypto.h"
+#include "platform/FormatSettings.h"
+#include "platform/Utf8.h"
+
+#include <mutex>
+
+namespace {
+
+const char* const kSoap12Atributos = "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                     "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                                     "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"";
+
+struct Exibicao {
+  std::mutex mutex;
+  std::function<void(const std::string&)> exibir;
+};
+
+Exibicao& exibicao() {
+  static Exibicao e;
+  return e;
+}
+
+void Exibir(const std::string& msg) {
+  std::function<void(const std::string&)> f;
+  {
+    std::lock_guard<std::mutex> lock(exibicao().mutex);
+    f = exibicao().exibir;
+  }
+  if (f)
+    f(msg);
+}
+
+} // namespace
+
+void DefinirExibicaoDeMensagens(std::function<void(const std::string&)> ExibirMsg) {
+  std::lock_guard<std::mutex> lock(exibicao().mutex);
+  exibicao().exibir = std::move(ExibirMsg);
+}
+
+TDFeWebService::TDFeWebService(TZEVeDFe& AOwner)
+    : FPSoapVersion("soap12"), FPSoapEnvelopeAtributtes(kSoap12Atributos),
+      FPHeaderElement("nfeCabecMsg"), FPBodyElement("nfeDadosMsg"),
+      FPConfiguracoes(AOwner.Configuracoes()), FPDFeOwner(AOwner) {
+  TDFeWebService::Clear();
+}
+
+void TDFeWebService::Clear() {
+  FPDadosMsg.clear();
+  FPRetornoWS.clear();
+  FPRetWS.clear();
+  FPMsg.clear();
+  if (TZEVeIntegrador* integrador = FPDFeOwner.Integrador())
+    integrador->Clear();
+}
+
+// ----------------------------------------------------------------------------------- Executar
+
+bool TDFeWebService::Executar() {
+  RegistrarLog("Inicio " + ClassName(), false);
+  PrepararServico();
+
+  bool resultado = false;
+  try {
+    DefinirDadosMsg();
+    if (FPDFeOwner.Integrador())
+      DefinirParametrosIntegrador();
+    MontarEnvelopeSoap();
+    GravarArquivosEnvio();
+    try {
+      TransmitirEnvelope();
+      resultado = TratarResposta();
+      RegistrarLog(MontarMsgLog(), true);
+      GravarArquivosResposta();
+    } catch (const std::exception& e) {
+      resultado = false;
+      DispararExcecao(MontarMsgErro(e), &e);
+    }
+  } catch (...) {
+    EncerrarServico();
+    throw;
+  }
+  EncerrarServico();
+  return resultado;
+}
+
+void TDFeWebService::PrepararServico() {
+  Clear();
+  DefinirURL();
+  if (FPURL.empty())
+    DispararExcecao("URL não definida para: " + ClassName());
+  DefinirServicoEAction();
+  if (FPServico.empty())
+    DispararExcecao("Servico não definido para: " + ClassName());
+  if (FPSoapAction.empty())
+    DispararExcecao("SoapAction não definido para: " + ClassName());
+  if (FPSoapAction == "*")
+    FPSoapAction.clear();
+}
+
+// ---------------------------------------------------------------- steps for the descendants
+
+void TDFeWebService::DefinirServicoEAction() {
+  FPServico.clear();
+  FPSoapAction.clear();
+  DispararExcecao("DefinirServicoEAction não implementado para: " + ClassName());
+}
+
+void TDFeWebService::DefinirURL() {
+  DispararExcecao("DefinirURL não implementado para: " + ClassName());
+}
+
+void TDFeWebService::DefinirDadosMsg() {
+  FPDadosMsg.clear();
+  DispararExcecao("DefinirDadosMsg não implementado para: " + ClassName());
+}
+
+bool TDFeWebService::TratarResposta() {
+  DispararExcecao("TratarResposta não implementado para: " + ClassName());
+  return false;
+}
+
+std::string TDFeWebService::GerarVersaoDadosSoap() {
+  DispararExcecao("GerarVersaoDadosSoap não implementado para: " + ClassName());
+  return {};
+}
+
+void TDFeWebService::DefinirParametrosIntegrador() {
+  TZEVeIntegrador* integrador = FPDFeOwner.Integrador();
+  if (!integrador)
+    return;
+  integrador->Clear();
+  integrador->SetParametro("versaoDados", FPVersaoServico);
+  integrador->SetParametro("cUF", std::to_string(FPConfiguracoes.WebServices().UFCodigo()));
+}
+
+// ------------------------------------------------------------------------------- envelope
+
+void TDFeWebService::MontarEnvelopeSoap() {
+  const std::string& v = FPSoapVersion;
+  std::string e = "<" + v + ":Envelope " + FPSoapEnvelopeAtributtes + ">";
+  if (!FPHeaderElement.empty())
+    e += "<" + v + ":Header>" + "<" + FPHeaderElement + " xmlns=\"" + FPServico + "\">" +
+         MontarCabecalhoSoap() + "</" + FPHeaderElement + ">" + "</" + v + ":Header>";
+  e += "<" + v + ":Body>" + "<" + FPBodyElement + " xmlns=\"" + FPServico + "\">" + FPDadosMsg +
+       "</" + FPBodyElement + ">" + "</" + v + ":Body>" + "</" + v + ":Envelope>";
+  FPEnvelopeSoap = std::move(e);
+}
+
+std::string TDFeWebService::MontarCabecalhoSoap() {
+  return MontarCUFSoap() + GerarVersaoDadosSoap();
+}
+
+std::string TDFeWebService::MontarCUFSoap() {
+  return "<cUF>" + std::to_string(FPConfiguracoes.WebServices().UFCodigo()) + "</cUF>";
+}
+
+std::string TDFeWebService::MontarUrlWsdl() {
+  return FPDFeOwner.GetNameSpaceURI() + "/wsdl/";
+}
+
+std::string TDFeWebService::MontarPrefixoArquivo() {
+  return platform::FormatDateTime("yyyymmddhhnnss", platform::Now());
+}
+
+void TDFeWebService::AssinarDadosMsg(const std::string& ConteudoXML, const std::string& docElement,
+                                     const std::string& infElement, const std::string& MsgErro,
+                                     const std::string& SignatureNode,
+                                     const std::string& SelectionNamespaces,
+                                     const std::string& IdSignature) {
+  try {
+    FPDadosMsg = FPDFeOwner.SSL().Assinar(ConteudoXML, docElement, infElement, SignatureNode,
+                                          SelectionNamespaces, IdSignature, "");
+  } catch (const std::exception& e) {
+    DispararExcecao(MsgErro + (MsgErro.empty() ? "" : "\r\n") + e.what());
+  }
+}
+
+// ---------------------------------------------------------------------------- transmission
+
+void TDFeWebService::TransmitirEnvelope() {
+  FPRetWS.clear();
+  FPRetornoWS.clear();
+
+  const TCertificadosConf& cert = FPConfiguracoes.Certificados();
+  if ((!cert.NumeroSerie().empty() || !cert.DadosPFX().empty() || !cert.ArquivoPFX().empty()) &&
+      cert.VerificarValidade()) {
+    const platform::TDateTime vencimento = FPDFeOwner.SSL().CertDataVenc();
+    if (platform::Now() > vencimento)
+      throw EZEVeDFeException("Data de Validade do Certificado já expirou: " +
+                              platform::FormatDateTime("dd\"/\"mm\"/\"yyyy", vencimento));
+  }
+
+  if ((FPMimeType.empty() || platform::FindNoCaseAscii(FPMimeType, "xml") != std::string::npos) &&
+      !XmlContemAssinatura(FPEnvelopeSoap))
+    FPEnvelopeSoap = XmlComDeclaracaoUTF8(FPEnvelopeSoap);
+
+  bool retentar = false;
+  do {
+    retentar = false;
+    bool tratado = false;
+    int http = 0, interno = 0;
+    try {
+      TransmitirUmaVez(http, interno);
+    } catch (...) {
+      if (FPDFeOwner.OnTransmitError)
+        FPDFeOwner.OnTransmitError(http, interno, FPURL, FPEnvelopeSoap, FPSoapAction, retentar,
+                                   tratado);
+      if (!retentar && !tratado)
+        throw;
+      if (!retentar) {
+        FPRetWS.clear();
+        FPRetornoWS.clear();
+      }
+    }
+  } while (retentar);
+}
+
+void TDFeWebService::TransmitirUmaVez(int& HTTPResultCode, int& InternalErrorCode) {
+  FPRetWS.clear();
+  FPRetornoWS.clear();
+  HTTPResultCode = 0;
+  InternalErrorCode = 0;
+  if (FPDFeOwner.OnTransmit) {
+    FPDFeOwner.OnTransmit(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType, FPRetornoWS,
+                          HTTPResultCode, InternalErrorCode);
+    if (InternalErrorCode != 0)
+      throw EZEVeDFeException("Erro ao Transmitir");
+  } else if (FPDFeOwner.Integrador()) {
+    TransmitirPeloIntegrador();
+  } else {
+    TDFeSSL& ssl = FPDFeOwner.SSL();
+    try {
+      FPRetornoWS = ssl.Enviar(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType);
+    } catch (...) {
+      HTTPResultCode = ssl.HTTPResultCode();
+      InternalErrorCode = ssl.InternalErrorCode();
+      throw;
+    }
+    HTTPResultCode = ssl.HTTPResultCode();
+    InternalErrorCode = ssl.InternalErrorCode();
+  }
+}
+
+void TDFeWebService::TransmitirPeloIntegrador() {
+  TZEVeIntegrador& integrador = *FPDFeOwner.Integrador();
+  integrador.SetParametro("dados", platform::Base64Encode(FPEnvelopeSoap));
+  const std::vector<std::string> resposta = integrador.Enviar();
+  // The answer's seventh line is the server's answer; shorter ones carry an error in the
+  // third. Six lines have neither.
+  if (resposta.size() >= 7) {
+    FPRetornoWS = platform::Base64Decode(resposta[6]);
+    return;
+  }
+  if (resposta.size() >= 3 && resposta.size() <= 5)
+    throw EZEVeDFeException(resposta[2]);
+  throw EZEVeDFeException("Resposta do Integrador inválida");
+}
+
+void TDFeWebService::ConferirRespostaVazia() {
+  if (!FPRetWS.empty())
+    return;
+  std::string msg = "Erro ao obter resposta do webservice.";
+  if (!FPRetornoWS.empty())
+    msg += "\r\n" + FPRetornoWS;
+  throw EZEVeDFeException(msg);
+}
+
+// -------------------------------------------------------------------------------- saving
+
+void TDFeWebService::GravarArquivosEnvio() {
+  if (FPArqEnv.empty())
+    return;
+  const std::string prefixo = MontarPrefixoArquivo();
+  if (FPConfiguracoes.Geral().Salvar())
+    FPDFeOwner.Gravar(prefixo + "-" + FPArqEnv + ".xml", FPDadosMsg, "",
+                      XmlContemAssinatura(FPDadosMsg));
+  if (FPConfiguracoes.WebServices().Salvar())
+    FPDFeOwner.Gravar(prefixo + "-" + FPArqEnv + "-soap.xml", FPEnvelopeSoap, "",
+                      XmlContemAssinatura(FPEnvelopeSoap));
+}
+
+void TDFeWebService::GravarArquivosResposta() {
+  if (FPArqResp.empty())
+    return;
+  const std::string prefixo = MontarPrefixoArquivo();
+  if (FPConfiguracoes.Geral().Salvar())
+    FPDFeOwner.Gravar(prefixo + "-" + FPArqResp + ".xml", FPRetWS, "", true);
+  if (FPConfiguracoes.WebServices().Salvar())
+    FPDFeOwner.Gravar(prefixo + "-" + FPArqResp + "-soap.xml", FPRetornoWS, "", true);
+}
+
+// ------------------------------------------------------------------------ logging and errors
+
+void TDFeWebService::RegistrarLog(const std::string& Msg, bool ExibirMsg) {
+  if (Msg.empty())
+    return;
+  bool tratado = false;
+  FPDFeOwner.FazerLog(Msg, tratado);
+  if (!tratado && ExibirMsg && FPConfiguracoes.WebServices().Visualizar())
+    Exibir(Msg);
+}
+
+void TDFeWebService::DispararExcecao(const std::string& Msg, const std::exception* E) {
+  FPDFeOwner.GerarException(Msg, E);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// Reads values out of an XML text without building a tree: nested groups are cut out by their
+// start and end tags, level by level, and fields and attributes are found by plain search in
+// the current group. Meant for the answers of the web services, whose shape is known.
+
+#include "dfe/pcnConversao.h"
+#include "dfe/pcnValorCampo.h"
+#include "platform/DateTime.h"
+
+#include <array>
+#include <istream>
+#include <string>
+#include <string_view>
+
+class TLeitor {
+public:
+  static constexpr int NivelMaximo = 10;
+
+  TLeitor();
+
+  const std::string& Arquivo() const { return FArquivo; }
+  void Arquivo(std::string value) { FArquivo = std::move(value); }
+  const std::string& Grupo() const { return FGrupo; }
+  void Grupo(std::string value) { FGrupo = std::move(value); }
+
+  // A byte-order mark selects the encoding; otherwise UTF-8 when the bytes are well-formed,
+  // else cp1252. Lines are joined with CR LF, one after the last line too.
+  bool CarregarArquivo(const std::string& CaminhoArquivo);
+  bool CarregarArquivo(std::istream& stream);
+
+  // The `item`-th group (1 for the first) from `TagInicio` to `TagFim` (empty: the same tag) in
+  // the group last extracted at level `nivel` - 1 (level 0 is the whole document). Sets
+  // `Grupo`; empty when the group, or its end tag, is missing. `nivel` runs from 1 to 10.
+  std::string rExtrai(int nivel, const std::string& TagInicio, const std::string& TagFim = "",
+                      int item = 1);
+
+  // Typed value of the first field `TAG` of `Grupo` (tag case ignored); a field that occurs
+  // only after the tag `TAGparada` counts as absent. An empty field of a type other than text
+  // is the integer 0; malformed dates, times and integers raise platform::EConvertError.
+  TValorCampo rCampo(TpcnTipoCampo Tipo, const std::string& TAG, const std::string& TAGparada = "");
+  std::string rCampoCNPJCPF(const std::string& TAGparada = "");
+  // Value of the attribute `Atributo` (given with its "=", as "Id=") in `Grupo`; with `Tag`,
+  // the attribute found after that tag.
+  std::string rAtributo(const std::string& Atributo, const std::string& Tag = "");
+
+  // 1-based position of the last occurrence of SubStr in S (overlaps count); 0 when none.
+  static std::size_t PosLast(std::string_view SubStr, std::string_view S);
+
+private:
+  std::string FArquivo;
+  std::string FGrupo;
+  std::array<std::string, NivelMaximo + 1> FNivel;
+};

@@ -1,0 +1,281 @@
+#include "platform/HttpClient.h"
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+#include <curl/curl.h>
+#include <openssl/crypto.h>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kDebianCaBundle = "/etc/ssl/certs/ca-certificates.crt";
+constexpr int kAbortedCode = CURLE_ABORTED_BY_CALLBACK;
+constexpr int kPollStepMs = 50;
+
+using Clock = std::chrono::steady_clock;
+
+void globalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return {};
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct EasyDeleter {
+  void operator()(CURL* e) const { curl_easy_cleanup(e); }
+};
+struct MultiDeleter {
+  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
+using MultiPtr = std::unique_ptr<CURLM, MultiDeleter>;
+using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
+
+// State shared with the transfer callbacks: the body received and the last moment bytes moved.
+struct Transfer {
+  std::string body;
+  curl_off_t lastDown = 0, lastUp = 0;
+  Clock::time_point lastActivity = Clock::now();
+};
+
+size_t onWrite(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  t->body.append(data, size * count);
+  t->lastActivity = Clock::now();
+  return size * count;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+  auto* t = static_cast<Transfer*>(user);
+  if (dlnow != t->lastDown || ulnow != t->lastUp) {
+    t->lastDown = dlnow;
+    t->lastUp = ulnow;
+    t->lastActivity = Clock::now();
+  }
+  return 0;
+}
+
+// The certificate context goes straight into the TLS library: a token key never leaves it.
+CURLcode onSslContext(CURL*, void* sslCtx, void* user) {
+  const auto* ctx = static_cast<const CertContext*>(user);
+  return ctx->UseInSslCtx(sslCtx) ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
+}
+
+struct TlsRange {
+  long version;
+  bool supported;
+};
+
+TlsRange tlsRange(TlsVersion v) {
+  switch (v) {
+  case TlsVersion::Any:
+    return {CURL_SSLVERSION_DEFAULT, true};
+  case TlsVersion::TLSv1_0:
+    return {long{CURL_SSLVERSION_TLSv1_0} | long{CURL_SSLVERSION_MAX_TLSv1_0}, true};
+  case TlsVersion::TLSv1_1:
+    return {long{CURL_SSLVERSION_TLSv1_1} | long{CURL_SSLVERSION_MAX_TLSv1_1}, true};
+  case TlsVersion::TLSv1_2:
+    return {long{CURL_SSLVERSION_TLSv1_2} | long{CURL_SSLVERSION_MAX_TLSv1_2}, true};
+  case TlsVersion::SSLv2:
+  case TlsVersion::SSLv3:
+    break;
+  }
+  return {CURL_SSLVERSION_DEFAULT, false};
+}
+
+// The system roots and the caller's extra bundle, as one PEM text: an in-memory bundle
+// replaces the library's default file, so both must be in it.
+std::string trustedRoots(const std::string& extra) {
+  std::string pem = readWholeFile(SystemCaBundlePath());
+  if (!extra.empty()) {
+    std::string more = readWholeFile(extra);
+    if (more.empty())
+      throw HttpTransportError(CURLE_SSL_CACERT_BADFILE, 0,
+                               "Arquivo de certificados de AC não encontrado ou vazio: " + extra);
+    pem += "\n" + more;
+  }
+  return pem;
+}
+
+struct Blob {
+  curl_blob blob{};
+  explicit Blob(const std::string& s) {
+    blob.data = const_cast<char*>(s.data());
+    blob.len = s.size();
+    blob.flags = CURL_BLOB_NOCOPY;
+  }
+};
+
+class Options {
+public:
+  explicit Options(CURL* e) : e_(e) {}
+  template <typename T> void set(CURLoption opt, T value) {
+    CURLcode rc = curl_easy_setopt(e_, opt, value);
+    if (rc != CURLE_OK)
+      throw HttpTransportError(rc, 0, std::string(curl_easy_strerror(rc)));
+  }
+
+private:
+  CURL* e_;
+};
+
+std::string proxyAddress(const HttpProxy& p) {
+  if (p.host.empty())
+    return {};
+  return p.port.empty() ? p.host : p.host + ":" + p.port;
+}
+
+} // namespace
+
+TlsClientIdentity::TlsClientIdentity(CertContext context) : context_(std::move(context)) {}
+
+TlsClientIdentity::TlsClientIdentity(std::string certPem, std::string keyPem)
+    : certPem_(std::move(certPem)), keyPem_(std::move(keyPem)) {}
+
+TlsClientIdentity::~TlsClientIdentity() {
+  if (!keyPem_.empty())
+    OPENSSL_cleanse(keyPem_.data(), keyPem_.size());
+}
+
+std::string SystemCaBundlePath() {
+  globalInit();
+  EasyPtr e(curl_easy_init());
+  char* path = nullptr;
+  if (e && curl_easy_getinfo(e.get(), CURLINFO_CAINFO, &path) == CURLE_OK && path && *path)
+    return path;
+  return kDebianCaBundle;
+}
+
+int HttpClient::AbortedCode() {
+  return kAbortedCode;
+}
+
+HttpResponse HttpClient::Post(const HttpRequest& req) {
+  globalInit();
+  EasyPtr easy(curl_easy_init());
+  MultiPtr multi(curl_multi_init());
+  if (!easy || !multi)
+    throw HttpTransportError(CURLE_FAILED_INIT, 0, "Falha ao iniciar o transporte HTTP");
+  CURL* e = easy.get();
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  Options o(e);
+  Transfer t;
+
+  TlsRange tls = tlsRange(req.tlsVersion);
+  if (!tls.supported)
+    throw HttpTransportError(CURLE_SSL_CONNECT_ERROR, 0, "Versão de SSL/TLS não suportada");
+
+  o.set(CURLOPT_ERRORBUFFER, errbuf);
+  o.set(CURLOPT_URL, req.url.c_str());
+  o.set(CURLOPT_PROTOCOLS_STR, "https,http");
+  o.set(CURLOPT_POST, 1L);
+  o.set(CURLOPT_POSTFIELDS, req.body.data());
+  o.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+  o.set(CURLOPT_NOSIGNAL, 1L);
+  o.set(CURLOPT_FOLLOWLOCATION, 0L);
+  o.set(CURLOPT_WRITEFUNCTION, onWrite);
+  o.set(CURLOPT_WRITEDATA, &t);
+  o.set(CURLOPT_NOPROGRESS, 0L);
+  o.set(CURLOPT_XFERINFOFUNCTION, onProgress);
+  o.set(CURLOPT_XFERINFODATA, &t);
+
+  SlistPtr headers;
+  curl_slist* list = curl_slist_append(nullptr, "Expect:");
+  for (const auto& h : req.headers)
+    list = curl_slist_append(list, h.c_str());
+  headers.reset(list);
+  o.set(CURLOPT_HTTPHEADER, headers.get());
+
+  // Verification of the server stays on whatever the caller asks.
+  o.set(CURLOPT_SSL_VERIFYPEER, 1L);
+  o.set(CURLOPT_SSL_VERIFYHOST, 2L);
+  o.set(CURLOPT_SSLVERSION, tls.version);
+  const std::string roots = trustedRoots(req.extraCaBundle);
+  Blob rootsBlob(roots);
+  o.set(CURLOPT_CAINFO_BLOB, &rootsBlob.blob);
+
+  std::unique_ptr<Blob> certBlob, keyBlob;
+  if (req.identity && !req.identity->context().IsNull()) {
+    o.set(CURLOPT_SSL_CTX_FUNCTION, onSslContext);
+    o.set(CURLOPT_SSL_CTX_DATA, const_cast<CertContext*>(&req.identity->context()));
+  } else if (req.identity && !req.identity->empty()) {
+    certBlob = std::make_unique<Blob>(req.identity->certPem());
+    keyBlob = std::make_unique<Blob>(req.identity->keyPem());
+    o.set(CURLOPT_SSLCERTTYPE, "PEM");
+    o.set(CURLOPT_SSLCERT_BLOB, &certBlob->blob);
+    o.set(CURLOPT_SSLKEYTYPE, "PEM");
+    o.set(CURLOPT_SSLKEY_BLOB, &keyBlob->blob);
+  }
+
+  const std::string proxy = proxyAddress(req.proxy);
+  o.set(CURLOPT_PROXY, proxy.c_str());
+  if (!proxy.empty()) {
+    o.set(CURLOPT_PROXYUSERNAME, req.proxy.user.c_str());
+    o.set(CURLOPT_PROXYPASSWORD, req.proxy.pass.c_str());
+  }
+  if (req.timeoutMs > 0)
+    o.set(CURLOPT_CONNECTTIMEOUT_MS, req.timeoutMs);
+
+  curl_multi_add_handle(multi.get(), e);
+  CURLcode result = CURLE_OK;
+  bool timedOut = false;
+  t.lastActivity = Clock::now();
+  for (;;) {
+    int running = 0;
+    CURLMcode mc = curl_multi_perform(multi.get(), &running);
+    if (mc != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      std::strncpy(errbuf, curl_multi_strerror(mc), CURL_ERROR_SIZE - 1);
+      break;
+    }
+    if (!running) {
+      int left = 0;
+      while (CURLMsg* m = curl_multi_info_read(multi.get(), &left))
+        if (m->msg == CURLMSG_DONE)
+          result = m->data.result;
+      break;
+    }
+    if (aborted_.load()) {
+      result = static_cast<CURLcode>(kAbortedCode);
+      std::strncpy(errbuf, "Envio cancelado", CURL_ERROR_SIZE - 1);
+      break;
+    }
+    // Every silence of the peer is bounded, during the handshake as while waiting for data.
+    if (req.timeoutMs > 0 &&
+        Clock::now() - t.lastActivity > std::chrono::milliseconds(req.timeoutMs)) {
+      result = CURLE_OPERATION_TIMEDOUT;
+      timedOut = true;
+      break;
+    }
+    curl_multi_poll(multi.get(), nullptr, 0, kPollStepMs, nullptr);
+  }
+  curl_multi_remove_handle(multi.get(), e);
+
+  long status = 0;
+  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+  if (result != CURLE_OK) {
+    std::string msg = timedOut
+                          ? "Tempo de espera esgotado (" + std::to_string(req.timeoutMs) + " ms)"
+                          : std::string(*errbuf ? errbuf : curl_easy_strerror(result));
+    throw HttpTransportError(static_cast<int>(result), status, msg);
+  }
+  return HttpResponse{status, std::move(t.body)};
+}
+
+} // namespace platform

@@ -1,0 +1,165 @@
+#include "dfe/ZEVeDFeHttpCurl.h"
+
+#include "dfe/ZEVeDFeException.h"
+#include "support/TestCertificates.h"
+#include "support/TlsTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using testenv::TlsServerOptions;
+using testenv::TlsTestServer;
+
+namespace {
+
+// A facade as the application sets it up: the libcurl back-end, the test certificate and the
+// test CA as the extra trust bundle.
+struct Facade {
+  TDFeSSL ssl;
+  Facade() {
+    const auto& certs = testenv::TestCertificates::Shared();
+    ssl.SetSSLHttpLib(TSSLHttpLib::httpWinHttp);
+    ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+    ssl.SetArquivoPFX(certs.companyPfx.string());
+    ssl.SetSenha(certs.password);
+    ssl.SetCABundle(certs.caCertPem.string());
+  }
+};
+
+std::string MensagemDe(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EZEVeDFeException& e) {
+    return e.what();
+  }
+  return "(nenhum erro)";
+}
+
+} // namespace
+
+TEST(TDFeHttpCurl, IsTheBackEndOfBothWindowsHttpChoices) {
+  TDFeSSL ssl;
+  for (TSSLHttpLib lib : {TSSLHttpLib::httpWinHttp, TSSLHttpLib::httpWinINet}) {
+    ssl.SetSSLHttpLib(TSSLHttpLib::httpNone);
+    ssl.SetSSLHttpLib(lib);
+    EXPECT_EQ(ssl.SSLHttpClass().ClassName(), "TDFeHttpCurl");
+  }
+}
+
+TEST(TDFeHttpCurl, SendsSoapWithClientCertificate) {
+  auto o = testenv::demandingClientCertificate();
+  o.body = "<retorno>ação</retorno>";
+  TlsTestServer server(o);
+  Facade f;
+  std::string resposta = f.ssl.Enviar("<env>é</env>", server.url(), "urn:enviar", "text/xml");
+  EXPECT_EQ(resposta, "<retorno>ação</retorno>");
+  EXPECT_EQ(f.ssl.HTTPResultCode(), 200);
+  EXPECT_EQ(f.ssl.InternalErrorCode(), 0);
+  auto got = server.requests();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].headers["content-type"], "text/xml; charset=utf-8");
+  EXPECT_EQ(got[0].headers["accept-charset"], "utf-8");
+  EXPECT_EQ(got[0].headers["soapaction"], "\"urn:enviar\"");
+  EXPECT_EQ(got[0].body, "<env>é</env>");
+}
+
+TEST(TDFeHttpCurl, DefaultMimeTypeAndNoActionHeaderWithoutAction) {
+  TlsTestServer server(testenv::demandingClientCertificate());
+  Facade f;
+  f.ssl.Enviar("<env/>", server.url(), "", "");
+  auto got = server.requests();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].headers["content-type"], "application/soap+xml; charset=utf-8");
+  EXPECT_EQ(got[0].headers.count("soapaction"), 0u);
+}
+
+TEST(TDFeHttpCurl, HttpErrorStatusGivesTheInternalErrorMessage) {
+  auto o = testenv::demandingClientCertificate();
+  o.status = 500;
+  o.body = "<soap:Fault/>";
+  TlsTestServer server(o);
+  Facade f;
+  EXPECT_EQ(MensagemDe([&] { f.ssl.Enviar("<env/>", server.url(), "a", "text/xml"); }),
+            "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: " + server.url() + "\r\n");
+  EXPECT_EQ(f.ssl.HTTPResultCode(), 500);
+}
+
+TEST(TDFeHttpCurl, RefusalsOfTheTlsHandshakeAreTransportErrors) {
+  TlsTestServer demanding(testenv::demandingClientCertificate());
+  TlsServerOptions o;
+  o.cert = testenv::untrustedServerCertificate().cert;
+  o.key = testenv::untrustedServerCertificate().key;
+  TlsTestServer untrusted(o);
+
+  struct Case {
+    const char* nome;
+    const TlsTestServer& server;
+    bool comCertificado;
+  } cases[] = {{"sem certificado do cliente", demanding, false},
+               {"servidor não confiável", untrusted, true}};
+  for (const auto& c : cases) {
+    Facade f;
+    f.ssl.SetUseCertificateHTTP(c.comCertificado);
+    const std::string msg =
+        MensagemDe([&] { f.ssl.Enviar("<env/>", c.server.url(), "a", "text/xml"); });
+    const std::string prefixo = "Erro Interno: " + std::to_string(f.ssl.InternalErrorCode()) +
+                                "\r\nErro HTTP: 0\r\nURL: " + c.server.url() + "\r\n";
+    EXPECT_NE(f.ssl.InternalErrorCode(), 0) << c.nome;
+    EXPECT_EQ(msg.substr(0, prefixo.size()), prefixo) << c.nome;
+    EXPECT_GT(msg.size(), prefixo.size()) << c.nome << ": the reason follows";
+    EXPECT_TRUE(c.server.requests().empty()) << c.nome;
+  }
+}
+
+TEST(TDFeHttpCurl, ThreadModeReportsTheSendErrorItself) {
+  auto o = testenv::demandingClientCertificate();
+  o.status = 500;
+  TlsTestServer server(o);
+  Facade f;
+  f.ssl.SetTimeOutPorThread(true);
+  f.ssl.SetTimeOut(5000);
+  EXPECT_EQ(MensagemDe([&] { f.ssl.Enviar("<env/>", server.url(), "a", "text/xml"); }),
+            "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: " + server.url() + "\r\n");
+}
+
+TEST(TDFeHttpCurl, ThreadModeTimeOutAbortsTheRequestPromptly) {
+  auto o = testenv::demandingClientCertificate();
+  o.delayMs = 2500;
+  TlsTestServer server(o);
+  Facade f;
+  f.ssl.SetTimeOutPorThread(true);
+  f.ssl.SetTimeOut(1000);
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_EQ(MensagemDe([&] { f.ssl.Enviar("<env/>", server.url(), "a", "text/xml"); }),
+            "Timeout - Não foi possível obter a resposta do servidor");
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(2000));
+}
+
+TEST(TDFeHttpCurl, SilentServerTimesOutWithTheFacadeTimeOut) {
+  auto o = testenv::demandingClientCertificate();
+  o.delayMs = 2000;
+  TlsTestServer server(o);
+  Facade f;
+  f.ssl.SetTimeOut(400);
+  const std::string msg = MensagemDe([&] { f.ssl.Enviar("<env/>", server.url(), "a", "x"); });
+  EXPECT_EQ(msg.rfind("Erro Interno: ", 0), 0u) << msg;
+  EXPECT_NE(msg.find("400 ms"), std::string::npos) << msg;
+}
+
+TEST(TDFeHttpCurl, SendsOfAllFacadesPassOneAtATime) {
+  auto o = testenv::demandingClientCertificate();
+  o.delayMs = 400;
+  TlsTestServer server(o);
+  Facade a, b;
+  b.ssl.SetTimeOutPorThread(true); // the thread mode takes the same lock
+  a.ssl.CarregarCertificado();
+  b.ssl.CarregarCertificado();
+  const auto inicio = std::chrono::steady_clock::now();
+  std::thread t([&] { b.ssl.Enviar("<b/>", server.url(), "a", "text/xml"); });
+  a.ssl.Enviar("<a/>", server.url(), "a", "text/xml");
+  t.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(800));
+  EXPECT_EQ(server.requests().size(), 2u);
+}

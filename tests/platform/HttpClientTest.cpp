@@ -1,0 +1,194 @@
+#include "platform/HttpClient.h"
+
+#include "platform/Pkcs12.h"
+
+#include "support/TestCertificates.h"
+#include "support/TestEnv.h"
+#include "support/TlsTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace platform;
+using testenv::readFile;
+using testenv::TlsServerOptions;
+using testenv::TlsTestServer;
+
+namespace {
+
+using testenv::TestCertificates;
+
+TlsServerOptions demandingClientCert() {
+  return testenv::demandingClientCertificate();
+}
+
+TlsClientIdentity clientIdentity() {
+  const auto& certs = TestCertificates::Shared();
+  return TlsClientIdentity(readFile(certs.companyCertPem), readFile(certs.companyKeyPem));
+}
+
+HttpRequest soapRequest(const std::string& url, const TlsClientIdentity* id) {
+  HttpRequest r;
+  r.url = url;
+  r.body = "<Envelope>ação</Envelope>";
+  r.headers = {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:acao\""};
+  r.identity = id;
+  r.extraCaBundle = TestCertificates::Shared().caCertPem.string();
+  return r;
+}
+
+} // namespace
+
+TEST(HttpClient, PostsWithClientCertificateAndServerSeesHeadersAndBody) {
+  auto o = demandingClientCert();
+  o.body = "<resposta>çã</resposta>";
+  TlsTestServer server(o);
+  auto id = clientIdentity();
+  HttpClient client;
+  HttpResponse r = client.Post(soapRequest(server.url(), &id));
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "<resposta>çã</resposta>");
+  auto got = server.requests();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].headers["content-type"], "text/xml; charset=utf-8");
+  EXPECT_EQ(got[0].headers["soapaction"], "\"urn:acao\"");
+  EXPECT_EQ(got[0].body, "<Envelope>ação</Envelope>");
+  EXPECT_EQ(got[0].headers.count("expect"), 0u);
+}
+
+TEST(HttpClient, FailsWithoutClientCertificateWhenServerDemandsOne) {
+  TlsTestServer server(demandingClientCert());
+  HttpClient client;
+  try {
+    client.Post(soapRequest(server.url(), nullptr));
+    FAIL() << "no error";
+  } catch (const HttpTransportError& e) {
+    EXPECT_NE(e.code(), 0);
+    EXPECT_EQ(e.status(), 0);
+  }
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(HttpClient, RefusesServerWhoseCertificateIsNotTrusted) {
+  TlsServerOptions o;
+  o.cert = testenv::untrustedServerCertificate().cert;
+  o.key = testenv::untrustedServerCertificate().key;
+  TlsTestServer server(o);
+  auto id = clientIdentity();
+  HttpClient client;
+  EXPECT_THROW(client.Post(soapRequest(server.url(), &id)), HttpTransportError);
+  // Without the extra bundle even our own CA is unknown: the system roots alone do not do.
+  auto trustedServer = std::make_unique<TlsTestServer>(demandingClientCert());
+  auto req = soapRequest(trustedServer->url(), &id);
+  req.extraCaBundle.clear();
+  EXPECT_THROW(client.Post(req), HttpTransportError);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(HttpClient, ReturnsAnyHttpStatusWithItsBody) {
+  auto o = demandingClientCert();
+  o.status = 500;
+  o.body = "<fault/>";
+  TlsTestServer server(o);
+  auto id = clientIdentity();
+  HttpClient client;
+  HttpResponse r = client.Post(soapRequest(server.url(), &id));
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.body, "<fault/>");
+}
+
+TEST(HttpClient, SilentServerTimesOutInMilliseconds) {
+  auto o = demandingClientCert();
+  o.delayMs = 1500;
+  TlsTestServer server(o);
+  auto id = clientIdentity();
+  auto req = soapRequest(server.url(), &id);
+  req.timeoutMs = 300;
+  HttpClient client;
+  auto start = std::chrono::steady_clock::now();
+  try {
+    client.Post(req);
+    FAIL() << "no time-out";
+  } catch (const HttpTransportError& e) {
+    EXPECT_NE(std::string(e.what()).find("300 ms"), std::string::npos) << e.what();
+  }
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(elapsed, std::chrono::milliseconds(1200));
+}
+
+TEST(HttpClient, AbortFromAnotherThreadEndsTheRequest) {
+  auto o = demandingClientCert();
+  o.delayMs = 1500;
+  TlsTestServer server(o);
+  auto id = clientIdentity();
+  auto req = soapRequest(server.url(), &id);
+  req.timeoutMs = 0;
+  HttpClient client;
+  std::thread aborter([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    client.Abort();
+  });
+  auto start = std::chrono::steady_clock::now();
+  try {
+    client.Post(req);
+    FAIL() << "not aborted";
+  } catch (const HttpTransportError& e) {
+    EXPECT_EQ(e.code(), HttpClient::AbortedCode());
+  }
+  aborter.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
+}
+
+TEST(HttpClient, ObsoleteProtocolsAreRefusedBeforeConnecting) {
+  for (TlsVersion v : {TlsVersion::SSLv2, TlsVersion::SSLv3}) {
+    HttpRequest req;
+    req.url = "https://127.0.0.1:1/";
+    req.tlsVersion = v;
+    HttpClient client;
+    EXPECT_THROW(client.Post(req), HttpTransportError);
+  }
+}
+
+TEST(HttpClient, PinnedTls12Works) {
+  TlsTestServer server(demandingClientCert());
+  auto id = clientIdentity();
+  auto req = soapRequest(server.url(), &id);
+  req.tlsVersion = TlsVersion::TLSv1_2;
+  HttpClient client;
+  EXPECT_EQ(client.Post(req).status, 200);
+}
+
+TEST(HttpClient, MissingExtraCaBundleIsAnError) {
+  HttpRequest req;
+  req.url = "https://127.0.0.1:1/";
+  req.extraCaBundle = "/nonexistent/bundle.pem";
+  HttpClient client;
+  try {
+    client.Post(req);
+    FAIL();
+  } catch (const HttpTransportError& e) {
+    EXPECT_NE(std::string(e.what()).find("/nonexistent/bundle.pem"), std::string::npos);
+  }
+}
+
+TEST(HttpClient, PresentsACertificateContextImportedFromPfx) {
+  TlsTestServer server(demandingClientCert());
+  const auto& certs = TestCertificates::Shared();
+  TlsClientIdentity id(ImportPfx(readFile(certs.companyPfx), certs.password));
+  HttpClient client;
+  EXPECT_EQ(client.Post(soapRequest(server.url(), &id)).status, 200);
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(HttpClient, ProxySettingIsUsed) {
+  TlsTestServer server(demandingClientCert());
+  auto id = clientIdentity();
+  auto req = soapRequest(server.url(), &id);
+  req.proxy.host = "127.0.0.1";
+  req.proxy.port = "1"; // nothing listens there: the request must fail at the proxy
+  HttpClient client;
+  EXPECT_THROW(client.Post(req), HttpTransportError);
+  EXPECT_TRUE(server.requests().empty());
+}

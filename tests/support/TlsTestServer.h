@@ -1,0 +1,59 @@
+#pragma once
+
+// A real HTTPS server on 127.0.0.1 for transport tests (the tls_test_server tool), and a
+// server certificate that nobody trusts. The trusted CA, the company (client) certificate and
+// the trusted server certificate come from TestCertificates.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/TestEnv.h"
+
+namespace testenv {
+
+// A server certificate for 127.0.0.1 issued by a CA of its own that no test trusts.
+struct UntrustedServerCertificate {
+  std::filesystem::path cert, key;
+};
+const UntrustedServerCertificate& untrustedServerCertificate();
+
+// The usual server: the trusted server certificate, demanding a client certificate of the
+// trusted CA.
+struct TlsServerOptions;
+TlsServerOptions demandingClientCertificate();
+
+struct TlsServerOptions {
+  std::filesystem::path cert, key;
+  std::filesystem::path clientCa; // empty: no client certificate asked
+  int status = 200;
+  std::string body = "ok";
+  int delayMs = 0;
+};
+
+// A request as the server received it; header names in lower case.
+struct ReceivedRequest {
+  std::map<std::string, std::string> headers;
+  std::string body;
+};
+
+class TlsTestServer {
+public:
+  explicit TlsTestServer(const TlsServerOptions& options);
+  ~TlsTestServer();
+  TlsTestServer(const TlsTestServer&) = delete;
+  TlsTestServer& operator=(const TlsTestServer&) = delete;
+
+  int port() const { return port_; }
+  std::string url(const std::string& path = "/servico") const;
+  std::vector<ReceivedRequest> requests() const;
+
+private:
+  TempDir dir_;
+  int pid_ = -1;
+  int stdinFd_ = -1;
+  int port_ = 0;
+};
+
+} // namespace testenv
