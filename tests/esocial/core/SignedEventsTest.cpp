@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -93,28 +94,65 @@ void PreencheS1005(TEvtTabEstab& e, TModoLancamento modo) {
     e.infoEstab.NovaValidade().IniValid = "2019-01";
 }
 
+std::string Fixture(const std::string& nome) {
+  const char* dir = std::getenv("VARNELO_FIXTURES_DIR");
+  return (std::filesystem::path(dir ? dir : VARNELO_SOURCE_DIR "/tests/fixtures") / "events" / nome)
+      .string();
+}
+
 } // namespace
+
+// A component with the real signing facade over the test company's certificate, saving where
+// the artifacts are kept.
+class ComponenteAssinador {
+public:
+  explicit ComponenteAssinador(TVersaoeSocial versao) {
+    ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+    ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+    ssl.SetSSLDgst(TSSLDgst::dgstSHA256);
+    ssl.SetArquivoPFX(certs.companyPfx.string());
+    ssl.SetSenha(certs.password);
+    owner.versao = versao;
+    owner.exibirErroSchema = true;
+    owner.assinador = &assinador;
+    owner.pastaEventos = testenv::artifactsDir("events");
+  }
+
+  // The saved file of each generated event passes the schema and the signature check.
+  void VerificaArquivos() {
+    ASSERT_GT(owner.gerados.Count(), 0u);
+    for (const TGeradosCollectionItem& gerado : owner.gerados) {
+      const std::filesystem::path arquivo = gerado.PathNome + ".xml";
+      ASSERT_TRUE(std::filesystem::exists(arquivo));
+      const std::string stem = TeSocialSchemaToStr(TTipoEventoToSchema(gerado.TipoEvento)) + "-v" +
+                               TVersaoeSocialToStr(owner.versao);
+      const auto esquema =
+          testenv::ValidarComXmllint(arquivo, testenv::schemasDir() + stem + ".xsd");
+      EXPECT_TRUE(esquema.ok) << esquema.saida;
+      const auto assinatura = testenv::VerificarComXmlsec1(arquivo, certs.caCertPem);
+      EXPECT_TRUE(assinatura.ok) << assinatura.saida;
+
+      const std::string xml = testenv::readFile(arquivo);
+      const std::string ns = "http://www.esocial.gov.br/schema/evt/" +
+                             TTipoEventoToNomeEvento(gerado.TipoEvento) + "/v" +
+                             TVersaoeSocialToStr(owner.versao);
+      EXPECT_NE(xml.find("<eSocial xmlns=\"" + ns + "\">"), std::string::npos);
+      EXPECT_NE(xml.find("<Reference URI=\"\">"), std::string::npos);
+    }
+  }
+
+  const testenv::TestCertificates& certs = testenv::TestCertificates::Shared();
+  TDFeSSL ssl;
+  TDFeSSLAssinador assinador{ssl};
+  testenv::TeSocialTestOwner owner;
+};
 
 class EventoAssinadoTest : public ::testing::TestWithParam<Combinacao> {};
 
 TEST_P(EventoAssinadoTest, SignsValidatesAndSavesACheckableFile) {
   const Combinacao& c = GetParam();
-  const testenv::TestCertificates& certs = testenv::TestCertificates::Shared();
-  TDFeSSL ssl;
-  ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
-  ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-  ssl.SetSSLDgst(TSSLDgst::dgstSHA256);
-  ssl.SetArquivoPFX(certs.companyPfx.string());
-  ssl.SetSenha(certs.password);
-  TDFeSSLAssinador assinador(ssl);
-
-  testenv::TeSocialTestOwner owner;
-  owner.versao = c.versao;
-  owner.exibirErroSchema = true;
-  owner.assinador = &assinador;
-  owner.pastaEventos = testenv::artifactsDir("events");
-
-  TIniciais iniciais(owner);
+  ComponenteAssinador comp(c.versao);
+  TIniciais iniciais(comp.owner);
   if (c.tipo == TTipoEvento::teS1000)
     PreencheS1000(iniciais.S1000.Add().evtInfoEmpregador(), c.modo);
   else
@@ -122,25 +160,19 @@ TEST_P(EventoAssinadoTest, SignsValidatesAndSavesACheckableFile) {
 
   ASSERT_NO_THROW(iniciais.GerarXMLs());
   iniciais.SaveToFiles();
+  ASSERT_EQ(comp.owner.gerados.Count(), 1u);
+  EXPECT_EQ(comp.owner.gerados[0].TipoEvento, c.tipo);
+  comp.VerificaArquivos();
+}
 
-  ASSERT_EQ(owner.gerados.Count(), 1u);
-  const TGeradosCollectionItem& gerado = owner.gerados[0];
-  EXPECT_EQ(gerado.TipoEvento, c.tipo);
-  const std::filesystem::path arquivo = gerado.PathNome + ".xml";
-  ASSERT_TRUE(std::filesystem::exists(arquivo));
-
-  const std::string stem =
-      TeSocialSchemaToStr(TTipoEventoToSchema(c.tipo)) + "-v" + TVersaoeSocialToStr(c.versao);
-  const auto esquema = testenv::ValidarComXmllint(arquivo, testenv::schemasDir() + stem + ".xsd");
-  EXPECT_TRUE(esquema.ok) << esquema.saida;
-  const auto assinatura = testenv::VerificarComXmlsec1(arquivo, certs.caCertPem);
-  EXPECT_TRUE(assinatura.ok) << assinatura.saida;
-
-  const std::string xml = testenv::readFile(arquivo);
-  const std::string ns = "http://www.esocial.gov.br/schema/evt/" + TTipoEventoToNomeEvento(c.tipo) +
-                         "/v" + TVersaoeSocialToStr(c.versao);
-  EXPECT_NE(xml.find("<eSocial xmlns=\"" + ns + "\">"), std::string::npos);
-  EXPECT_NE(xml.find("<Reference URI=\"\">"), std::string::npos);
+TEST(EventoAssinadoIni, EventsReadFromIniFilesAreSignedAndValid) {
+  ComponenteAssinador comp(TVersaoeSocial::ve02_04_02);
+  TIniciais iniciais(comp.owner);
+  for (const char* nome : {"S1000-alteracao.ini", "S1005-inclusao.ini"})
+    ASSERT_NO_THROW(ASSERT_TRUE(iniciais.LoadFromIni(Fixture(nome)))) << nome;
+  iniciais.SaveToFiles();
+  ASSERT_EQ(comp.owner.gerados.Count(), 2u);
+  comp.VerificaArquivos();
 }
 
 INSTANTIATE_TEST_SUITE_P(
