@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 namespace fs = std::filesystem;
 using platform::TMemIniFile;
@@ -21,9 +22,7 @@ namespace {
 
 const char* const kSessaoDFe = "DFe";
 const char* const kFormatoAlertaPadrao = "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
-// The general, web-service and path parts once shared one "Salvar" key, so a save kept only
-// the last part's value. Each now has its own key; the shared one is still written (for older
-// readers) and read when a part's own key is missing.
+// The key the general, web-service and path parts once shared (see ChaveSalvar).
 const char* const kSalvarComum = "Salvar";
 // Scrambling key of the proxy password when there is no proxy host to key it with.
 const char* const kChaveProxySemHost = "ZEVeDFe.Proxy";
@@ -57,33 +56,6 @@ const TUF kUFs[] = {{"AC", 12}, {"AL", 27}, {"AP", 16}, {"AM", 13}, {"BA", 29}, 
                     {"MG", 31}, {"PA", 15}, {"PB", 25}, {"PR", 41}, {"PE", 26}, {"PI", 22},
                     {"RJ", 33}, {"RN", 24}, {"RS", 43}, {"RO", 11}, {"RR", 14}, {"SC", 42},
                     {"SP", 35}, {"SE", 28}, {"TO", 17}};
-
-// An enumeration read from its ordinal; a number outside the enumeration keeps the value.
-template <typename E>
-E LerOrdinal(const TMemIniFile& ini, const std::string& sessao, const char* chave, E atual,
-             E ultimo) {
-  const int v = ini.ReadInteger(sessao, chave, static_cast<int>(atual));
-  return v >= 0 && v <= static_cast<int>(ultimo) ? static_cast<E>(v) : atual;
-}
-
-template <typename E>
-void GravarOrdinal(TMemIniFile& ini, const std::string& sessao, const char* chave, E valor) {
-  ini.WriteInteger(sessao, chave, static_cast<int>(valor));
-}
-
-// A part's own "Salvar", else the key the parts once shared, else the current value.
-bool LerSalvar(const TMemIniFile& ini, const std::string& sessao, const char* chavePropria,
-               bool atual) {
-  if (ini.ValueExists(sessao, chavePropria))
-    return ini.ReadBool(sessao, chavePropria, atual);
-  return ini.ReadBool(sessao, kSalvarComum, atual);
-}
-
-void GravarSalvar(TMemIniFile& ini, const std::string& sessao, const char* chavePropria,
-                  bool valor) {
-  ini.WriteBool(sessao, chavePropria, valor);
-  ini.WriteBool(sessao, kSalvarComum, valor);
-}
 
 std::string ChaveDoRelogio() {
   const platform::TimeParts t = platform::DecodeTime(platform::Now());
@@ -128,6 +100,216 @@ std::vector<std::string> Linhas(const std::string& texto) {
 std::string ComBarra(const std::string& p) {
   return platform::IncludeTrailingPathDelimiter(platform::Trim(p));
 }
+
+// Stores a changed value and forwards it to the owner's facade; an equal value does nothing.
+template <typename T, typename A>
+void MudarEEncaminhar(const TConfiguracoes& conf, T& campo, const std::type_identity_t<T>& valor,
+                      void (TDFeSSL::*encaminhar)(A)) {
+  if (valor == campo)
+    return;
+  campo = valor;
+  if (TDFeSSL* ssl = conf.SSL())
+    (ssl->*encaminhar)(valor);
+}
+
+// ------------------------------------------------------------------------ INI persistence
+// Each part lists its keys once; saving and loading walk the same list, so a key cannot be
+// saved without being read back. A key is read with the part's current value as default and
+// set through the part's writer.
+
+template <typename P> struct TChaveIni {
+  const char* chave;
+  void (*gravar)(const P&, TMemIniFile&, const std::string& sessao, const char* chave);
+  void (*ler)(P&, const TMemIniFile&, const std::string& sessao, const char* chave);
+};
+
+template <typename P, std::size_t N>
+void GravarChaves(const TChaveIni<P> (&chaves)[N], const P& parte, TMemIniFile& ini,
+                  const std::string& sessao) {
+  if (!sessao.empty())
+    for (const auto& c : chaves)
+      c.gravar(parte, ini, sessao, c.chave);
+}
+
+template <typename P, std::size_t N>
+void LerChaves(const TChaveIni<P> (&chaves)[N], P& parte, const TMemIniFile& ini,
+               const std::string& sessao) {
+  if (!sessao.empty())
+    for (const auto& c : chaves)
+      c.ler(parte, ini, sessao, c.chave);
+}
+
+template <typename> struct TParteDe;
+template <typename R, typename P> struct TParteDe<R (P::*)() const> { using type = P; };
+template <auto Get> using ParteDe = typename TParteDe<decltype(Get)>::type;
+
+template <auto Get, auto Set> TChaveIni<ParteDe<Get>> Booleano(const char* chave) {
+  using P = ParteDe<Get>;
+  return {chave,
+          [](const P& p, TMemIniFile& ini, const std::string& s, const char* k) {
+            ini.WriteBool(s, k, (p.*Get)());
+          },
+          [](P& p, const TMemIniFile& ini, const std::string& s, const char* k) {
+            (p.*Set)(ini.ReadBool(s, k, (p.*Get)()));
+          }};
+}
+
+template <auto Get, auto Set> TChaveIni<ParteDe<Get>> Texto(const char* chave) {
+  using P = ParteDe<Get>;
+  return {chave,
+          [](const P& p, TMemIniFile& ini, const std::string& s, const char* k) {
+            ini.WriteString(s, k, (p.*Get)());
+          },
+          [](P& p, const TMemIniFile& ini, const std::string& s, const char* k) {
+            if (ini.ValueExists(s, k))
+              (p.*Set)(ini.ReadString(s, k, ""));
+          }};
+}
+
+template <auto Get, auto Set> TChaveIni<ParteDe<Get>> Inteiro(const char* chave) {
+  using P = ParteDe<Get>;
+  return {chave,
+          [](const P& p, TMemIniFile& ini, const std::string& s, const char* k) {
+            ini.WriteInteger(s, k, static_cast<int>((p.*Get)()));
+          },
+          [](P& p, const TMemIniFile& ini, const std::string& s, const char* k) {
+            using T = decltype((p.*Get)());
+            const int v = ini.ReadInteger(s, k, static_cast<int>((p.*Get)()));
+            // A negative number cannot be a count of milliseconds: the value stays.
+            if (std::is_signed_v<T> || v >= 0)
+              (p.*Set)(static_cast<T>(v));
+          }};
+}
+
+// An enumeration by its ordinal; a number outside the enumeration leaves the value as it is.
+template <auto Get, auto Set, auto Ultimo> TChaveIni<ParteDe<Get>> Ordinal(const char* chave) {
+  using P = ParteDe<Get>;
+  return {chave,
+          [](const P& p, TMemIniFile& ini, const std::string& s, const char* k) {
+            ini.WriteInteger(s, k, static_cast<int>((p.*Get)()));
+          },
+          [](P& p, const TMemIniFile& ini, const std::string& s, const char* k) {
+            const int v = ini.ReadInteger(s, k, static_cast<int>((p.*Get)()));
+            if (v >= 0 && v <= static_cast<int>(Ultimo))
+              (p.*Set)(static_cast<decltype(Ultimo)>(v));
+          }};
+}
+
+// The general, web-service and path parts once shared one "Salvar" key, so a save kept only
+// the last part's value. Each now has its own key; the shared one is still written (for older
+// readers) and read when a part's own key is missing.
+template <auto Get, auto Set> TChaveIni<ParteDe<Get>> ChaveSalvar(const char* chave) {
+  using P = ParteDe<Get>;
+  return {chave,
+          [](const P& p, TMemIniFile& ini, const std::string& s, const char* k) {
+            ini.WriteBool(s, k, (p.*Get)());
+            ini.WriteBool(s, kSalvarComum, (p.*Get)());
+          },
+          [](P& p, const TMemIniFile& ini, const std::string& s, const char* k) {
+            const char* lida = ini.ValueExists(s, k) ? k : kSalvarComum;
+            (p.*Set)(ini.ReadBool(s, lida, (p.*Get)()));
+          }};
+}
+
+using G = TGeralConf;
+using W = TWebServicesConf;
+using C = TCertificadosConf;
+using A = TArquivosConf;
+
+const TChaveIni<G> kGeralDFe[] = {
+    Ordinal<&G::SSLCryptLib, &G::SetSSLCryptLib, TSSLCryptLib::cryWinCrypt>("SSLCryptLib"),
+    Ordinal<&G::SSLHttpLib, &G::SetSSLHttpLib, TSSLHttpLib::httpIndy>("SSLHttpLib"),
+    Ordinal<&G::SSLXmlSignLib, &G::SetSSLXmlSignLib, TSSLXmlSignLib::xsLibXml2>("SSLXmlSignLib"),
+};
+
+const TChaveIni<G> kGeralSessao[] = {
+    Ordinal<&G::FormaEmissao, &G::SetFormaEmissao, TpcnTipoEmissao::teOffLine>("FormaEmissao"),
+    ChaveSalvar<&G::Salvar, &G::SetSalvar>("Geral.Salvar"),
+    Booleano<&G::ExibirErroSchema, &G::SetExibirErroSchema>("ExibirErroSchema"),
+    Texto<&G::FormatoAlerta, &G::SetFormatoAlerta>("FormatoAlerta"),
+    Booleano<&G::RetirarAcentos, &G::SetRetirarAcentos>("RetirarAcentos"),
+    Booleano<&G::RetirarEspacos, &G::SetRetirarEspacos>("RetirarEspacos"),
+    Booleano<&G::IdentarXML, &G::SetIdentarXML>("IdentarXML"),
+    Booleano<&G::ValidarDigest, &G::SetValidarDigest>("ValidarDigest"),
+};
+
+// The proxy password is keyed with the host, so the host comes before it.
+const TChaveIni<W> kWebServicesDFe[] = {
+    Texto<&W::UF, &W::SetUF>("UF"),
+    {"TimeZone.Modo",
+     [](const W& p, TMemIniFile& ini, const std::string& s, const char* k) {
+       ini.WriteInteger(s, k, static_cast<int>(p.TimeZoneConf().ModoDeteccao()));
+     },
+     [](W& p, const TMemIniFile& ini, const std::string& s, const char* k) {
+       const int v = ini.ReadInteger(s, k, static_cast<int>(p.TimeZoneConf().ModoDeteccao()));
+       if (v >= 0 && v <= static_cast<int>(TTimeZoneModoDeteccao::tzManual))
+         p.TimeZoneConf().SetModoDeteccao(static_cast<TTimeZoneModoDeteccao>(v));
+     }},
+    {"TimeZone.Str",
+     [](const W& p, TMemIniFile& ini, const std::string& s, const char* k) {
+       ini.WriteString(s, k, p.TimeZoneConf().TimeZoneStr());
+     },
+     [](W& p, const TMemIniFile& ini, const std::string& s, const char* k) {
+       p.TimeZoneConf().SetTimeZoneStr(ini.ReadString(s, k, p.TimeZoneConf().TimeZoneStr()));
+     }},
+    Texto<&W::ProxyHost, &W::SetProxyHost>("Proxy.Host"),
+    Texto<&W::ProxyPort, &W::SetProxyPort>("Proxy.Port"),
+    Texto<&W::ProxyUser, &W::SetProxyUser>("Proxy.User"),
+    {"Proxy.Pass",
+     [](const W& p, TMemIniFile& ini, const std::string& s, const char* k) {
+       ini.WriteString(s, k,
+                       platform::Base64Encode(StrCrypt(p.ProxyPass(), ChaveProxy(p.ProxyHost()))));
+     },
+     [](W& p, const TMemIniFile& ini, const std::string& s, const char* k) {
+       p.SetProxyPass(
+           StrCrypt(platform::Base64Decode(ini.ReadString(s, k, "")), ChaveProxy(p.ProxyHost())));
+     }},
+    Texto<&W::CABundle, &W::SetCABundle>("CABundle"),
+};
+
+const TChaveIni<W> kWebServicesSessao[] = {
+    Ordinal<&W::Ambiente, &W::SetAmbiente, TpcnTipoAmbiente::taHomologacao>("Ambiente"),
+    Inteiro<&W::TimeOut, &W::SetTimeOut>("Timeout"),
+    Inteiro<&W::AguardarConsultaRet, &W::SetAguardarConsultaRet>("AguardarConsultaRet"),
+    Inteiro<&W::IntervaloTentativas, &W::SetIntervaloTentativas>("IntervaloTentativas"),
+    Inteiro<&W::Tentativas, &W::SetTentativas>("Tentativas"),
+    Ordinal<&W::SSLType, &W::SetSSLType, TSSLType::LT_SSHv2>("SSLType"),
+    ChaveSalvar<&W::Salvar, &W::SetSalvar>("WebServices.Salvar"),
+    Booleano<&W::TimeOutPorThread, &W::SetTimeOutPorThread>("TimeoutPorThread"),
+    Booleano<&W::Visualizar, &W::SetVisualizar>("Visualizar"),
+    Booleano<&W::AjustaAguardaConsultaRet, &W::SetAjustaAguardaConsultaRet>(
+        "AjustaAguardaConsultaRet"),
+    Texto<&W::QuebradeLinha, &W::SetQuebradeLinha>("QuebradeLinha"),
+};
+
+// The password and its key are one pair of private values: the part writes them itself.
+const TChaveIni<C> kCertificadosDFe[] = {
+    Texto<&C::ArquivoPFX, &C::SetArquivoPFX>("ArquivoPFX"),
+    Texto<&C::NumeroSerie, &C::SetNumeroSerie>("NumeroSerie"),
+    {"DadosPFX",
+     [](const C& p, TMemIniFile& ini, const std::string& s, const char* k) {
+       ini.WriteString(s, k, platform::Base64Encode(p.DadosPFX()));
+     },
+     [](C& p, const TMemIniFile& ini, const std::string& s, const char* k) {
+       p.SetDadosPFX(
+           platform::Base64Decode(ini.ReadString(s, k, platform::Base64Encode(p.DadosPFX()))));
+     }},
+    Booleano<&C::VerificarValidade, &C::SetVerificarValidade>("VerificarValidade"),
+};
+
+// The folders are written as read, defaults applied.
+const TChaveIni<A> kArquivosSessao[] = {
+    Texto<&A::PathSalvar, &A::SetPathSalvar>("PathSalvar"),
+    Texto<&A::PathSchemas, &A::SetPathSchemas>("PathSchemas"),
+    Texto<&A::IniServicos, &A::SetIniServicos>("IniServicos"),
+    ChaveSalvar<&A::Salvar, &A::SetSalvar>("Arquivos.Salvar"),
+    Booleano<&A::AdicionarLiteral, &A::SetAdicionarLiteral>("AdicionarLiteral"),
+    Booleano<&A::SepararPorCNPJ, &A::SetSepararPorCNPJ>("SepararPorCNPJ"),
+    Booleano<&A::SepararPorModelo, &A::SetSepararPorModelo>("SepararPorModelo"),
+    Booleano<&A::SepararPorAno, &A::SetSepararPorAno>("SepararPorAno"),
+    Booleano<&A::SepararPorMes, &A::SetSepararPorMes>("SepararPorMes"),
+    Booleano<&A::SepararPorDia, &A::SetSepararPorDia>("SepararPorDia"),
+};
 
 } // namespace
 
@@ -207,39 +389,13 @@ void TGeralConf::Assign(const TGeralConf& d) {
 }
 
 void TGeralConf::GravarIni(TMemIniFile& AIni) const {
-  GravarOrdinal(AIni, kSessaoDFe, "SSLCryptLib", FSSLCryptLib);
-  GravarOrdinal(AIni, kSessaoDFe, "SSLHttpLib", FSSLHttpLib);
-  GravarOrdinal(AIni, kSessaoDFe, "SSLXmlSignLib", FSSLXmlSignLib);
-  const std::string& s = fpConfiguracoes.SessaoIni();
-  if (s.empty())
-    return;
-  GravarOrdinal(AIni, s, "FormaEmissao", FFormaEmissao);
-  GravarSalvar(AIni, s, "Geral.Salvar", FSalvar);
-  AIni.WriteBool(s, "ExibirErroSchema", FExibirErroSchema);
-  AIni.WriteString(s, "FormatoAlerta", FormatoAlerta());
-  AIni.WriteBool(s, "RetirarAcentos", FRetirarAcentos);
-  AIni.WriteBool(s, "RetirarEspacos", FRetirarEspacos);
-  AIni.WriteBool(s, "IdentarXML", FIdentarXML);
-  AIni.WriteBool(s, "ValidarDigest", FValidarDigest);
+  GravarChaves(kGeralDFe, *this, AIni, kSessaoDFe);
+  GravarChaves(kGeralSessao, *this, AIni, fpConfiguracoes.SessaoIni());
 }
 
 void TGeralConf::LerIni(const TMemIniFile& AIni) {
-  SetSSLCryptLib(
-      LerOrdinal(AIni, kSessaoDFe, "SSLCryptLib", FSSLCryptLib, TSSLCryptLib::cryWinCrypt));
-  SetSSLHttpLib(LerOrdinal(AIni, kSessaoDFe, "SSLHttpLib", FSSLHttpLib, TSSLHttpLib::httpIndy));
-  SetSSLXmlSignLib(
-      LerOrdinal(AIni, kSessaoDFe, "SSLXmlSignLib", FSSLXmlSignLib, TSSLXmlSignLib::xsLibXml2));
-  const std::string& s = fpConfiguracoes.SessaoIni();
-  if (s.empty())
-    return;
-  FFormaEmissao = LerOrdinal(AIni, s, "FormaEmissao", FFormaEmissao, TpcnTipoEmissao::teOffLine);
-  FSalvar = LerSalvar(AIni, s, "Geral.Salvar", FSalvar);
-  FExibirErroSchema = AIni.ReadBool(s, "ExibirErroSchema", FExibirErroSchema);
-  FFormatoAlerta = AIni.ReadString(s, "FormatoAlerta", FormatoAlerta());
-  FRetirarAcentos = AIni.ReadBool(s, "RetirarAcentos", FRetirarAcentos);
-  FRetirarEspacos = AIni.ReadBool(s, "RetirarEspacos", FRetirarEspacos);
-  FIdentarXML = AIni.ReadBool(s, "IdentarXML", FIdentarXML);
-  FValidarDigest = AIni.ReadBool(s, "ValidarDigest", FValidarDigest);
+  LerChaves(kGeralDFe, *this, AIni, kSessaoDFe);
+  LerChaves(kGeralSessao, *this, AIni, fpConfiguracoes.SessaoIni());
 }
 
 // ========================================================================= TWebServicesConf
@@ -257,67 +413,35 @@ void TWebServicesConf::SetUF(const std::string& v) {
 }
 
 void TWebServicesConf::SetProxyHost(const std::string& v) {
-  if (v == FProxyHost)
-    return;
-  FProxyHost = v;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL())
-    ssl->SetProxyHost(v);
+  MudarEEncaminhar(fpConfiguracoes, FProxyHost, v, &TDFeSSL::SetProxyHost);
 }
 
 void TWebServicesConf::SetProxyPort(const std::string& v) {
-  if (v == FProxyPort)
-    return;
-  FProxyPort = v;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL())
-    ssl->SetProxyPort(v);
+  MudarEEncaminhar(fpConfiguracoes, FProxyPort, v, &TDFeSSL::SetProxyPort);
 }
 
 void TWebServicesConf::SetProxyUser(const std::string& v) {
-  if (v == FProxyUser)
-    return;
-  FProxyUser = v;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL())
-    ssl->SetProxyUser(v);
+  MudarEEncaminhar(fpConfiguracoes, FProxyUser, v, &TDFeSSL::SetProxyUser);
 }
 
 void TWebServicesConf::SetProxyPass(const std::string& v) {
-  if (v == FProxyPass)
-    return;
-  FProxyPass = v;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL())
-    ssl->SetProxyPass(v);
+  MudarEEncaminhar(fpConfiguracoes, FProxyPass, v, &TDFeSSL::SetProxyPass);
 }
 
 void TWebServicesConf::SetTimeOut(int v) {
-  if (v == FTimeOut)
-    return;
-  FTimeOut = v;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL())
-    ssl->SetTimeOut(v);
+  MudarEEncaminhar(fpConfiguracoes, FTimeOut, v, &TDFeSSL::SetTimeOut);
 }
 
 void TWebServicesConf::SetTimeOutPorThread(bool v) {
-  if (v == FTimeOutPorThread)
-    return;
-  FTimeOutPorThread = v;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL())
-    ssl->SetTimeOutPorThread(v);
+  MudarEEncaminhar(fpConfiguracoes, FTimeOutPorThread, v, &TDFeSSL::SetTimeOutPorThread);
 }
 
 void TWebServicesConf::SetSSLType(TSSLType v) {
-  if (v == FSSLType)
-    return;
-  FSSLType = v;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL())
-    ssl->SetSSLType(v);
+  MudarEEncaminhar(fpConfiguracoes, FSSLType, v, &TDFeSSL::SetSSLType);
 }
 
 void TWebServicesConf::SetCABundle(const std::string& v) {
-  if (v == FCABundle)
-    return;
-  FCABundle = v;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL())
-    ssl->SetCABundle(v);
+  MudarEEncaminhar(fpConfiguracoes, FCABundle, v, &TDFeSSL::SetCABundle);
 }
 
 std::string TWebServicesConf::LerParamsDoArquivo() {
@@ -365,64 +489,13 @@ void TWebServicesConf::Assign(const TWebServicesConf& d) {
 }
 
 void TWebServicesConf::GravarIni(TMemIniFile& AIni) const {
-  AIni.WriteString(kSessaoDFe, "UF", FUF);
-  GravarOrdinal(AIni, kSessaoDFe, "TimeZone.Modo", FTimeZoneConf.ModoDeteccao());
-  AIni.WriteString(kSessaoDFe, "TimeZone.Str", FTimeZoneConf.TimeZoneStr());
-  AIni.WriteString(kSessaoDFe, "Proxy.Host", FProxyHost);
-  AIni.WriteString(kSessaoDFe, "Proxy.Port", FProxyPort);
-  AIni.WriteString(kSessaoDFe, "Proxy.User", FProxyUser);
-  AIni.WriteString(kSessaoDFe, "Proxy.Pass",
-                   platform::Base64Encode(StrCrypt(FProxyPass, ChaveProxy(FProxyHost))));
-  AIni.WriteString(kSessaoDFe, "CABundle", FCABundle);
-  const std::string& s = fpConfiguracoes.SessaoIni();
-  if (s.empty())
-    return;
-  GravarOrdinal(AIni, s, "Ambiente", FAmbiente);
-  AIni.WriteInteger(s, "Timeout", FTimeOut);
-  AIni.WriteInteger(s, "AguardarConsultaRet", static_cast<int>(FAguardarConsultaRet));
-  AIni.WriteInteger(s, "IntervaloTentativas", static_cast<int>(FIntervaloTentativas));
-  AIni.WriteInteger(s, "Tentativas", FTentativas);
-  GravarOrdinal(AIni, s, "SSLType", FSSLType);
-  GravarSalvar(AIni, s, "WebServices.Salvar", FSalvar);
-  AIni.WriteBool(s, "TimeoutPorThread", FTimeOutPorThread);
-  AIni.WriteBool(s, "Visualizar", FVisualizar);
-  AIni.WriteBool(s, "AjustaAguardaConsultaRet", FAjustaAguardaConsultaRet);
-  AIni.WriteString(s, "QuebradeLinha", FQuebradeLinha);
+  GravarChaves(kWebServicesDFe, *this, AIni, kSessaoDFe);
+  GravarChaves(kWebServicesSessao, *this, AIni, fpConfiguracoes.SessaoIni());
 }
 
 void TWebServicesConf::LerIni(const TMemIniFile& AIni) {
-  SetUF(AIni.ReadString(kSessaoDFe, "UF", FUF));
-  FTimeZoneConf.SetModoDeteccao(LerOrdinal(AIni, kSessaoDFe, "TimeZone.Modo",
-                                           FTimeZoneConf.ModoDeteccao(),
-                                           TTimeZoneModoDeteccao::tzManual));
-  FTimeZoneConf.SetTimeZoneStr(
-      AIni.ReadString(kSessaoDFe, "TimeZone.Str", FTimeZoneConf.TimeZoneStr()));
-  SetProxyHost(AIni.ReadString(kSessaoDFe, "Proxy.Host", FProxyHost));
-  SetProxyPort(AIni.ReadString(kSessaoDFe, "Proxy.Port", FProxyPort));
-  SetProxyUser(AIni.ReadString(kSessaoDFe, "Proxy.User", FProxyUser));
-  SetProxyPass(StrCrypt(platform::Base64Decode(AIni.ReadString(kSessaoDFe, "Proxy.Pass", "")),
-                        ChaveProxy(FProxyHost)));
-  SetCABundle(AIni.ReadString(kSessaoDFe, "CABundle", FCABundle));
-  const std::string& s = fpConfiguracoes.SessaoIni();
-  if (s.empty())
-    return;
-  FAmbiente = LerOrdinal(AIni, s, "Ambiente", FAmbiente, TpcnTipoAmbiente::taHomologacao);
-  SetTimeOut(AIni.ReadInteger(s, "Timeout", FTimeOut));
-  const int aguardar =
-      AIni.ReadInteger(s, "AguardarConsultaRet", static_cast<int>(FAguardarConsultaRet));
-  if (aguardar >= 0)
-    FAguardarConsultaRet = static_cast<unsigned>(aguardar);
-  const int intervalo =
-      AIni.ReadInteger(s, "IntervaloTentativas", static_cast<int>(FIntervaloTentativas));
-  SetIntervaloTentativas(intervalo < 0 ? 0u : static_cast<unsigned>(intervalo));
-  SetTentativas(AIni.ReadInteger(s, "Tentativas", FTentativas));
-  SetSSLType(LerOrdinal(AIni, s, "SSLType", FSSLType, TSSLType::LT_SSHv2));
-  FSalvar = LerSalvar(AIni, s, "WebServices.Salvar", FSalvar);
-  SetTimeOutPorThread(AIni.ReadBool(s, "TimeoutPorThread", FTimeOutPorThread));
-  FVisualizar = AIni.ReadBool(s, "Visualizar", FVisualizar);
-  FAjustaAguardaConsultaRet =
-      AIni.ReadBool(s, "AjustaAguardaConsultaRet", FAjustaAguardaConsultaRet);
-  FQuebradeLinha = AIni.ReadString(s, "QuebradeLinha", FQuebradeLinha);
+  LerChaves(kWebServicesDFe, *this, AIni, kSessaoDFe);
+  LerChaves(kWebServicesSessao, *this, AIni, fpConfiguracoes.SessaoIni());
 }
 
 // ======================================================================== TCertificadosConf
@@ -431,28 +504,15 @@ TCertificadosConf::TCertificadosConf(TConfiguracoes& AConfiguracoes)
     : fpConfiguracoes(AConfiguracoes) {}
 
 void TCertificadosConf::SetArquivoPFX(const std::string& v) {
-  if (v == FArquivoPFX)
-    return;
-  FArquivoPFX = v;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL())
-    ssl->SetArquivoPFX(v);
+  MudarEEncaminhar(fpConfiguracoes, FArquivoPFX, v, &TDFeSSL::SetArquivoPFX);
 }
 
 void TCertificadosConf::SetDadosPFX(const std::string& v) {
-  if (v == FDadosPFX)
-    return;
-  FDadosPFX = v;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL())
-    ssl->SetDadosPFX(v);
+  MudarEEncaminhar(fpConfiguracoes, FDadosPFX, v, &TDFeSSL::SetDadosPFX);
 }
 
 void TCertificadosConf::SetNumeroSerie(const std::string& v) {
-  const std::string normal = SemBrancos(v);
-  if (normal == FNumeroSerie)
-    return;
-  FNumeroSerie = normal;
-  if (TDFeSSL* ssl = fpConfiguracoes.SSL())
-    ssl->SetNumeroSerie(normal);
+  MudarEEncaminhar(fpConfiguracoes, FNumeroSerie, SemBrancos(v), &TDFeSSL::SetNumeroSerie);
 }
 
 std::string TCertificadosConf::Senha() const {
@@ -476,25 +536,18 @@ void TCertificadosConf::Assign(const TCertificadosConf& d) {
 }
 
 void TCertificadosConf::GravarIni(TMemIniFile& AIni) const {
-  AIni.WriteString(kSessaoDFe, "ArquivoPFX", FArquivoPFX);
-  AIni.WriteString(kSessaoDFe, "NumeroSerie", FNumeroSerie);
-  AIni.WriteString(kSessaoDFe, "DadosPFX", platform::Base64Encode(FDadosPFX));
+  GravarChaves(kCertificadosDFe, *this, AIni, kSessaoDFe);
   AIni.WriteString(kSessaoDFe, "Senha", platform::Base64Encode(FSenha));
   AIni.WriteString(kSessaoDFe, "FK", platform::Base64Encode(FK));
-  AIni.WriteBool(kSessaoDFe, "VerificarValidade", FVerificarValidade);
 }
 
 void TCertificadosConf::LerIni(const TMemIniFile& AIni) {
-  SetArquivoPFX(AIni.ReadString(kSessaoDFe, "ArquivoPFX", FArquivoPFX));
-  SetNumeroSerie(AIni.ReadString(kSessaoDFe, "NumeroSerie", FNumeroSerie));
-  SetDadosPFX(platform::Base64Decode(
-      AIni.ReadString(kSessaoDFe, "DadosPFX", platform::Base64Encode(FDadosPFX))));
+  LerChaves(kCertificadosDFe, *this, AIni, kSessaoDFe);
   const std::string senha =
       platform::Base64Decode(AIni.ReadString(kSessaoDFe, "Senha", platform::Base64Encode(FSenha)));
   const std::string chave =
       platform::Base64Decode(AIni.ReadString(kSessaoDFe, "FK", platform::Base64Encode(FK)));
   SetSenha(StrCrypt(senha, chave));
-  FVerificarValidade = AIni.ReadBool(kSessaoDFe, "VerificarValidade", FVerificarValidade);
 }
 
 // ============================================================================ TArquivosConf
@@ -631,35 +684,11 @@ void TArquivosConf::Assign(const TArquivosConf& d) {
 }
 
 void TArquivosConf::GravarIni(TMemIniFile& AIni) const {
-  const std::string& s = fpConfiguracoes.SessaoIni();
-  if (s.empty())
-    return;
-  AIni.WriteString(s, "PathSalvar", PathSalvar());
-  AIni.WriteString(s, "PathSchemas", PathSchemas());
-  AIni.WriteString(s, "IniServicos", IniServicos());
-  GravarSalvar(AIni, s, "Arquivos.Salvar", FSalvar);
-  AIni.WriteBool(s, "AdicionarLiteral", FAdicionarLiteral);
-  AIni.WriteBool(s, "SepararPorCNPJ", FSepararPorCNPJ);
-  AIni.WriteBool(s, "SepararPorModelo", FSepararPorModelo);
-  AIni.WriteBool(s, "SepararPorAno", FSepararPorAno);
-  AIni.WriteBool(s, "SepararPorMes", FSepararPorMes);
-  AIni.WriteBool(s, "SepararPorDia", FSepararPorDia);
+  GravarChaves(kArquivosSessao, *this, AIni, fpConfiguracoes.SessaoIni());
 }
 
 void TArquivosConf::LerIni(const TMemIniFile& AIni) {
-  const std::string& s = fpConfiguracoes.SessaoIni();
-  if (s.empty())
-    return;
-  FPathSalvar = AIni.ReadString(s, "PathSalvar", FPathSalvar);
-  FPathSchemas = AIni.ReadString(s, "PathSchemas", FPathSchemas);
-  FIniServicos = AIni.ReadString(s, "IniServicos", FIniServicos);
-  FSalvar = LerSalvar(AIni, s, "Arquivos.Salvar", FSalvar);
-  FAdicionarLiteral = AIni.ReadBool(s, "AdicionarLiteral", FAdicionarLiteral);
-  FSepararPorCNPJ = AIni.ReadBool(s, "SepararPorCNPJ", FSepararPorCNPJ);
-  FSepararPorModelo = AIni.ReadBool(s, "SepararPorModelo", FSepararPorModelo);
-  FSepararPorAno = AIni.ReadBool(s, "SepararPorAno", FSepararPorAno);
-  SetSepararPorMes(AIni.ReadBool(s, "SepararPorMes", FSepararPorMes));
-  SetSepararPorDia(AIni.ReadBool(s, "SepararPorDia", FSepararPorDia));
+  LerChaves(kArquivosSessao, *this, AIni, fpConfiguracoes.SessaoIni());
 }
 
 // =========================================================================== TConfiguracoes

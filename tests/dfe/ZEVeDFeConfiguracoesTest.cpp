@@ -380,6 +380,17 @@ TEST(TConfiguracoes, OrdinalsOutsideTheirEnumerationAreIgnored) {
   EXPECT_EQ(c.WebServices().SSLType(), TSSLType::LT_all);
 }
 
+TEST(TConfiguracoes, NegativeWaitsInTheFileKeepTheCurrentValues) {
+  TMemIniFile ini;
+  ini.SetText("[Teste]\r\nAguardarConsultaRet=-1\r\nIntervaloTentativas=-5\r\n");
+  TConfiguracoesTeste c;
+  c.WebServices().SetAguardarConsultaRet(5000);
+  c.WebServices().SetIntervaloTentativas(3000);
+  c.LerIni(ini);
+  EXPECT_EQ(c.WebServices().AguardarConsultaRet(), 5000u);
+  EXPECT_EQ(c.WebServices().IntervaloTentativas(), 3000u);
+}
+
 TEST(TConfiguracoes, AssignCopiesEveryPart) {
   TConfiguracoesTeste origem, copia;
   Preencher(origem);

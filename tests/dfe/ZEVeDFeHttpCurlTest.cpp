@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using testenv::TlsServerOptions;
@@ -35,6 +36,11 @@ std::string MensagemDe(const std::function<void()>& f) {
     return e.what();
   }
   return "(nenhum erro)";
+}
+
+// The error message of sending a small envelope to the server.
+std::string ErroDoEnvio(Facade& f, const TlsTestServer& server) {
+  return MensagemDe([&] { f.ssl.Enviar("<env/>", server.url(), "a", "text/xml"); });
 }
 
 } // namespace
@@ -81,7 +87,7 @@ TEST(TDFeHttpCurl, HttpErrorStatusGivesTheInternalErrorMessage) {
   o.body = "<soap:Fault/>";
   TlsTestServer server(o);
   Facade f;
-  EXPECT_EQ(MensagemDe([&] { f.ssl.Enviar("<env/>", server.url(), "a", "text/xml"); }),
+  EXPECT_EQ(ErroDoEnvio(f, server),
             "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: " + server.url() + "\r\n");
   EXPECT_EQ(f.ssl.HTTPResultCode(), 500);
 }
@@ -102,8 +108,7 @@ TEST(TDFeHttpCurl, RefusalsOfTheTlsHandshakeAreTransportErrors) {
   for (const auto& c : cases) {
     Facade f;
     f.ssl.SetUseCertificateHTTP(c.comCertificado);
-    const std::string msg =
-        MensagemDe([&] { f.ssl.Enviar("<env/>", c.server.url(), "a", "text/xml"); });
+    const std::string msg = ErroDoEnvio(f, c.server);
     const std::string prefixo = "Erro Interno: " + std::to_string(f.ssl.InternalErrorCode()) +
                                 "\r\nErro HTTP: 0\r\nURL: " + c.server.url() + "\r\n";
     EXPECT_NE(f.ssl.InternalErrorCode(), 0) << c.nome;
@@ -120,7 +125,7 @@ TEST(TDFeHttpCurl, ThreadModeReportsTheSendErrorItself) {
   Facade f;
   f.ssl.SetTimeOutPorThread(true);
   f.ssl.SetTimeOut(5000);
-  EXPECT_EQ(MensagemDe([&] { f.ssl.Enviar("<env/>", server.url(), "a", "text/xml"); }),
+  EXPECT_EQ(ErroDoEnvio(f, server),
             "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: " + server.url() + "\r\n");
 }
 
@@ -132,8 +137,7 @@ TEST(TDFeHttpCurl, ThreadModeTimeOutAbortsTheRequestPromptly) {
   f.ssl.SetTimeOutPorThread(true);
   f.ssl.SetTimeOut(1000);
   const auto inicio = std::chrono::steady_clock::now();
-  EXPECT_EQ(MensagemDe([&] { f.ssl.Enviar("<env/>", server.url(), "a", "text/xml"); }),
-            "Timeout - Não foi possível obter a resposta do servidor");
+  EXPECT_EQ(ErroDoEnvio(f, server), "Timeout - Não foi possível obter a resposta do servidor");
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(2000));
 }
 

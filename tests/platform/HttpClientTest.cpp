@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace platform;
@@ -36,6 +37,39 @@ HttpRequest soapRequest(const std::string& url, const TlsClientIdentity* id) {
   r.headers = {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:acao\""};
   r.identity = id;
   r.extraCaBundle = TestCertificates::Shared().caCertPem.string();
+  return r;
+}
+
+// How a post to a server that keeps silent for 1.5 s ended, and how long it took; `alongside`
+// runs on another thread from the moment the post starts.
+struct SilentServerPost {
+  bool failed = false;
+  int code = 0;
+  std::string message;
+  std::chrono::steady_clock::duration elapsed{};
+};
+
+SilentServerPost postToSilentServer(HttpClient& client, long timeoutMs,
+                                    const std::function<void()>& alongside = {}) {
+  auto o = demandingClientCert();
+  o.delayMs = 1500;
+  TlsTestServer server(o);
+  auto id = clientIdentity();
+  auto req = soapRequest(server.url(), &id);
+  req.timeoutMs = timeoutMs;
+  SilentServerPost r;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread other;
+  if (alongside)
+    other = std::thread(alongside);
+  try {
+    client.Post(req);
+  } catch (const HttpTransportError& e) {
+    r = {true, e.code(), e.what(), {}};
+  }
+  r.elapsed = std::chrono::steady_clock::now() - start;
+  if (other.joinable())
+    other.join();
   return r;
 }
 
@@ -100,45 +134,22 @@ TEST(HttpClient, ReturnsAnyHttpStatusWithItsBody) {
 }
 
 TEST(HttpClient, SilentServerTimesOutInMilliseconds) {
-  auto o = demandingClientCert();
-  o.delayMs = 1500;
-  TlsTestServer server(o);
-  auto id = clientIdentity();
-  auto req = soapRequest(server.url(), &id);
-  req.timeoutMs = 300;
   HttpClient client;
-  auto start = std::chrono::steady_clock::now();
-  try {
-    client.Post(req);
-    FAIL() << "no time-out";
-  } catch (const HttpTransportError& e) {
-    EXPECT_NE(std::string(e.what()).find("300 ms"), std::string::npos) << e.what();
-  }
-  auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(elapsed, std::chrono::milliseconds(1200));
+  const SilentServerPost r = postToSilentServer(client, 300);
+  ASSERT_TRUE(r.failed) << "no time-out";
+  EXPECT_NE(r.message.find("300 ms"), std::string::npos) << r.message;
+  EXPECT_LT(r.elapsed, std::chrono::milliseconds(1200));
 }
 
 TEST(HttpClient, AbortFromAnotherThreadEndsTheRequest) {
-  auto o = demandingClientCert();
-  o.delayMs = 1500;
-  TlsTestServer server(o);
-  auto id = clientIdentity();
-  auto req = soapRequest(server.url(), &id);
-  req.timeoutMs = 0;
   HttpClient client;
-  std::thread aborter([&] {
+  const SilentServerPost r = postToSilentServer(client, 0, [&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     client.Abort();
   });
-  auto start = std::chrono::steady_clock::now();
-  try {
-    client.Post(req);
-    FAIL() << "not aborted";
-  } catch (const HttpTransportError& e) {
-    EXPECT_EQ(e.code(), HttpClient::AbortedCode());
-  }
-  aborter.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
+  ASSERT_TRUE(r.failed) << "not aborted";
+  EXPECT_EQ(r.code, HttpClient::AbortedCode());
+  EXPECT_LT(r.elapsed, std::chrono::milliseconds(1200));
 }
 
 TEST(HttpClient, ObsoleteProtocolsAreRefusedBeforeConnecting) {
