@@ -35,6 +35,16 @@ void Exibir(const std::string& msg) {
     f(msg);
 }
 
+// The name of a saved file may carry values taken from an answer (a receipt or batch number):
+// a folder separator or a control character in it becomes "_", so the file stays in the save
+// folder.
+std::string NomeDeArquivoSeguro(std::string nome) {
+  for (char& c : nome)
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+      c = '_';
+  return nome;
+}
+
 } // namespace
 
 void DefinirExibicaoDeMensagens(std::function<void(const std::string&)> ExibirMsg) {
@@ -275,23 +285,21 @@ void TDFeWebService::ConferirRespostaVazia() {
 void TDFeWebService::GravarArquivosEnvio() {
   if (FPArqEnv.empty())
     return;
-  const std::string prefixo = MontarPrefixoArquivo();
+  const std::string nome = NomeDeArquivoSeguro(MontarPrefixoArquivo() + "-" + FPArqEnv);
   if (FPConfiguracoes.Geral().Salvar())
-    FPDFeOwner.Gravar(prefixo + "-" + FPArqEnv + ".xml", FPDadosMsg, "",
-                      XmlContemAssinatura(FPDadosMsg));
+    FPDFeOwner.Gravar(nome + ".xml", FPDadosMsg, "", XmlContemAssinatura(FPDadosMsg));
   if (FPConfiguracoes.WebServices().Salvar())
-    FPDFeOwner.Gravar(prefixo + "-" + FPArqEnv + "-soap.xml", FPEnvelopeSoap, "",
-                      XmlContemAssinatura(FPEnvelopeSoap));
+    FPDFeOwner.Gravar(nome + "-soap.xml", FPEnvelopeSoap, "", XmlContemAssinatura(FPEnvelopeSoap));
 }
 
 void TDFeWebService::GravarArquivosResposta() {
   if (FPArqResp.empty())
     return;
-  const std::string prefixo = MontarPrefixoArquivo();
+  const std::string nome = NomeDeArquivoSeguro(MontarPrefixoArquivo() + "-" + FPArqResp);
   if (FPConfiguracoes.Geral().Salvar())
-    FPDFeOwner.Gravar(prefixo + "-" + FPArqResp + ".xml", FPRetWS, "", true);
+    FPDFeOwner.Gravar(nome + ".xml", FPRetWS, "", true);
   if (FPConfiguracoes.WebServices().Salvar())
-    FPDFeOwner.Gravar(prefixo + "-" + FPArqResp + "-soap.xml", FPRetornoWS, "", true);
+    FPDFeOwner.Gravar(nome + "-soap.xml", FPRetornoWS, "", true);
 }
 
 // ------------------------------------------------------------------------ logging and errors

@@ -313,6 +313,22 @@ TEST(TDFeWebService, SavesTheExchangeAsTheSettingsSay) {
   }
 }
 
+TEST(TDFeWebService, SavedNamesTakenFromAnswersStayInTheSaveFolder) {
+  TempDir dir;
+  Cenario c;
+  c.dfe.Configuracoes().Arquivos().SetPathSalvar((dir / "docs").string());
+  c.dfe.Configuracoes().Geral().SetSalvar(true);
+  c.dfe.Configuracoes().WebServices().SetSalvar(false);
+  c.ws.Configurar("", "text/xml", "../env", "lote/../../resp\n");
+  ASSERT_TRUE(c.ws.Executar());
+  std::vector<std::string> gravados;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+    gravados.push_back(fs::relative(e.path(), dir.path()).string());
+  std::sort(gravados.begin(), gravados.end());
+  EXPECT_EQ(gravados,
+            (std::vector<std::string>{"docs", "docs/P-.._env.xml", "docs/P-lote_.._.._resp_.xml"}));
+}
+
 TEST(TDFeWebService, EmptyAnswerCheck) {
   class TConferir : public TServicoTeste {
   public:
