@@ -53,6 +53,21 @@ std::string SemTags(const std::string& html) {
   return r;
 }
 
+// The schema files of the folder, sorted by name without regard to case.
+std::vector<std::string> ListarSchemas(const std::string& pasta) {
+  std::vector<std::string> nomes;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(pasta, ec))
+    if (platform::SameTextAscii(e.path().extension().string(), ".xsd"))
+      nomes.push_back(e.path().filename().string());
+  std::sort(nomes.begin(), nomes.end(), [](const std::string& a, const std::string& b) {
+    return platform::AsciiUpper(a) < platform::AsciiUpper(b);
+  });
+  if (nomes.empty())
+    throw EZEVeDFeException("Nenhum arquivo de Schema encontrado na pasta: \r\n" + pasta);
+  return nomes;
+}
+
 std::string Juntar(const std::vector<std::string>& linhas) {
   std::string r;
   for (const auto& l : linhas)
@@ -385,20 +400,8 @@ void TZEVeDFe::LocalizarArquivoSchema(const std::string& NomeSchema, double& Ver
     FListaDeSchemas.clear();
     FPathSchemas = pasta;
   }
-  if (FListaDeSchemas.empty()) {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(pasta, ec)) {
-      const std::string nome = e.path().filename().string();
-      if (platform::SameTextAscii(e.path().extension().string(), ".xsd"))
-        FListaDeSchemas.push_back(nome);
-    }
-    std::sort(FListaDeSchemas.begin(), FListaDeSchemas.end(),
-              [](const std::string& a, const std::string& b) {
-                return platform::AsciiUpper(a) < platform::AsciiUpper(b);
-              });
-    if (FListaDeSchemas.empty())
-      throw EZEVeDFeException("Nenhum arquivo de Schema encontrado na pasta: \r\n" + pasta);
-  }
+  if (FListaDeSchemas.empty())
+    FListaDeSchemas = ListarSchemas(pasta);
 
   const std::string procurado =
       pedida > 0 ? NomeSchema + FPSeparadorVersaoSchema + VersaoParaTexto(pedida) + ".xsd"

@@ -1,7 +1,7 @@
 #pragma once
 
-// Texts built into the program, found by name without regard to case: what the original
-// program carried as RCDATA resources (the web-service address lists).
+// Texts built into the program (the web-service address lists), found by name without regard
+// to case.
 
 #include <string>
 

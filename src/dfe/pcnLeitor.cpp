@@ -37,7 +37,7 @@ bool parseDecimal(std::string text, double& out) {
 }
 
 // Characters `from` to `from` + len - 1 (1-based) as a number; a pair that is no number is a
-// conversion error, as it was on the original platform.
+// conversion error, never a silent zero.
 int digitsAt(const std::string& s, std::size_t from, std::size_t len) {
   std::string part = from - 1 < s.size() ? s.substr(from - 1, len) : std::string();
   std::int64_t v = 0;

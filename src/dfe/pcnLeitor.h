@@ -27,6 +27,7 @@ public:
   // A byte-order mark selects the encoding; otherwise UTF-8 when the bytes are well-formed,
   // else cp1252. Lines are joined with CR LF, one after the last line too.
   bool CarregarArquivo(const std::string& CaminhoArquivo);
+  // The stream's text as it stands: no decoding, no line joining.
   bool CarregarArquivo(std::istream& stream);
 
   // The `item`-th group (1 for the first) from `TagInicio` to `TagFim` (empty: the same tag) in

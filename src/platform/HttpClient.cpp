@@ -47,11 +47,14 @@ using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
 using MultiPtr = std::unique_ptr<CURLM, MultiDeleter>;
 using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
 
-// State shared with the transfer callbacks: the body received and the last moment bytes moved.
+// State of one transfer: what the callbacks record (the body received, the last moment bytes
+// moved) and how it ended.
 struct Transfer {
   std::string body;
   curl_off_t lastDown = 0, lastUp = 0;
   Clock::time_point lastActivity = Clock::now();
+  char error[CURL_ERROR_SIZE] = {0};
+  bool timedOut = false;
 };
 
 size_t onWrite(char* data, size_t size, size_t count, void* user) {
@@ -135,10 +138,104 @@ private:
   CURL* e_;
 };
 
-std::string proxyAddress(const HttpProxy& p) {
-  if (p.host.empty())
-    return {};
-  return p.port.empty() ? p.host : p.host + ":" + p.port;
+// What the transfer reads from memory while it runs (no copy is kept of these).
+struct RequestMemory {
+  SlistPtr headers;
+  std::string roots;
+  std::unique_ptr<Blob> rootsBlob, certBlob, keyBlob;
+};
+
+void setRequest(Options& o, const HttpRequest& req, Transfer& t, RequestMemory& mem) {
+  o.set(CURLOPT_ERRORBUFFER, t.error);
+  o.set(CURLOPT_URL, req.url.c_str());
+  o.set(CURLOPT_PROTOCOLS_STR, "https,http");
+  o.set(CURLOPT_POST, 1L);
+  o.set(CURLOPT_POSTFIELDS, req.body.data());
+  o.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+  o.set(CURLOPT_NOSIGNAL, 1L);
+  o.set(CURLOPT_FOLLOWLOCATION, 0L);
+  o.set(CURLOPT_WRITEFUNCTION, onWrite);
+  o.set(CURLOPT_WRITEDATA, &t);
+  o.set(CURLOPT_NOPROGRESS, 0L);
+  o.set(CURLOPT_XFERINFOFUNCTION, onProgress);
+  o.set(CURLOPT_XFERINFODATA, &t);
+
+  curl_slist* list = curl_slist_append(nullptr, "Expect:");
+  for (const auto& h : req.headers)
+    list = curl_slist_append(list, h.c_str());
+  mem.headers.reset(list);
+  o.set(CURLOPT_HTTPHEADER, mem.headers.get());
+}
+
+// Verification of the server stays on whatever the caller asks.
+void setTls(Options& o, const HttpRequest& req, const TlsRange& tls, RequestMemory& mem) {
+  o.set(CURLOPT_SSL_VERIFYPEER, 1L);
+  o.set(CURLOPT_SSL_VERIFYHOST, 2L);
+  o.set(CURLOPT_SSLVERSION, tls.version);
+  mem.roots = trustedRoots(req.extraCaBundle);
+  mem.rootsBlob = std::make_unique<Blob>(mem.roots);
+  o.set(CURLOPT_CAINFO_BLOB, &mem.rootsBlob->blob);
+
+  if (req.identity && !req.identity->context().IsNull()) {
+    o.set(CURLOPT_SSL_CTX_FUNCTION, onSslContext);
+    o.set(CURLOPT_SSL_CTX_DATA, const_cast<CertContext*>(&req.identity->context()));
+  } else if (req.identity && !req.identity->empty()) {
+    mem.certBlob = std::make_unique<Blob>(req.identity->certPem());
+    mem.keyBlob = std::make_unique<Blob>(req.identity->keyPem());
+    o.set(CURLOPT_SSLCERTTYPE, "PEM");
+    o.set(CURLOPT_SSLCERT_BLOB, &mem.certBlob->blob);
+    o.set(CURLOPT_SSLKEYTYPE, "PEM");
+    o.set(CURLOPT_SSLKEY_BLOB, &mem.keyBlob->blob);
+  }
+}
+
+// An empty host also turns off the proxy variables of the environment.
+void setProxy(Options& o, const HttpProxy& p) {
+  const std::string address = p.host.empty()   ? std::string()
+                              : p.port.empty() ? p.host
+                                               : p.host + ":" + p.port;
+  o.set(CURLOPT_PROXY, address.c_str());
+  if (!address.empty()) {
+    o.set(CURLOPT_PROXYUSERNAME, p.user.c_str());
+    o.set(CURLOPT_PROXYPASSWORD, p.pass.c_str());
+  }
+}
+
+// Drives the transfer until it ends, the peer stays silent too long or Abort is called.
+CURLcode run(CURLM* multi, CURL* e, Transfer& t, long timeoutMs, const std::atomic<bool>& aborted) {
+  curl_multi_add_handle(multi, e);
+  CURLcode result = CURLE_OK;
+  t.lastActivity = Clock::now();
+  for (;;) {
+    int running = 0;
+    const CURLMcode mc = curl_multi_perform(multi, &running);
+    if (mc != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      std::strncpy(t.error, curl_multi_strerror(mc), CURL_ERROR_SIZE - 1);
+      break;
+    }
+    if (!running) {
+      int left = 0;
+      while (CURLMsg* m = curl_multi_info_read(multi, &left))
+        if (m->msg == CURLMSG_DONE)
+          result = m->data.result;
+      break;
+    }
+    if (aborted.load()) {
+      result = static_cast<CURLcode>(kAbortedCode);
+      std::strncpy(t.error, "Envio cancelado", CURL_ERROR_SIZE - 1);
+      break;
+    }
+    // Every silence of the peer is bounded, during the handshake as while waiting for data.
+    if (timeoutMs > 0 && Clock::now() - t.lastActivity > std::chrono::milliseconds(timeoutMs)) {
+      result = CURLE_OPERATION_TIMEDOUT;
+      t.timedOut = true;
+      break;
+    }
+    curl_multi_poll(multi, nullptr, 0, kPollStepMs, nullptr);
+  }
+  curl_multi_remove_handle(multi, e);
+  return result;
 }
 
 } // namespace
@@ -168,111 +265,31 @@ int HttpClient::AbortedCode() {
 
 HttpResponse HttpClient::Post(const HttpRequest& req) {
   globalInit();
+  // Declared before the handles: the library may touch them until the handles go.
+  Transfer t;
+  RequestMemory mem;
   EasyPtr easy(curl_easy_init());
   MultiPtr multi(curl_multi_init());
   if (!easy || !multi)
     throw HttpTransportError(CURLE_FAILED_INIT, 0, "Falha ao iniciar o transporte HTTP");
-  CURL* e = easy.get();
-  char errbuf[CURL_ERROR_SIZE] = {0};
-  Options o(e);
-  Transfer t;
-
-  TlsRange tls = tlsRange(req.tlsVersion);
+  const TlsRange tls = tlsRange(req.tlsVersion);
   if (!tls.supported)
     throw HttpTransportError(CURLE_SSL_CONNECT_ERROR, 0, "Versão de SSL/TLS não suportada");
 
-  o.set(CURLOPT_ERRORBUFFER, errbuf);
-  o.set(CURLOPT_URL, req.url.c_str());
-  o.set(CURLOPT_PROTOCOLS_STR, "https,http");
-  o.set(CURLOPT_POST, 1L);
-  o.set(CURLOPT_POSTFIELDS, req.body.data());
-  o.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
-  o.set(CURLOPT_NOSIGNAL, 1L);
-  o.set(CURLOPT_FOLLOWLOCATION, 0L);
-  o.set(CURLOPT_WRITEFUNCTION, onWrite);
-  o.set(CURLOPT_WRITEDATA, &t);
-  o.set(CURLOPT_NOPROGRESS, 0L);
-  o.set(CURLOPT_XFERINFOFUNCTION, onProgress);
-  o.set(CURLOPT_XFERINFODATA, &t);
-
-  SlistPtr headers;
-  curl_slist* list = curl_slist_append(nullptr, "Expect:");
-  for (const auto& h : req.headers)
-    list = curl_slist_append(list, h.c_str());
-  headers.reset(list);
-  o.set(CURLOPT_HTTPHEADER, headers.get());
-
-  // Verification of the server stays on whatever the caller asks.
-  o.set(CURLOPT_SSL_VERIFYPEER, 1L);
-  o.set(CURLOPT_SSL_VERIFYHOST, 2L);
-  o.set(CURLOPT_SSLVERSION, tls.version);
-  const std::string roots = trustedRoots(req.extraCaBundle);
-  Blob rootsBlob(roots);
-  o.set(CURLOPT_CAINFO_BLOB, &rootsBlob.blob);
-
-  std::unique_ptr<Blob> certBlob, keyBlob;
-  if (req.identity && !req.identity->context().IsNull()) {
-    o.set(CURLOPT_SSL_CTX_FUNCTION, onSslContext);
-    o.set(CURLOPT_SSL_CTX_DATA, const_cast<CertContext*>(&req.identity->context()));
-  } else if (req.identity && !req.identity->empty()) {
-    certBlob = std::make_unique<Blob>(req.identity->certPem());
-    keyBlob = std::make_unique<Blob>(req.identity->keyPem());
-    o.set(CURLOPT_SSLCERTTYPE, "PEM");
-    o.set(CURLOPT_SSLCERT_BLOB, &certBlob->blob);
-    o.set(CURLOPT_SSLKEYTYPE, "PEM");
-    o.set(CURLOPT_SSLKEY_BLOB, &keyBlob->blob);
-  }
-
-  const std::string proxy = proxyAddress(req.proxy);
-  o.set(CURLOPT_PROXY, proxy.c_str());
-  if (!proxy.empty()) {
-    o.set(CURLOPT_PROXYUSERNAME, req.proxy.user.c_str());
-    o.set(CURLOPT_PROXYPASSWORD, req.proxy.pass.c_str());
-  }
+  Options o(easy.get());
+  setRequest(o, req, t, mem);
+  setTls(o, req, tls, mem);
+  setProxy(o, req.proxy);
   if (req.timeoutMs > 0)
     o.set(CURLOPT_CONNECTTIMEOUT_MS, req.timeoutMs);
 
-  curl_multi_add_handle(multi.get(), e);
-  CURLcode result = CURLE_OK;
-  bool timedOut = false;
-  t.lastActivity = Clock::now();
-  for (;;) {
-    int running = 0;
-    CURLMcode mc = curl_multi_perform(multi.get(), &running);
-    if (mc != CURLM_OK) {
-      result = CURLE_FAILED_INIT;
-      std::strncpy(errbuf, curl_multi_strerror(mc), CURL_ERROR_SIZE - 1);
-      break;
-    }
-    if (!running) {
-      int left = 0;
-      while (CURLMsg* m = curl_multi_info_read(multi.get(), &left))
-        if (m->msg == CURLMSG_DONE)
-          result = m->data.result;
-      break;
-    }
-    if (aborted_.load()) {
-      result = static_cast<CURLcode>(kAbortedCode);
-      std::strncpy(errbuf, "Envio cancelado", CURL_ERROR_SIZE - 1);
-      break;
-    }
-    // Every silence of the peer is bounded, during the handshake as while waiting for data.
-    if (req.timeoutMs > 0 &&
-        Clock::now() - t.lastActivity > std::chrono::milliseconds(req.timeoutMs)) {
-      result = CURLE_OPERATION_TIMEDOUT;
-      timedOut = true;
-      break;
-    }
-    curl_multi_poll(multi.get(), nullptr, 0, kPollStepMs, nullptr);
-  }
-  curl_multi_remove_handle(multi.get(), e);
-
+  const CURLcode result = run(multi.get(), easy.get(), t, req.timeoutMs, aborted_);
   long status = 0;
-  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
   if (result != CURLE_OK) {
-    std::string msg = timedOut
+    std::string msg = t.timedOut
                           ? "Tempo de espera esgotado (" + std::to_string(req.timeoutMs) + " ms)"
-                          : std::string(*errbuf ? errbuf : curl_easy_strerror(result));
+                          : std::string(*t.error ? t.error : curl_easy_strerror(result));
     throw HttpTransportError(static_cast<int>(result), status, msg);
   }
   return HttpResponse{status, std::move(t.body)};
