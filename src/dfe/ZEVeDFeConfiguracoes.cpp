@@ -97,6 +97,25 @@ std::vector<std::string> Linhas(const std::string& texto) {
   return r;
 }
 
+// The date levels of a save folder: the year; the month, after the year or joined to it when
+// there is no year level; then the day. A date of 0 means today.
+std::vector<std::string> NiveisDeData(platform::TDateTime data, bool ano, bool mes, bool dia) {
+  const platform::DateParts dp = platform::DecodeDate(data == 0 ? platform::Date() : data);
+  char a[8], m[4], d[4];
+  std::snprintf(a, sizeof a, "%04d", dp.year);
+  std::snprintf(m, sizeof m, "%02d", dp.month);
+  std::snprintf(d, sizeof d, "%02d", dp.day);
+  std::vector<std::string> niveis;
+  if (ano)
+    niveis.push_back(a);
+  if (mes) {
+    niveis.push_back(ano ? std::string(m) : std::string(a) + m);
+    if (dia)
+      niveis.push_back(d);
+  }
+  return niveis;
+}
+
 std::string ComBarra(const std::string& p) {
   return platform::IncludeTrailingPathDelimiter(platform::Trim(p));
 }
@@ -604,6 +623,7 @@ std::string TArquivosConf::GetPath(const std::string& APath, const std::string& 
   std::string d = APath.empty() ? PathSalvar() : APath;
   auto nivel = [&d](const std::string& n) { d = ComBarra(d) + n; };
 
+  // Made once from the flags; later changes of the flags leave it as it is.
   if (FOrdenacaoPath.Count() == 0) {
     if (FSepararPorCNPJ)
       FOrdenacaoPath.Add().SetItem(TTagOrdenacaoPath::opCNPJ);
@@ -633,21 +653,11 @@ std::string TArquivosConf::GetPath(const std::string& APath, const std::string& 
       nivel(modelo);
       break;
     }
-    case TTagOrdenacaoPath::opData: {
-      const platform::DateParts dp = platform::DecodeDate(Data == 0 ? platform::Date() : Data);
-      char ano[8], mes[4], dia[4];
-      std::snprintf(ano, sizeof ano, "%04d", dp.year);
-      std::snprintf(mes, sizeof mes, "%02d", dp.month);
-      std::snprintf(dia, sizeof dia, "%02d", dp.day);
-      if (FSepararPorAno)
-        nivel(ano);
-      if (FSepararPorMes) {
-        nivel(FSepararPorAno ? std::string(mes) : std::string(ano) + mes);
-        if (FSepararPorDia)
-          nivel(dia);
-      }
+    case TTagOrdenacaoPath::opData:
+      for (const std::string& n :
+           NiveisDeData(Data, FSepararPorAno, FSepararPorMes, FSepararPorDia))
+        nivel(n);
       break;
-    }
     case TTagOrdenacaoPath::opLiteral: {
       // A folder that already ends with the literal, with or without its final "/", keeps it.
       std::string semBarra = d;

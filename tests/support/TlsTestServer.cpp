@@ -60,6 +60,28 @@ std::string lower(std::string s) {
   return s;
 }
 
+std::vector<std::string> serverArguments(const fs::path& tool, const TlsServerOptions& o,
+                                         const fs::path& dir) {
+  std::vector<std::string> args = {tool.string(),
+                                   "--cert",
+                                   o.cert.string(),
+                                   "--key",
+                                   o.key.string(),
+                                   "--status",
+                                   std::to_string(o.status),
+                                   "--body-file",
+                                   (dir / "answer.xml").string(),
+                                   "--record",
+                                   (dir / "requests").string(),
+                                   "--delay-ms",
+                                   std::to_string(o.delayMs)};
+  if (!o.clientCa.empty()) {
+    args.push_back("--client-ca");
+    args.push_back(o.clientCa.string());
+  }
+  return args;
+}
+
 } // namespace
 
 const UntrustedServerCertificate& untrustedServerCertificate() {
@@ -86,31 +108,38 @@ TlsTestServer::TlsTestServer(const TlsServerOptions& o) {
     throw std::runtime_error("test server not built: " + tool.string());
   fs::create_directories(dir_ / "requests");
   writeFile(dir_ / "answer.xml", o.body);
-  std::vector<std::string> args = {tool.string(),
-                                   "--cert",
-                                   o.cert.string(),
-                                   "--key",
-                                   o.key.string(),
-                                   "--status",
-                                   std::to_string(o.status),
-                                   "--body-file",
-                                   (dir_ / "answer.xml").string(),
-                                   "--record",
-                                   (dir_ / "requests").string(),
-                                   "--delay-ms",
-                                   std::to_string(o.delayMs)};
-  if (!o.clientCa.empty()) {
-    args.push_back("--client-ca");
-    args.push_back(o.clientCa.string());
+  const int output = start(tool, serverArguments(tool, o, dir_.path()));
+  try {
+    std::string line = readLine(output, 10000);
+    if (line.rfind("PORT ", 0) != 0)
+      throw std::runtime_error("unexpected test server output: " + line);
+    port_ = std::stoi(line.substr(5));
+  } catch (...) {
+    close(output);
+    close(stdinFd_);
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    throw;
   }
+  close(output);
+}
+
+// Starts the tool with a pipe on its standard input (kept in stdinFd_) and returns the reading
+// end of its standard output.
+int TlsTestServer::start(const fs::path& tool, std::vector<std::string> args) {
   std::vector<char*> argv;
   for (auto& a : args)
     argv.push_back(a.data());
   argv.push_back(nullptr);
 
   int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0)
+  if (pipe(in) != 0)
     throw std::runtime_error("pipe failed");
+  if (pipe(out) != 0) {
+    close(in[0]);
+    close(in[1]);
+    throw std::runtime_error("pipe failed");
+  }
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, in[0], 0);
@@ -121,24 +150,13 @@ TlsTestServer::TlsTestServer(const TlsServerOptions& o) {
   posix_spawn_file_actions_destroy(&fa);
   close(in[0]);
   close(out[1]);
-  stdinFd_ = in[1];
   if (rc != 0) {
+    close(in[1]);
     close(out[0]);
     throw std::runtime_error("cannot start the test server");
   }
-  try {
-    std::string line = readLine(out[0], 10000);
-    if (line.rfind("PORT ", 0) != 0)
-      throw std::runtime_error("unexpected test server output: " + line);
-    port_ = std::stoi(line.substr(5));
-  } catch (...) {
-    close(out[0]);
-    close(stdinFd_);
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    throw;
-  }
-  close(out[0]);
+  stdinFd_ = in[1];
+  return out[0];
 }
 
 TlsTestServer::~TlsTestServer() {

@@ -50,6 +50,8 @@ public:
   std::vector<ReceivedRequest> requests() const;
 
 private:
+  int start(const std::filesystem::path& tool, std::vector<std::string> args);
+
   TempDir dir_;
   int pid_ = -1;
   int stdinFd_ = -1;
