@@ -195,7 +195,8 @@ void setProxy(Options& o, const HttpProxy& p) {
                               : p.port.empty() ? p.host
                                                : p.host + ":" + p.port;
   o.set(CURLOPT_PROXY, address.c_str());
-  if (!address.empty()) {
+  // Empty credentials would still go out, as an authorization for the user "".
+  if (!address.empty() && !(p.user.empty() && p.pass.empty())) {
     o.set(CURLOPT_PROXYUSERNAME, p.user.c_str());
     o.set(CURLOPT_PROXYPASSWORD, p.pass.c_str());
   }

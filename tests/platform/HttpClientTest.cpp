@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace platform;
 using testenv::readFile;
@@ -202,4 +206,72 @@ TEST(HttpClient, ProxySettingIsUsed) {
   HttpClient client;
   EXPECT_THROW(client.Post(req), HttpTransportError);
   EXPECT_TRUE(server.requests().empty());
+}
+
+namespace {
+
+// A proxy on 127.0.0.1 that records what the first client sends before its blank line, then
+// hangs up.
+class RecordingProxy {
+public:
+  RecordingProxy() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
+        ::listen(fd_, 1) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      throw std::runtime_error("proxy socket");
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+      const int c = ::accept(fd_, nullptr, nullptr);
+      if (c < 0)
+        return;
+      char buf[512];
+      ssize_t n;
+      while (received_.find("\r\n\r\n") == std::string::npos &&
+             (n = ::read(c, buf, sizeof buf)) > 0)
+        received_.append(buf, static_cast<std::size_t>(n));
+      ::close(c);
+    });
+  }
+  ~RecordingProxy() {
+    ::shutdown(fd_, SHUT_RDWR);
+    if (thread_.joinable())
+      thread_.join();
+    ::close(fd_);
+  }
+  std::string port() const { return std::to_string(port_); }
+  // What the client sent; only once its post has ended.
+  const std::string& received() const { return received_; }
+
+private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::string received_;
+};
+
+} // namespace
+
+TEST(HttpClient, ProxyCredentialsAreSentOnlyWhenGiven) {
+  struct Case {
+    const char* user;
+    const char* pass;
+    bool authorization;
+  } cases[] = {{"", "", false}, {"joao", "segredo", true}};
+  for (const auto& c : cases) {
+    RecordingProxy proxy;
+    HttpRequest req;
+    req.url = "https://127.0.0.1:1/servico";
+    req.proxy = {"127.0.0.1", proxy.port(), c.user, c.pass};
+    HttpClient client;
+    EXPECT_THROW(client.Post(req), HttpTransportError);
+    const std::string got = proxy.received();
+    EXPECT_EQ(got.rfind("CONNECT 127.0.0.1:1 ", 0), 0u) << got;
+    EXPECT_EQ(got.find("Proxy-Authorization:") != std::string::npos, c.authorization)
+        << c.user << "\n"
+        << got;
+  }
 }
