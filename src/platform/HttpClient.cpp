@@ -148,7 +148,8 @@ struct RequestMemory {
 void setRequest(Options& o, const HttpRequest& req, Transfer& t, RequestMemory& mem) {
   o.set(CURLOPT_ERRORBUFFER, t.error);
   o.set(CURLOPT_URL, req.url.c_str());
-  o.set(CURLOPT_PROTOCOLS_STR, "https,http");
+  // Payroll data never travels in clear, whatever address a services file gives.
+  o.set(CURLOPT_PROTOCOLS_STR, "https");
   o.set(CURLOPT_POST, 1L);
   o.set(CURLOPT_POSTFIELDS, req.body.data());
   o.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));

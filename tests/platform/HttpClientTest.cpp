@@ -210,7 +210,7 @@ TEST(HttpClient, ProxySettingIsUsed) {
 
 namespace {
 
-// A proxy on 127.0.0.1 that records what the first client sends before its blank line, then
+// A listener on 127.0.0.1 that records what the first client sends before its blank line, then
 // hangs up.
 class RecordingProxy {
 public:
@@ -237,14 +237,17 @@ public:
     });
   }
   ~RecordingProxy() {
-    ::shutdown(fd_, SHUT_RDWR);
-    if (thread_.joinable())
-      thread_.join();
+    finish();
     ::close(fd_);
   }
   std::string port() const { return std::to_string(port_); }
-  // What the client sent; only once its post has ended.
-  const std::string& received() const { return received_; }
+  // Stops listening; what the client sent, if it connected at all.
+  const std::string& finish() {
+    ::shutdown(fd_, SHUT_RDWR);
+    if (thread_.joinable())
+      thread_.join();
+    return received_;
+  }
 
 private:
   int fd_ = -1;
@@ -268,10 +271,20 @@ TEST(HttpClient, ProxyCredentialsAreSentOnlyWhenGiven) {
     req.proxy = {"127.0.0.1", proxy.port(), c.user, c.pass};
     HttpClient client;
     EXPECT_THROW(client.Post(req), HttpTransportError);
-    const std::string got = proxy.received();
+    const std::string got = proxy.finish();
     EXPECT_EQ(got.rfind("CONNECT 127.0.0.1:1 ", 0), 0u) << got;
     EXPECT_EQ(got.find("Proxy-Authorization:") != std::string::npos, c.authorization)
         << c.user << "\n"
         << got;
   }
+}
+
+TEST(HttpClient, PlainHttpIsRefusedBeforeConnecting) {
+  RecordingProxy listener;
+  HttpRequest req;
+  req.url = "http://127.0.0.1:" + listener.port() + "/servico";
+  req.body = "<dados>pessoais</dados>";
+  HttpClient client;
+  EXPECT_THROW(client.Post(req), HttpTransportError);
+  EXPECT_EQ(listener.finish(), "");
 }
