@@ -68,13 +68,6 @@ std::vector<std::string> ListarSchemas(const std::string& pasta) {
   return nomes;
 }
 
-std::string Juntar(const std::vector<std::string>& linhas) {
-  std::string r;
-  for (const auto& l : linhas)
-    r += l + "\r\n";
-  return r;
-}
-
 } // namespace
 
 std::string XmlComDeclaracaoUTF8(const std::string& Conteudo) {
@@ -219,7 +212,7 @@ void TZEVeDFe::EnviarEmail(const std::string& sPara, const std::string& sAssunto
   m.AddAddress(sPara);
   m.SetSubject(sAssunto);
   if (sMensagem) {
-    const std::string corpo = Juntar(*sMensagem);
+    const std::string corpo = platform::JoinLines(*sMensagem);
     m.SetBody(corpo);
     m.SetAltBody(SemTags(corpo));
   }

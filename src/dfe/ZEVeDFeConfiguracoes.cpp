@@ -1,4 +1,5 @@
 #include "dfe/ZEVeDFeConfiguracoes.h"
+#include "platform/Files.h"
 
 #include "dfe/ZEVeDFe.h"
 #include "dfe/ZEVeDFeException.h"
@@ -57,13 +58,6 @@ const TUF kUFs[] = {{"AC", 12}, {"AL", 27}, {"AP", 16}, {"AM", 13}, {"BA", 29}, 
                     {"RJ", 33}, {"RN", 24}, {"RS", 43}, {"RO", 11}, {"RR", 14}, {"SC", 42},
                     {"SP", 35}, {"SE", 28}, {"TO", 17}};
 
-std::string ChaveDoRelogio() {
-  const platform::TimeParts t = platform::DecodeTime(platform::Now());
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d%02d%02d%03d", t.hour, t.minute, t.second, t.msec);
-  return buf;
-}
-
 std::string SemBrancos(const std::string& v) {
   return platform::Trim(platform::AsciiUpper(platform::RemoveChars(v, " ")));
 }
@@ -73,28 +67,10 @@ std::string ChaveProxy(const std::string& host) {
 }
 
 std::string LerArquivo(const std::string& nome) {
-  std::ifstream in(nome, std::ios::binary);
-  if (!in)
+  std::optional<std::string> bytes = platform::ReadFile(nome);
+  if (!bytes)
     throw EZEVeDFeException("Não foi possível ler o arquivo: " + nome);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Lines as a text list reads them: CR LF, CR or LF end a line.
-std::vector<std::string> Linhas(const std::string& texto) {
-  std::vector<std::string> r;
-  std::size_t i = 0;
-  while (i < texto.size()) {
-    std::size_t e = texto.find_first_of("\r\n", i);
-    if (e == std::string::npos) {
-      r.push_back(texto.substr(i));
-      break;
-    }
-    r.push_back(texto.substr(i, e - i));
-    i = e + ((texto[e] == '\r' && e + 1 < texto.size() && texto[e + 1] == '\n') ? 2 : 1);
-  }
-  return r;
+  return *bytes;
 }
 
 // The date levels of a save folder: the year; the month, after the year or joined to it when
@@ -468,7 +444,7 @@ std::string TWebServicesConf::LerParamsDoArquivo() {
   if (arq.empty() || !fs::is_regular_file(arq))
     return {};
   std::string texto;
-  for (const auto& l : Linhas(platform::AnsiOrUtf8ToUtf8(LerArquivo(arq))))
+  for (const auto& l : platform::SplitLines(platform::AnsiOrUtf8ToUtf8(LerArquivo(arq))))
     texto += (texto.empty() ? "" : "\r\n") + l;
   return texto;
 }
@@ -481,7 +457,7 @@ void TWebServicesConf::LerParams() {
   std::string texto = LerParamsDoArquivo();
   if (texto.empty())
     texto = LerParamsDoRecurso();
-  FParams = Linhas(texto);
+  FParams = platform::SplitLines(texto);
 }
 
 void TWebServicesConf::Assign(const TWebServicesConf& d) {
@@ -541,7 +517,7 @@ std::string TCertificadosConf::Senha() const {
 void TCertificadosConf::SetSenha(const std::string& v) {
   if (!FK.empty() && StrCrypt(v, FK) == FSenha)
     return;
-  FK = ChaveDoRelogio();
+  FK = HoraComoChave();
   FSenha = StrCrypt(v, FK);
   if (TDFeSSL* ssl = fpConfiguracoes.SSL())
     ssl->SetSenha(v);
@@ -781,5 +757,6 @@ void TConfiguracoes::LerIni(const TMemIniFile& AIni) {
 void TConfiguracoes::LerParams(const std::string& NomeArqParams) {
   if (!fs::is_regular_file(NomeArqParams))
     throw EZEVeDFeException("Arquivo de Parâmetro não encontrado: " + NomeArqParams);
-  WebServices().SetParams(Linhas(platform::AnsiOrUtf8ToUtf8(LerArquivo(NomeArqParams))));
+  WebServices().SetParams(
+      platform::SplitLines(platform::AnsiOrUtf8ToUtf8(LerArquivo(NomeArqParams))));
 }

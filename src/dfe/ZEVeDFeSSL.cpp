@@ -61,20 +61,6 @@ std::unique_ptr<Base> (*FabricaDe(const TEscolha<Lib, Base> (&tabela)[N], Lib li
   return Criar<Base, Base>;
 }
 
-std::string HoraComoChave() {
-  const platform::TimeParts t = platform::DecodeTime(platform::Now());
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d%02d%02d%03d", t.hour, t.minute, t.second, t.msec);
-  return buf;
-}
-
-std::string LinhasComCRLF(const std::vector<std::string>& linhas) {
-  std::string s;
-  for (const auto& l : linhas)
-    s += l + "\r\n";
-  return s;
-}
-
 // Size of the stream from its start; the position is left at the start.
 std::streamoff TamanhoDoStream(std::istream& s) {
   s.clear();
@@ -92,6 +78,13 @@ void ChecarStream(std::istream* AStream) {
 }
 
 } // namespace
+
+std::string HoraComoChave() {
+  const platform::TimeParts t = platform::DecodeTime(platform::Now());
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d%02d%02d%03d", t.hour, t.minute, t.second, t.msec);
+  return buf;
+}
 
 std::string StrCrypt(const std::string& Dados, const std::string& Chave) {
   if (Chave.empty())
@@ -553,7 +546,7 @@ std::string TDFeSSL::CalcHash(const std::string& BinaryString, TSSLDgst Digest,
 
 std::string TDFeSSL::CalcHash(const std::vector<std::string>& AStringList, TSSLDgst Digest,
                               TSSLHashOutput ModoSaida, bool Assina) {
-  return CalcHash(LinhasComCRLF(AStringList), Digest, ModoSaida, Assina);
+  return CalcHash(platform::JoinLines(AStringList), Digest, ModoSaida, Assina);
 }
 
 std::string TDFeSSL::CalcHashArquivo(const std::string& NomeArquivo, TSSLDgst Digest,
@@ -580,7 +573,7 @@ bool TDFeSSL::ValidarHash(const std::string& SourceString, TSSLDgst Digest, cons
 
 bool TDFeSSL::ValidarHash(const std::vector<std::string>& AStringList, TSSLDgst Digest,
                           const std::string& Hash, bool Assinado) {
-  return ValidarHash(LinhasComCRLF(AStringList), Digest, Hash, Assinado);
+  return ValidarHash(platform::JoinLines(AStringList), Digest, Hash, Assinado);
 }
 
 std::string TDFeSSL::CalcHMAC(const std::string& BinaryString, const std::string& AKey,

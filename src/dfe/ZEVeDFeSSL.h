@@ -36,6 +36,8 @@ using TDFeSSLAntesDeAssinar =
 // Keyed XOR of the data with the key (byte i with key byte i mod n); a byte whose result would
 // be zero stays as it is, so the same call with the same key restores the input.
 std::string StrCrypt(const std::string& Dados, const std::string& Chave);
+// A fresh scrambling key: the time of day as "hhnnsszzz".
+std::string HoraComoChave();
 
 class TDFeSSLCryptClass {
 public:

@@ -1,4 +1,6 @@
 #include "dfe/ZEVeDFeWinCrypt.h"
+#include "platform/Files.h"
+#include "platform/Utf8.h"
 
 #include "dfe/ZEVeDFeException.h"
 #include "platform/CertStore.h"
@@ -76,13 +78,10 @@ TListaPIN& ListaPIN() {
 
 // A file that exists but cannot be read is an error of its own, not "no certificate given".
 std::string LerArquivo(const std::string& caminho) {
-  std::ifstream f(caminho, std::ios::binary);
-  std::string dados(std::istreambuf_iterator<char>(f), {});
-  if (!f.good() && !f.eof())
-    throw EZEVeDFeException("Erro ao ler o arquivo: " + caminho);
-  if (dados.empty())
+  std::optional<std::string> dados = platform::ReadFile(caminho);
+  if (!dados || dados->empty())
     throw EZEVeDFeException("Arquivo: " + caminho + " vazio ou ilegível");
-  return dados;
+  return *dados;
 }
 
 // Digest of the whole stream, read from its start in blocks.

@@ -122,32 +122,6 @@ bool textoEmBranco(const TValorCampo& valor) {
   return valor.Tipo() == TValorCampo::TTipo::vcTexto && platform::Trim(valor.ComoTexto()).empty();
 }
 
-std::vector<std::string> dividirLinhas(const std::string& texto) {
-  std::vector<std::string> linhas;
-  std::string atual;
-  for (std::size_t i = 0; i < texto.size(); ++i) {
-    char c = texto[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n')
-        ++i;
-      linhas.push_back(atual);
-      atual.clear();
-    } else {
-      atual += c;
-    }
-  }
-  if (!atual.empty())
-    linhas.push_back(atual);
-  return linhas;
-}
-
-std::string juntarLinhas(const std::vector<std::string>& linhas, const std::string& quebra) {
-  std::string r;
-  for (const std::string& l : linhas)
-    r += l + quebra;
-  return r;
-}
-
 // The placeholders "|TAG¨" that occur in the layout lines.
 std::set<std::string> marcadoresDoLayout(const std::vector<std::string>& layout) {
   std::set<std::string> r;
@@ -447,14 +421,14 @@ void TGerador::gtCampo(const std::string& Tag, const std::string& ConteudoProces
     return;
   std::string marca = "<" + FIDNivel + ">";
   std::string campo = "|" + platform::AsciiUpper(platform::Trim(Tag)) + kMarcaCampoTXT;
-  std::vector<std::string> linhas = dividirLinhas(FArquivoFormatoTXT);
+  std::vector<std::string> linhas = platform::SplitLines(FArquivoFormatoTXT);
   for (std::string& linha : linhas) {
     std::string maiuscula = platform::AsciiUpper(linha);
     std::size_t p = maiuscula.find(campo);
     if (maiuscula.find(marca) != std::string::npos && p != std::string::npos)
       linha.replace(p, campo.size(), "|" + ConteudoProcessado);
   }
-  FArquivoFormatoTXT = juntarLinhas(linhas, "\r");
+  FArquivoFormatoTXT = platform::JoinLines(linhas, "\r");
 }
 
 void TGerador::gtAjustarRegistros(const std::string& ID) {
@@ -464,7 +438,7 @@ void TGerador::gtAjustarRegistros(const std::string& ID) {
     if (linha.find(kMarcaCampoTXT) != std::string::npos)
       registrosVazios.insert(linha);
   std::vector<std::string> saida;
-  for (std::string linha : dividirLinhas(FArquivoFormatoTXT)) {
+  for (std::string linha : platform::SplitLines(FArquivoFormatoTXT)) {
     if (registrosVazios.count(linha))
       continue;
     std::size_t p = linha.find("^ID^", 1);
@@ -484,7 +458,7 @@ void TGerador::gtAjustarRegistros(const std::string& ID) {
     }
     saida.push_back(linha);
   }
-  FArquivoFormatoTXT = juntarLinhas(saida, "\r\n");
+  FArquivoFormatoTXT = platform::JoinLines(saida, "\r\n");
 }
 
 void TGerador::wCampoNFSe(TpcnTipoCampo Tipo, const std::string& ID, const std::string& TAG,

@@ -1,4 +1,5 @@
 #include "dfe/pcnLeitor.h"
+#include "platform/Files.h"
 
 #include "dfe/ZEVeDFeException.h"
 #include "dfe/pcnAuxiliar.h"
@@ -168,27 +169,11 @@ std::string textOfFile(const std::string& bytes) {
 TLeitor::TLeitor() = default;
 
 bool TLeitor::CarregarArquivo(const std::string& CaminhoArquivo) {
-  std::ifstream in(CaminhoArquivo, std::ios::binary);
-  if (!in)
+  std::optional<std::string> bytes = platform::ReadFile(CaminhoArquivo);
+  if (!bytes)
     throw std::runtime_error("Não foi possível abrir o arquivo " + CaminhoArquivo);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  const std::string text = textOfFile(ss.str());
-  // Lines end at CR LF, a lone CR or a lone LF; each is stored with CR LF.
-  std::string joined;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t e = text.find_first_of("\r\n", i);
-    if (e == npos) {
-      joined += text.substr(i);
-      joined += "\r\n";
-      break;
-    }
-    joined += text.substr(i, e - i);
-    joined += "\r\n";
-    i = e + ((text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ? 2 : 1);
-  }
-  FArquivo = std::move(joined);
+  // Every line is kept with CR LF, whatever break the file used.
+  FArquivo = platform::JoinLines(platform::SplitLines(textOfFile(*bytes)));
   return true;
 }
 

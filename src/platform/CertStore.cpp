@@ -1,5 +1,6 @@
 #include "platform/CertStore.h"
 
+#include "platform/Files.h"
 #include "platform/Pkcs11Token.h"
 #include "platform/Pkcs12.h"
 #include "platform/Utf8.h"
@@ -25,12 +26,10 @@ bool IsPfxFile(const fs::directory_entry& e) {
 }
 
 std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in)
+  std::optional<std::string> bytes = ReadFile(p.string());
+  if (!bytes)
     throw CryptoError(CryptoError::Kind::General, "Arquivo: " + p.string() + " não pode ser lido");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return *bytes;
 }
 
 // Certificates of one PFX file: with the password, else with the empty one.

@@ -1,5 +1,7 @@
 #include "platform/HttpClient.h"
 
+#include "platform/Files.h"
+
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -26,12 +28,7 @@ void globalInit() {
 }
 
 std::string readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return {};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return ReadFile(path).value_or("");
 }
 
 struct EasyDeleter {

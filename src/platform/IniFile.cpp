@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "platform/Files.h"
+
 #include "platform/CodePage.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
@@ -23,18 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string readFileBytes(const std::string& path) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec))
-    throw std::runtime_error("Não foi possível ler o arquivo \"" + path + "\": é uma pasta");
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw std::runtime_error("Não foi possível ler o arquivo \"" + path +
-                             "\": " + std::strerror(errno));
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad())
-    throw std::runtime_error("Não foi possível ler o arquivo \"" + path + "\"");
-  return ss.str();
+  std::string why;
+  std::optional<std::string> bytes = ReadFile(path, &why);
+  if (!bytes)
+    throw std::runtime_error("Não foi possível ler o arquivo \"" + path + "\": " + why);
+  return *bytes;
 }
 
 mode_t processUmask() {
@@ -141,18 +136,7 @@ void TMemIniFile::SetStrings(const std::vector<std::string>& lines) {
 }
 
 void TMemIniFile::SetText(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-  }
-  SetStrings(lines);
+  SetStrings(SplitLines(text));
 }
 
 std::vector<std::string> TMemIniFile::GetStrings() const {
@@ -167,10 +151,7 @@ std::vector<std::string> TMemIniFile::GetStrings() const {
 }
 
 std::string TMemIniFile::GetText() const {
-  std::string text;
-  for (const std::string& line : GetStrings())
-    text += line + "\r\n";
-  return text;
+  return JoinLines(GetStrings());
 }
 
 void TMemIniFile::LoadFromFile(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -52,6 +53,12 @@ bool EndsWith(std::string_view s, std::string_view suffix);
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
 
 bool IsAsciiDigit(char c);
+
+// Lines as a text list reads them: CR LF, a lone CR or a lone LF ends a line; a final break
+// adds no empty line.
+std::vector<std::string> SplitLines(std::string_view text);
+// Every line followed by `lineBreak`.
+std::string JoinLines(const std::vector<std::string>& lines, std::string_view lineBreak = "\r\n");
 
 // Keeps only the ASCII digits.
 std::string OnlyDigits(std::string_view s);

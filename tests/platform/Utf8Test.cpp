@@ -52,3 +52,13 @@ TEST(Utf8, ReplaceAllDoesNotRescanReplacement) {
   EXPECT_EQ(ReplaceAll("%ID%/%ID%", "%ID%", "X"), "X/X");
   EXPECT_EQ(OnlyDigits("11.222.333/0001-81"), "11222333000181");
 }
+
+TEST(Utf8, SplitLinesTakesEveryKindOfBreak) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(SplitLines(""), V{});
+  EXPECT_EQ(SplitLines("a"), V{"a"});
+  EXPECT_EQ(SplitLines("a\r\nb\rc\nd\n"), (V{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitLines("a\n\n"), (V{"a", ""}));
+  EXPECT_EQ(JoinLines({"a", "b"}), "a\r\nb\r\n");
+  EXPECT_EQ(JoinLines({"a"}, "\r"), "a\r");
+}
