@@ -149,3 +149,31 @@ TEST_F(IniInputTest, ABadDateRaisesAndTheEventIsRemoved) {
   EXPECT_EQ(iniciais.Count(), 0u);
   EXPECT_TRUE(owner.fake.elementosAssinados.empty());
 }
+
+TEST_F(IniInputTest, UnreadableNumbersRaiseInsteadOfBecomingZero) {
+  const char* const kEnte = "[evtInfoEmpregador]\n[infoOP]\nnrSiafi=1\n[infoEnte]\nnmEnte=X\n";
+  const std::pair<std::string, std::string> casos[] = {
+      {"[evtInfoEmpregador]\nSequencial=doze\n",
+       "'doze' não é um número inteiro válido (evtInfoEmpregador.Sequencial)"},
+      {std::string(kEnte) + "codMunic=31O6200\n",
+       "'31O6200' não é um número inteiro válido (infoEnte.codMunic)"},
+      {std::string(kEnte) + "vrSubteto=1.234,56\n",
+       "'1.234,56' não é um número válido (infoEnte.vrSubteto)"},
+      {"[evtTabEstab]\n[aliqGilrat]\nfap=1,2x\n", "'1,2x' não é um número válido (aliqGilrat.fap)"},
+  };
+  for (const auto& [texto, mensagem] : casos) {
+    try {
+      iniciais.LoadFromIni(texto);
+      ADD_FAILURE() << "no error: " << texto;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(e.what(), mensagem);
+    }
+    EXPECT_EQ(iniciais.Count(), 0u);
+  }
+
+  // A blank value is a value not given.
+  ASSERT_TRUE(iniciais.LoadFromIni("[evtTabEstab]\nSequencial=\n[aliqGilrat]\nfap=\n"));
+  const TEvtTabEstab& e = iniciais.S1005[0].evtTabEstab();
+  EXPECT_EQ(e.Sequencial, 0);
+  EXPECT_EQ(e.infoEstab.DadosEstab().aliqGilrat.Fap, 0.0);
+}
