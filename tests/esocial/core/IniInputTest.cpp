@@ -5,19 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
 using testenv::TeSocialTestOwner;
 
 namespace {
-
-std::string Fixture(const std::string& nome) {
-  const char* dir = std::getenv("VARNELO_FIXTURES_DIR");
-  return (std::filesystem::path(dir ? dir : VARNELO_SOURCE_DIR "/tests/fixtures") / "events" / nome)
-      .string();
-}
 
 class IniInputTest : public ::testing::Test {
 protected:
@@ -31,7 +24,7 @@ const char* const kCabecalhoS1000 = "[evtInfoEmpregador]\nSequencial=1\nModoLanc
 } // namespace
 
 TEST_F(IniInputTest, ReadsAFullEmployerFileAndWritesIt) {
-  ASSERT_TRUE(iniciais.LoadFromIni(Fixture("S1000-alteracao.ini")));
+  ASSERT_TRUE(iniciais.LoadFromIni(FixtureEvento("S1000-alteracao.ini")));
   ASSERT_EQ(iniciais.S1000.Count(), 1u);
   TevtInfoEmpregador& e = iniciais.S1000[0].evtInfoEmpregador();
   EXPECT_EQ(e.ModoLancamento, TModoLancamento::mlAlteracao);
@@ -64,7 +57,7 @@ TEST_F(IniInputTest, ReadsAFullEmployerFileAndWritesIt) {
 }
 
 TEST_F(IniInputTest, ReadsAnEstablishmentWithOnlyTheProcessThatHasItsKind) {
-  ASSERT_TRUE(iniciais.LoadFromIni(Fixture("S1005-inclusao.ini")));
+  ASSERT_TRUE(iniciais.LoadFromIni(FixtureEvento("S1005-inclusao.ini")));
   ASSERT_EQ(iniciais.S1005.Count(), 1u);
   const TEvtTabEstab& e = iniciais.S1005[0].evtTabEstab();
   const TDadosEstab& d = e.infoEstab.DadosEstab();
