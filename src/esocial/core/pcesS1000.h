@@ -87,6 +87,7 @@ public:
   TSoftwareHouseCollection SoftwareHouse;
   TInfoComplementares InfoComplementares;
 
+  // InfoOp always exists; the writer decides on its SIAFI number.
   bool infoOpInst() const { return true; }
   GRUPO_OPCIONAL(TDadosIsencao, DadosIsencao, dadosIsencaoInst);
   GRUPO_OPCIONAL(TInfoOrgInternacional, InfoOrgInternacional, infoOrgInternacionalInst);
