@@ -95,10 +95,8 @@ std::string TeSocialEvento::GerarChaveEsocial(platform::TDateTime emissao, const
 
   // Punctuation must not eat into the 8-digit root or the 14 digits: take the digits first.
   const std::string digitos = platform::OnlyDigits(CNPJF);
-  const TEmpregador tipo = FZEVeeSocial.TipoEmpregador();
-  const bool raiz = tipo == TEmpregador::tePessoaJuridica || tipo == TEmpregador::teOrgaoPublico;
   const std::string numero =
-      ((raiz ? digitos.substr(0, 8) : digitos) + "00000000000000").substr(0, 14);
+      ((IdentificadoPelaRaiz() ? digitos.substr(0, 8) : digitos) + "00000000000000").substr(0, 14);
 
   const platform::DateParts d = platform::DecodeDate(emissao);
   const platform::TimeParts t = platform::DecodeTime(emissao);
@@ -107,6 +105,11 @@ std::string TeSocialEvento::GerarChaveEsocial(platform::TDateTime emissao, const
   return "ID" + std::string(digitos.size() == 14 ? "1" : "2") + numero + Preenche(d.year, 4) +
          Preenche(d.month, 2) + Preenche(d.day, 2) + Preenche(t.hour, 2) + Preenche(t.minute, 2) +
          Preenche(t.second, 2) + Preenche(seq % 100000, 5);
+}
+
+bool TeSocialEvento::IdentificadoPelaRaiz() const {
+  const TEmpregador tipo = FZEVeeSocial.TipoEmpregador();
+  return tipo == TEmpregador::tePessoaJuridica || tipo == TEmpregador::teOrgaoPublico;
 }
 
 void TeSocialEvento::GerarInicioeSocial(const std::string& NomeEvento) {

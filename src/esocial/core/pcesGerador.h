@@ -107,6 +107,9 @@ protected:
   void GerarProcAdmJudFap(const TProcAdmJudFap& pProcAdmJudFap);
 
 private:
+  // Legal entities and state public bodies are identified by the 8-digit root of their CNPJ,
+  // every other employer by its whole number.
+  bool IdentificadoPelaRaiz() const;
   void GerarProcAdmJud(const std::string& GroupName, tpTpProc tpProc, const TProcesso& pProc);
 
   IZEVeeSocial& FZEVeeSocial;
