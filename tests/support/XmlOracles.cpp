@@ -1,7 +1,6 @@
 #include "support/XmlOracles.h"
 
-#include <cstdio>
-#include <sys/wait.h>
+#include "support/TestEnv.h"
 
 namespace testenv {
 
@@ -17,18 +16,10 @@ std::string Aspas(const std::filesystem::path& p) {
 } // namespace
 
 ResultadoFerramenta Executar(const std::string& linha) {
+  int status = -1;
   ResultadoFerramenta r;
-  FILE* p = popen((linha + " 2>&1").c_str(), "r");
-  if (!p) {
-    r.saida = "cannot run: " + linha;
-    return r;
-  }
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-    r.saida.append(buf, n);
-  const int status = pclose(p);
-  r.ok = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  r.saida = shellOutput(linha + " 2>&1", &status);
+  r.ok = status == 0;
   return r;
 }
 

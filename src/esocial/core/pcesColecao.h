@@ -1,7 +1,7 @@
 #pragma once
 
 // The two shapes every layout group is built from: a list that owns its items, and an
-// optional group that exists only once somebody asked for it.
+// optional group.
 
 #include <cstddef>
 #include <memory>
@@ -93,3 +93,19 @@ public:
 private:
   std::unique_ptr<T> FValue;
 };
+
+// Declares an optional group of a record, at the end of the class (it leaves the rest of the
+// class private):
+//   GRUPO_OPCIONAL(TInfoObra, infoObra, infoObraInst);
+// gives infoObra() that creates the group on first use, a const infoObra() that reads a group
+// that exists, and infoObraInst() that tells whether it does. Writers test ...Inst() first.
+// clang-format off
+#define GRUPO_OPCIONAL(Tipo, Nome, NomeInst)                \
+public:                                                     \
+  Tipo& Nome() { return F##Nome.Get(); }                    \
+  const Tipo& Nome() const { return F##Nome.Existing(); }   \
+  bool NomeInst() const { return F##Nome.Inst(); }          \
+                                                            \
+private:                                                    \
+  TLazy<Tipo> F##Nome
+// clang-format on

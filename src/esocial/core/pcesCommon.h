@@ -6,9 +6,8 @@
 // A fresh record is zeroed: empty texts, 0, false, date 0 and every enumeration at its first
 // value, except the disability and retirement flags, which start at "N" so that an event
 // built without them does not declare a fact about the worker that nobody gave.
-// Owned parts are plain members. Parts created on first access sit in a TLazy: the non-const
-// accessor creates them, the ...Inst() test tells whether they exist, and the const accessor
-// (what writers see) only reads a part that exists.
+// Owned parts are plain members; parts created on first access are declared with
+// GRUPO_OPCIONAL (pcesColecao.h).
 
 #include "esocial/core/pcesColecao.h"
 #include "esocial/core/pcesConversaoeSocial.h"
@@ -646,12 +645,7 @@ public:
   virtual ~TRemunPerCollectionItem() = default;
   std::string matricula;
   TRubricaCollection itensRemun;
-  TInfoSaudeColet& infoSaudeColet() { return FinfoSaudeColet.Get(); }
-  const TInfoSaudeColet& infoSaudeColet() const { return FinfoSaudeColet.Existing(); }
-  bool infoSaudeColetInst() const { return FinfoSaudeColet.Inst(); }
-
-private:
-  TLazy<TInfoSaudeColet> FinfoSaudeColet;
+  GRUPO_OPCIONAL(TInfoSaudeColet, infoSaudeColet, infoSaudeColetInst);
 };
 
 class TideEstabLotItem {
@@ -661,20 +655,9 @@ public:
   std::string codLotacao;
   TRubricaCollection detVerbas;
 
-  TInfoSaudeColet& infoSaudeColet() { return FinfoSaudeColet.Get(); }
-  const TInfoSaudeColet& infoSaudeColet() const { return FinfoSaudeColet.Existing(); }
-  bool infoSaudeColetInst() const { return FinfoSaudeColet.Inst(); }
-  TInfoAgNocivo& infoAgNocivo() { return FinfoAgNocivo.Get(); }
-  const TInfoAgNocivo& infoAgNocivo() const { return FinfoAgNocivo.Existing(); }
-  bool infoAgNocivoInst() const { return FinfoAgNocivo.Inst(); }
-  TinfoSimples& infoSimples() { return FinfoSimples.Get(); }
-  const TinfoSimples& infoSimples() const { return FinfoSimples.Existing(); }
-  bool infoSimplesInst() const { return FinfoSimples.Inst(); }
-
-private:
-  TLazy<TInfoSaudeColet> FinfoSaudeColet;
-  TLazy<TInfoAgNocivo> FinfoAgNocivo;
-  TLazy<TinfoSimples> FinfoSimples;
+  GRUPO_OPCIONAL(TInfoSaudeColet, infoSaudeColet, infoSaudeColetInst);
+  GRUPO_OPCIONAL(TInfoAgNocivo, infoAgNocivo, infoAgNocivoInst);
+  GRUPO_OPCIONAL(TinfoSimples, infoSimples, infoSimplesInst);
 };
 using TideEstabLotCollection = TColecao<TideEstabLotItem>;
 
@@ -701,16 +684,8 @@ public:
   double Fap = 0;
   double AliqRatAjust = 0;
 
-  TProcAdmJudRat& ProcAdmJudRat() { return FProcAdmJudRat.Get(); }
-  const TProcAdmJudRat& ProcAdmJudRat() const { return FProcAdmJudRat.Existing(); }
-  bool procAdmJudRatInst() const { return FProcAdmJudRat.Inst(); }
-  TProcAdmJudFap& ProcAdmJudFap() { return FProcAdmJudFap.Get(); }
-  const TProcAdmJudFap& ProcAdmJudFap() const { return FProcAdmJudFap.Existing(); }
-  bool procAdmJudFapInst() const { return FProcAdmJudFap.Inst(); }
-
-private:
-  TLazy<TProcAdmJudRat> FProcAdmJudRat;
-  TLazy<TProcAdmJudFap> FProcAdmJudFap;
+  GRUPO_OPCIONAL(TProcAdmJudRat, ProcAdmJudRat, procAdmJudRatInst);
+  GRUPO_OPCIONAL(TProcAdmJudFap, ProcAdmJudFap, procAdmJudFapInst);
 };
 
 class TInfoProcJudItem {
@@ -746,16 +721,8 @@ public:
 class TVerbasResc {
 public:
   virtual ~TVerbasResc() = default;
-  TProcJudTrabCollection& procJudTrab() { return FprocJudTrab.Get(); }
-  const TProcJudTrabCollection& procJudTrab() const { return FprocJudTrab.Existing(); }
-  bool procJudTrabInst() const { return FprocJudTrab.Inst(); }
-  TInfoMV& infoMV() { return FinfoMV.Get(); }
-  const TInfoMV& infoMV() const { return FinfoMV.Existing(); }
-  bool infoMVInst() const { return FinfoMV.Inst(); }
-
-private:
-  TLazy<TProcJudTrabCollection> FprocJudTrab;
-  TLazy<TInfoMV> FinfoMV;
+  GRUPO_OPCIONAL(TProcJudTrabCollection, procJudTrab, procJudTrabInst);
+  GRUPO_OPCIONAL(TInfoMV, infoMV, infoMVInst);
 };
 
 class TPensaoAlimCollectionItem {
@@ -834,16 +801,8 @@ class TEpcEpi {
 public:
   tpUtilizEPC utilizEPC{};
   tpUtilizEPI utilizEPI{};
-  TEpcCollection& epc() { return Fepc.Get(); }
-  const TEpcCollection& epc() const { return Fepc.Existing(); }
-  bool epcInst() const { return Fepc.Inst(); }
-  TEpiCollection& epi() { return Fepi.Get(); }
-  const TEpiCollection& epi() const { return Fepi.Existing(); }
-  bool epiInst() const { return Fepi.Inst(); }
-
-private:
-  TLazy<TEpcCollection> Fepc;
-  TLazy<TEpiCollection> Fepi;
+  GRUPO_OPCIONAL(TEpcCollection, epc, epcInst);
+  GRUPO_OPCIONAL(TEpiCollection, epi, epiInst);
 };
 
 class TFatRiscoItem {

@@ -15,10 +15,6 @@ int SequenciaAleatoria() {
   return std::uniform_int_distribution<int>(0, 99998)(gerador);
 }
 
-std::string DoisDigitos(int n) {
-  return std::string(1, char('0' + (n / 10) % 10)) + char('0' + n % 10);
-}
-
 std::string Preenche(long long n, std::size_t largura) {
   std::string s = std::to_string(n);
   if (s.size() < largura)
@@ -36,6 +32,26 @@ std::string PrimeiroId(const std::string& xml) {
     return {};
   const std::size_t fim = xml.find(aspas, p + 4);
   return fim == std::string::npos ? std::string() : xml.substr(p + 4, fim - p - 4);
+}
+
+// Event files are saved as lines: every line break becomes CR LF, and CR LF closes the last
+// line.
+std::string LinhasCrLf(const std::string& texto) {
+  std::string r;
+  r.reserve(texto.size() + 64);
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    const char c = texto[i];
+    if (c == '\r' || c == '\n') {
+      r += "\r\n";
+      if (c == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n')
+        ++i;
+    } else {
+      r += c;
+    }
+  }
+  if (r.size() < 2 || r.compare(r.size() - 2, 2, "\r\n") != 0)
+    r += "\r\n";
+  return r;
 }
 
 } // namespace
@@ -79,18 +95,21 @@ std::string TeSocialEvento::GerarChaveEsocial(platform::TDateTime emissao, const
 
   // Punctuation must not eat into the 8-digit root or the 14 digits: take the digits first.
   const std::string digitos = platform::OnlyDigits(CNPJF);
-  const TEmpregador tipo = FZEVeeSocial.TipoEmpregador();
-  const bool raiz = tipo == TEmpregador::tePessoaJuridica || tipo == TEmpregador::teOrgaoPublico;
   const std::string numero =
-      ((raiz ? digitos.substr(0, 8) : digitos) + "00000000000000").substr(0, 14);
+      ((IdentificadoPelaRaiz() ? digitos.substr(0, 8) : digitos) + "00000000000000").substr(0, 14);
 
   const platform::DateParts d = platform::DecodeDate(emissao);
   const platform::TimeParts t = platform::DecodeTime(emissao);
   const long long seq = sequencial < 0 ? -static_cast<long long>(sequencial) : sequencial;
 
   return "ID" + std::string(digitos.size() == 14 ? "1" : "2") + numero + Preenche(d.year, 4) +
-         DoisDigitos(d.month) + DoisDigitos(d.day) + DoisDigitos(t.hour) + DoisDigitos(t.minute) +
-         DoisDigitos(t.second) + Preenche(seq % 100000, 5);
+         Preenche(d.month, 2) + Preenche(d.day, 2) + Preenche(t.hour, 2) + Preenche(t.minute, 2) +
+         Preenche(t.second, 2) + Preenche(seq % 100000, 5);
+}
+
+bool TeSocialEvento::IdentificadoPelaRaiz() const {
+  const TEmpregador tipo = FZEVeeSocial.TipoEmpregador();
+  return tipo == TEmpregador::tePessoaJuridica || tipo == TEmpregador::teOrgaoPublico;
 }
 
 void TeSocialEvento::GerarInicioeSocial(const std::string& NomeEvento) {
@@ -156,26 +175,10 @@ void TeSocialEvento::SaveToFile(const std::string& CaminhoArquivo) const {
   std::filesystem::path caminho(CaminhoArquivo);
   caminho.replace_extension(".xml");
 
-  // Saved as lines: every line break becomes CR LF, and CR LF closes the last line.
-  std::string texto;
-  texto.reserve(FXML.size() + 64);
-  for (std::size_t i = 0; i < FXML.size(); ++i) {
-    const char c = FXML[i];
-    if (c == '\r' || c == '\n') {
-      texto += "\r\n";
-      if (c == '\r' && i + 1 < FXML.size() && FXML[i + 1] == '\n')
-        ++i;
-    } else {
-      texto += c;
-    }
-  }
-  if (texto.size() < 2 || texto.compare(texto.size() - 2, 2, "\r\n") != 0)
-    texto += "\r\n";
-
   std::ofstream out(caminho, std::ios::binary | std::ios::trunc);
   if (!out)
     throw EZEVeeSocialException("Não foi possível criar o arquivo: " + caminho.string());
-  out << texto;
+  out << LinhasCrLf(FXML);
   if (!out.flush())
     throw EZEVeeSocialException("Falha ao gravar o arquivo: " + caminho.string());
 }

@@ -63,7 +63,8 @@ protected:
   // The employer whose number goes into the identifier.
   virtual const TIdeEmpregador& EmpregadorDoEvento() const = 0;
   // The event's groups between the opening and closing of its element: ideEvento,
-  // ideEmpregador and its body.
+  // ideEmpregador and its body. Optional groups are tested with ...Inst() and read through a
+  // const reference: the non-const accessor would create the group it is asked for.
   virtual void GerarConteudo() = 0;
   // Text put before the identifier when GerarXML re-raises an error.
   virtual std::string PrefixoErro() const { return "ID: "; }
@@ -71,10 +72,6 @@ protected:
   // Field shorthands: empty ID, escaping on, no description or attribute.
   void Campo(TpcnTipoCampo tipo, const std::string& tag, int min, int max, int ocorrencias,
              const std::string& valor);
-  void Campo(TpcnTipoCampo tipo, const std::string& tag, int min, int max, int ocorrencias,
-             const char* valor) {
-    Campo(tipo, tag, min, max, ocorrencias, std::string(valor));
-  }
   void Campo(TpcnTipoCampo tipo, const std::string& tag, int min, int max, int ocorrencias,
              int valor);
   void Campo(TpcnTipoCampo tipo, const std::string& tag, int min, int max, int ocorrencias,
@@ -110,6 +107,9 @@ protected:
   void GerarProcAdmJudFap(const TProcAdmJudFap& pProcAdmJudFap);
 
 private:
+  // Legal entities and state public bodies are identified by the 8-digit root of their CNPJ,
+  // every other employer by its whole number.
+  bool IdentificadoPelaRaiz() const;
   void GerarProcAdmJud(const std::string& GroupName, tpTpProc tpProc, const TProcesso& pProc);
 
   IZEVeeSocial& FZEVeeSocial;

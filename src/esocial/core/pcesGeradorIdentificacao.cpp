@@ -66,8 +66,7 @@ void TeSocialEvento::GerarIdeEvento4(const TIdeEvento4& pEvt) {
 void TeSocialEvento::GerarIdeEmpregador(const TIdeEmpregador& pEmp) {
   Grupo("ideEmpregador");
   Campo(tcStr, "tpInsc", 1, 1, 1, tpTpInscToStr(pEmp.TpInsc));
-  const TEmpregador tipo = Owner().TipoEmpregador();
-  if (tipo == TEmpregador::tePessoaJuridica || tipo == TEmpregador::teOrgaoPublico)
+  if (IdentificadoPelaRaiz())
     Campo(tcStr, "nrInsc", 8, 8, 1, platform::Utf8Copy(pEmp.NrInsc, 0, 8));
   else
     Campo(tcStr, "nrInsc", 14, 14, 1, pEmp.NrInsc);

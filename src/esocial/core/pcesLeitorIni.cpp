@@ -1,6 +1,7 @@
 #include "esocial/core/pcesLeitorIni.h"
 
 #include "dfe/ZEVeDFeIniUtil.h"
+#include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
 #include <charconv>
@@ -77,6 +78,13 @@ bool LeData(const std::string& s, platform::TDateTime& out) {
   return true;
 }
 
+// The error of a value that cannot be read: an amount typed wrong must not reach the event as 0.
+std::invalid_argument ValorInvalido(const std::string& Valor, const std::string& OQueDeveriaSer,
+                                    const std::string& Secao, const std::string& Chave) {
+  return std::invalid_argument("'" + Valor + "' não é " + OQueDeveriaSer + " (" + Secao + "." +
+                               Chave + ")");
+}
+
 } // namespace
 
 TLeitorIniEvento::TLeitorIniEvento(const std::string& AIniString) {
@@ -90,17 +98,23 @@ std::string TLeitorIniEvento::Texto(const std::string& Secao, const std::string&
 
 int TLeitorIniEvento::Inteiro(const std::string& Secao, const std::string& Chave,
                               int Padrao) const {
-  return FIni.ReadInteger(Secao, Chave, Padrao);
+  const std::string s = platform::Trim(Texto(Secao, Chave));
+  if (s.empty())
+    return Padrao;
+  int v = 0;
+  if (!platform::TryStrToInt(s, v))
+    throw ValorInvalido(s, "um número inteiro válido", Secao, Chave);
+  return v;
 }
 
 double TLeitorIniEvento::Decimal(const std::string& Secao, const std::string& Chave) const {
-  std::string s = platform::Trim(Texto(Secao, Chave));
-  for (char& c : s)
-    if (c == ',')
-      c = '.';
+  const std::string s = platform::Trim(Texto(Secao, Chave));
+  if (s.empty())
+    return 0;
   double v = 0;
-  auto [fim, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && fim == s.data() + s.size() ? v : 0;
+  if (!platform::TryStrToFloatDotOrComma(s, v))
+    throw ValorInvalido(s, "um número válido", Secao, Chave);
+  return v;
 }
 
 platform::TDateTime TLeitorIniEvento::Data(const std::string& Secao,
@@ -110,7 +124,7 @@ platform::TDateTime TLeitorIniEvento::Data(const std::string& Secao,
     return 0;
   platform::TDateTime d = 0;
   if (!LeData(s, d))
-    throw std::invalid_argument("'" + s + "' não é uma data válida (" + Secao + "." + Chave + ")");
+    throw ValorInvalido(s, "uma data válida", Secao, Chave);
   return d;
 }
 

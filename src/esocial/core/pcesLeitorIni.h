@@ -16,12 +16,12 @@ public:
 
   std::string Texto(const std::string& Secao, const std::string& Chave,
                     const std::string& Padrao = {}) const;
-  // Decimal or "0x" hexadecimal; anything else gives the default.
+  // Decimal or "0x" hexadecimal; empty or missing gives the default.
   int Inteiro(const std::string& Secao, const std::string& Chave, int Padrao = 0) const;
-  // "." or "," as separator; empty or unreadable gives 0.
+  // "." or "," as separator; empty or missing gives 0.
   double Decimal(const std::string& Secao, const std::string& Chave) const;
-  // "0", empty or missing: no date. Otherwise dd/mm/yyyy, optionally followed by hh:nn[:ss];
-  // anything else raises std::invalid_argument.
+  // "0", empty or missing: no date. Otherwise dd/mm/yyyy, optionally followed by hh:nn[:ss].
+  // Inteiro, Decimal and Data raise std::invalid_argument for a value they cannot read.
   platform::TDateTime Data(const std::string& Secao, const std::string& Chave) const;
   // A code of the field's table; an unknown code gives the type's first value.
   template <class Conv>

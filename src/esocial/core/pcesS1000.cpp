@@ -145,87 +145,107 @@ void TevtInfoEmpregador::GerarSituacaoPF(const TSituacaoPF& s) {
   Grupo("/situacaoPF");
 }
 
+namespace {
+
+void LerDadosIsencao(const TLeitorIniEvento& ini, TInfoCadastro& c) {
+  const std::string s = "dadosIsencao";
+  if (!ini.Presente(s, "ideMinLei"))
+    return;
+  TDadosIsencao& d = c.DadosIsencao();
+  d.IdeMinLei = ini.Texto(s, "ideMinLei");
+  d.NrCertif = ini.Texto(s, "nrCertif");
+  d.DtEmisCertif = ini.Data(s, "dtEmisCertif");
+  d.DtVencCertif = ini.Data(s, "dtVencCertif");
+  d.NrProtRenov = ini.Texto(s, "nrProtRenov");
+  d.DtProtRenov = ini.Data(s, "dtProtRenov");
+  d.DtDou = ini.Data(s, "dtDou");
+  d.PagDou = ini.Texto(s, "pagDou");
+}
+
+void LerContato(const TLeitorIniEvento& ini, TContato& c) {
+  const std::string s = "contato";
+  c.NmCtt = ini.Texto(s, "nmCtt");
+  c.CpfCtt = ini.Texto(s, "cpfCtt");
+  c.FoneFixo = ini.Texto(s, "foneFixo");
+  c.FoneCel = ini.Texto(s, "foneCel");
+  c.Email = ini.Texto(s, "email");
+}
+
+void LerInfoEnte(const TLeitorIniEvento& ini, TInfoEnte& e) {
+  const std::string s = "infoEnte";
+  e.nmEnte = ini.Texto(s, "nmEnte");
+  e.uf = ini.Codigo(s, "uf", "SP", StrTotpuf);
+  e.codMunic = ini.Inteiro(s, "codMunic");
+  e.indRPPS = ini.Codigo(s, "indRPPS", "S", StrTotpSimNao);
+  e.subteto = ini.Codigo(s, "subteto", "1", StrTotpIdeSubteto);
+  e.vrSubteto = ini.Decimal(s, "vrSubteto");
+}
+
+// infoEFR and infoEnte belong to infoOP: without a SIAFI number none of the three is read.
+void LerInfoOP(const TLeitorIniEvento& ini, TInfoOP& op) {
+  if (!ini.Presente("infoOP", "nrSiafi"))
+    return;
+  op.nrSiafi = ini.Texto("infoOP", "nrSiafi");
+  if (ini.Presente("infoEFR", "ideEFR")) {
+    op.infoEFR.ideEFR = ini.Codigo("infoEFR", "ideEFR", "S", StrTotpSimNao);
+    op.infoEFR.cnpjEFR = ini.Texto("infoEFR", "cnpjEFR");
+  }
+  if (ini.Presente("infoEnte", "nmEnte"))
+    LerInfoEnte(ini, op.infoEnte);
+}
+
+void LerSoftwareHouse(const TLeitorIniEvento& ini, TSoftwareHouseCollection& lista) {
+  ini.Lista("softwareHouse", 2, "cnpjSoftHouse",
+            [&](const std::string& secao, const std::string& cnpj) {
+              TSoftwareHouseCollectionItem& sh = lista.Add();
+              sh.CnpjSoftHouse = cnpj;
+              sh.NmRazao = ini.Texto(secao, "nmRazao");
+              sh.NmCont = ini.Texto(secao, "nmCont");
+              sh.Telefone = ini.Texto(secao, "telefone");
+              sh.email = ini.Texto(secao, "email");
+            });
+}
+
+void LerInfoComplementares(const TLeitorIniEvento& ini, TInfoComplementares& info) {
+  const std::string s = "infoComplementares";
+  if (ini.Presente(s, "indSitPJ"))
+    info.SituacaoPJ().IndSitPJ = ini.Codigo(s, "indSitPJ", "0", StrTotpIndSitPJ);
+  if (ini.Presente(s, "indSitPF"))
+    info.SituacaoPF().IndSitPF = ini.Codigo(s, "indSitPF", "0", StrTotpIndSitPF);
+}
+
+void LerInfoCadastro(const TLeitorIniEvento& ini, TInfoCadastro& c) {
+  const std::string s = "infoCadastro";
+  c.NmRazao = ini.Texto(s, "nmRazao");
+  c.ClassTrib = ini.Codigo(s, "classTrib", "00", StrToTpClassTrib);
+  c.NatJurid = ini.Texto(s, "natJurid");
+  c.IndCoop = ini.Codigo(s, "indCoop", "0", StrToTpIndCoop);
+  c.IndConstr = ini.Codigo(s, "indConstr", "0", StrToTpIndConstr);
+  c.IndDesFolha = ini.Codigo(s, "indDesFolha", "0", StrToTpIndDesFolha);
+  c.IndOptRegEletron = ini.Codigo(s, "indOptRegEletron", "0", StrToTpIndOptRegEletron);
+  c.IndEntEd = ini.Codigo(s, "indEntEd", "S", StrTotpSimNao);
+  c.IndEtt = ini.Codigo(s, "indEtt", "S", StrTotpSimNao);
+  c.nrRegEtt = ini.Texto(s, "nrRegEtt");
+
+  LerDadosIsencao(ini, c);
+  LerContato(ini, c.Contato);
+  LerInfoOP(ini, c.InfoOp);
+  if (ini.Presente("infoOrgInternacional", "indAcordoIsenMulta"))
+    c.InfoOrgInternacional().IndAcordoIsenMulta =
+        ini.Codigo("infoOrgInternacional", "indAcordoIsenMulta", "0", StrTotpIndAcordoIsencaoMulta);
+  LerSoftwareHouse(ini, c.SoftwareHouse);
+  LerInfoComplementares(ini, c.InfoComplementares);
+}
+
+} // namespace
+
 bool TevtInfoEmpregador::LerArqIni(const std::string& AIniString) {
   const TLeitorIniEvento ini(AIniString);
   LerCabecalhoTabela(ini, "evtInfoEmpregador", *this, ModoLancamento, ideEvento, ideEmpregador,
                      Owner().TipoEmpregador());
   LerPeriodo(ini, "idePeriodo", infoEmpregador.idePeriodo);
-
-  if (ModoLancamento != TModoLancamento::mlExclusao) {
-    TInfoCadastro& c = infoEmpregador.infoCadastro();
-    std::string s = "infoCadastro";
-    c.NmRazao = ini.Texto(s, "nmRazao");
-    c.ClassTrib = ini.Codigo(s, "classTrib", "00", StrToTpClassTrib);
-    c.NatJurid = ini.Texto(s, "natJurid");
-    c.IndCoop = ini.Codigo(s, "indCoop", "0", StrToTpIndCoop);
-    c.IndConstr = ini.Codigo(s, "indConstr", "0", StrToTpIndConstr);
-    c.IndDesFolha = ini.Codigo(s, "indDesFolha", "0", StrToTpIndDesFolha);
-    c.IndOptRegEletron = ini.Codigo(s, "indOptRegEletron", "0", StrToTpIndOptRegEletron);
-    c.IndEntEd = ini.Codigo(s, "indEntEd", "S", StrTotpSimNao);
-    c.IndEtt = ini.Codigo(s, "indEtt", "S", StrTotpSimNao);
-    c.nrRegEtt = ini.Texto(s, "nrRegEtt");
-
-    s = "dadosIsencao";
-    if (ini.Presente(s, "ideMinLei")) {
-      TDadosIsencao& d = c.DadosIsencao();
-      d.IdeMinLei = ini.Texto(s, "ideMinLei");
-      d.NrCertif = ini.Texto(s, "nrCertif");
-      d.DtEmisCertif = ini.Data(s, "dtEmisCertif");
-      d.DtVencCertif = ini.Data(s, "dtVencCertif");
-      d.NrProtRenov = ini.Texto(s, "nrProtRenov");
-      d.DtProtRenov = ini.Data(s, "dtProtRenov");
-      d.DtDou = ini.Data(s, "dtDou");
-      d.PagDou = ini.Texto(s, "pagDou");
-    }
-
-    s = "contato";
-    c.Contato.NmCtt = ini.Texto(s, "nmCtt");
-    c.Contato.CpfCtt = ini.Texto(s, "cpfCtt");
-    c.Contato.FoneFixo = ini.Texto(s, "foneFixo");
-    c.Contato.FoneCel = ini.Texto(s, "foneCel");
-    c.Contato.Email = ini.Texto(s, "email");
-
-    if (ini.Presente("infoOP", "nrSiafi")) {
-      c.InfoOp.nrSiafi = ini.Texto("infoOP", "nrSiafi");
-      s = "infoEFR";
-      if (ini.Presente(s, "ideEFR")) {
-        c.InfoOp.infoEFR.ideEFR = ini.Codigo(s, "ideEFR", "S", StrTotpSimNao);
-        c.InfoOp.infoEFR.cnpjEFR = ini.Texto(s, "cnpjEFR");
-      }
-      s = "infoEnte";
-      if (ini.Presente(s, "nmEnte")) {
-        TInfoEnte& e = c.InfoOp.infoEnte;
-        e.nmEnte = ini.Texto(s, "nmEnte");
-        e.uf = ini.Codigo(s, "uf", "SP", StrTotpuf);
-        e.codMunic = ini.Inteiro(s, "codMunic");
-        e.indRPPS = ini.Codigo(s, "indRPPS", "S", StrTotpSimNao);
-        e.subteto = ini.Codigo(s, "subteto", "1", StrTotpIdeSubteto);
-        e.vrSubteto = ini.Decimal(s, "vrSubteto");
-      }
-    }
-
-    s = "infoOrgInternacional";
-    if (ini.Presente(s, "indAcordoIsenMulta"))
-      c.InfoOrgInternacional().IndAcordoIsenMulta =
-          ini.Codigo(s, "indAcordoIsenMulta", "0", StrTotpIndAcordoIsencaoMulta);
-
-    ini.Lista("softwareHouse", 2, "cnpjSoftHouse",
-              [&](const std::string& secao, const std::string& cnpj) {
-                TSoftwareHouseCollectionItem& sh = c.SoftwareHouse.Add();
-                sh.CnpjSoftHouse = cnpj;
-                sh.NmRazao = ini.Texto(secao, "nmRazao");
-                sh.NmCont = ini.Texto(secao, "nmCont");
-                sh.Telefone = ini.Texto(secao, "telefone");
-                sh.email = ini.Texto(secao, "email");
-              });
-
-    s = "infoComplementares";
-    if (ini.Presente(s, "indSitPJ"))
-      c.InfoComplementares.SituacaoPJ().IndSitPJ = ini.Codigo(s, "indSitPJ", "0", StrTotpIndSitPJ);
-    if (ini.Presente(s, "indSitPF"))
-      c.InfoComplementares.SituacaoPF().IndSitPF = ini.Codigo(s, "indSitPF", "0", StrTotpIndSitPF);
-  }
-
+  if (ModoLancamento != TModoLancamento::mlExclusao)
+    LerInfoCadastro(ini, infoEmpregador.infoCadastro());
   if (ModoLancamento == TModoLancamento::mlAlteracao)
     LerPeriodo(ini, "novaValidade", infoEmpregador.novaValidade());
 

@@ -66,16 +66,8 @@ public:
 
 class TInfoComplementares {
 public:
-  TSituacaoPJ& SituacaoPJ() { return FSituacaoPJ.Get(); }
-  const TSituacaoPJ& SituacaoPJ() const { return FSituacaoPJ.Existing(); }
-  bool situacaoPJInst() const { return FSituacaoPJ.Inst(); }
-  TSituacaoPF& SituacaoPF() { return FSituacaoPF.Get(); }
-  const TSituacaoPF& SituacaoPF() const { return FSituacaoPF.Existing(); }
-  bool situacaoPFInst() const { return FSituacaoPF.Inst(); }
-
-private:
-  TLazy<TSituacaoPJ> FSituacaoPJ;
-  TLazy<TSituacaoPF> FSituacaoPF;
+  GRUPO_OPCIONAL(TSituacaoPJ, SituacaoPJ, situacaoPJInst);
+  GRUPO_OPCIONAL(TSituacaoPF, SituacaoPF, situacaoPFInst);
 };
 
 class TInfoCadastro {
@@ -95,35 +87,18 @@ public:
   TSoftwareHouseCollection SoftwareHouse;
   TInfoComplementares InfoComplementares;
 
-  TDadosIsencao& DadosIsencao() { return FDadosIsencao.Get(); }
-  const TDadosIsencao& DadosIsencao() const { return FDadosIsencao.Existing(); }
-  bool dadosIsencaoInst() const { return FDadosIsencao.Inst(); }
+  // InfoOp always exists; the writer decides on its SIAFI number.
   bool infoOpInst() const { return true; }
-  TInfoOrgInternacional& InfoOrgInternacional() { return FInfoOrgInternacional.Get(); }
-  const TInfoOrgInternacional& InfoOrgInternacional() const {
-    return FInfoOrgInternacional.Existing();
-  }
-  bool infoOrgInternacionalInst() const { return FInfoOrgInternacional.Inst(); }
-
-private:
-  TLazy<TDadosIsencao> FDadosIsencao;
-  TLazy<TInfoOrgInternacional> FInfoOrgInternacional;
+  GRUPO_OPCIONAL(TDadosIsencao, DadosIsencao, dadosIsencaoInst);
+  GRUPO_OPCIONAL(TInfoOrgInternacional, InfoOrgInternacional, infoOrgInternacionalInst);
 };
 
 class TInfoEmpregador {
 public:
   TIdePeriodo idePeriodo;
 
-  TInfoCadastro& infoCadastro() { return FinfoCadastro.Get(); }
-  const TInfoCadastro& infoCadastro() const { return FinfoCadastro.Existing(); }
-  bool infoCadastroInst() const { return FinfoCadastro.Inst(); }
-  TIdePeriodo& novaValidade() { return FnovaValidade.Get(); }
-  const TIdePeriodo& novaValidade() const { return FnovaValidade.Existing(); }
-  bool novaValidadeInst() const { return FnovaValidade.Inst(); }
-
-private:
-  TLazy<TInfoCadastro> FinfoCadastro;
-  TLazy<TIdePeriodo> FnovaValidade;
+  GRUPO_OPCIONAL(TInfoCadastro, infoCadastro, infoCadastroInst);
+  GRUPO_OPCIONAL(TIdePeriodo, novaValidade, novaValidadeInst);
 };
 
 class TevtInfoEmpregador : public TeSocialEvento {

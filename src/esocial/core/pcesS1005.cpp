@@ -90,6 +90,59 @@ void TEvtTabEstab::GerarInfoPCD(const TInfoPCD& pcd) {
   Grupo("/infoPCD");
 }
 
+namespace {
+
+// Both processes of the rate group have the same keys.
+template <class Processo>
+void LerProcessoRat(const TLeitorIniEvento& ini, const std::string& secao, Processo& proc) {
+  proc.tpProc = ini.Codigo(secao, "tpProc", "1", StrTotpTpProc);
+  proc.nrProc = ini.Texto(secao, "nrProc");
+  proc.codSusp = ini.Texto(secao, "codSusp");
+}
+
+void LerAliqGilRat(const TLeitorIniEvento& ini, TAliqGilRat& aliq) {
+  const std::string s = "aliqGilrat";
+  aliq.AliqRat = ini.Codigo(s, "aliqRat", "1", StrTotpAliqRat);
+  aliq.Fap = ini.Decimal(s, "fap");
+  aliq.AliqRatAjust = ini.Decimal(s, "aliqRatAjust");
+  if (ini.Presente("procAdmJudRat", "tpProc"))
+    LerProcessoRat(ini, "procAdmJudRat", aliq.ProcAdmJudRat());
+  if (ini.Presente("procAdmJudFap", "tpProc"))
+    LerProcessoRat(ini, "procAdmJudFap", aliq.ProcAdmJudFap());
+}
+
+void LerInfoTrab(const TLeitorIniEvento& ini, TInfoTrab& trab) {
+  trab.regPt = ini.Codigo("infoTrab", "regPt", "0", StrTotpRegPt);
+
+  const std::string s = "infoApr";
+  TInfoApr& apr = trab.infoApr;
+  apr.contApr = ini.Codigo(s, "contApr", "0", StrTotpContApr);
+  apr.nrProcJud = ini.Texto(s, "nrProcJud");
+  apr.contEntEd = ini.Codigo(s, "contEntEd", "S", StrTotpSimNao);
+  ini.Lista("infoEntEduc", 2, "nrInsc", [&apr](const std::string&, const std::string& nr) {
+    apr.infoEntEduc.Add().nrInsc = nr;
+  });
+
+  if (ini.Presente("infoPCD", "contPCD")) {
+    TInfoPCD& pcd = trab.infoPCD();
+    pcd.contPCD = ini.Codigo("infoPCD", "contPCD", "0", StrTotpContPCD);
+    pcd.nrProcJud = ini.Texto("infoPCD", "nrProcJud");
+  }
+}
+
+void LerDadosEstab(const TLeitorIniEvento& ini, TDadosEstab& dados) {
+  dados.cnaePrep = ini.Texto("dadosEstab", "cnaePrep");
+  LerAliqGilRat(ini, dados.aliqGilrat);
+  if (ini.Presente("infoCaepf", "tpCaepf"))
+    dados.infoCaepf().tpCaepf = ini.Codigo("infoCaepf", "tpCaepf", "1", StrTotpCaepf);
+  if (ini.Presente("infoObra", "indSubstPatrObra"))
+    dados.infoObra().indSubstPatrObra =
+        ini.Codigo("infoObra", "indSubstPatrObra", "1", StrTotpIndSubstPatronalObra);
+  LerInfoTrab(ini, dados.infoTrab);
+}
+
+} // namespace
+
 bool TEvtTabEstab::LerArqIni(const std::string& AIniString) {
   const TLeitorIniEvento ini(AIniString);
   LerCabecalhoTabela(ini, "evtTabEstab", *this, ModoLancamento, ideEvento, ideEmpregador,
@@ -101,48 +154,8 @@ bool TEvtTabEstab::LerArqIni(const std::string& AIniString) {
   ide.iniValid = ini.Texto("ideEstab", "iniValid");
   ide.fimValid = ini.Texto("ideEstab", "fimValid");
 
-  if (ModoLancamento != TModoLancamento::mlExclusao) {
-    TDadosEstab& dados = infoEstab.DadosEstab();
-    dados.cnaePrep = ini.Texto("dadosEstab", "cnaePrep");
-
-    std::string s = "aliqGilrat";
-    dados.aliqGilrat.AliqRat = ini.Codigo(s, "aliqRat", "1", StrTotpAliqRat);
-    dados.aliqGilrat.Fap = ini.Decimal(s, "fap");
-    dados.aliqGilrat.AliqRatAjust = ini.Decimal(s, "aliqRatAjust");
-    auto lerProcesso = [&ini](const std::string& secao, auto& proc) {
-      proc.tpProc = ini.Codigo(secao, "tpProc", "1", StrTotpTpProc);
-      proc.nrProc = ini.Texto(secao, "nrProc");
-      proc.codSusp = ini.Texto(secao, "codSusp");
-    };
-    if (ini.Presente("procAdmJudRat", "tpProc"))
-      lerProcesso("procAdmJudRat", dados.aliqGilrat.ProcAdmJudRat());
-    if (ini.Presente("procAdmJudFap", "tpProc"))
-      lerProcesso("procAdmJudFap", dados.aliqGilrat.ProcAdmJudFap());
-
-    if (ini.Presente("infoCaepf", "tpCaepf"))
-      dados.infoCaepf().tpCaepf = ini.Codigo("infoCaepf", "tpCaepf", "1", StrTotpCaepf);
-    if (ini.Presente("infoObra", "indSubstPatrObra"))
-      dados.infoObra().indSubstPatrObra =
-          ini.Codigo("infoObra", "indSubstPatrObra", "1", StrTotpIndSubstPatronalObra);
-
-    dados.infoTrab.regPt = ini.Codigo("infoTrab", "regPt", "0", StrTotpRegPt);
-    s = "infoApr";
-    TInfoApr& apr = dados.infoTrab.infoApr;
-    apr.contApr = ini.Codigo(s, "contApr", "0", StrTotpContApr);
-    apr.nrProcJud = ini.Texto(s, "nrProcJud");
-    apr.contEntEd = ini.Codigo(s, "contEntEd", "S", StrTotpSimNao);
-    ini.Lista("infoEntEduc", 2, "nrInsc", [&apr](const std::string&, const std::string& nr) {
-      apr.infoEntEduc.Add().nrInsc = nr;
-    });
-
-    s = "infoPCD";
-    if (ini.Presente(s, "contPCD")) {
-      TInfoPCD& pcd = dados.infoTrab.infoPCD();
-      pcd.contPCD = ini.Codigo(s, "contPCD", "0", StrTotpContPCD);
-      pcd.nrProcJud = ini.Texto(s, "nrProcJud");
-    }
-  }
-
+  if (ModoLancamento != TModoLancamento::mlExclusao)
+    LerDadosEstab(ini, infoEstab.DadosEstab());
   if (ModoLancamento == TModoLancamento::mlAlteracao)
     LerPeriodo(ini, "novaValidade", infoEstab.NovaValidade());
 

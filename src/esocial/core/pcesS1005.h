@@ -47,12 +47,7 @@ public:
   tpRegPt regPt{};
   TInfoApr infoApr;
 
-  TInfoPCD& infoPCD() { return FinfoPCD.Get(); }
-  const TInfoPCD& infoPCD() const { return FinfoPCD.Existing(); }
-  bool infoPCDInst() const { return FinfoPCD.Inst(); }
-
-private:
-  TLazy<TInfoPCD> FinfoPCD;
+  GRUPO_OPCIONAL(TInfoPCD, infoPCD, infoPCDInst);
 };
 
 class TDadosEstab {
@@ -61,32 +56,16 @@ public:
   TAliqGilRat aliqGilrat;
   TInfoTrab infoTrab;
 
-  TInfoObra& infoObra() { return FinfoObra.Get(); }
-  const TInfoObra& infoObra() const { return FinfoObra.Existing(); }
-  bool infoObraInst() const { return FinfoObra.Inst(); }
-  TinfoCaepf& infoCaepf() { return FinfoCaepf.Get(); }
-  const TinfoCaepf& infoCaepf() const { return FinfoCaepf.Existing(); }
-  bool infoCaepfInst() const { return FinfoCaepf.Inst(); }
-
-private:
-  TLazy<TInfoObra> FinfoObra;
-  TLazy<TinfoCaepf> FinfoCaepf;
+  GRUPO_OPCIONAL(TInfoObra, infoObra, infoObraInst);
+  GRUPO_OPCIONAL(TinfoCaepf, infoCaepf, infoCaepfInst);
 };
 
 class TInfoEstab {
 public:
   TIdeEstab IdeEstab;
 
-  TDadosEstab& DadosEstab() { return FDadosEstab.Get(); }
-  const TDadosEstab& DadosEstab() const { return FDadosEstab.Existing(); }
-  bool dadosEstabInst() const { return FDadosEstab.Inst(); }
-  TIdePeriodo& NovaValidade() { return FNovaValidade.Get(); }
-  const TIdePeriodo& NovaValidade() const { return FNovaValidade.Existing(); }
-  bool NovaValidadeInst() const { return FNovaValidade.Inst(); }
-
-private:
-  TLazy<TDadosEstab> FDadosEstab;
-  TLazy<TIdePeriodo> FNovaValidade;
+  GRUPO_OPCIONAL(TDadosEstab, DadosEstab, dadosEstabInst);
+  GRUPO_OPCIONAL(TIdePeriodo, NovaValidade, NovaValidadeInst);
 };
 
 class TEvtTabEstab : public TeSocialEvento {

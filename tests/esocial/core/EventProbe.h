@@ -1,11 +1,14 @@
 #pragma once
 
-// A minimal event for tests of the event base and the shared writers: the writers become
-// public, and the body is whatever the test puts in `corpo`.
+// What the event tests share: a minimal event for tests of the event base and the shared
+// writers (the writers become public, and the body is whatever the test puts in `corpo`), and
+// the event input files.
 
 #include "esocial/core/pcesGerador.h"
 #include "support/eSocialTestOwner.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,4 +66,11 @@ inline std::size_t Ocorrencias(const std::string& texto, const std::string& trec
        p = texto.find(trecho, p + trecho.size()))
     ++n;
   return n;
+}
+
+// A file of tests/fixtures/events.
+inline std::string FixtureEvento(const std::string& nome) {
+  const char* dir = std::getenv("VARNELO_FIXTURES_DIR");
+  return (std::filesystem::path(dir ? dir : VARNELO_SOURCE_DIR "/tests/fixtures") / "events" / nome)
+      .string();
 }

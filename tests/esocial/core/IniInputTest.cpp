@@ -5,19 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
 using testenv::TeSocialTestOwner;
 
 namespace {
-
-std::string Fixture(const std::string& nome) {
-  const char* dir = std::getenv("VARNELO_FIXTURES_DIR");
-  return (std::filesystem::path(dir ? dir : VARNELO_SOURCE_DIR "/tests/fixtures") / "events" / nome)
-      .string();
-}
 
 class IniInputTest : public ::testing::Test {
 protected:
@@ -31,7 +24,7 @@ const char* const kCabecalhoS1000 = "[evtInfoEmpregador]\nSequencial=1\nModoLanc
 } // namespace
 
 TEST_F(IniInputTest, ReadsAFullEmployerFileAndWritesIt) {
-  ASSERT_TRUE(iniciais.LoadFromIni(Fixture("S1000-alteracao.ini")));
+  ASSERT_TRUE(iniciais.LoadFromIni(FixtureEvento("S1000-alteracao.ini")));
   ASSERT_EQ(iniciais.S1000.Count(), 1u);
   TevtInfoEmpregador& e = iniciais.S1000[0].evtInfoEmpregador();
   EXPECT_EQ(e.ModoLancamento, TModoLancamento::mlAlteracao);
@@ -64,7 +57,7 @@ TEST_F(IniInputTest, ReadsAFullEmployerFileAndWritesIt) {
 }
 
 TEST_F(IniInputTest, ReadsAnEstablishmentWithOnlyTheProcessThatHasItsKind) {
-  ASSERT_TRUE(iniciais.LoadFromIni(Fixture("S1005-inclusao.ini")));
+  ASSERT_TRUE(iniciais.LoadFromIni(FixtureEvento("S1005-inclusao.ini")));
   ASSERT_EQ(iniciais.S1005.Count(), 1u);
   const TEvtTabEstab& e = iniciais.S1005[0].evtTabEstab();
   const TDadosEstab& d = e.infoEstab.DadosEstab();
@@ -148,4 +141,32 @@ TEST_F(IniInputTest, ABadDateRaisesAndTheEventIsRemoved) {
   EXPECT_THROW(iniciais.LoadFromIni(texto), std::invalid_argument);
   EXPECT_EQ(iniciais.Count(), 0u);
   EXPECT_TRUE(owner.fake.elementosAssinados.empty());
+}
+
+TEST_F(IniInputTest, UnreadableNumbersRaiseInsteadOfBecomingZero) {
+  const char* const kEnte = "[evtInfoEmpregador]\n[infoOP]\nnrSiafi=1\n[infoEnte]\nnmEnte=X\n";
+  const std::pair<std::string, std::string> casos[] = {
+      {"[evtInfoEmpregador]\nSequencial=doze\n",
+       "'doze' não é um número inteiro válido (evtInfoEmpregador.Sequencial)"},
+      {std::string(kEnte) + "codMunic=31O6200\n",
+       "'31O6200' não é um número inteiro válido (infoEnte.codMunic)"},
+      {std::string(kEnte) + "vrSubteto=1.234,56\n",
+       "'1.234,56' não é um número válido (infoEnte.vrSubteto)"},
+      {"[evtTabEstab]\n[aliqGilrat]\nfap=1,2x\n", "'1,2x' não é um número válido (aliqGilrat.fap)"},
+  };
+  for (const auto& [texto, mensagem] : casos) {
+    try {
+      iniciais.LoadFromIni(texto);
+      ADD_FAILURE() << "no error: " << texto;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(e.what(), mensagem);
+    }
+    EXPECT_EQ(iniciais.Count(), 0u);
+  }
+
+  // A blank value is a value not given.
+  ASSERT_TRUE(iniciais.LoadFromIni("[evtTabEstab]\nSequencial=\n[aliqGilrat]\nfap=\n"));
+  const TEvtTabEstab& e = iniciais.S1005[0].evtTabEstab();
+  EXPECT_EQ(e.Sequencial, 0);
+  EXPECT_EQ(e.infoEstab.DadosEstab().aliqGilrat.Fap, 0.0);
 }

@@ -139,3 +139,16 @@ TEST_F(S1000Test, OptionalExemptionDatesAreDecidedOnTheValue) {
     }
   }
 }
+
+TEST_F(S1000Test, WritingCreatesOnlyTheRequiredRegistrationGroup) {
+  evento.ModoLancamento = TModoLancamento::mlAlteracao;
+  gerar();
+  const TInfoEmpregador& info = evento.infoEmpregador;
+  EXPECT_TRUE(info.infoCadastroInst());
+  EXPECT_FALSE(info.novaValidadeInst());
+  const TInfoCadastro& c = info.infoCadastro();
+  EXPECT_FALSE(c.dadosIsencaoInst());
+  EXPECT_FALSE(c.infoOrgInternacionalInst());
+  EXPECT_FALSE(c.InfoComplementares.situacaoPJInst());
+  EXPECT_FALSE(c.InfoComplementares.situacaoPFInst());
+}

@@ -84,3 +84,17 @@ TEST_F(S1005Test, EducationalEntityListLimit) {
     EXPECT_EQ(limite, n > 99 ? 1u : 0u);
   }
 }
+
+TEST_F(S1005Test, WritingCreatesOnlyTheRequiredDataGroup) {
+  evento.ModoLancamento = TModoLancamento::mlAlteracao;
+  gerar();
+  const TInfoEstab& info = evento.infoEstab;
+  EXPECT_TRUE(info.dadosEstabInst());
+  EXPECT_FALSE(info.NovaValidadeInst());
+  const TDadosEstab& d = info.DadosEstab();
+  EXPECT_FALSE(d.infoObraInst());
+  EXPECT_FALSE(d.infoCaepfInst());
+  EXPECT_FALSE(d.infoTrab.infoPCDInst());
+  EXPECT_FALSE(d.aliqGilrat.procAdmJudRatInst());
+  EXPECT_FALSE(d.aliqGilrat.procAdmJudFapInst());
+}

@@ -2,6 +2,8 @@
 // for the test, validated against the official schema, saved where the container saves it,
 // and checked again from the file by xmllint and xmlsec1.
 
+#include "EventProbe.h"
+
 #include "dfe/ZEVeDFeSSL.h"
 #include "esocial/core/pcesAssinador.h"
 #include "esocial/core/pcesIniciais.h"
@@ -12,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -94,12 +95,6 @@ void PreencheS1005(TEvtTabEstab& e, TModoLancamento modo) {
     e.infoEstab.NovaValidade().IniValid = "2019-01";
 }
 
-std::string Fixture(const std::string& nome) {
-  const char* dir = std::getenv("VARNELO_FIXTURES_DIR");
-  return (std::filesystem::path(dir ? dir : VARNELO_SOURCE_DIR "/tests/fixtures") / "events" / nome)
-      .string();
-}
-
 } // namespace
 
 // A component with the real signing facade over the test company's certificate, saving where
@@ -169,7 +164,7 @@ TEST(EventoAssinadoIni, EventsReadFromIniFilesAreSignedAndValid) {
   ComponenteAssinador comp(TVersaoeSocial::ve02_04_02);
   TIniciais iniciais(comp.owner);
   for (const char* nome : {"S1000-alteracao.ini", "S1005-inclusao.ini"})
-    ASSERT_NO_THROW(ASSERT_TRUE(iniciais.LoadFromIni(Fixture(nome)))) << nome;
+    ASSERT_NO_THROW(ASSERT_TRUE(iniciais.LoadFromIni(FixtureEvento(nome)))) << nome;
   iniciais.SaveToFiles();
   ASSERT_EQ(comp.owner.gerados.Count(), 2u);
   comp.VerificaArquivos();
