@@ -223,6 +223,10 @@ TModoLancamento StrToTModoLancamento(bool& ok, std::string_view operacao) {
   return TextoParaValor(ok, operacao, Modos);
 }
 
+std::string TModoLancamentoToStr(TModoLancamento operacao) {
+  return ValorParaTexto(operacao, Modos);
+}
+
 TTipoEvento StrIniToTTipoEvento(bool& ok, std::string_view ini) {
   return ProcurarEvento(ok, ini, "[", "]");
 }

@@ -75,6 +75,8 @@ double TVersaoeSocialToDbl(TVersaoeSocial versao);
 
 // "inclusao", "alteracao", "exclusao".
 TModoLancamento StrToTModoLancamento(bool& ok, std::string_view operacao);
+// The operation's group name in a table event ("inclusao", "alteracao", "exclusao").
+std::string TModoLancamentoToStr(TModoLancamento operacao);
 
 // Type of the event an INI text holds, found by its section "[" + root element + "]" (the event
 // code for the three types without an element); ok false and teS1000 when none is there. The

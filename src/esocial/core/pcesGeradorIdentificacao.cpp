@@ -4,22 +4,6 @@
 
 #include "platform/Utf8.h"
 
-namespace {
-
-const char* NomeModoLancamento(TModoLancamento m) {
-  switch (m) {
-  case TModoLancamento::mlAlteracao:
-    return "alteracao";
-  case TModoLancamento::mlExclusao:
-    return "exclusao";
-  case TModoLancamento::mlInclusao:
-    break;
-  }
-  return "inclusao";
-}
-
-} // namespace
-
 void TeSocialEvento::GerarIdeEvento(const TIdeEvento& pEvt, bool GeraGrupo) {
   if (GeraGrupo)
     Grupo("ideEvento");
@@ -81,11 +65,11 @@ void TeSocialEvento::GerarIdePeriodo(const TIdePeriodo& pIdePeriodo, const std::
 }
 
 void TeSocialEvento::GerarInicioModoLancamento(TModoLancamento pModoLancamento) {
-  Grupo(NomeModoLancamento(pModoLancamento));
+  Grupo(TModoLancamentoToStr(pModoLancamento));
 }
 
 void TeSocialEvento::GerarFimModoLancamento(TModoLancamento pModoLancamento) {
-  Grupo(std::string("/") + NomeModoLancamento(pModoLancamento));
+  Grupo("/" + TModoLancamentoToStr(pModoLancamento));
 }
 
 void TeSocialEvento::GerarFimeSocial() {

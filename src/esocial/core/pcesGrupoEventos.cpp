@@ -1,5 +1,7 @@
 #include "esocial/core/pcesGrupoEventos.h"
 
+#include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "platform/Utf8.h"
 
 #include <filesystem>
@@ -82,8 +84,10 @@ std::string TextoIni(const std::string& AIniString) {
   if (AIniString.find('\n') != std::string::npos ||
       !std::filesystem::is_regular_file(AIniString, ec))
     return AIniString;
-  std::ifstream in(AIniString, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::optional<std::string> bytes = platform::ReadFile(AIniString);
+  if (!bytes)
+    throw EZEVeeSocialException("Não foi possível ler o arquivo: " + AIniString);
+  return platform::AnsiOrUtf8ToUtf8(*bytes);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "esocial/core/pcesIniciais.h"
 #include "esocial/core/pcesTabelas.h"
+#include "platform/CodePage.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,17 @@ TEST_F(IniInputTest, ReadsAFullEmployerFileAndWritesIt) {
             std::string::npos);
   EXPECT_NE(xml.find("<novaValidade><iniValid>2019-01</iniValid><fimValid>2019-12</fimValid>"),
             std::string::npos);
+}
+
+TEST_F(IniInputTest, AnIniFileSavedInTheAnsiCodePageReadsTheSame) {
+  testenv::TempDir dir;
+  const auto arquivo = dir / "S1000.ini";
+  testenv::writeFile(
+      arquivo, platform::Utf8ToCp1252(testenv::readFile(FixtureEvento("S1000-alteracao.ini"))));
+  ASSERT_TRUE(iniciais.LoadFromIni(arquivo.string()));
+  const TInfoCadastro& c =
+      std::as_const(iniciais.S1000[0].evtInfoEmpregador()).infoEmpregador.infoCadastro();
+  EXPECT_EQ(c.NmRazao, "Construções Ação & Cia");
 }
 
 TEST_F(IniInputTest, ReadsAnEstablishmentWithOnlyTheProcessThatHasItsKind) {
