@@ -165,6 +165,9 @@ public:
 
 protected:
   virtual std::unique_ptr<TConfiguracoes> CriarConfiguracoes();
+  // The facade without making the configuration, for a descendant's constructor (where the
+  // virtual factory would not reach a further descendant).
+  TDFeSSL& SSLSemConfiguracao() { return FSSL; }
 
   std::string FPSeparadorVersaoSchema = "_v";
   platform::TMemIniFile FPIniParams;

@@ -1,0 +1,76 @@
+#include "esocial/transmission/ZEVeeSocialEventos.h"
+
+#include "platform/CodePage.h"
+#include "platform/Files.h"
+#include "platform/Utf8.h"
+
+#include <optional>
+
+TEventos::TEventos(IZEVeeSocial& AOwner) : FOwner(AOwner), FIniciais(AOwner), FTabelas(AOwner) {}
+
+std::vector<TeSocialGrupoEventos*> TEventos::Grupos() {
+  return {&FIniciais, &FTabelas};
+}
+
+std::vector<const TeSocialGrupoEventos*> TEventos::Grupos() const {
+  return {&FIniciais, &FTabelas};
+}
+
+void TEventos::Clear() {
+  for (TeSocialGrupoEventos* g : Grupos())
+    g->Clear();
+  FGerados.Clear();
+}
+
+std::size_t TEventos::Count() const {
+  std::size_t n = 0;
+  for (const TeSocialGrupoEventos* g : Grupos())
+    n += g->Count();
+  return n;
+}
+
+void TEventos::GerarXMLs() {
+  FTipoEmpregador = FOwner.TipoEmpregador();
+  for (TeSocialGrupoEventos* g : Grupos())
+    g->GerarXMLs();
+}
+
+void TEventos::SaveToFiles() {
+  FGerados.Clear();
+  for (TeSocialGrupoEventos* g : Grupos())
+    g->SaveToFiles();
+}
+
+bool TEventos::LoadFromString(const std::string& AXMLString) {
+  static const std::string kFim = "</eSocial>";
+  bool adicionou = false;
+  std::string resto = AXMLString;
+  for (std::size_t p = resto.find(kFim); p != std::string::npos; p = resto.find(kFim)) {
+    const std::string evento = resto.substr(0, p + kFim.size());
+    resto = platform::Trim(resto.substr(p + kFim.size()));
+    for (TeSocialGrupoEventos* g : Grupos())
+      adicionou = g->LoadFromString(evento) || adicionou;
+    SaveToFiles();
+  }
+  return adicionou;
+}
+
+bool TEventos::LoadFromStringINI(const std::string& AINIString) {
+  bool adicionou = false;
+  for (TeSocialGrupoEventos* g : Grupos())
+    adicionou = g->LoadFromIni(AINIString) || adicionou;
+  SaveToFiles();
+  return adicionou;
+}
+
+bool TEventos::LoadFromFile(const std::string& CaminhoArquivo, bool ArqXML) {
+  std::optional<std::string> bytes = platform::ReadFile(CaminhoArquivo);
+  if (!bytes)
+    throw EZEVeeSocialException("Não foi possível ler o arquivo: " + CaminhoArquivo);
+  const std::string texto = platform::AnsiOrUtf8ToUtf8(*bytes);
+  return ArqXML ? LoadFromString(texto) : LoadFromStringINI(texto);
+}
+
+bool TEventos::LoadFromIni(const std::string& AIniString) {
+  return LoadFromFile(AIniString, false);
+}

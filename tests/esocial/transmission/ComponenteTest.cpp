@@ -1,0 +1,181 @@
+// The eSocial component as the application uses it: settings, the event container, the event
+// folder and the signing facade together, checked by xmllint and xmlsec1.
+
+#include "esocial/transmission/ZEVeeSocial.h"
+#include "support/TestCertificates.h"
+#include "support/XmlOracles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kCnpj = "11222333000181";
+
+std::string Fixture(const std::string& nome) {
+  return (fs::path(VARNELO_SOURCE_DIR) / "tests/fixtures/events" / nome).string();
+}
+
+void PreencheS1000(TevtInfoEmpregador& e) {
+  e.ModoLancamento = TModoLancamento::mlInclusao;
+  e.ideEvento.TpAmb = TpTpAmb::taProducaoRestrita;
+  e.ideEvento.ProcEmi = TpProcEmi::peAplicEmpregador;
+  e.ideEvento.VerProc = "Varnelo 1.0";
+  e.ideEmpregador.TpInsc = tpTpInsc::tiCNPJ;
+  e.ideEmpregador.NrInsc = kCnpj;
+  e.infoEmpregador.idePeriodo.IniValid = "2018-01";
+  TInfoCadastro& c = e.infoEmpregador.infoCadastro();
+  c.NmRazao = "EMPRESA TESTE LTDA";
+  c.NatJurid = "2062";
+  c.IndEtt = tpSimNao::tpNao;
+  c.Contato.NmCtt = "MARIA DA SILVA";
+  c.Contato.CpfCtt = "11144477735";
+  c.Contato.FoneFixo = "3133334444";
+  c.InfoComplementares.SituacaoPJ().IndSitPJ = tpIndSitPJ::isPJSitNormal;
+}
+
+// A component set up as the application sets it: the company certificate, the official
+// schemas, and event files separated by employer and model under a folder of its own.
+class Componente {
+public:
+  explicit Componente(TVersaoeSocial versao) {
+    TConfiguracoeseSocial& conf = comp.Configuracoes();
+    conf.Geral().SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+    conf.Geral().SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+    conf.Geral().SetVersaoDF(versao);
+    conf.Geral().SetTipoEmpregador(TEmpregador::tePessoaJuridica);
+    conf.Geral().SetIdEmpregador(kCnpj);
+    conf.Certificados().SetArquivoPFX(certs.companyPfx.string());
+    conf.Certificados().SetSenha(certs.password);
+    conf.Arquivos().SetPathSchemas(testenv::schemasDir());
+    conf.Arquivos().SetPathSalvar((pasta / "geral").string());
+    conf.Arquivos().SetPatheSocial((pasta / "eventos").string());
+    conf.Arquivos().SetSepararPorCNPJ(true);
+    conf.Arquivos().SetSepararPorModelo(true);
+  }
+
+  // Every listed file lies in the employer's event folder, passes the schema of its layout
+  // version and carries a signature xmlsec1 accepts.
+  void VerificaGerados(TVersaoeSocial versao) {
+    const fs::path esperada = pasta / "eventos" / kCnpj / "eSocial";
+    ASSERT_GT(comp.Eventos().Gerados().Count(), 0u);
+    for (const TGeradosCollectionItem& g : comp.Eventos().Gerados()) {
+      const fs::path arquivo = g.PathNome + ".xml";
+      ASSERT_TRUE(fs::exists(arquivo)) << arquivo;
+      EXPECT_TRUE(fs::equivalent(arquivo.parent_path(), esperada)) << arquivo;
+      EXPECT_EQ(testenv::readFile(arquivo).rfind(g.XML, 0), 0u) << "the file holds the listed XML";
+      const std::string xsd = testenv::schemasDir() +
+                              TeSocialSchemaToStr(TTipoEventoToSchema(g.TipoEvento)) + "-v" +
+                              TVersaoeSocialToStr(versao) + ".xsd";
+      const auto esquema = testenv::ValidarComXmllint(arquivo, xsd);
+      EXPECT_TRUE(esquema.ok) << esquema.saida;
+      const auto assinatura = testenv::VerificarComXmlsec1(arquivo, certs.caCertPem);
+      EXPECT_TRUE(assinatura.ok) << assinatura.saida;
+      EXPECT_NE(g.XML.find("xmldsig-more#rsa-sha256"), std::string::npos);
+    }
+  }
+
+  const testenv::TestCertificates& certs = testenv::Certs();
+  testenv::TempDir pasta;
+  TZEVeeSocial comp;
+};
+
+} // namespace
+
+class ComponenteVersaoTest : public ::testing::TestWithParam<TVersaoeSocial> {};
+
+TEST_P(ComponenteVersaoTest, WritesSignsAndSavesAnEventInTheEmployersFolder) {
+  Componente c(GetParam());
+  PreencheS1000(c.comp.Eventos().Iniciais().S1000.Add().evtInfoEmpregador());
+  c.comp.Eventos().GerarXMLs();
+  c.comp.Eventos().SaveToFiles();
+  c.comp.Eventos().SaveToFiles(); // a second save rebuilds the list instead of adding to it
+
+  ASSERT_EQ(c.comp.Eventos().Gerados().Count(), 1u);
+  EXPECT_EQ(c.comp.Eventos().Gerados()[0].TipoEvento, TTipoEvento::teS1000);
+  EXPECT_NE(c.comp.Eventos().Gerados()[0].XML.find("/v" + TVersaoeSocialToStr(GetParam())),
+            std::string::npos);
+  c.VerificaGerados(GetParam());
+
+  // The signed text, twice in a row, loads as two events into another component.
+  const std::string xml = c.comp.Eventos().Gerados()[0].XML;
+  Componente outro(GetParam());
+  EXPECT_TRUE(outro.comp.Eventos().LoadFromString(xml + "\r\n" + xml + "\r\n"));
+  EXPECT_EQ(outro.comp.Eventos().Count(), 2u);
+  EXPECT_EQ(outro.comp.Eventos().Gerados().Count(), 2u);
+  outro.VerificaGerados(GetParam());
+  EXPECT_FALSE(outro.comp.Eventos().LoadFromString("<eSocial/>"));
+
+  c.comp.Eventos().Clear();
+  EXPECT_EQ(c.comp.Eventos().Count(), 0u);
+  EXPECT_EQ(c.comp.Eventos().Gerados().Count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versoes, ComponenteVersaoTest,
+                         ::testing::Values(TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02),
+                         [](const auto& info) { return TVersaoeSocialToStr(info.param); });
+
+TEST(ComponenteIni, AnIniEventIsReadSignedAndSavedThroughTheComponent) {
+  Componente c(TVersaoeSocial::ve02_04_02);
+  EXPECT_TRUE(
+      c.comp.Eventos().LoadFromStringINI(testenv::readFile(Fixture("S1000-alteracao.ini"))));
+  ASSERT_EQ(c.comp.Eventos().Iniciais().S1000.Count(), 1u);
+  EXPECT_EQ(c.comp.Eventos().Gerados().Count(), 1u);
+  c.VerificaGerados(TVersaoeSocial::ve02_04_02);
+
+  // The file form reads the same; a text naming no event adds nothing and says so.
+  EXPECT_TRUE(c.comp.Eventos().LoadFromIni(Fixture("S1000-alteracao.ini")));
+  EXPECT_FALSE(c.comp.Eventos().LoadFromStringINI("[semEvento]\nchave=1\n"));
+  EXPECT_EQ(c.comp.Eventos().Count(), 2u);
+  EXPECT_EQ(c.comp.Eventos().Gerados().Count(), 2u);
+  EXPECT_THROW(c.comp.Eventos().LoadFromIni((c.pasta / "nao-existe.ini").string()),
+               EZEVeeSocialException);
+}
+
+TEST(ComponenteServicos, IdentityAndServiceAddressesComeFromTheESocialSettings) {
+  TZEVeeSocial comp;
+  EXPECT_EQ(comp.About(), "ZEVeeSocial Ver: 2.4.1");
+  EXPECT_EQ(comp.GetNomeModeloDFe(), "eSocial");
+  EXPECT_EQ(comp.GetNameSpaceURI(),
+            " http://www.esocial.gov.br/servicos/empregador/lote/eventos/envio/v1_1_0");
+  EXPECT_EQ(comp.SSL().SSLDgst(), TSSLDgst::dgstSHA256);
+  EXPECT_EQ(comp.Configuracoes().SessaoIni(), "eSocial");
+  EXPECT_EQ(comp.Configuracoes().WebServices().ResourceName(), "ZEVeeSocialServicos");
+
+  const std::pair<const char*, const char*> schemas[] = {
+      {"EnviarLoteEventos", "EnvioLoteEventos"},
+      {"ConsultarLoteEventos", "ConsultaLoteEventos"},
+      {"NFeAutorizacao", ""}};
+  for (const auto& [servico, schema] : schemas)
+    EXPECT_EQ(comp.NomeSchemaDoServico(servico), schema) << servico;
+
+  struct Caso {
+    TpcnTipoAmbiente ambiente;
+    TLayOut layout;
+    const char* url;
+  };
+  const Caso casos[] = {
+      {TpcnTipoAmbiente::taHomologacao, TLayOut::LayEnvioLoteEventos,
+       "https://webservices.producaorestrita.esocial.gov.br/servicos/empregador/"
+       "enviarloteeventos/WsEnviarLoteEventos.svc"},
+      {TpcnTipoAmbiente::taProducao, TLayOut::LayEnvioLoteEventos,
+       "https://webservices.envio.esocial.gov.br/servicos/empregador/enviarloteeventos/"
+       "WsEnviarLoteEventos.svc"},
+      {TpcnTipoAmbiente::taProducao, TLayOut::LayConsultaLoteEventos,
+       "https://webservices.consulta.esocial.gov.br/servicos/empregador/consultarloteeventos/"
+       "WsConsultarLoteEventos.svc"},
+  };
+  comp.Configuracoes().Geral().SetVersaoDF(TVersaoeSocial::ve02_04_02);
+  for (const Caso& c : casos) {
+    comp.Configuracoes().WebServices().SetAmbiente(c.ambiente);
+    double versao = 1.0;
+    std::string url;
+    comp.LerServicoDeParams(c.layout, versao, url);
+    EXPECT_EQ(url, c.url);
+    EXPECT_DOUBLE_EQ(versao, 2.0402);
+  }
+}
