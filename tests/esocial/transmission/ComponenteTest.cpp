@@ -179,3 +179,19 @@ TEST(ComponenteServicos, IdentityAndServiceAddressesComeFromTheESocialSettings) 
     EXPECT_DOUBLE_EQ(versao, 2.0402);
   }
 }
+
+TEST(ComponenteConfiguracoes, CopyingTheSettingsKeepsTheESocialOnes) {
+  TZEVeeSocial comp;
+  TConfiguracoeseSocial& de = comp.Configuracoes();
+  de.Geral().SetVersaoDF(TVersaoeSocial::ve02_04_02);
+  de.Geral().SetTipoEmpregador(TEmpregador::tePessoaFisica);
+  de.Geral().SetIdEmpregador("11144477735");
+  de.Arquivos().SetPatheSocial("/srv/esocial");
+
+  TConfiguracoeseSocial copia;
+  copia.Assign(de);
+  EXPECT_EQ(copia.Geral().VersaoDF(), TVersaoeSocial::ve02_04_02);
+  EXPECT_EQ(copia.Geral().TipoEmpregador(), TEmpregador::tePessoaFisica);
+  EXPECT_EQ(copia.Geral().IdEmpregador(), "11144477735");
+  EXPECT_EQ(copia.Arquivos().PatheSocial(), "/srv/esocial");
+}
