@@ -13,8 +13,9 @@ namespace {
 constexpr std::string_view kSemAcento =
     "AAAAAAACEEEEIIIIDNOOOOOx0UUUUYbBaaaaaaaceeeeiiiionooooo/0uuuuyby";
 
+// Backspace is left out: XML 1.0 cannot carry it.
 bool caractereSimples(char32_t cp) {
-  return cp == 8 || cp == '\n' || cp == '\r' || (cp >= 32 && cp <= 126);
+  return cp == '\n' || cp == '\r' || (cp >= 32 && cp <= 126);
 }
 
 std::string retirarAcentos(std::string_view texto) {

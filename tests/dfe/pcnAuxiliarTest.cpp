@@ -29,6 +29,8 @@ TEST(PrepararTextoXML, OtherCharactersBecomeOneBlankEachWhenFolding) {
   // Euro sign, an ordinal indicator, a tab and a Chinese character: one blank per character,
   // not per byte.
   EXPECT_EQ(PrepararTextoXML(false, "a€b\tcºd中e", true, false, ";"), "a b c d e");
+  // A backspace is no XML character either: kept, the document would not parse.
+  EXPECT_EQ(PrepararTextoXML(false, "a\bb", true, false, ";"), "a b");
 }
 
 TEST(PrepararTextoXML, WithoutFoldingTextStaysUtf8) {
