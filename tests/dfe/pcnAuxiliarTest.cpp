@@ -41,6 +41,15 @@ TEST(PrepararTextoXML, WithoutFoldingTextStaysUtf8) {
                              "b\tc",
                              false, false, ";"),
             "a b\tc");
+  // So do the non-characters U+FFFE and U+FFFF and bytes that are no UTF-8: one blank each.
+  EXPECT_EQ(PrepararTextoXML(false,
+                             "a\xEF\xBF\xBF"
+                             "b\xEF\xBF\xBE"
+                             "c\xC3"
+                             "d\xFF"
+                             "e",
+                             false, false, ";"),
+            "a b c d e");
 }
 
 TEST(PrepararTextoXML, BreaksKeptWhenNotReplaced) {
