@@ -13,8 +13,9 @@ namespace {
 constexpr std::string_view kSemAcento =
     "AAAAAAACEEEEIIIIDNOOOOOx0UUUUYbBaaaaaaaceeeeiiiionooooo/0uuuuyby";
 
+// Backspace is left out: XML 1.0 cannot carry it.
 bool caractereSimples(char32_t cp) {
-  return cp == 8 || cp == '\n' || cp == '\r' || (cp >= 32 && cp <= 126);
+  return cp == '\n' || cp == '\r' || (cp >= 32 && cp <= 126);
 }
 
 std::string retirarAcentos(std::string_view texto) {
@@ -30,12 +31,26 @@ std::string retirarAcentos(std::string_view texto) {
   return r;
 }
 
-// XML 1.0 cannot carry C0 controls other than tab, line feed and carriage return.
+bool caractereXML(std::uint32_t cp) {
+  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+// XML 1.0 cannot carry C0 controls other than tab, line feed and carriage return, the
+// non-characters U+FFFE and U+FFFF, nor bytes that are no UTF-8: each becomes one blank.
 std::string trocarControles(std::string_view texto) {
-  std::string r(texto);
-  for (char& c : r)
-    if (static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\n' && c != '\r')
-      c = ' ';
+  std::string r;
+  r.reserve(texto.size());
+  for (std::size_t i = 0; i < texto.size();) {
+    std::size_t inicio = i;
+    char32_t cp = 0;
+    bool valido = platform::Utf8Decode(texto, i, cp) > 0;
+    platform::Utf8Next(texto, i);
+    if (valido && caractereXML(cp))
+      r.append(texto.substr(inicio, i - inicio));
+    else
+      r += ' ';
+  }
   return r;
 }
 
@@ -90,11 +105,6 @@ std::string substituirQuebras(std::string_view texto, std::string_view quebra) {
     }
   }
   return r;
-}
-
-bool caractereXML(std::uint32_t cp) {
-  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
-         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
 }
 
 // Reads "&#233;" or "&#xE9;" at the start of `texto`; false when it is not a well-formed

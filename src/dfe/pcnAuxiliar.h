@@ -9,7 +9,8 @@
 // Prepares text to stand between XML tags: optionally folds accented letters to ASCII (other
 // non-ASCII characters become a blank), escapes the five XML special characters, optionally
 // collapses runs of blanks and replaces line breaks, and trims. Without folding the text stays
-// UTF-8; control characters XML cannot carry become a blank either way.
+// UTF-8; characters XML cannot carry (controls, U+FFFE, U+FFFF, bytes that are no UTF-8)
+// become a blank either way.
 std::string PrepararTextoXML(bool RetirarEspacos, std::string_view Texto, bool RetirarAcentos,
                              bool SubstituirQuebrasLinha, std::string_view QuebraDeLinha);
 

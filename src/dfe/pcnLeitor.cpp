@@ -25,18 +25,6 @@ bool parseInteger(std::string_view s, std::int64_t& out) {
   return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
-// "." and "," are both taken as the decimal point.
-bool parseDecimal(std::string text, double& out) {
-  for (char& c : text)
-    if (c == ',')
-      c = '.';
-  std::string_view s = text;
-  if (!s.empty() && s.front() == '+')
-    s.remove_prefix(1);
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && !s.empty();
-}
-
 // Characters `from` to `from` + len - 1 (1-based) as a number; a pair that is no number is a
 // conversion error, never a silent zero.
 int digitsAt(const std::string& s, std::size_t from, std::size_t len) {
@@ -61,11 +49,10 @@ platform::TDateTime timeAt(const std::string& s, std::size_t h, std::size_t n, s
   return r;
 }
 
-// The digits of the text; a minus sign in front of the number keeps it negative.
+// The digits of the text; a minus sign in front of the number keeps it negative. A text
+// without any digit is no number, not a zero.
 TValorCampo integerOf(const std::string& content) {
   std::string digits = platform::OnlyDigits(content);
-  if (digits.empty())
-    return TValorCampo(std::int64_t(0));
   std::int64_t v = 0;
   if (!parseInteger(digits, v))
     throw platform::EConvertError("'" + content + "' não é um inteiro válido");
@@ -105,8 +92,11 @@ TValorCampo convert(TpcnTipoCampo tipo, const std::string& tag, const std::strin
   case TpcnTipoCampo::tcDatHorCFe:
     return TValorCampo::DataHora(dateAt(c, 1, 5, 7) + timeAt(c, 9, 11, 13));
   default: {
+    // "." and "," are both taken as the decimal point; anything else is no number, not a zero.
     double d = 0;
-    return TValorCampo(double(parseDecimal(c, d) ? d : 0.0));
+    if (!platform::TryStrToFloatDotOrComma(c, d))
+      throw platform::EConvertError("'" + c + "' não é um valor de ponto flutuante válido");
+    return TValorCampo(d);
   }
   }
 }

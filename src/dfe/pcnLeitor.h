@@ -38,7 +38,7 @@ public:
 
   // Typed value of the first field `TAG` of `Grupo` (tag case ignored); a field that occurs
   // only after the tag `TAGparada` counts as absent. An empty field of a type other than text
-  // is the integer 0; malformed dates, times and integers raise platform::EConvertError.
+  // is the integer 0; malformed dates, times and numbers raise platform::EConvertError.
   TValorCampo rCampo(TpcnTipoCampo Tipo, const std::string& TAG, const std::string& TAGparada = "");
   std::string rCampoCNPJCPF(const std::string& TAGparada = "");
   // Value of the attribute `Atributo` (given with its "=", as "Id=") in `Grupo`; with `Tag`,

@@ -20,6 +20,14 @@ bool lerInteiroTexto(std::string_view t, std::int64_t& out) {
   return erro == std::errc() && fim == t.data() + t.size();
 }
 
+// Whether the number falls on a calendar day of the years 1 to 9999, the only ones a date-time
+// can be decoded to.
+bool noCalendario(double dt) {
+  static const double primeiro = platform::EncodeDate(1, 1, 1);
+  static const double depoisDoUltimo = platform::EncodeDate(9999, 12, 31) + 1;
+  return std::isfinite(dt) && dt > primeiro - 1 && dt < depoisDoUltimo;
+}
+
 } // namespace
 
 std::string TextoDeReal(double v) {
@@ -28,6 +36,8 @@ std::string TextoDeReal(double v) {
 
 // As the platform shows a date-time: the date, then the time when there is one.
 std::string TextoDeDataHora(platform::TDateTime dt) {
+  if (!noCalendario(dt))
+    return TextoDeReal(dt);
   platform::TimeParts t = platform::DecodeTime(dt);
   bool temHora = t.hour != 0 || t.minute != 0 || t.second != 0;
   const auto& fs = platform::FormatSettings();
@@ -139,10 +149,12 @@ platform::TDateTime TValorCampo::ComoDataHora() const {
     break;
   }
   case TTipo::vcInteiro:
-    return static_cast<double>(FInteiro);
+    if (noCalendario(static_cast<double>(FInteiro)))
+      return static_cast<double>(FInteiro);
+    break;
   case TTipo::vcReal:
   case TTipo::vcDataHora:
-    if (std::isfinite(FReal))
+    if (noCalendario(FReal))
       return FReal;
     break;
   case TTipo::vcBooleano:

@@ -51,8 +51,9 @@ public:
   bool ComoReal(double& out) const;
   // False for text other than "true"/"false" (any case) or a number.
   bool ComoBooleano(bool& out) const;
-  // A float is read as a date-time (days since 1899-12-30), text as "dd/mm/yyyy [hh:nn[:ss]]",
-  // blank text as no date. Throws std::invalid_argument for anything else.
+  // A number is read as a date-time (days since 1899-12-30, years 1 to 9999), text as
+  // "dd/mm/yyyy [hh:nn[:ss]]", blank text as no date. Throws std::invalid_argument for anything
+  // else.
   platform::TDateTime ComoDataHora() const;
 
 private:

@@ -164,8 +164,10 @@ void TMemIniFile::UpdateFile(TFileAccess access) const {
   std::string text = GetText();
   std::string bytes;
   if (encoding_ == TIniEncoding::Ansi) {
+    // Checked with the loader's own decoding: cp1252 bytes that happen to form UTF-8 ("Ã©")
+    // would read back as other text.
     bytes = Utf8ToCp1252(text);
-    if (Cp1252ToUtf8(bytes) != text)
+    if (AnsiOrUtf8ToUtf8(bytes) != text)
       bytes = "\xEF\xBB\xBF" + text;
   } else {
     bytes = std::move(text);

@@ -45,7 +45,8 @@ public:
   void LoadFromFile(const std::string& path);
   // Writes the content to FileName(), replacing the file in one step (a crash leaves the old
   // file or the new one, never half of it). In cp1252 unless a character does not fit that
-  // page: then the file is written as UTF-8 with a byte-order mark, so nothing is lost.
+  // page, or the cp1252 bytes would read back as UTF-8: then the file is written as UTF-8 with
+  // a byte-order mark, so nothing is lost.
   void UpdateFile(TFileAccess access = TFileAccess::Shared) const;
 
   // A section counts even when it has no keys.

@@ -29,6 +29,8 @@ TEST(PrepararTextoXML, OtherCharactersBecomeOneBlankEachWhenFolding) {
   // Euro sign, an ordinal indicator, a tab and a Chinese character: one blank per character,
   // not per byte.
   EXPECT_EQ(PrepararTextoXML(false, "a€b\tcºd中e", true, false, ";"), "a b c d e");
+  // A backspace is no XML character either: kept, the document would not parse.
+  EXPECT_EQ(PrepararTextoXML(false, "a\bb", true, false, ";"), "a b");
 }
 
 TEST(PrepararTextoXML, WithoutFoldingTextStaysUtf8) {
@@ -39,6 +41,15 @@ TEST(PrepararTextoXML, WithoutFoldingTextStaysUtf8) {
                              "b\tc",
                              false, false, ";"),
             "a b\tc");
+  // So do the non-characters U+FFFE and U+FFFF and bytes that are no UTF-8: one blank each.
+  EXPECT_EQ(PrepararTextoXML(false,
+                             "a\xEF\xBF\xBF"
+                             "b\xEF\xBF\xBE"
+                             "c\xC3"
+                             "d\xFF"
+                             "e",
+                             false, false, ";"),
+            "a b c d e");
 }
 
 TEST(PrepararTextoXML, BreaksKeptWhenNotReplaced) {

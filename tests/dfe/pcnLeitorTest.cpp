@@ -115,7 +115,6 @@ TEST(TLeitor, ConvertsByFieldType) {
       {tcStr, "", TValorCampo(std::string(""))},
       {tcInt, "1.234", TValorCampo(std::int64_t(1234))},
       {tcInt, "-15", TValorCampo(std::int64_t(-15))},
-      {tcInt, "abc", TValorCampo(std::int64_t(0))},
       {tcInt, "", TValorCampo(std::int64_t(0))},
       {tcDat, "2018-07-01", TValorCampo::DataHora(EncodeDate(2018, 7, 1))},
       {tcDat, "", TValorCampo(std::int64_t(0))},
@@ -127,7 +126,6 @@ TEST(TLeitor, ConvertsByFieldType) {
       {tcDatHorCFe, "20180701090530", TValorCampo::DataHora(EncodeDateTime(2018, 7, 1, 9, 5, 30))},
       {tcDe2, "1234.56", TValorCampo(double(1234.56))},
       {tcDe4, "-0,5", TValorCampo(double(-0.5))},
-      {tcDe2, "n/a", TValorCampo(double(0))},
   };
   for (const auto& c : cases) {
     TLeitor l = grupo("<r><v>" + c.conteudo + "</v></r>");
@@ -140,6 +138,12 @@ TEST(TLeitor, MalformedDatesAndUnreadableTypesRaise) {
   EXPECT_THROW(grupo("<v>2018-13-01</v>").rCampo(tcDat, "v"), platform::EConvertError);
   EXPECT_THROW(grupo("<v>20xx-01-01</v>").rCampo(tcDat, "v"), platform::EConvertError);
   EXPECT_THROW(grupo("<v>25:00:00</v>").rCampo(tcHor, "v"), platform::EConvertError);
+  // A number that is not there is no zero.
+  EXPECT_THROW(grupo("<v>abc</v>").rCampo(tcInt, "v"), platform::EConvertError);
+  for (const char* valor : {"n/a", "1.234,56", "1e999", "nan", "inf"})
+    EXPECT_THROW(grupo(std::string("<v>") + valor + "</v>").rCampo(tcDe2, "v"),
+                 platform::EConvertError)
+        << valor;
   try {
     grupo("<v>123</v>").rCampo(tcNumStr, "v");
     FAIL();

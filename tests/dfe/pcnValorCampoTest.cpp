@@ -84,4 +84,12 @@ TEST(ValorCampo, DateTimesFromFloatsAndText) {
   for (const char* t : {"abc", "31/02/2018", "2018-07-01", "01/07/2018 25:00", "01/07/201"})
     EXPECT_THROW(TValorCampo(t).ComoDataHora(), std::invalid_argument) << t;
   EXPECT_THROW(TValorCampo(true).ComoDataHora(), std::invalid_argument);
+  // A number is a date only within the years 1 to 9999; past them no calendar date exists.
+  EXPECT_DOUBLE_EQ(TValorCampo(EncodeDate(1, 1, 1)).ComoDataHora(), EncodeDate(1, 1, 1));
+  EXPECT_DOUBLE_EQ(TValorCampo(EncodeDateTime(9999, 12, 31, 23, 59, 59)).ComoDataHora(),
+                   EncodeDateTime(9999, 12, 31, 23, 59, 59));
+  EXPECT_THROW(TValorCampo(EncodeDate(1, 1, 1) - 1).ComoDataHora(), std::invalid_argument);
+  EXPECT_THROW(TValorCampo(EncodeDate(9999, 12, 31) + 1).ComoDataHora(), std::invalid_argument);
+  EXPECT_THROW(TValorCampo(std::int64_t(99999999)).ComoDataHora(), std::invalid_argument);
+  EXPECT_THROW(TValorCampo(1e300).ComoDataHora(), std::invalid_argument);
 }

@@ -154,6 +154,12 @@ TEST(IniFile, TextOutsideCp1252IsSavedAsUtf8InsteadOfLost) {
   EXPECT_EQ(testenv::readFile(file), "\xEF\xBB\xBF[s]\r\nnome=Gödel ő\r\n\r\n");
   EXPECT_EQ(TMemIniFile(file.string()).ReadString("s", "nome", ""), "Gödel ő");
 
+  // "Ã©" fits cp1252, but its bytes there are the UTF-8 of "é": the reader would take them so.
+  TMemIniFile ambigua((dir / "c.ini").string());
+  ambigua.WriteString("s", "nome", "Ã©");
+  ambigua.UpdateFile();
+  EXPECT_EQ(TMemIniFile((dir / "c.ini").string()).ReadString("s", "nome", ""), "Ã©");
+
   TMemIniFile utf8((dir / "b.ini").string(), TIniEncoding::Utf8);
   utf8.WriteString("s", "nome", "Ação");
   utf8.UpdateFile();
