@@ -10,9 +10,7 @@
 #include "platform/Pkcs12.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <istream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 

@@ -8,7 +8,6 @@
 #include "platform/Utf8.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 

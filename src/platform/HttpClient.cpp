@@ -4,10 +4,8 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 #include <curl/curl.h>
 #include <openssl/crypto.h>

@@ -5,8 +5,6 @@
 #include "platform/Utf8.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 void TeSocialGrupoEventos::Clear() {
   for (IEventoLista* lista : FListas)
@@ -76,6 +74,13 @@ bool TeSocialGrupoEventos::LoadFromString(const std::string& AXMLString) {
   return Carregar(achou, tipo, [&](TeSocialEvento& e) { e.SetXML(AXMLString); });
 }
 
+std::string LerArquivoDeEventos(const std::string& CaminhoArquivo) {
+  std::optional<std::string> bytes = platform::ReadFile(CaminhoArquivo);
+  if (!bytes)
+    throw EZEVeeSocialException("Não foi possível ler o arquivo: " + CaminhoArquivo);
+  return platform::AnsiOrUtf8ToUtf8(*bytes);
+}
+
 namespace {
 
 // The INI text itself, also when the argument names an INI file (as the event readers accept).
@@ -84,10 +89,7 @@ std::string TextoIni(const std::string& AIniString) {
   if (AIniString.find('\n') != std::string::npos ||
       !std::filesystem::is_regular_file(AIniString, ec))
     return AIniString;
-  std::optional<std::string> bytes = platform::ReadFile(AIniString);
-  if (!bytes)
-    throw EZEVeeSocialException("Não foi possível ler o arquivo: " + AIniString);
-  return platform::AnsiOrUtf8ToUtf8(*bytes);
+  return LerArquivoDeEventos(AIniString);
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The text of a file of events (XML or INI), saved in the ANSI code page or in UTF-8.
+std::string LerArquivoDeEventos(const std::string& CaminhoArquivo);
+
 class TeSocialGrupoEventos {
 public:
   explicit TeSocialGrupoEventos(IZEVeeSocial& AOwner) : FOwner(AOwner) {}

@@ -1,10 +1,6 @@
 #include "esocial/transmission/ZEVeeSocialEventos.h"
 
-#include "platform/CodePage.h"
-#include "platform/Files.h"
 #include "platform/Utf8.h"
-
-#include <optional>
 
 TEventos::TEventos(IZEVeeSocial& AOwner) : FOwner(AOwner), FIniciais(AOwner), FTabelas(AOwner) {}
 
@@ -64,10 +60,7 @@ bool TEventos::LoadFromStringINI(const std::string& AINIString) {
 }
 
 bool TEventos::LoadFromFile(const std::string& CaminhoArquivo, bool ArqXML) {
-  std::optional<std::string> bytes = platform::ReadFile(CaminhoArquivo);
-  if (!bytes)
-    throw EZEVeeSocialException("Não foi possível ler o arquivo: " + CaminhoArquivo);
-  const std::string texto = platform::AnsiOrUtf8ToUtf8(*bytes);
+  const std::string texto = LerArquivoDeEventos(CaminhoArquivo);
   return ArqXML ? LoadFromString(texto) : LoadFromStringINI(texto);
 }
 
