@@ -14,6 +14,7 @@ packages=(
   qt6-base-dev
   libp11-dev softhsm2 opensc
   locales
+  libdbd-xbase-perl
 )
 
 missing=()
