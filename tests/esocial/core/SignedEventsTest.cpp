@@ -4,17 +4,11 @@
 
 #include "EventProbe.h"
 
-#include "dfe/ZEVeDFeSSL.h"
-#include "esocial/core/pcesAssinador.h"
 #include "esocial/core/pcesIniciais.h"
 #include "platform/DateTime.h"
-#include "support/TestCertificates.h"
-#include "support/XmlOracles.h"
-#include "support/eSocialTestOwner.h"
+#include "support/ComponenteAssinador.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -97,50 +91,7 @@ void PreencheS1005(TEvtTabEstab& e, TModoLancamento modo) {
 
 } // namespace
 
-// A component with the real signing facade over the test company's certificate, saving where
-// the artifacts are kept.
-class ComponenteAssinador {
-public:
-  explicit ComponenteAssinador(TVersaoeSocial versao) {
-    ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
-    ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-    ssl.SetSSLDgst(TSSLDgst::dgstSHA256);
-    ssl.SetArquivoPFX(certs.companyPfx.string());
-    ssl.SetSenha(certs.password);
-    owner.versao = versao;
-    owner.exibirErroSchema = true;
-    owner.assinador = &assinador;
-    owner.pastaEventos = testenv::artifactsDir("events");
-  }
-
-  // The saved file of each generated event passes the schema and the signature check.
-  void VerificaArquivos() {
-    ASSERT_GT(owner.gerados.Count(), 0u);
-    for (const TGeradosCollectionItem& gerado : owner.gerados) {
-      const std::filesystem::path arquivo = gerado.PathNome + ".xml";
-      ASSERT_TRUE(std::filesystem::exists(arquivo));
-      const std::string stem = TeSocialSchemaToStr(TTipoEventoToSchema(gerado.TipoEvento)) + "-v" +
-                               TVersaoeSocialToStr(owner.versao);
-      const auto esquema =
-          testenv::ValidarComXmllint(arquivo, testenv::schemasDir() + stem + ".xsd");
-      EXPECT_TRUE(esquema.ok) << esquema.saida;
-      const auto assinatura = testenv::VerificarComXmlsec1(arquivo, certs.caCertPem);
-      EXPECT_TRUE(assinatura.ok) << assinatura.saida;
-
-      const std::string xml = testenv::readFile(arquivo);
-      const std::string ns = "http://www.esocial.gov.br/schema/evt/" +
-                             TTipoEventoToNomeEvento(gerado.TipoEvento) + "/v" +
-                             TVersaoeSocialToStr(owner.versao);
-      EXPECT_NE(xml.find("<eSocial xmlns=\"" + ns + "\">"), std::string::npos);
-      EXPECT_NE(xml.find("<Reference URI=\"\">"), std::string::npos);
-    }
-  }
-
-  const testenv::TestCertificates& certs = testenv::TestCertificates::Shared();
-  TDFeSSL ssl;
-  TDFeSSLAssinador assinador{ssl};
-  testenv::TeSocialTestOwner owner;
-};
+using testenv::ComponenteAssinador;
 
 class EventoAssinadoTest : public ::testing::TestWithParam<Combinacao> {};
 
