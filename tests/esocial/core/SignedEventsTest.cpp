@@ -27,6 +27,10 @@ std::string Nome(const Combinacao& c) {
   return n + "_" + TVersaoeSocialToStr(c.versao);
 }
 
+void PrintTo(const Combinacao& c, std::ostream* os) {
+  *os << Nome(c);
+}
+
 void PreencheS1000(TevtInfoEmpregador& e, TModoLancamento modo) {
   e.ModoLancamento = modo;
   PreencheCabecalho(e.ideEvento, e.ideEmpregador);

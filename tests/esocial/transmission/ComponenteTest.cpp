@@ -3,6 +3,7 @@
 
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "support/ComponenteeSocial.h"
+#include "support/NomeDoValor.h"
 
 #include <gtest/gtest.h>
 
