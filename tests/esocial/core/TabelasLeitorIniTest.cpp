@@ -2,11 +2,11 @@
 // that must not invent data.
 
 #include "EventProbe.h"
-
-#include "esocial/core/pcesTabelas.h"
+#include "TabelasFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <utility>
 
 using testenv::TeSocialTestOwner;
@@ -105,17 +105,19 @@ TEST_F(TabelasLeitorIniTest, ExclusionReadsOnlyTheIdentification) {
   EXPECT_FALSE(info.novaValidadInst());
 }
 
-TEST_F(TabelasLeitorIniTest, EachTypeGoesToItsOwnList) {
-  const char* const raizes[] = {"evtTabRubrica",  "evtTabLotacao",  "evtTabCargo",
-                                "evtTabCarreira", "evtTabFuncao",   "evtTabHorTur",
-                                "evtTabAmbiente", "evtTabProcesso", "evtTabOperPort"};
-  for (const char* raiz : raizes)
-    ASSERT_TRUE(tabelas.LoadFromIni(std::string("[") + raiz + "]\nModoLancamento=exclusao\n"))
-        << raiz;
-  EXPECT_EQ(tabelas.Count(), 9u);
-  for (IEventoLista* lista : std::initializer_list<IEventoLista*>{
-           &tabelas.S1010, &tabelas.S1020, &tabelas.S1030, &tabelas.S1035, &tabelas.S1040,
-           &tabelas.S1050, &tabelas.S1060, &tabelas.S1070, &tabelas.S1080})
-    EXPECT_EQ(lista->Count(), 1u) << TTipoEventoToStr(lista->TipoEvento());
+// Read in reverse order, the events are still written and saved in the order of the lists.
+TEST_F(TabelasLeitorIniTest, EachTypeGoesToItsOwnListInTheTablesOrder) {
+  for (auto t = std::rbegin(kTiposTabela); t != std::rend(kTiposTabela); ++t) {
+    const std::string raiz = TTipoEventoToNomeEvento(*t);
+    ASSERT_TRUE(tabelas.LoadFromIni("[" + raiz + "]\nModoLancamento=exclusao\n")) << raiz;
+  }
   EXPECT_FALSE(tabelas.LoadFromIni("[evtInfoEmpregador]\n"));
+  ASSERT_EQ(tabelas.Count(), 9u);
+
+  tabelas.SaveToFiles();
+  ASSERT_EQ(owner.gerados.Count(), 9u);
+  for (std::size_t i = 0; i < 9; ++i) {
+    EXPECT_EQ(owner.gerados[i].TipoEvento, kTiposTabela[i]);
+    EXPECT_TRUE(owner.gerados[i].PathNome.ends_with(TTipoEventoToStr(kTiposTabela[i]) + "-0"));
+  }
 }
