@@ -2,6 +2,7 @@
 
 #include "platform/DbfTable.h"
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -469,7 +470,7 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
       };
       for (const Child& c : {Child{"Pedro", "12/04/2012", "M"}, Child{"Júlia", "03/10/2015", "F"}})
         dependants.push_back({{"CODIGO_FUN", e.code},
-                              {"NOME_DEP", std::string(c.first) + " " + e.name},
+                              {"NOME_DEP", std::string(c.first) + std::strrchr(e.name, ' ')},
                               {"DTNASC_DEP", c.birth},
                               {"TP_E_DEP", "03"},
                               {"DEP_CPF", w.Cpf()},
