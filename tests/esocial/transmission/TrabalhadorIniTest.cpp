@@ -79,6 +79,12 @@ TEST_P(ComponenteIniTrabalhadorTest, TheFileIsReadSignedValidatedAndSaved) {
               c.versao == TVersaoeSocial::ve02_04_02);
   }
   comp.VerificaGerados();
+
+  // The signed event loads back into the non-periodic group of another component.
+  testenv::ComponenteeSocial outro(c.versao);
+  EXPECT_TRUE(outro.comp.Eventos().LoadFromString(g.XML));
+  EXPECT_EQ(outro.comp.Eventos().NaoPeriodicos().Count(), 1u);
+  outro.VerificaGerados();
 }
 
 INSTANTIATE_TEST_SUITE_P(
