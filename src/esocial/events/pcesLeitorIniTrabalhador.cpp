@@ -120,6 +120,18 @@ void LerContato(const TLeitorIniEvento& ini, TContatoTrabalhador& ctt) {
 
 } // namespace
 
+void LerDadosPessoais(const TLeitorIniEvento& Ini, const std::string& Secao,
+                      TTrabalhador& Trabalhador) {
+  Trabalhador.NisTrab = Ini.Texto(Secao, "nisTrab");
+  Trabalhador.NmTrab = Ini.Texto(Secao, "nmTrab");
+  Trabalhador.Sexo = Ini.Texto(Secao, "sexo");
+  Trabalhador.RacaCor = Ini.Inteiro(Secao, "racaCor", 1);
+  // Optional in the layout: a marital status nobody gave is left out, not declared single.
+  Trabalhador.EstCiv = Ini.Inteiro(Secao, "estCiv");
+  Trabalhador.GrauInstr = Ini.Texto(Secao, "grauInstr");
+  Trabalhador.nmSoc = Ini.Texto(Secao, "nmSoc");
+}
+
 void LerNascimento(const TLeitorIniEvento& Ini, TNascimento& Nascimento) {
   const std::string s = "nascimento";
   Nascimento.dtNascto = Ini.Data(s, "dtNascto");
