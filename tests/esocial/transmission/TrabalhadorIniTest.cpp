@@ -39,7 +39,9 @@ const IniTrabalhador kIniTrabalhador[] = {
      TTipoEvento::teS2200,
      {"<nmTrab>JOAO ANDRE DA CONCEICAO</nmTrab>", "<qtdHrsSem>43.50</qtdHrsSem>",
       "<vrSalFx>2500.50</vrSalFx>", "<clauAssec>S</clauAssec>", "<ideTrabSubstituido>",
-      "<horario><dia>6</dia>"}},
+      "<horario><dia>6</dia>",
+      "<OC><nrOc>CRC12345</nrOc><orgaoEmissor>CRC</orgaoEmissor><dtExped>2013-02-03</dtExped>"
+      "<dtValid>2023-02-03</dtValid></OC>"}},
     {"S2200-estatutario.ini",
      TTipoEvento::teS2200,
      {"<indRetif>2</indRetif><nrRecibo>", "<endereco><exterior><paisResid>249",
