@@ -202,14 +202,15 @@ void DefinirConteudo(xmlNode* sig, const char* nome, const std::string& valor,
   xmlNodeSetContent(n, reinterpret_cast<const xmlChar*>(valor.c_str()));
 }
 
-std::string Conteudo(xmlNode* sig, const char* nome) {
-  xmlNode* n = LocalizarNo(sig, nome, "");
-  if (!n)
-    return {};
-  xmlChar* c = xmlNodeGetContent(n);
+std::string ConteudoDe(xmlNode* n) {
+  xmlChar* c = n ? xmlNodeGetContent(n) : nullptr;
   std::string r = c ? reinterpret_cast<const char*>(c) : "";
   xmlFree(c);
   return r;
+}
+
+std::string Conteudo(xmlNode* sig, const char* nome) {
+  return ConteudoDe(LocalizarNo(sig, nome, ""));
 }
 
 std::string Atributo(xmlNode* n, const char* nome) {
@@ -340,12 +341,8 @@ std::string ResolverURI(xmlNode* raiz, const std::string& URI, xmlNode*& alvo) {
 bool HaConteudoNaoAssinado(xmlNode* n, xmlNode* alvo, xmlNode* sig) {
   if (n == alvo || n == sig)
     return false;
-  if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
-    xmlChar* c = xmlNodeGetContent(n);
-    const bool vazio = !c || platform::Trim(reinterpret_cast<const char*>(c)).empty();
-    xmlFree(c);
-    return !vazio;
-  }
+  if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE)
+    return !platform::Trim(ConteudoDe(n)).empty();
   if (!EhElemento(n))
     return false;
   if (!DentroDe(alvo, n))
@@ -372,13 +369,6 @@ std::string ConferirElementoPedido(xmlNode* raiz, xmlNode* alvo, xmlNode* sig,
   if (!DentroDe(pedidos[0], alvo))
     return "A assinatura não se refere ao elemento \"" + inf + "\"";
   return {};
-}
-
-std::string ConteudoDe(xmlNode* n) {
-  xmlChar* c = n ? xmlNodeGetContent(n) : nullptr;
-  std::string r = c ? reinterpret_cast<const char*>(c) : "";
-  xmlFree(c);
-  return r;
 }
 
 // ------------------------------------------------------------ compiled schema cache

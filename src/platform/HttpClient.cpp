@@ -305,7 +305,9 @@ HttpResponse HttpClient::Post(const HttpRequest& req) {
     throw HttpTransportError(CURLE_FAILED_INIT, 0, "Falha ao iniciar o transporte HTTP");
   const TlsRange tls = tlsRange(req.tlsVersion);
   if (!tls.supported)
-    throw HttpTransportError(CURLE_SSL_CONNECT_ERROR, 0, "Versão de SSL/TLS não suportada");
+    throw HttpTransportError(CURLE_SSL_CONNECT_ERROR, 0,
+                             "Versão de SSL/TLS não suportada por ser insegura: use TLS 1.2 ou "
+                             "posterior");
   checkHeaders(req.headers);
 
   Options o(easy.get());

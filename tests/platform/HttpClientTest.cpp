@@ -163,7 +163,13 @@ TEST(HttpClient, ObsoleteProtocolsAreRefusedBeforeConnecting) {
     req.url = "https://127.0.0.1:1/";
     req.tlsVersion = v;
     HttpClient client;
-    EXPECT_THROW(client.Post(req), HttpTransportError);
+    try {
+      client.Post(req);
+      ADD_FAILURE() << static_cast<int>(v);
+    } catch (const HttpTransportError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Versão de SSL/TLS não suportada por ser insegura: use TLS 1.2 ou posterior");
+    }
   }
 }
 
