@@ -336,8 +336,8 @@ std::string ResolverURI(xmlNode* raiz, const std::string& URI, xmlNode*& alvo) {
   return {};
 }
 
-// Content outside the signed element (besides its ancestors and the signature) would reach the
-// reader unsigned.
+// Content outside the signed element (besides its ancestors' tags and the signature) would
+// reach the reader unsigned.
 bool HaConteudoNaoAssinado(xmlNode* n, xmlNode* alvo, xmlNode* sig) {
   if (n == alvo || n == sig)
     return false;
@@ -347,6 +347,11 @@ bool HaConteudoNaoAssinado(xmlNode* n, xmlNode* alvo, xmlNode* sig) {
     return false;
   if (!DentroDe(alvo, n))
     return true;
+  // An ancestor's own attributes stay outside the canonical form; only xml:* ones are inherited.
+  for (xmlAttr* a = n->properties; a; a = a->next)
+    if (!a->ns || !a->ns->prefix ||
+        std::string(reinterpret_cast<const char*>(a->ns->prefix)) != "xml")
+      return true;
   for (xmlNode* c = n->children; c; c = c->next)
     if (HaConteudoNaoAssinado(c, alvo, sig))
       return true;

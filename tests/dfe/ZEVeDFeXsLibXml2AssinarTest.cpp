@@ -266,6 +266,10 @@ TEST(VerificarAssinatura, WrappedMovedOrAddedContentIsRefused) {
       {"element added outside the signed one",
        raiz + evento + "<evtTabEstab>1</evtTabEstab>" + assinatura + "</eSocial>",
        "O documento tem conteúdo fora do elemento assinado"},
+      {"attribute added to the enclosing element",
+       platform::ReplaceAll(raiz, "<eSocial ", "<eSocial versao=\"9\" ") + evento + assinatura +
+           "</eSocial>",
+       "O documento tem conteúdo fora do elemento assinado"},
       {"signed element renamed away",
        raiz + platform::ReplaceAll(evento, "Id=\"ID", "Id=\"XX") + assinatura + "</eSocial>",
        "URI da assinatura não encontrada no documento: \"#ID1112223330000002026121206300000001\""},
