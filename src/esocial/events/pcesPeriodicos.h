@@ -5,6 +5,8 @@
 
 #include "esocial/core/pcesGrupoEventos.h"
 #include "esocial/events/pcesS1200.h"
+#include "esocial/events/pcesS1202.h"
+#include "esocial/events/pcesS1207.h"
 #include "esocial/events/pcesS1210.h"
 
 class TPeriodicos : public TeSocialGrupoEventos {
@@ -22,8 +24,8 @@ public:
   //   TLista<TS1250Collection> S1250{*this};
   // (and including its header above); the place keeps the order.
   TLista<TS1200Collection> S1200{*this};
-  // S1202
-  // S1207
+  TLista<TS1202Collection> S1202{*this};
+  TLista<TS1207Collection> S1207{*this};
   TLista<TS1210Collection> S1210{*this};
   // S1250
   // S1260
