@@ -2,33 +2,30 @@
 
 namespace {
 
+// RIC, RG, RNE and OC: a number under its own key, the issuer and the date of issue.
+template <class Documento>
+bool LerDocumentoIdentidade(const TLeitorIniEvento& ini, const std::string& secao,
+                            const std::string& chaveNumero, Documento& doc,
+                            std::string Documento::*numero) {
+  if (!ini.Presente(secao, chaveNumero))
+    return false;
+  doc.*numero = ini.Texto(secao, chaveNumero);
+  doc.OrgaoEmissor = ini.Texto(secao, "orgaoEmissor");
+  doc.DtExped = ini.Data(secao, "dtExped");
+  return true;
+}
+
 void LerDocumentos(const TLeitorIniEvento& ini, TDocumentos& doc) {
   if (ini.Presente("CTPS", "nrCtps")) {
     doc.CTPS.NrCtps = ini.Texto("CTPS", "nrCtps");
     doc.CTPS.SerieCtps = ini.Texto("CTPS", "serieCtps");
     doc.CTPS.UfCtps = ini.Texto("CTPS", "ufCtps");
   }
-  if (ini.Presente("RIC", "nrRic")) {
-    doc.RIC.NrRic = ini.Texto("RIC", "nrRic");
-    doc.RIC.OrgaoEmissor = ini.Texto("RIC", "orgaoEmissor");
-    doc.RIC.DtExped = ini.Data("RIC", "dtExped");
-  }
-  if (ini.Presente("RG", "nrRg")) {
-    doc.RG.NrRg = ini.Texto("RG", "nrRg");
-    doc.RG.OrgaoEmissor = ini.Texto("RG", "orgaoEmissor");
-    doc.RG.DtExped = ini.Data("RG", "dtExped");
-  }
-  if (ini.Presente("RNE", "nrRne")) {
-    doc.RNE.NrRne = ini.Texto("RNE", "nrRne");
-    doc.RNE.OrgaoEmissor = ini.Texto("RNE", "orgaoEmissor");
-    doc.RNE.DtExped = ini.Data("RNE", "dtExped");
-  }
-  if (ini.Presente("OC", "nrOc")) {
-    doc.OC.NrOc = ini.Texto("OC", "nrOc");
-    doc.OC.OrgaoEmissor = ini.Texto("OC", "orgaoEmissor");
-    doc.OC.DtExped = ini.Data("OC", "dtExped");
+  LerDocumentoIdentidade(ini, "RIC", "nrRic", doc.RIC, &TRIC::NrRic);
+  LerDocumentoIdentidade(ini, "RG", "nrRg", doc.RG, &TRG::NrRg);
+  LerDocumentoIdentidade(ini, "RNE", "nrRne", doc.RNE, &TRNE::NrRne);
+  if (LerDocumentoIdentidade(ini, "OC", "nrOc", doc.OC, &TOC::NrOc))
     doc.OC.DtValid = ini.Data("OC", "dtValid");
-  }
   if (ini.Presente("CNH", "nrRegCnh")) {
     TCNH& cnh = doc.CNH;
     cnh.nrRegCnh = ini.Texto("CNH", "nrRegCnh");
@@ -119,6 +116,18 @@ void LerContato(const TLeitorIniEvento& ini, TContatoTrabalhador& ctt) {
 }
 
 } // namespace
+
+void LerDadosPessoais(const TLeitorIniEvento& Ini, const std::string& Secao,
+                      TTrabalhador& Trabalhador) {
+  Trabalhador.NisTrab = Ini.Texto(Secao, "nisTrab");
+  Trabalhador.NmTrab = Ini.Texto(Secao, "nmTrab");
+  Trabalhador.Sexo = Ini.Texto(Secao, "sexo");
+  Trabalhador.RacaCor = Ini.Inteiro(Secao, "racaCor", 1);
+  // Optional in the layout: a marital status nobody gave is left out, not declared single.
+  Trabalhador.EstCiv = Ini.Inteiro(Secao, "estCiv");
+  Trabalhador.GrauInstr = Ini.Texto(Secao, "grauInstr");
+  Trabalhador.nmSoc = Ini.Texto(Secao, "nmSoc");
+}
 
 void LerNascimento(const TLeitorIniEvento& Ini, TNascimento& Nascimento) {
   const std::string s = "nascimento";

@@ -5,6 +5,9 @@
 
 #include "esocial/core/pcesLeitorIni.h"
 
+// The personal fields of the worker's own section (all but cpfTrab and indPriEmpr).
+void LerDadosPessoais(const TLeitorIniEvento& Ini, const std::string& Secao,
+                      TTrabalhador& Trabalhador);
 // Documents, addresses, foreigner data, disability, dependants, retirement and contacts.
 void LerDadosTrabalhador(const TLeitorIniEvento& Ini, TTrabalhador& Trabalhador);
 void LerNascimento(const TLeitorIniEvento& Ini, TNascimento& Nascimento);

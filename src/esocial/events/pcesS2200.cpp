@@ -14,14 +14,8 @@ namespace {
 void LerTrabalhador(const TLeitorIniEvento& ini, TTrabalhador& t) {
   const std::string s = "trabalhador";
   t.CpfTrab = ini.Texto(s, "cpfTrab");
-  t.NisTrab = ini.Texto(s, "nisTrab");
-  t.NmTrab = ini.Texto(s, "nmTrab");
-  t.Sexo = ini.Texto(s, "sexo");
-  t.RacaCor = ini.Inteiro(s, "racaCor");
-  t.EstCiv = ini.Inteiro(s, "estCiv");
-  t.GrauInstr = ini.Texto(s, "grauInstr");
+  LerDadosPessoais(ini, s, t);
   t.IndPriEmpr = ini.Codigo(s, "indPriEmpr", "S", StrTotpSimNao);
-  t.nmSoc = ini.Texto(s, "nmSoc");
   LerNascimento(ini, t.Nascimento);
   LerDadosTrabalhador(ini, t);
 }

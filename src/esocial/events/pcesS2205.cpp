@@ -23,14 +23,7 @@ bool TEvtAltCadastral::LerArqIni(const std::string& AIniString) {
   IdeTrabalhador.cpfTrab = ini.Texto("idetrabalhador", "cpfTrab");
   dtAlteracao = ini.Data("alteracao", "dtAlteracao");
 
-  const std::string s = "dadostrabalhador";
-  Trabalhador.NisTrab = ini.Texto(s, "nisTrab");
-  Trabalhador.NmTrab = ini.Texto(s, "nmTrab");
-  Trabalhador.Sexo = ini.Texto(s, "sexo");
-  Trabalhador.RacaCor = ini.Inteiro(s, "racaCor");
-  Trabalhador.EstCiv = ini.Inteiro(s, "estCiv");
-  Trabalhador.GrauInstr = ini.Texto(s, "grauInstr");
-  Trabalhador.nmSoc = ini.Texto(s, "nmSoc");
+  LerDadosPessoais(ini, "dadostrabalhador", Trabalhador);
   // The layout 02_04_02 requires the birth group here as in the admission.
   LerNascimento(ini, Trabalhador.Nascimento);
   LerDadosTrabalhador(ini, Trabalhador);
