@@ -164,39 +164,6 @@ void TEvtRemun::GerarInfoComplCont(const TInfoComplCont& info) {
 
 namespace {
 
-void LerItensRemun(const TLeitorIniEvento& ini, const std::string& sufixo,
-                   TRubricaCollection& itens) {
-  ini.Lista("itensRemun" + sufixo, 3, "codRubr", [&](const std::string& s, const std::string& v) {
-    TRubricaCollectionItem& r = itens.Add();
-    r.codRubr = v;
-    r.ideTabRubr = ini.Texto(s, "ideTabRubr");
-    r.qtdRubr = ini.Decimal(s, "qtdRubr");
-    r.fatorRubr = ini.Decimal(s, "fatorRubr");
-    r.vrUnit = ini.Decimal(s, "vrUnit");
-    r.vrRubr = ini.Decimal(s, "vrRubr");
-  });
-}
-
-void LerSaudeColet(const TLeitorIniEvento& ini, const std::string& sufixo,
-                   TRemunPer1200CollectionItem& rem) {
-  // The group exists only when one operator is given: an empty one fails the schema.
-  ini.Lista("detOper" + sufixo, 2, "cnpjOper", [&](const std::string& s, const std::string& v) {
-    TDetOperCollectionItem& op = rem.infoSaudeColet().detOper.Add();
-    op.cnpjOper = v;
-    op.regANS = ini.Texto(s, "regANS");
-    op.vrPgTit = ini.Decimal(s, "vrPgTit");
-    const std::string so = sufixo + s.substr(s.size() - 2);
-    ini.Lista("detPlano" + so, 2, "cpfDep", [&](const std::string& sp, const std::string& vp) {
-      TDetPlanoCollectionItem& p = op.detPlano.Add();
-      p.cpfDep = vp;
-      p.tpDep = ini.Codigo(sp, "tpDep", "00", StrTotpTpDep);
-      p.nmDep = ini.Texto(sp, "nmDep");
-      p.dtNascto = ini.Data(sp, "dtNascto");
-      p.vlrPgDep = ini.Decimal(sp, "vlrPgDep");
-    });
-  });
-}
-
 void LerRemunPer(const TLeitorIniEvento& ini, const std::string& nome, const std::string& sufixo,
                  TRemunPer1200Collection& lista, bool LeSaude) {
   ini.Lista(nome + sufixo, 1, "matricula", [&](const std::string& s, const std::string& v) {
@@ -205,8 +172,8 @@ void LerRemunPer(const TLeitorIniEvento& ini, const std::string& nome, const std
     // A default would declare the contribution substituted for every worker.
     if (ini.Presente(s, "indSimples"))
       rem.indSimples = ini.Codigo(s, "indSimples", "1", StrTotpIndSimples);
-    const std::string sr = sufixo + s.substr(s.size() - 1);
-    LerItensRemun(ini, sr, rem.itensRemun);
+    const std::string sr = sufixo + Posicao(s, 1);
+    LerRubricas(ini, "itensRemun" + sr, 3, [&]() -> TRubricaCollection& { return rem.itensRemun; });
     if (LeSaude)
       LerSaudeColet(ini, sr, rem);
     if (ini.Presente("infoAgNocivo" + sr, "grauExp"))
@@ -223,7 +190,7 @@ void LerIdeEstabLot(const TLeitorIniEvento& ini, const std::string& sufixo, List
     est.nrInsc = v;
     est.tpInsc = ini.Codigo(s, "tpInsc", "1", StrTotpTpInsc);
     est.codLotacao = ini.Texto(s, "codLotacao");
-    const std::string se = sufixo + s.substr(s.size() - 3);
+    const std::string se = sufixo + Posicao(s, 3);
     if (PeriodoAnterior) {
       LerRemunPer(ini, "remunPerAnt", se, est.remunPerAnt, false);
     } else {
@@ -243,13 +210,13 @@ void LerIdeADC(const TLeitorIniEvento& ini, const std::string& sd, TDMDevCollect
     adc.dsc = ini.Texto(s, "dsc");
     if (ini.Presente(s, "remunSuc"))
       adc.remunSuc = ini.Codigo(s, "remunSuc", "S", StrTotpSimNao);
-    const std::string sa = sd + s.substr(s.size() - 1);
+    const std::string sa = sd + Posicao(s, 1);
     ini.Lista("idePeriodo" + sa, 3, "perRef", [&](const std::string& sp, const std::string& v) {
       TIdePeriodoCollectionItem& per = adc.idePeriodo.Add();
       per.perRef = v;
       LerIdeEstabLot(
-          ini, sa + sp.substr(sp.size() - 3),
-          [&]() -> TIdeEstabLotCollection& { return per.ideEstabLot; }, true);
+          ini, sa + Posicao(sp, 3), [&]() -> TIdeEstabLotCollection& { return per.ideEstabLot; },
+          true);
     });
   });
 }
@@ -259,7 +226,7 @@ void LerDmDev(const TLeitorIniEvento& ini, TDMDevCollection& lista) {
     TDMDevCollectionItem& dm = lista.Add();
     dm.ideDmDev = v;
     dm.codCateg = ini.Inteiro(s, "codCateg");
-    const std::string sd = s.substr(s.size() - 2);
+    const std::string sd = Posicao(s, 2);
     LerIdeEstabLot(
         ini, sd, [&]() -> TIdeEstabLotCollection& { return dm.infoPerApur().ideEstabLot; }, false);
     LerIdeADC(ini, sd, dm);
@@ -302,12 +269,7 @@ void LerIdeTrabalhador(const TLeitorIniEvento& ini, TeS1200IdeTrabalhador& trab)
     suc.observacao = ini.Texto("sucessaoVinc", "observacao");
   }
 
-  ini.Lista("procJudTrab", 2, "nrProcJud", [&](const std::string& s, const std::string& v) {
-    TProcJudTrabCollectionItem& p = trab.procJudTrab().Add();
-    p.nrProcJud = v;
-    p.tpTrib = ini.Codigo(s, "tpTrib", "1", StrTotpTpTributo);
-    p.codSusp = ini.Inteiro(s, "codSusp");
-  });
+  LerProcJudTrab(ini, [&]() -> TProcJudTrabCollection& { return trab.procJudTrab(); });
 }
 
 } // namespace

@@ -85,41 +85,6 @@ void TEvtRemunRPPS::GerarIdeADC(const TIdeADCCollectionItem& adc) {
 
 namespace {
 
-std::string Posicao(const std::string& Secao, std::size_t Digitos) {
-  return Secao.substr(Secao.size() - Digitos);
-}
-
-void LerItensRemun(const TLeitorIniEvento& ini, const std::string& n, TRubricaCollection& itens) {
-  ini.Lista("itensRemun" + n, 3, "codRubr", [&](const std::string& s, const std::string& v) {
-    TRubricaCollectionItem& r = itens.Add();
-    r.codRubr = v;
-    r.ideTabRubr = ini.Texto(s, "ideTabRubr");
-    r.qtdRubr = ini.Decimal(s, "qtdRubr");
-    r.fatorRubr = ini.Decimal(s, "fatorRubr");
-    r.vrUnit = ini.Decimal(s, "vrUnit");
-    r.vrRubr = ini.Decimal(s, "vrRubr");
-  });
-}
-
-void LerSaudeColet(const TLeitorIniEvento& ini, const std::string& n,
-                   TRemunPer1202CollectionItem& rem) {
-  ini.Lista("detOper" + n, 2, "cnpjOper", [&](const std::string& s, const std::string& v) {
-    TDetOperCollectionItem& op = rem.infoSaudeColet().detOper.Add();
-    op.cnpjOper = v;
-    op.regANS = ini.Texto(s, "regANS");
-    op.vrPgTit = ini.Decimal(s, "vrPgTit");
-    ini.Lista("detPlano" + n + Posicao(s, 2), 2, "cpfDep",
-              [&](const std::string& sp, const std::string& cpf) {
-                TDetPlanoCollectionItem& p = op.detPlano.Add();
-                p.cpfDep = cpf;
-                p.tpDep = ini.Codigo(sp, "tpDep", "00", StrTotpTpDep);
-                p.nmDep = ini.Texto(sp, "nmDep");
-                p.dtNascto = ini.Data(sp, "dtNascto");
-                p.vlrPgDep = ini.Decimal(sp, "vlrPgDep");
-              });
-  });
-}
-
 void LerRemunPer(const TLeitorIniEvento& ini, const std::string& nome, const std::string& n,
                  TRemunPer1202Collection& lista) {
   ini.Lista(nome + n, 2, "matricula", [&](const std::string& s, const std::string& v) {
@@ -127,7 +92,7 @@ void LerRemunPer(const TLeitorIniEvento& ini, const std::string& nome, const std
     rem.matricula = v;
     rem.codCateg = ini.Inteiro(s, "codCateg");
     const std::string nr = n + Posicao(s, 2);
-    LerItensRemun(ini, nr, rem.itensRemun);
+    LerRubricas(ini, "itensRemun" + nr, 3, [&]() -> TRubricaCollection& { return rem.itensRemun; });
     if (nome == "remunPerApur")
       LerSaudeColet(ini, nr, rem);
   });
@@ -178,12 +143,7 @@ bool TEvtRemunRPPS::LerArqIni(const std::string& AIniString) {
   ideTrabalhador.cpfTrab = ini.Texto("ideTrabalhador", "cpfTrab");
   ideTrabalhador.nisTrab = ini.Texto("ideTrabalhador", "nisTrab");
   ideTrabalhador.qtdDepFP = ini.Inteiro("ideTrabalhador", "qtdDepFP");
-  ini.Lista("procJudTrab", 2, "nrProcJud", [&](const std::string& s, const std::string& v) {
-    TProcJudTrabCollectionItem& p = ideTrabalhador.procJudTrab().Add();
-    p.nrProcJud = v;
-    p.tpTrib = ini.Codigo(s, "tpTrib", "1", StrTotpTpTributo);
-    p.codSusp = ini.Inteiro(s, "codSusp");
-  });
+  LerProcJudTrab(ini, [&]() -> TProcJudTrabCollection& { return ideTrabalhador.procJudTrab(); });
   LerDmDev(ini, dmDev);
   GerarXML();
   return true;

@@ -40,7 +40,7 @@ bool TEvtBenPrRP::LerArqIni(const std::string& AIniString) {
     dm.nrBenefic = v;
     dm.tpBenef = ini.Inteiro(s, "tpBenef");
     dm.ideDmDev = ini.Texto(s, "ideDmDev");
-    ini.Lista("itens" + s.substr(s.size() - 2), 2, "codRubr",
+    ini.Lista("itens" + Posicao(s, 2), 2, "codRubr",
               [&](const std::string& si, const std::string& c) {
                 TItensCollectionItem& item = dm.itens.Add();
                 item.codRubr = c;

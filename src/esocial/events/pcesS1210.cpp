@@ -158,29 +158,6 @@ void TEvtPgtos::GerarIdePgtoExt(const TPgtoExt& ext) {
 
 namespace {
 
-// The positions of a section name after its group name.
-std::string Posicao(const std::string& Secao, std::size_t Digitos) {
-  return Secao.substr(Secao.size() - Digitos);
-}
-
-void LerCamposRubrica(const TLeitorIniEvento& ini, const std::string& s, const std::string& cod,
-                      TRubricaCollectionItem& r) {
-  r.codRubr = cod;
-  r.ideTabRubr = ini.Texto(s, "ideTabRubr");
-  r.qtdRubr = ini.Decimal(s, "qtdRubr");
-  r.fatorRubr = ini.Decimal(s, "fatorRubr");
-  r.vrUnit = ini.Decimal(s, "vrUnit");
-  r.vrRubr = ini.Decimal(s, "vrRubr");
-}
-
-// Lista gives the list to fill, so that a group holding it is created with its first item.
-template <class Lista>
-void LerRubricas(const TLeitorIniEvento& ini, const std::string& nome, Lista&& lista) {
-  ini.Lista(nome, 2, "codRubr", [&](const std::string& s, const std::string& v) {
-    LerCamposRubrica(ini, s, v, lista().Add());
-  });
-}
-
 // The alimony of a rubric is numbered by payment, detail (three digits), rubric and item.
 void LerRubricasComPensao(const TLeitorIniEvento& ini, const std::string& nome,
                           const std::string& numeroPensao,
@@ -227,9 +204,9 @@ void LerDetPgtoBenPr(const TLeitorIniEvento& ini, const std::string& ii, TInfoPg
     det.indPgtoTt = ini.Codigo(s, "indPgtoTt", "S", StrTotpSimNao);
     det.vrLiq = ini.Decimal(s, "vrLiq");
   }
-  LerRubricas(ini, "retPgtoTot" + ii,
+  LerRubricas(ini, "retPgtoTot" + ii, 2,
               [&]() -> TRubricaCollection& { return pgto.detPgtoBenPr().retPgtoTot(); });
-  LerRubricas(ini, "infoPgtoParc" + ii,
+  LerRubricas(ini, "infoPgtoParc" + ii, 2,
               [&]() -> TRubricaCollection& { return pgto.detPgtoBenPr().infoPgtoParc(); });
 }
 
