@@ -1,11 +1,19 @@
 #include "esocial/events/pcesLeitorIniPeriodicos.h"
 
+namespace {
+
+void LerApuracao(const TLeitorIniEvento& Ini, TIdeEvento3& IdeEvento) {
+  IdeEvento.IndApuracao = Ini.Codigo("ideEvento", "indApuracao", "1", StrTotpIndApuracao);
+  IdeEvento.perApur = Ini.Texto("ideEvento", "perApur");
+}
+
+} // namespace
+
 void LerCabecalhoPeriodico(const TLeitorIniEvento& Ini, const std::string& SecaoEvento,
                            TeSocial& Evento, TIdeEvento3& IdeEvento, TIdeEmpregador& IdeEmpregador,
                            TEmpregador TipoEmpregador) {
   LerCabecalhoEventoRetif(Ini, SecaoEvento, Evento, IdeEvento, IdeEmpregador, TipoEmpregador);
-  IdeEvento.IndApuracao = Ini.Codigo("ideEvento", "indApuracao", "1", StrTotpIndApuracao);
-  IdeEvento.perApur = Ini.Texto("ideEvento", "perApur");
+  LerApuracao(Ini, IdeEvento);
 }
 
 std::string Posicao(const std::string& Secao, std::size_t Digitos) {
@@ -62,8 +70,7 @@ void LerCabecalhoControle(const TLeitorIniEvento& Ini, const std::string& SecaoE
                           TeSocial& Evento, TIdeEvento3& IdeEvento, TIdeEmpregador& IdeEmpregador,
                           TEmpregador TipoEmpregador) {
   LerCabecalhoEvento(Ini, SecaoEvento, Evento, IdeEvento, IdeEmpregador, TipoEmpregador);
-  IdeEvento.IndApuracao = Ini.Codigo("ideEvento", "indApuracao", "1", StrTotpIndApuracao);
-  IdeEvento.perApur = Ini.Texto("ideEvento", "perApur");
+  LerApuracao(Ini, IdeEvento);
 }
 
 void LerIdeRespInf(const TLeitorIniEvento& Ini, TIdeRespInf& IdeRespInf) {
