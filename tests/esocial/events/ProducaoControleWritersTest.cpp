@@ -256,3 +256,13 @@ TEST(ProducaoControleTest, ReopeningCarriesOnlyThePeriodAndTheEmployer) {
                       "</ideEvento><ideEmpregador><tpInsc>1</tpInsc><nrInsc>11222333"
                       "</nrInsc></ideEmpregador>");
 }
+
+TEST(ProducaoControleTest, AResponsiblePersonWithoutANameIsNotRead) {
+  Montagem m;
+  ASSERT_TRUE(m.grupo.LoadFromIni("[evtTotConting]\r\n[ideEmpregador]\r\nnrInsc=11222333000181\r\n"
+                                  "[ideRespInf]\r\nnmResp=\r\ncpfResp=11144477735\r\n"
+                                  "telefone=1133334444\r\n"));
+  const TEvtTotConting& e = m.grupo.S1295[0].evtTotConting();
+  EXPECT_TRUE(e.IdeRespInf.cpfResp.empty());
+  EXPECT_TRUE(e.IdeRespInf.telefone.empty());
+}
