@@ -75,10 +75,10 @@ CdxIndex::CdxIndex(std::filesystem::path folder, const std::vector<std::string>&
                    std::vector<KeyField> fields, const CdxRecordSource& table,
                    std::vector<CdxTagDefinition> known, TCodePage page)
     : folder_(std::move(folder)), fields_(std::move(fields)), table_(table), page_(page) {
-  std::size_t at = 1; // after the deletion flag
+  std::size_t at = 1; // after the deletion flag, when the fields do not say
   for (const KeyField& f : fields_) {
-    offsets_.push_back(at);
-    at += static_cast<std::size_t>(f.width);
+    offsets_.push_back(f.offset ? f.offset : at);
+    at = offsets_.back() + static_cast<std::size_t>(f.width);
   }
   auto compile = [&](Tag& t) {
     try {
@@ -86,7 +86,8 @@ CdxIndex::CdxIndex(std::filesystem::path folder, const std::vector<std::string>&
       t.characterKeys = t.expression->type() == KeyType::Character;
       if (t.keyLength == 0)
         t.keyLength = t.expression->length();
-      if (!t.characterKeys && t.keyLength != 8)
+      std::size_t numericLength = t.expression->type() == KeyType::Integer ? 4 : 8;
+      if (!t.characterKeys && t.keyLength != numericLength)
         t.refusal = "Tag " + t.name + ": chave numérica de " + std::to_string(t.keyLength) +
                     " posições não suportada";
     } catch (const KeyExpressionError& e) {

@@ -93,15 +93,36 @@ namespace {
 
 using NodePtr = std::unique_ptr<KeyExpression::Node>;
 
+template <typename T> T littleEndian(std::string_view bytes) {
+  std::uint64_t v = 0;
+  for (std::size_t i = std::min(bytes.size(), sizeof(T)); i-- > 0;)
+    v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+  if constexpr (sizeof(T) == 4)
+    return std::bit_cast<T>(static_cast<std::uint32_t>(v));
+  else
+    return std::bit_cast<T>(v);
+}
+
 struct FieldNode : KeyExpression::Node {
   std::size_t index;
   std::string name;
-  FieldNode(std::size_t i, std::string n) : index(i), name(std::move(n)) {}
+  char storage;
+  FieldNode(std::size_t i, std::string n, char s) : index(i), name(std::move(n)), storage(s) {}
   Value eval(const KeyRow& row) const override {
     std::string_view bytes = row.fieldBytes(index);
-    if (type == KeyType::Numeric)
+    switch (storage) {
+    case 'I':
+      return {{}, static_cast<double>(littleEndian<std::int32_t>(bytes))};
+    case 'B':
+      return {{}, littleEndian<double>(bytes)};
+    case 'Y':
+      return {{}, static_cast<double>(littleEndian<std::int64_t>(bytes)) / 10000.0};
+    case 'N':
+    case 'F':
       return {{}, parseStoredNumber(bytes, name)};
-    return {std::string(bytes), 0};
+    default:
+      return {std::string(bytes), 0};
+    }
   }
 };
 
@@ -288,7 +309,7 @@ private:
       if (!SameTextAscii(fields_[i].name, name))
         continue;
       const KeyField& f = fields_[i];
-      auto n = std::make_unique<FieldNode>(i, f.name);
+      auto n = std::make_unique<FieldNode>(i, f.name, f.type);
       switch (f.type) {
       case 'C':
         n->type = KeyType::Character;
@@ -296,6 +317,9 @@ private:
         break;
       case 'N':
       case 'F':
+      case 'I':
+      case 'B':
+      case 'Y':
         n->type = KeyType::Numeric;
         n->width = 8;
         break;
@@ -405,6 +429,10 @@ KeyExpression KeyExpression::compile(std::string_view text, const std::vector<Ke
   e.root_ = parser.parseAll();
   e.type_ = e.root_->type;
   e.length_ = e.type_ == KeyType::Character ? e.root_->width : 8;
+  if (auto* field = dynamic_cast<const FieldNode*>(e.root_.get()); field && field->storage == 'I') {
+    e.type_ = KeyType::Integer;
+    e.length_ = 4;
+  }
   if (e.length_ == 0 || e.length_ > 240)
     refuse(text, "chave de " + std::to_string(e.length_) + " posições");
   return e;
@@ -417,6 +445,8 @@ std::string KeyExpression::key(const KeyRow& row) const {
     return EncodeNumericKey(v.number);
   case KeyType::Date:
     return EncodeNumericKey(JulianDayOfDate(v.text));
+  case KeyType::Integer:
+    return EncodeIntegerKey(static_cast<std::int32_t>(v.number));
   case KeyType::Character:
     break;
   }
@@ -433,6 +463,11 @@ std::string EncodeNumericKey(double value) {
   else
     bits |= std::uint64_t{1} << 63;
   return bigEndian(bits);
+}
+
+std::string EncodeIntegerKey(std::int32_t value) {
+  std::uint32_t bits = static_cast<std::uint32_t>(value) ^ 0x80000000u;
+  return bigEndian(bits).substr(4);
 }
 
 double DecodeNumericKey(std::string_view key) {

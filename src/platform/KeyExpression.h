@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -23,12 +24,14 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// One field of the table as its header describes it (type letter as in DBF: C, N, F, D, ...).
+// One field of the table as its header describes it (type letter as in DBF: C, N, F, D, I,
+// B, Y, ...); `offset` is where the field starts in a stored record, after the deletion flag.
 struct KeyField {
   std::string name;
   char type = 'C';
   int width = 0;
   int decimals = 0;
+  std::size_t offset = 0;
 };
 
 // The bytes a row stores for each field, in the order of the table's fields.
@@ -38,8 +41,9 @@ public:
   virtual std::string_view fieldBytes(std::size_t index) const = 0;
 };
 
-// Numeric and date keys are 8-byte numbers encoded so that byte order is numeric order.
-enum class KeyType { Character, Numeric, Date };
+// Numeric and date keys are 8-byte numbers, and a bare integer field a 4-byte one, encoded
+// so that byte order is numeric order.
+enum class KeyType { Character, Numeric, Date, Integer };
 
 class KeyExpression {
 public:
@@ -53,7 +57,8 @@ public:
 
   const std::string& text() const { return text_; }
   KeyType type() const { return type_; }
-  // Bytes of every key: the widest value of a character expression, 8 for numbers and dates.
+  // Bytes of every key: the widest value of a character expression, 8 for numbers and dates,
+  // 4 for an integer field.
   std::size_t length() const { return length_; }
   // Indexes of the fields the expression reads (an update touching none leaves the key alone).
   const std::vector<std::size_t>& fieldsUsed() const { return fieldsUsed_; }
@@ -76,6 +81,8 @@ private:
 // bit inverted for negative ones.
 std::string EncodeNumericKey(double value);
 double DecodeNumericKey(std::string_view key);
+// The 4-byte key of an integer field: big-endian with the sign bit flipped.
+std::string EncodeIntegerKey(std::int32_t value);
 
 // Julian day number of a "YYYYMMDD" date (the numeric value of a date key); 0 for a blank date.
 double JulianDayOfDate(std::string_view yyyymmdd);

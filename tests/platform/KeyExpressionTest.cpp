@@ -8,9 +8,10 @@ using namespace platform;
 
 namespace {
 
-const std::vector<KeyField> kFields = {
-    {"COD_REG", 'N', 6, 0}, {"TIPO_REG", 'N', 2, 0}, {"REGISTRO", 'C', 10, 0}, {"NOME", 'C', 12, 0},
-    {"DATA", 'D', 8, 0},    {"VALOR", 'N', 10, 2},   {"ATIVO", 'L', 1, 0}};
+const std::vector<KeyField> kFields = {{"COD_REG", 'N', 6, 0},   {"TIPO_REG", 'N', 2, 0},
+                                       {"REGISTRO", 'C', 10, 0}, {"NOME", 'C', 12, 0},
+                                       {"DATA", 'D', 8, 0},      {"VALOR", 'N', 10, 2},
+                                       {"ATIVO", 'L', 1, 0},     {"NUMERO", 'I', 4, 0}};
 
 // A row as a DBF stores it: numbers right-aligned, texts padded with blanks (cp850 bytes).
 class Row : public KeyRow {
@@ -34,7 +35,8 @@ const Row kRow({{"COD_REG", "42"},
                 {"REGISTRO", "  00012"},
                 {"NOME", "jo\xC6o Pe"}, // "joão Pe" in cp850
                 {"DATA", "20240131"},
-                {"VALOR", "1234.56"}});
+                {"VALOR", "1234.56"},
+                {"NUMERO", std::string("\x2A\0\0\0", 4)}});
 
 struct KeyCase {
   const char* name;
@@ -63,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"alltrimPaddedToTheWidestValue", "ALLTRIM(REGISTRO)+LEFT(NOME,2)",
                               "00012jo     "},
                       KeyCase{"literalAndParentheses", "('X'+REGISTRO)", "X  00012   "},
-                      KeyCase{"dateField", "DATA", EncodeNumericKey(2460341)}),
+                      KeyCase{"dateField", "DATA", EncodeNumericKey(2460341)},
+                      KeyCase{"integerField", "NUMERO", EncodeIntegerKey(42)},
+                      KeyCase{"strOfInteger", "STR(NUMERO,4)", "  42"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyExpression, BlankValuesGiveTheProductsKeys) {
@@ -81,6 +85,8 @@ TEST(KeyExpression, NumericKeysSortAsBytesInNumericOrder) {
     EXPECT_EQ(DecodeNumericKey(EncodeNumericKey(values[i])), values[i]);
   }
   EXPECT_EQ(EncodeNumericKey(-0.0), EncodeNumericKey(0.0));
+  EXPECT_LT(EncodeIntegerKey(-5), EncodeIntegerKey(0));
+  EXPECT_LT(EncodeIntegerKey(0), EncodeIntegerKey(7));
   EXPECT_EQ(JulianDayOfDate("20000101"), 2451545);
 }
 
