@@ -88,6 +88,8 @@ struct Size {
   std::uint32_t rows; // 0: exactly one full leaf of the numeric tag
 };
 
+void PrintTo(const Size& s, std::ostream* os) { *os << s.name; }
+
 class CdxFileSizes : public ::testing::TestWithParam<Size> {};
 
 TEST_P(CdxFileSizes, AppendsAndBulkBuildReadTheSameInAnIndependentReader) {

@@ -44,6 +44,8 @@ struct KeyCase {
   std::string key;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.expression; }
+
 class KeyExpressionKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyExpressionKeys, BuildsTheKeyTheProductStores) {
