@@ -642,6 +642,16 @@ void CdxFile::create(const std::filesystem::path& path, std::vector<CdxTagSpec> 
   }
 }
 
+void CdxFile::reload() {
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0)
+    size_ = static_cast<std::uint64_t>(st.st_size);
+  for (auto& t : tags_) {
+    t->cache_.clear();
+    t->root_ = le32(readPage(t->headerOffset_, 4), 0);
+  }
+}
+
 std::vector<CdxTag*> CdxFile::tags() const {
   std::vector<CdxTag*> out;
   for (const auto& t : tags_)

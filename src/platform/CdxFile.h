@@ -122,6 +122,8 @@ public:
   CdxFile& operator=(const CdxFile&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // Forgets the pages read so far: another process may have changed the file since.
+  void reload();
   std::vector<CdxTag*> tags() const;
   CdxTag* findTag(std::string_view name) const; // by name, ignoring case
 

@@ -140,6 +140,7 @@ CdxIndex::CdxIndex(std::filesystem::path folder, const std::vector<std::string>&
     }
     files_.push_back(std::move(f));
   }
+  indexedCount_ = table_.recordCount();
 }
 
 CdxIndex::~CdxIndex() = default;
@@ -264,10 +265,23 @@ void CdxIndex::applyToFile(File& f, const std::function<void()>& change) {
   }
 }
 
+void CdxIndex::reload() const {
+  for (const auto& f : files_)
+    if (f->cdx)
+      f->cdx->reload();
+}
+
 void CdxIndex::recordAppended(std::uint32_t recno, std::string_view record) {
+  reload();
+  bool gap = recno != indexedCount_ + 1;
+  indexedCount_ = recno;
   for (auto& f : files_) {
     if (!f->cdx)
       continue;
+    if (gap) {
+      verifyOrRebuild(*f);
+      continue;
+    }
     applyToFile(*f, [&] {
       for (const auto& t : f->tags)
         t->cdx->insert({keyOf(*t, record), recno});
@@ -277,6 +291,7 @@ void CdxIndex::recordAppended(std::uint32_t recno, std::string_view record) {
 
 void CdxIndex::recordUpdated(std::uint32_t recno, std::string_view oldRecord,
                              std::string_view newRecord) {
+  reload();
   for (auto& f : files_) {
     if (!f->cdx)
       continue;
@@ -302,6 +317,7 @@ std::vector<std::uint32_t> CdxIndex::order(std::string_view tag) const {
   const Tag* t = find(tag);
   if (!t)
     throw CdxError("Tag " + std::string(tag) + " não existe");
+  reload();
   std::vector<CdxEntry> entries = t->cdx ? t->cdx->entries() : expectedEntries(*t);
   std::vector<std::uint32_t> out;
   out.reserve(entries.size());
@@ -315,6 +331,7 @@ std::optional<std::uint32_t> CdxIndex::seek(std::string_view tag, std::string_vi
   if (!t)
     throw CdxError("Tag " + std::string(tag) + " não existe");
   if (t->cdx) {
+    reload();
     auto e = t->cdx->seek(key);
     return e ? std::optional(e->recno) : std::nullopt;
   }

@@ -50,6 +50,7 @@ public:
 
   // Throws KeyExpressionError (or CdxError) when some tag cannot take this record.
   void checkRecord(std::string_view record) const;
+  // Rows someone else appended without the index (a gap before `recno`) are taken in too.
   void recordAppended(std::uint32_t recno, std::string_view record);
   void recordUpdated(std::uint32_t recno, std::string_view oldRecord, std::string_view newRecord);
 
@@ -74,6 +75,7 @@ private:
   void rebuild(File& f);
   std::vector<CdxEntry> expectedEntries(const Tag& t) const;
   void applyToFile(File& f, const std::function<void()>& change);
+  void reload() const;
 
   std::filesystem::path folder_;
   std::vector<KeyField> fields_;
@@ -81,6 +83,7 @@ private:
   const CdxRecordSource& table_;
   TCodePage page_;
   std::vector<std::unique_ptr<File>> files_;
+  std::uint32_t indexedCount_ = 0; // records the files are known to hold
 };
 
 } // namespace platform

@@ -165,6 +165,8 @@ TEST_F(CdxIndexTest, AnIndexLeftBehindIsRebuiltOnTheNextOpening) {
   EXPECT_NE(logged.find("ESCODHIS.CDX"), std::string::npos) << logged;
   EXPECT_NE(logged.find("refeito"), std::string::npos) << logged;
   expectIndexesMatch(dir, table);
+  // Rows appended by someone else while we have the table open are taken in by our next one.
+  table.rows.push_back(History::make(table.recordCount() + 1, 48, "Z"));
   table.append(*index, 47, "Y");
   expectIndexesMatch(dir, table);
 }
