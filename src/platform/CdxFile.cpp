@@ -381,8 +381,13 @@ void CdxTag::walk(std::uint32_t offset, int depth, std::uint32_t& previousLeaf,
     out.insert(out.end(), n.entries.begin(), n.entries.end());
     return;
   }
-  for (std::uint32_t child : n.children)
-    walk(child, depth + 1, previousLeaf, out);
+  for (std::size_t i = 0; i < n.children.size(); ++i) {
+    std::size_t before = out.size();
+    walk(n.children[i], depth + 1, previousLeaf, out);
+    // Seeks descend by these keys: each must be its child's last one.
+    if (out.size() == before || out.back() != n.entries[i])
+      damaged(file_.path(), "chave de página interna errada na tag " + name_);
+  }
 }
 
 int CdxTag::levels() const {

@@ -187,7 +187,7 @@ void CdxIndex::verifyOrRebuild(File& f) {
   std::string problem;
   try {
     for (const auto& t : f.tags) {
-      if (!t->expression)
+      if (!t->refusal.empty())
         continue;
       if (t->cdx->entries() != expectedEntries(*t)) {
         problem = "a tag " + t->name + " não confere com a tabela";
@@ -200,7 +200,7 @@ void CdxIndex::verifyOrRebuild(File& f) {
   if (problem.empty())
     return;
   for (const auto& t : f.tags) {
-    if (!t->expression) {
+    if (!t->refusal.empty()) {
       log("Índice " + f.name + ": " + problem + "; não pode ser refeito (" + t->refusal + ")");
       return;
     }
@@ -212,7 +212,7 @@ void CdxIndex::verifyOrRebuild(File& f) {
 void CdxIndex::rebuild(File& f) {
   std::vector<CdxTagSpec> specs;
   for (const auto& t : f.tags) {
-    if (!t->expression)
+    if (!t->refusal.empty())
       throw KeyExpressionError(t->refusal);
     specs.push_back(
         {t->name, t->expressionText, t->keyLength, t->characterKeys, expectedEntries(*t)});

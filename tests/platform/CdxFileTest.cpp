@@ -88,7 +88,9 @@ struct Size {
   std::uint32_t rows; // 0: exactly one full leaf of the numeric tag
 };
 
-void PrintTo(const Size& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Size& s, std::ostream* os) {
+  *os << s.name;
+}
 
 class CdxFileSizes : public ::testing::TestWithParam<Size> {};
 
@@ -201,6 +203,21 @@ TEST(CdxFile, DamagedFilesAreReportedNotRead) {
   EXPECT_THROW(f->findTag("ESCODHIS")->entries(), CdxError);
 
   EXPECT_THROW(CdxFile::open(dir / "missing.cdx"), CdxError);
+
+  // A torn write that left an interior key behind its child would send seeks astray.
+  spec.entries.clear();
+  for (std::uint32_t r = 1; r <= 3000; ++r)
+    spec.entries.push_back({codeKey(r), r});
+  CdxFile::create(dir / "y.cdx", {spec});
+  bytes = testenv::readFile(dir / "y.cdx");
+  std::size_t root =
+      static_cast<unsigned char>(bytes[1536]) | static_cast<unsigned char>(bytes[1537]) << 8;
+  ASSERT_EQ(bytes[root], 1) << "the root is an interior page";
+  bytes[root + 12 + 7] ^= 1; // last byte of the first child's key
+  testenv::writeFile(dir / "y.cdx", bytes);
+  auto g = CdxFile::open(dir / "y.cdx");
+  g->findTag("ESCODHIS")->setCharacterKeys(false);
+  EXPECT_THROW(g->findTag("ESCODHIS")->entries(), CdxError);
 }
 
 } // namespace
