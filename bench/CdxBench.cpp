@@ -40,7 +40,7 @@ std::unique_ptr<DbfTable> freshHistory(const fs::path& dir, bool indexed) {
   DbfTable::Create(path, {{"COD_REG", DbfType::Numeric, 6, 0},
                           {"EVENTO", DbfType::Character, 10, 0},
                           {"TIPO", DbfType::Character, 30, 0},
-                          {"TIPO_REG", DbfType::Numeric, 2, 0},
+                          {"TIPO_REG", DbfType::Numeric, 3, 0},
                           {"REGISTRO", DbfType::Character, 10, 0},
                           {"PROTOCOLO", DbfType::Character, 35, 0},
                           {"NR_RECIBO", DbfType::Character, 40, 0}});

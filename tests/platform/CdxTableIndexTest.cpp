@@ -20,7 +20,7 @@ protected:
     DbfTable::SetIndexOpener(CdxIndexOpener());
     DbfTable::Create(path(), {{"COD_REG", DbfType::Numeric, 6, 0},
                               {"EVENTO", DbfType::Character, 10, 0},
-                              {"TIPO_REG", DbfType::Numeric, 2, 0},
+                              {"TIPO_REG", DbfType::Numeric, 3, 0},
                               {"REGISTRO", DbfType::Character, 10, 0},
                               {"NR_RECIBO", DbfType::Character, 40, 0}});
     auto t = DbfTable::Open(path());
@@ -51,7 +51,7 @@ protected:
       DbfRecord rec = t->Read(r);
       codes.emplace_back(std::to_string(static_cast<long>(rec.Get("COD_REG").asNumber())), r);
       char kind[8];
-      std::snprintf(kind, sizeof kind, "%2d", static_cast<int>(rec.Get("TIPO_REG").asNumber()));
+      std::snprintf(kind, sizeof kind, "%3d", static_cast<int>(rec.Get("TIPO_REG").asNumber()));
       kinds.emplace_back(kind + rec.Get("REGISTRO").asText(), r);
     }
     std::sort(codes.begin(), codes.end(), [](auto& a, auto& b) {
