@@ -1,6 +1,5 @@
 #include "DbfTestSupport.h"
 
-#include "platform/DbfJson.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +37,11 @@ void PythonWrite(const std::string& path, const std::string& flavor) {
 }
 
 std::vector<std::string> OurDump(const std::string& path) {
-  auto table = platform::DbfTable::Open(path, platform::DbfTable::Mode::ReadOnly);
-  std::vector<std::string> lines;
-  for (uint32_t r = 1; r <= table->RecordCount(); ++r)
-    lines.push_back(platform::DbfRecordToJson(table->Read(r)));
-  return lines;
+  int status = 0;
+  std::string out = testenv::shellOutput(
+      std::string(VARNELO_BINARY_DIR) + "/tools/dbfdump/dbfdump '" + path + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << out;
+  return Lines(out);
 }
 
 } // namespace dbftest

@@ -14,7 +14,7 @@ namespace dbftest {
 std::vector<std::string> PythonDump(const std::string& path);
 // Has python3-dbf write its sample table of `flavor` ("db3", "fp", "vfp") at `path`.
 void PythonWrite(const std::string& path, const std::string& flavor);
-// Each record as we read it, in the same form.
+// Each record as our dump tool reads it, in the same form.
 std::vector<std::string> OurDump(const std::string& path);
 
 } // namespace dbftest
