@@ -2,6 +2,7 @@
 
 #include "app/eFuncoeseSocial.h"
 #include "platform/AppPath.h"
+#include "platform/CdxTableIndex.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
@@ -86,6 +87,10 @@ std::string Cauda(const std::string& id, std::size_t n) {
 } // namespace
 
 // --- folders and tables
+
+TDMeSocial::TDMeSocial() {
+  DbfTable::SetIndexOpener(platform::CdxIndexOpener());
+}
 
 std::string TDMeSocial::DiretorioFIRMA0(const std::string& diretorioEmpresa) {
   const std::size_t pos = platform::AsciiUpper(diretorioEmpresa).find("/FIRMA");

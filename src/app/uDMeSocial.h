@@ -36,6 +36,9 @@ struct TvtEnvio {
 
 class TDMeSocial {
 public:
+  // Tables opened from here on keep the product's CDX index files current.
+  TDMeSocial();
+
   // Errors of the operations that report instead of raising ("Situação Atípica ...").
   std::function<void(const std::string&)> OnMensagem;
 

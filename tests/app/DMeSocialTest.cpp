@@ -1,16 +1,20 @@
 #include "EmpresaTeste.h"
+#include "platform/CdxOracle.h"
+#include "platform/DbfTestSupport.h"
 
 #include "app/uDMeSocial.h"
 #include "platform/DbfField.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace {
 
+using dbftest::PythonDump;
 using empresateste::Empresa;
-using empresateste::PythonDump;
 using platform::DbfRowSet;
 
 std::vector<std::string> Chaves(const DbfRowSet& linhas, const std::vector<std::string>& campos) {
@@ -76,9 +80,7 @@ const CasoConsulta kConsultas[] = {
     {"adsq_FODEPEND",
      [](auto& d) { return Chaves(d.adsq_FODEPEND("1"), {"NOME"}); },
      {"FILHO", "FILHA"}},
-    {"adsq_FOREC_MOV",
-     [](auto& d) { return Chaves(d.adsq_FOREC_MOV("12"), {"VALOR"}); },
-     {"10"}},
+    {"adsq_FOREC_MOV", [](auto& d) { return Chaves(d.adsq_FOREC_MOV("12"), {"VALOR"}); }, {"10"}},
     {"adsq_s1250P",
      [](auto& d) { return Chaves(d.adsq_s1250P("1", "2"), {"NO_REG"}); },
      {"1", "3"}},
@@ -186,6 +188,24 @@ std::vector<std::string> Linhas(const std::string& tabela, const std::vector<std
       saida.push_back(l);
   }
   return saida;
+}
+
+// Both history tags, read by an independent reader, hold every row of the table.
+void EsperaTagsDoHistorico(const std::string& pasta) {
+  auto t = platform::DbfTable::Open(pasta + "/ES_HIST", platform::DbfTable::Mode::ReadOnly);
+  std::vector<cdxtest::KeyRecord> codigos, registros;
+  for (uint32_t n = 1; n <= t->RecordCount(); ++n) {
+    const auto r = t->Read(n);
+    codigos.emplace_back(std::to_string(r.GetInteger("COD_REG")), n);
+    char tipo[8];
+    std::snprintf(tipo, sizeof tipo, "%3d", static_cast<int>(r.GetInteger("TIPO_REG")));
+    registros.emplace_back(tipo + r.GetText("REGISTRO"), n);
+  }
+  std::sort(codigos.begin(), codigos.end(),
+            [](const auto& a, const auto& b) { return std::stol(a.first) < std::stol(b.first); });
+  std::sort(registros.begin(), registros.end());
+  EXPECT_EQ(cdxtest::PerlKeys(pasta + "/ESCODHIS.CDX", "ESCODHIS", true), codigos);
+  EXPECT_EQ(cdxtest::PerlKeys(pasta + "/ESREGHIS.CDX", "ESREGHIS", false), registros);
 }
 
 class Historico : public testing::Test {
@@ -305,6 +325,7 @@ TEST_F(Historico, ReceiptsGoToTheRowsOfTheirIdentifiersEvenWithTheSameKey) {
   // The worker without bond links back to the history row.
   EXPECT_EQ(Linhas(empresa.Caminho("FOAUTONO"), {R"("CODAUT_AUT": "01234", "CDES_REG": 8)"}).size(),
             1u);
+  EsperaTagsDoHistorico(empresa.firma1);
 }
 
 TEST_F(Historico, WithoutIdentifiersTheTailAndEventDecideAndTheFallbackNeedsOneRowLeft) {

@@ -1,5 +1,6 @@
 #include "EmpresaTeste.h"
 
+#include "platform/CdxTableIndex.h"
 #include "platform/DbfTable.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,10 @@ Empresa::Empresa(const std::vector<std::vector<std::string>>& historico) {
              "PROTOCOLO C(35); PERAPUR C(7); NR_RECIBO C(40); TIPO C(30); DATA D; HORA C(8); "
              "VERS_LOTE C(20); COD_RET C(8); DESCRICAO C(254); ST_WEB C(1)",
              historico);
+  // The installation keeps both history tags.
+  platform::DbfTable::SetIndexOpener(platform::CdxIndexOpener());
+  auto hist = platform::DbfTable::Open(e("ES_HIST"));
+  dynamic_cast<platform::CdxTableIndex&>(*hist->indexMaintainer()).index().rebuild();
   CriaTabela(e("ES_HINFB"),
              "COD_REG N(10,0); EVENTO C(4); TIPO_REG N(4,0); REGISTRO C(10); CATEGOR C(3); "
              "TIPO C(2); VALOR Y",
@@ -131,20 +136,6 @@ Empresa::Empresa(const std::vector<std::vector<std::string>>& historico) {
              "COD_REG N(10,0); EVENTO C(4); TIPO_REG N(4,0); REGISTRO C(10); TPCR C(6); "
              "VRCPSEG Y; VRDESCSEG Y",
              {});
-}
-
-std::vector<std::string> PythonDump(const std::string& caminho) {
-  int status = 0;
-  const std::string saida =
-      testenv::shellOutput(std::string("/usr/bin/python3 ") + VARNELO_SOURCE_DIR +
-                               "/tests/platform/DbfOracle.py dump '" + caminho + "' 2>&1",
-                           &status);
-  EXPECT_EQ(status, 0) << saida;
-  std::vector<std::string> linhas;
-  std::istringstream in(saida);
-  for (std::string l; std::getline(in, l);)
-    linhas.push_back(l);
-  return linhas;
 }
 
 } // namespace empresateste

@@ -26,7 +26,4 @@ struct Empresa {
   std::string Caminho(const std::string& tabela) const { return firma1 + "/" + tabela; }
 };
 
-// Each record as python3-dbf reads it, one JSON line each (deleted ones included).
-std::vector<std::string> PythonDump(const std::string& caminho);
-
 } // namespace empresateste
