@@ -58,7 +58,7 @@ const CasoConsulta kConsultas[] = {
     {"adsq_Eventos",
      [](auto& d) { return Chaves(d.adsq_Eventos(), {"CODIGO_EVE"}); },
      {"0100", "0200"}},
-    {"adsq_SECAO", [](auto& d) { return Chaves(d.adsq_SECAO(), {"CODIGO_SEC"}); }, {"A", "B"}},
+    {"adsq_SECAO", [](auto& d) { return Chaves(d.adsq_SECAO(), {"CODIGO_SEC"}); }, {"A", "B", "C"}},
     {"adsq_FUNCAO", [](auto& d) { return Chaves(d.adsq_FUNCAO(), {"COD_FUNC"}); }, {"10", "20"}},
     {"adsq_FOHORARIO",
      [](auto& d) { return Chaves(d.adsq_FOHORARIO(), {"CODIGO_HOR"}); },

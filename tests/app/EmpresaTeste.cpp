@@ -54,14 +54,18 @@ Empresa::Empresa(const std::vector<std::vector<std::string>>& historico) {
              {{"EMPRESA DEMO LTDA", "11222333000181", "H", "S", "S", "N", "N", "S"}});
   CriaTabela(e("ES_1000"), "NO_REG N(6,0); CLASSTRIB C(2); CDES_REG N(10,0)", {{"1", "99"}});
 
-  CriaTabela(e("FUNCIONA"), "CODIGO_FUN N(6,0); NOME C(30); CDES_REG N(10,0); REG_PRELIM C(40)",
-             {{"3", "CARLA"}, {"1", "ANA"}, {"12", "BRUNO"}});
+  CriaTabela(e("FUNCIONA"),
+             "CODIGO_FUN N(6,0); NOME C(30); CDES_REG N(10,0); REG_PRELIM C(40); SINDIC_FUN C(3); "
+             "FUNCAO_FUN N(4,0); HORARIO N(4,0); COD_PLANO C(5)",
+             {{"3", "CARLA", "", "", "09", "99", "6", "7"},
+              {"1", "ANA", "", "", "01", "10", "5", "42"},
+              {"12", "BRUNO"}});
   CriaTabela(e("EVENTOS"), "CODIGO_EVE C(4); CD_ESOCIAL C(30); CDES_REG N(10,0)",
              {{"0200", "SALARIO"}, {"0100", "HORAS"}});
   CriaTabela(z("EVENTOS"), "CODIGO_EVE C(4); CD_ESOCIAL C(30); CDES_REG N(10,0)",
              {{"9999", "OUTRA PASTA"}});
-  CriaTabela(e("FOPLANO"), "COD_PLA C(5); CNPJ_PLA C(14)", {});
-  CriaTabela(e("FOENTIDA"), "CODIGO_ENT N(4,0)", {});
+  CriaTabela(e("FOPLANO"), "COD_PLA C(5); CNPJ_PLA C(14)", {{"00042", "33444555000100"}});
+  CriaTabela(e("FOENTIDA"), "CODIGO_ENT N(4,0)", {{"7"}});
   CriaTabela(z("FUNCAO"), "COD_FUNC N(4,0); NOME C(20); CDES_REG N(10,0)",
              {{"20", "GERENTE"}, {"10", "AUXILIAR"}});
   CriaTabela(e("FUNCAO"), "COD_FUNC N(4,0); NOME C(20); CDES_REG N(10,0)", {{"99", "OUTRA PASTA"}});
@@ -70,9 +74,9 @@ Empresa::Empresa(const std::vector<std::vector<std::string>>& historico) {
              {{"5", "10", "1"}, {"6", "11", "2"}, {"5", "11", "3"}});
   CriaTabela(z("FOTABESC"), "COD_ESC N(4,0); DESCR C(20)", {{"11", "TARDE"}, {"10", "MANHA"}});
   CriaTabela(e("FOTABESC"), "COD_ESC N(4,0); DESCR C(20); CDES_REG N(10,0)", {{"10", "EMPRESA"}});
-  CriaTabela(e("SINDICAT"), "CODIGO_SID C(3)", {{"02"}, {"01"}});
+  CriaTabela(e("SINDICAT"), "CODIGO_SID C(3); CODENTIDA N(4,0)", {{"02", "8"}, {"01", "7"}});
   CriaTabela(e("SECAO"), "CODIGO_SEC C(4); SEFIP C(1); CD_ESOCIAL C(30)",
-             {{"B", "S", "LOT B"}, {"A", "N", "LOT A"}});
+             {{"C", "S", "LOT C"}, {"A", "N", "LOT A"}, {"B", "S", "LOT B"}});
   CriaTabela(e("FODEPEND"), "CODIGO_FUN N(6,0); NOME C(20)",
              {{"1", "FILHO"}, {"3", "OUTRO"}, {"1", "FILHA"}});
   CriaTabela(e("FOREC_MOV"), "CODFUN_REC N(6,0); VALOR N(12,2)", {{"12", "10"}, {"1", "20"}});
