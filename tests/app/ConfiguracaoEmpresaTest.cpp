@@ -1,5 +1,7 @@
 #include "app/uConfiguracaoEmpresa.h"
 
+#include "app/eSelecionaCertificado.h"
+
 #include "app/eFuncoeseSocial.h"
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "platform/CodePage.h"
@@ -128,6 +130,36 @@ TEST(ConfiguracaoEmpresa, ReadsDefaultsAndListItems) {
 
 // --- component set-up
 
+// A certificate store as the program finds it: PFX files that open without a password, one of
+// them the test company's, one of another company and one without a CNPJ.
+std::filesystem::path CriaLoja(const TempDir& dir) {
+  const auto& certs = testenv::Certs();
+  const auto loja = dir.path() / "loja";
+  std::filesystem::create_directories(loja);
+  const auto exporta = [&](const std::string& cert, const std::string& chave,
+                           const std::string& nome) {
+    int status = 0;
+    const std::string saida =
+        testenv::shellOutput("openssl pkcs12 -export -in " + cert + " -inkey " + chave +
+                                 " -passout pass: -out " + (loja / nome).string() + " 2>&1",
+                             &status);
+    ASSERT_EQ(status, 0) << saida;
+  };
+  exporta(certs.companyCertPem.string(), certs.companyKeyPem.string(), "a_empresa.pfx");
+  for (const auto& [nome, cn] :
+       {std::pair{"b_semcnpj", "SEM CNPJ"}, std::pair{"c_outra", "OUTRA EMPRESA:99888777000100"}}) {
+    const std::string base = (dir.path() / nome).string();
+    int status = 0;
+    const std::string saida = testenv::shellOutput(
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj '/CN=" + std::string(cn) +
+            "' -keyout " + base + ".key -out " + base + ".pem 2>&1",
+        &status);
+    EXPECT_EQ(status, 0) << saida;
+    exporta(base + ".pem", base + ".key", std::string(nome) + ".pfx");
+  }
+  return loja;
+}
+
 struct CasoComponente {
   const char* nome;
   const char* esocial;
@@ -167,16 +199,7 @@ TEST_P(ConfiguraComponente, WritesTheConfigurationFieldByField) {
   const auto& certs = testenv::Certs();
   TempDir dir;
 
-  // A store certificate opens without a password.
-  const auto loja = dir.path() / "loja";
-  std::filesystem::create_directories(loja);
-  int status = 0;
-  testenv::shellOutput("openssl pkcs12 -export -in " + certs.companyCertPem.string() + " -inkey " +
-                           certs.companyKeyPem.string() + " -passout pass: -out " +
-                           (loja / "empresa.pfx").string() + " 2>&1",
-                       &status);
-  ASSERT_EQ(status, 0);
-
+  const auto loja = CriaLoja(dir);
   TZEVeeSocial comp;
   comp.SSL().SetStoreName(loja.string() + "/");
   comp.Configuracoes().WebServices().SetSSLType(TSSLType::LT_TLSv1_1);
@@ -252,6 +275,77 @@ TEST(ConfiguraComponente, WarnsOfAnExpiredCertificateAndFailsOnAWrongPassword) {
   TZEVeeSocial outro;
   conf.Senha = certs.wrongPassword;
   EXPECT_ANY_THROW(ConfiguraZEVeeSocial(outro, conf, empresa, platform::Now()));
+}
+
+class Certificados : public testing::Test {
+protected:
+  const testenv::TestCertificates& certs = testenv::Certs();
+  TempDir dir;
+  TZEVeeSocial comp;
+  TConfiguracaoEmpresa conf;
+  TDadosEmpresa empresa{"/srv/cordalis/Firma7", "/opt/varnelo", "P", 0, "11222333000181"};
+
+  void SetUp() override { comp.SSL().SetStoreName(CriaLoja(dir).string() + "/"); }
+};
+
+TEST_F(Certificados, PickerListsStoreCertificatesWithACnpjAndOkTakesTheRow) {
+  conf.DiretorioCertificado = certs.companyPfx.string();
+  conf.Senha = certs.password;
+  const auto linhas = AbreSeletorCertificados(comp, conf, empresa, platform::Now());
+  EXPECT_EQ(comp.Configuracoes().Certificados().ArquivoPFX(), "");
+  EXPECT_EQ(comp.Configuracoes().Certificados().NumeroSerie(), "");
+
+  ASSERT_EQ(linhas.size(), 2u);
+  EXPECT_EQ(linhas[0].NumeroSerie, certs.companySerial);
+  EXPECT_EQ(linhas[0].CNPJ, "11222333000181");
+  EXPECT_EQ(linhas[0].RazaoSocial, "EMPRESA TESTE");
+  EXPECT_EQ(linhas[0].Validade.size(), 10u);
+  EXPECT_EQ(linhas[0].Validade[2], '/');
+  EXPECT_EQ(linhas[1].CNPJ, "99888777000100");
+
+  EscolheCertificadoStore(comp, conf, linhas[1].NumeroSerie);
+  EXPECT_EQ(conf.NoSerie, linhas[1].NumeroSerie);
+  EXPECT_EQ(conf.DiretorioCertificado, "");
+  EXPECT_EQ(conf.IdTransmissor, "99888777000100");
+  EXPECT_EQ(comp.Configuracoes().Certificados().NumeroSerie(), linhas[1].NumeroSerie);
+}
+
+TEST_F(Certificados, DataTextOfAPfxAndOfAStoreCertificate) {
+  conf.DiretorioCertificado = certs.companyPfx.string();
+  conf.Senha = certs.password;
+  const std::string texto = DadosCertificado(comp, conf, empresa, platform::Now());
+  const std::string validade = platform::FormatDateTime("dd/mm/yyyy", comp.SSL().CertDataVenc());
+  EXPECT_TRUE(texto.starts_with("Validade:" + validade +
+                                "\r\rCNPJ:11222333000181\r\r\nRazão Social: EMPRESA TESTE"
+                                "\r\r\nCertSubjectName:"))
+      << texto;
+  EXPECT_NE(texto.find("\r\n\r\nCertIssuerName:"), std::string::npos);
+  EXPECT_NE(texto.find("\r\n\r\nCertificadora: "), std::string::npos);
+  EXPECT_EQ(conf.IdTransmissor, "11222333000181");
+
+  TZEVeeSocial outro;
+  outro.SSL().SetStoreName(comp.SSL().StoreName());
+  TConfiguracaoEmpresa loja;
+  loja.NoSerie = certs.companySerial;
+  EXPECT_TRUE(DadosCertificadoStore(outro, loja).starts_with("Validade:" + validade));
+  EXPECT_EQ(loja.IdTransmissor, "11222333000181");
+  EXPECT_EQ(outro.Configuracoes().Geral().SSLLib(), TSSLLib::libWinCrypt);
+}
+
+TEST_F(Certificados, PfxDialogAndSave) {
+  EXPECT_EQ(PastaInicialArquivoPFX(conf, "/opt/varnelo"), "/opt/varnelo");
+  conf.NoSerie = certs.companySerial;
+  EscolheArquivoPFX(conf, certs.companyPfx.string());
+  EXPECT_EQ(conf.NoSerie, "");
+  EXPECT_EQ(PastaInicialArquivoPFX(conf, "/opt/varnelo"), certs.companyPfx.parent_path().string());
+
+  conf.Senha = certs.password;
+  const std::string ini = (dir / "Varnelo.ini").string();
+  const TResultadoConfiguracao r = SalvaConfiguracao(comp, conf, ini, empresa, platform::Now());
+  EXPECT_EQ(r.AvisoValidade, "");
+  EXPECT_EQ(TConfiguracaoEmpresa::Carrega(ini, empresa.DiretorioEmpresa).DiretorioCertificado,
+            certs.companyPfx.string());
+  EXPECT_EQ(comp.Configuracoes().Certificados().ArquivoPFX(), certs.companyPfx.string());
 }
 
 TEST(BuscaAmbiente, ProductionOnlyForPOrShortcut81) {
