@@ -314,10 +314,11 @@ bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std
 
     DbfTable& hist = Tabela("ES_HIST");
     DbfTable& ids = TabelaIds();
+    int codReg = ProximoCodReg() - 1;
     for (const TvtEnvio& linha : FvtEnvio) {
       if (linha.PROTOCOLO.empty())
         continue;
-      const int codReg = ProximoCodReg();
+      ++codReg;
       DbfRecord r = hist.NewRecord();
       r.SetInteger("COD_REG", codReg);
       r.SetText("EVENTO", linha.EVENTO);

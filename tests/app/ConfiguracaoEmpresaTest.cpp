@@ -85,18 +85,20 @@ TEST(ConfiguracaoEmpresa, AnotherCompanysSectionsAreKept) {
 TEST(ConfiguracaoEmpresa, PasswordsWithAccentsComeBackOrAreRefusedWhole) {
   TempDir dir;
   const std::string ini = (dir / "Varnelo.ini").string();
-  for (std::string senha : {"ação€ÿ 1", "~}|{zyx", "çãõáéíóú"}) {
+  // "0" scrambles to 0x81, a byte cp1252 leaves undefined.
+  for (std::string senha : {"ação€ÿ 1", "~}|{zyx", "çãõáéíóú", "0rdem"}) {
     TConfiguracaoEmpresa c;
     c.Senha = senha;
     c.Salva(ini, "/e/FIRMA3");
     EXPECT_EQ(TConfiguracaoEmpresa::Carrega(ini, "/e/FIRMA3").Senha, senha);
   }
+  EXPECT_NE(testenv::readFile(ini).find("SENHA=\x81"), std::string::npos);
   // "¼" scrambles to a carriage return, which the file cannot hold: refused, the file keeps
   // the last password.
   TConfiguracaoEmpresa c;
   c.Senha = "¼abc";
   EXPECT_THROW(c.Salva(ini, "/e/FIRMA3"), std::runtime_error);
-  EXPECT_EQ(TConfiguracaoEmpresa::Carrega(ini, "/e/FIRMA3").Senha, "çãõáéíóú");
+  EXPECT_EQ(TConfiguracaoEmpresa::Carrega(ini, "/e/FIRMA3").Senha, "0rdem");
 }
 
 struct CasoLeitura {
