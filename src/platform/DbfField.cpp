@@ -1,5 +1,6 @@
 #include "platform/DbfField.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -326,7 +327,11 @@ DbfValue DecodeField(const DbfFieldDef& def, const char* field, TCodePage page) 
     size_t n = raw.size();
     while (n > 0 && (raw[n - 1] == ' ' || raw[n - 1] == '\0'))
       --n;
-    return DbfValue::Text(CodePageToUtf8(raw.substr(0, n), page));
+    std::string_view text = raw.substr(0, n);
+    // Most text is plain ASCII, the same in every page and in UTF-8.
+    bool ascii = std::all_of(text.begin(), text.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return DbfValue::Text(ascii ? std::string(text) : CodePageToUtf8(text, page));
   }
   case DbfType::Numeric:
   case DbfType::Float: {
