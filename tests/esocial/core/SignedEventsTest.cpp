@@ -26,6 +26,10 @@ std::string Nome(const Combinacao& c) {
   return n + "_" + TVersaoeSocialToStr(c.versao);
 }
 
+void PrintTo(const Combinacao& c, std::ostream* os) {
+  *os << Nome(c);
+}
+
 void Cabecalho(TIdeEvento& ide, TIdeEmpregador& emp) {
   ide.TpAmb = TpTpAmb::taProducaoRestrita;
   ide.ProcEmi = TpProcEmi::peAplicEmpregador;

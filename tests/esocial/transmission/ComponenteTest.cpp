@@ -2,6 +2,7 @@
 // folder and the signing facade together, checked by xmllint and xmlsec1.
 
 #include "esocial/transmission/ZEVeeSocial.h"
+#include "support/NomeDoValor.h"
 #include "support/TestCertificates.h"
 #include "support/XmlOracles.h"
 
