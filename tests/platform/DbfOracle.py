@@ -7,7 +7,10 @@ write FILE FLAVOR  writes a small table of every type the flavor has (db3, fp, v
 import datetime
 import decimal
 import json
+import os
+import shutil
 import sys
+import tempfile
 
 import dbf
 
@@ -39,6 +42,11 @@ def value_json(table, name, value):
 
 
 def dump(path):
+    if not path.lower().endswith('.dbf'):
+        # python3-dbf insists on the extension; "CONTROLE.QB" is a DBF file all the same.
+        copy = os.path.join(tempfile.mkdtemp(), os.path.basename(path) + '.dbf')
+        shutil.copyfile(path, copy)
+        path = copy
     table = dbf.Table(path)
     table.open(dbf.READ_ONLY)
     names = table.field_names

@@ -1,0 +1,706 @@
+#include "DemoCompany.h"
+
+#include "platform/DbfTable.h"
+
+#include <filesystem>
+#include <map>
+#include <random>
+
+namespace fs = std::filesystem;
+using platform::DbfTable;
+using platform::DbfValue;
+
+namespace demo {
+
+namespace {
+
+// Column name -> value as text; the table's field type decides how it is stored
+// ("dd/mm/yyyy" for dates, "S"/"N" for logicals, plain numbers).
+using Row = std::map<std::string, std::string>;
+
+class Writer {
+public:
+  Writer(const std::string& root, uint32_t seed) : root_(root), rng_(seed) {}
+
+  std::string Folder(Folder f) const {
+    switch (f) {
+    case Folder::Root:
+      return root_;
+    case Folder::Shared:
+      return (fs::path(root_) / "FIRMA0").string();
+    case Folder::Company:
+      break;
+    }
+    return (fs::path(root_) / "FIRMA1").string();
+  }
+
+  void Write(const std::string& file, const std::vector<Row>& rows) {
+    const TableDef& def = Table(file);
+    auto table = CreateTable(Folder(def.folder), def);
+    for (const Row& row : rows) {
+      platform::DbfRecord r = table->NewRecord();
+      for (const auto& [name, value] : row)
+        r.Set(name, DbfValue::Text(value));
+      table->Append(r);
+    }
+  }
+
+  // Tax numbers with valid check digits, drawn from the seed.
+  std::string Cpf() { return WithCheckDigits(Digits(9), {10, 11}); }
+  std::string CnpjBase() { return Digits(8); }
+  static std::string Cnpj(const std::string& base, const std::string& branch) {
+    return WithCheckDigits(base + branch, {0, 0});
+  }
+  std::string Pis() { return Digits(11); }
+
+private:
+  std::string Digits(int n) {
+    std::uniform_int_distribution<int> d(0, 9);
+    std::string s;
+    for (int i = 0; i < n; ++i)
+      s += static_cast<char>('0' + d(rng_));
+    return s;
+  }
+
+  // CPF weights count down from 10 and 11; CNPJ ones cycle 2..9 from the right (marked 0).
+  static std::string WithCheckDigits(std::string s, std::initializer_list<int> firstWeights) {
+    for (int top : firstWeights) {
+      int sum = 0;
+      for (size_t i = 0; i < s.size(); ++i) {
+        int w = top ? top - static_cast<int>(i) : 2 + static_cast<int>((s.size() - 1 - i) % 8);
+        sum += (s[i] - '0') * w;
+      }
+      int r = sum % 11;
+      s += static_cast<char>('0' + (r < 2 ? 0 : 11 - r));
+    }
+    return s;
+  }
+
+  std::string root_;
+  std::mt19937 rng_;
+};
+
+// The scrambling of the control table's text: each character shifted by a letter of the
+// key, the first letter once and then letters 2 to 50 in turn. The demo's text is chosen so
+// that no shifted byte is one that cp1252 leaves undefined.
+std::string Scrambled(const std::string& text) {
+  static const std::string key = "QwpeLmvaRsykZugiBxfoHjdnEtclVrkaWsgmPyubNqhzKdleFo";
+  std::string out;
+  size_t p = 0;
+  for (unsigned char c : text) {
+    out += static_cast<char>((c + static_cast<unsigned char>(key[p])) % 256);
+    p = p == 49 ? 1 : p + 1;
+  }
+  return out;
+}
+
+struct Employee {
+  const char* code;
+  const char* name;
+  const char* sex;
+  const char* birth;
+  const char* admitted;
+  const char* category;
+  const char* position;
+  const char* section;
+  const char* salary;
+};
+
+// Fifteen workers: twelve employees of the payroll (one statutory, one intermittent, one
+// apprentice), and in the register of workers without bond a trainee and a director.
+const Employee kEmployees[] = {
+    {"00001", "Ana Beatriz Conceição", "F", "14/03/1982", "02/03/2010", "101", "00001", "00001",
+     "9850.00"},
+    {"00002", "João Carlos Ribeiro", "M", "02/11/1975", "15/06/2008", "101", "00002", "00002",
+     "4200.00"},
+    {"00003", "Márcia Helena Antunes", "F", "25/07/1990", "01/02/2014", "101", "00003", "00003",
+     "2350.00"},
+    {"00004", "Sebastião Gonçalves Filho", "M", "30/01/1968", "10/01/2005", "101", "00004", "00002",
+     "3120.50"},
+    {"00005", "Luíza Fernandes Prado", "F", "09/09/1993", "03/08/2015", "101", "00005", "00003",
+     "1980.00"},
+    {"00006", "Raimundo Nonato Araújo", "M", "17/05/1979", "20/04/2012", "101", "00004", "00002",
+     "3120.50"},
+    {"00007", "Cláudia Regina Moraes", "F", "21/12/1985", "05/05/2016", "101", "00006", "00001",
+     "2760.00"},
+    {"00008", "Thiago Augusto Peçanha", "M", "11/02/1996", "08/01/2018", "101", "00005", "00003",
+     "1980.00"},
+    {"00009", "Vânia Lúcia Cordeiro", "F", "04/04/1988", "12/09/2011", "101", "00003", "00003",
+     "2350.00"},
+    {"00010", "Otávio Henrique Salles", "M", "28/08/1971", "01/03/2001", "301", "00002", "00001",
+     "5400.00"},
+    {"00011", "Érica Cristina Bastos", "F", "13/06/1998", "02/04/2018", "111", "00005", "00003",
+     "9.50"},
+    {"00012", "Kauã Vinícius Lima", "M", "19/10/2001", "02/05/2018", "103", "00005", "00003",
+     "954.00"},
+    {"00013", "Geraldo Magela Souto", "M", "07/03/1962", "15/08/1999", "101", "00004", "00002",
+     "3350.00"},
+};
+constexpr const char* kLeaveEmployee = "00005";
+constexpr const char* kNoticeEmployee = "00009";
+constexpr const char* kDismissedEmployee = "00013";
+
+struct Rubric {
+  const char* code;
+  const char* description;
+  const char* nature; // eSocial nature of the rubric
+  const char* kind;   // 1 earning, 2 deduction
+  const char* incCp;
+  const char* incIrrf;
+};
+
+const Rubric kRubrics[] = {
+    {"001", "Salário base", "1000", "1", "11", "11"},
+    {"010", "Horas extras 50%", "1003", "1", "11", "11"},
+    {"030", "Salário-família", "1409", "1", "00", "00"},
+    {"901", "INSS", "9201", "2", "31", "31"},
+    {"902", "IRRF", "9203", "2", "00", "31"},
+    {"903", "Vale-transporte", "9216", "2", "00", "00"},
+};
+
+std::string Money(double v) {
+  return platform::FormatNumber(v, 2);
+}
+
+// Employee contribution by the 2018 table, progressive on the salary.
+double Inss(double salary) {
+  double rate = salary <= 1693.72 ? 0.08 : salary <= 2822.90 ? 0.09 : 0.11;
+  return std::min(salary * rate, 621.04);
+}
+
+} // namespace
+
+std::unique_ptr<DbfTable> CreateTable(const std::string& folder, const TableDef& def) {
+  fs::create_directories(folder);
+  return DbfTable::Create((fs::path(folder) / def.file).string(), def.fields,
+                          platform::DbfFlavor::FoxPro, def.page);
+}
+
+std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
+  Writer w(root, seed);
+  const std::string base = w.CnpjBase();
+  const std::string headOffice = Writer::Cnpj(base, "0001");
+  const std::string branch = Writer::Cnpj(base, "0002");
+  const std::string company = w.Folder(Folder::Company);
+  fs::remove_all(company);
+  fs::remove_all(w.Folder(Folder::Shared));
+
+  w.Write("CONTROLE.QB", {{{"CAMPO1", platform::Cp1252ToUtf8(Scrambled("VN/018DEMO"))}}});
+
+  std::vector<Row> rubrics;
+  for (const auto& r : kRubrics)
+    rubrics.push_back({{"CODIGO_EVE", r.code},
+                       {"DESC_EVE", r.description},
+                       {"CD_ESOCIAL", r.code},
+                       {"NATRUBR", r.nature},
+                       {"TPRUBR", r.kind},
+                       {"TIPO_EVE", r.kind},
+                       {"codIncCP", r.incCp},
+                       {"codIncIRRF", r.incIrrf},
+                       {"codIncFGTS", r.kind[0] == '1' ? "11" : "00"},
+                       {"codIncSIND", "00"},
+                       {"STATUS_EVE", "S"},
+                       {"FATOR_EVE", "1"}});
+  w.Write("EVENTOS.dbf", rubrics);
+  w.Write("FOPLANO.dbf", {{{"COD_PLA", "1"},
+                           {"DESC_PLA", "Plano Saúde Vale Verde"},
+                           {"CNPJ_PLA", Writer::Cnpj(w.CnpjBase(), "0001")},
+                           {"REG_ANS", "412345"},
+                           {"CODIGO_EVE", "903"}}});
+  const std::string unionCnpj = Writer::Cnpj(w.CnpjBase(), "0001");
+  w.Write("FOENTIDA.DBF", {{{"CODIGO_ENT", "1"},
+                            {"DESC_ENT", "Sindicato dos Metalúrgicos de Pouso Alegre"},
+                            {"CGC_ENT", unionCnpj.substr(0, 2) + "." + unionCnpj.substr(2, 3) +
+                                            "." + unionCnpj.substr(5, 3) + "/" +
+                                            unionCnpj.substr(8, 4) + "-" + unionCnpj.substr(12)},
+                            {"TPCONTRIB", "1"}}});
+  w.Write("SINDICAT.dbf", {{{"CODIGO_SID", "1"},
+                            {"NOME_SID", "Sind. Metalúrgicos Pouso Alegre"},
+                            {"CODENTIDA", "1"},
+                            {"MES_DTBASE", "5"},
+                            {"CGC_SID", unionCnpj}}});
+
+  const std::string contactCpf = w.Cpf();
+  w.Write("DADOS.dbf", {{{"EMPRESA", "Metalúrgica Ipê Amarelo Ltda"},
+                         {"CGC", headOffice},
+                         {"CNAE", "2542000"},
+                         {"RESP_BU", "Ana Beatriz Conceição"},
+                         {"CPF_BU", contactCpf},
+                         {"FONE_BU", "35-3421-7788"},
+                         {"EMAIL_BU", "dp@ipeamarelo.example"},
+                         {"EDINI_TAB", "2018-01"},
+                         {"DT_INIES", "10/01/2018"},
+                         {"MES_FO", "07/2018"},
+                         {"ESOCIAL", "H"},
+                         {"ARQ_ENT", "N"},
+                         {"ARQ_EVE", "N"},
+                         {"ARQ_FUN", "S"},
+                         {"ARQ_HOR", "S"},
+                         {"ARQ_SID", "N"}}});
+  w.Write("ES_1000.dbf", {{{"NO_REG", "1"},
+                           {"TPINSC", "1"},
+                           {"NRINSC", headOffice.substr(0, 8)},
+                           {"NMRAZAO", "Metalúrgica Ipê Amarelo Ltda"},
+                           {"CLASSTRIB", "99"},
+                           {"NATJURID", "2062"},
+                           {"INDCOOP", "0"},
+                           {"INDCONSTR", "0"},
+                           {"INDDESFOL", "0"},
+                           {"INDOPREGP", "0"},
+                           {"INDETT", "N"},
+                           {"ES_1OEMP", "N"},
+                           {"INIVALID", "2018-01"},
+                           {"TP_TRAB", "F"}}});
+  w.Write("ES_1005.dbf", {{{"NO_REG", "1"},
+                           {"TPINSC", "1"},
+                           {"NRINSC", headOffice},
+                           {"NMRAZAO", "Matriz - Pouso Alegre"},
+                           {"CNAEPREP", "2542000"},
+                           {"ALIQRAT", "3"},
+                           {"REGPT", "1"},
+                           {"APR_CONT", "1"},
+                           {"CONTENTED", "N"},
+                           {"PCD_CONT", "1"},
+                           {"COD_S1005", "MATRIZ"},
+                           {"INIVALID", "2018-01"}},
+                          {{"NO_REG", "2"},
+                           {"TPINSC", "1"},
+                           {"NRINSC", branch},
+                           {"NMRAZAO", "Filial - Santa Rita do Sapucaí"},
+                           {"CNAEPREP", "2542000"},
+                           {"ALIQRAT", "3"},
+                           {"REGPT", "0"},
+                           {"APR_CONT", "0"},
+                           {"CONTENTED", "N"},
+                           {"PCD_CONT", "0"},
+                           {"COD_S1005", "FILIAL01"},
+                           {"INIVALID", "2018-01"}}});
+  w.Write("ES_1020.dbf", {{{"NO_REG", "1"},
+                           {"COD_S1020", "LOT001"},
+                           {"TP_LOTA", "01"},
+                           {"TPINSC", "1"},
+                           {"NRINSC", headOffice},
+                           {"CD_ESOCIAL", "LOT001"},
+                           {"INI_VALID", "2018-01"}},
+                          {{"NO_REG", "2"},
+                           {"COD_S1020", "LOT002"},
+                           {"TP_LOTA", "01"},
+                           {"TPINSC", "1"},
+                           {"NRINSC", branch},
+                           {"CD_ESOCIAL", "LOT002"},
+                           {"INI_VALID", "2018-01"}}});
+  w.Write("FUNCAO.dbf", {{{"COD_FUNC", "00001"},
+                          {"DESC_FUNC", "Gerente administrativo"},
+                          {"CBO_FUNC", "142105"},
+                          {"CD_ESOCIAL", "CARGO001"}},
+                         {{"COD_FUNC", "00002"},
+                          {"DESC_FUNC", "Supervisor de produção"},
+                          {"CBO_FUNC", "720205"},
+                          {"CD_ESOCIAL", "CARGO002"}},
+                         {{"COD_FUNC", "00003"},
+                          {"DESC_FUNC", "Assistente administrativo"},
+                          {"CBO_FUNC", "411010"},
+                          {"CD_ESOCIAL", "CARGO003"}},
+                         {{"COD_FUNC", "00004"},
+                          {"DESC_FUNC", "Soldador"},
+                          {"CBO_FUNC", "724315"},
+                          {"CD_ESOCIAL", "CARGO004"}},
+                         {{"COD_FUNC", "00005"},
+                          {"DESC_FUNC", "Auxiliar de produção"},
+                          {"CBO_FUNC", "784205"},
+                          {"CD_ESOCIAL", "CARGO005"}},
+                         {{"COD_FUNC", "00006"},
+                          {"DESC_FUNC", "Técnica de segurança"},
+                          {"CBO_FUNC", "351605"},
+                          {"CD_ESOCIAL", "CARGO006"}}});
+  w.Write("SECAO.dbf", {{{"CODIGO_SEC", "00001"},
+                         {"NOME_SEC", "Administração"},
+                         {"SEFIP", "S"},
+                         {"CD_ESOCIAL", "LOT001"},
+                         {"S_1020", "LOT001"}},
+                        {{"CODIGO_SEC", "00002"},
+                         {"NOME_SEC", "Caldeiraria"},
+                         {"SEFIP", "S"},
+                         {"CD_ESOCIAL", "LOT001"},
+                         {"S_1020", "LOT001"}},
+                        {{"CODIGO_SEC", "00003"},
+                         {"NOME_SEC", "Montagem - filial"},
+                         {"SEFIP", "S"},
+                         {"CD_ESOCIAL", "LOT002"},
+                         {"S_1020", "LOT002"}}});
+  w.Write("FOHORAR.dbf", {{{"CODIGO_HOR", "00001"},
+                           {"DESC_HOR", "Segunda a sexta 07:00-17:00"},
+                           {"NO_HOR_SEM", "44"},
+                           {"TPREGJOR", "1"}},
+                          {{"CODIGO_HOR", "00002"},
+                           {"DESC_HOR", "Aprendiz 08:00-12:00"},
+                           {"NO_HOR_SEM", "20"},
+                           {"TPREGJOR", "1"}}});
+  w.Write("FOTABESC.dbf", {{{"COD_ESC", "00001"},
+                            {"DSC_JOR", "Jornada integral com intervalo"},
+                            {"ENT_01", "0700"},
+                            {"SAI_01", "1100"},
+                            {"ENT_02", "1200"},
+                            {"SAI_02", "1700"},
+                            {"DURJORNADA", "480"},
+                            {"PERHORFLEX", "N"},
+                            {"TPINTERV", "1"},
+                            {"INIVALID", "2018-01"},
+                            {"CD_ESOCIAL", "ESC001"}},
+                           {{"COD_ESC", "00002"},
+                            {"DSC_JOR", "Meio período do aprendiz"},
+                            {"ENT_01", "0800"},
+                            {"SAI_01", "1200"},
+                            {"DURJORNADA", "240"},
+                            {"PERHORFLEX", "N"},
+                            {"INIVALID", "2018-01"},
+                            {"CD_ESOCIAL", "ESC002"}}});
+  std::vector<Row> days;
+  for (int day = 1; day <= 5; ++day) {
+    days.push_back({{"COD_HOR", "00001"}, {"COD_ESC", "00001"}, {"DIA_ESC", std::to_string(day)}});
+    days.push_back({{"COD_HOR", "00002"}, {"COD_ESC", "00002"}, {"DIA_ESC", std::to_string(day)}});
+  }
+  w.Write("FOHORESC.dbf", days);
+  w.Write("ES_PROCJ.dbf", {{{"COD_REG", "1"},
+                            {"TIPO", "2"},
+                            {"NO_PRO_JUD", "50012345620184013800"},
+                            {"INDAUTORI", "1"},
+                            {"INDMATPROC", "1"},
+                            {"DTDECISAO", "14/02/2018"},
+                            {"INDDEPOS", "N"},
+                            {"CODSUSP", "1"},
+                            {"INDSUSP", "01"},
+                            {"UFVARA", "MG"},
+                            {"CODMUNIC", "3152501"},
+                            {"IDVARA", "1"},
+                            {"INIVALID", "2018-01"}}});
+
+  std::vector<Row> employees, dependants, s1200, s1200re, s1210, s1210rp;
+  int statement = 0;
+  for (const auto& e : kEmployees) {
+    bool dismissed = std::string(e.code) == kDismissedEmployee;
+    bool intermittent = std::string(e.category) == "111";
+    bool apprentice = std::string(e.category) == "103";
+    const std::string cpf = w.Cpf();
+    Row row{{"CODIGO_FUN", e.code},
+            {"NOME_FUN", e.name},
+            {"CPF_FUN", cpf},
+            {"NO_PIS_FUN", w.Pis()},
+            {"CD_ESOCIAL", std::string("MAT") + e.code},
+            {"SITUAC_FUN", dismissed ? "D" : "A"},
+            {"CODCATEG", e.category},
+            {"TP_REG_TRA", e.category[0] == '3' ? "2" : "1"},
+            {"TP_REG_PRE", e.category[0] == '3' ? "2" : "1"},
+            {"TP_ADM_ES", "1"},
+            {"IND_ADMIS", "1"},
+            {"NATATIVIDA", "1"},
+            {"SEXO_FUN", e.sex},
+            {"RACA_FUN", "1"},
+            {"ESTCIV_FUN", "1"},
+            {"GRAU_I_FUN", "07"},
+            {"DT_NAS_FUN", e.birth},
+            {"COD_M_NAS", "3152501"},
+            {"UF_NAS", "MG"},
+            {"PAIS_NASC", "105"},
+            {"PAIS_NAC", "105"},
+            {"MAE_FUN", "Maria das Graças Silva"},
+            {"CART_FUN", std::string("12") + e.code},
+            {"SERIE_FUN", "0018"},
+            {"UF_CART_FU", "MG"},
+            {"TP_LOGRAD", "R"},
+            {"END_FUN", "Rua dos Ipês"},
+            {"NRO_FUN", std::to_string(100 + std::stoi(e.code))},
+            {"BAIRRO_FUN", "Centro"},
+            {"CEP_FUN", "37550000"},
+            {"COD_MUN", "3152501"},
+            {"ESTADO_FUN", "MG"},
+            {"DEF_MOT", "N"},
+            {"DEF_VIS", "N"},
+            {"DEF_AUD", "N"},
+            {"DEF_MENT", "N"},
+            {"DEF_INTE", "N"},
+            {"DEF_REAB", "N"},
+            {"DEF_COTA", "N"},
+            {"TRAAPOS", "N"},
+            {"FONE_FUN", "35-99876-5432"},
+            {"DT_ADM_FUN", e.admitted},
+            {"DT_OPC_FUN", e.admitted},
+            {"FUNCAO_FUN", e.position},
+            {"SECAO_FUN", e.section},
+            {"SINDIC_FUN", "1"},
+            {"SINDICAL", "1"},
+            {"HORARIO", apprentice ? "00002" : "00001"},
+            {"NO_HOR_FUN", apprentice ? "100" : "220"},
+            {"NO_HOR_SEM", apprentice ? "20" : "44"},
+            {"SAL_CONT", e.salary},
+            {"TP_SAL_FUN", intermittent ? "1" : "5"},
+            {"CONT_TP", apprentice ? "2" : "1"},
+            {"INDSIMPLES", "1"},
+            {"CDES_REG", "0"}};
+    if (apprentice) {
+      row["CONT_DTTER"] = "01/05/2020";
+      row["CLAUASSEC"] = "N";
+    }
+    if (std::string(e.code) == kLeaveEmployee) {
+      row["SITAFA_ES"] = "03";
+      row["DTINI_AFA"] = "11/06/2018";
+    }
+    if (dismissed)
+      row["DT_DEM_FUN"] = "20/07/2018";
+    employees.push_back(row);
+
+    if (std::string(e.code) == "00002" || std::string(e.code) == "00004" ||
+        std::string(e.code) == "00007") {
+      dependants.push_back({{"CODIGO_FUN", e.code},
+                            {"NOME_DEP", std::string("Pedro ") + e.name},
+                            {"DTNASC_DEP", "12/04/2012"},
+                            {"TP_E_DEP", "03"},
+                            {"DEP_CPF", w.Cpf()},
+                            {"DEP_SF", "S"},
+                            {"DEP_IRRF", "S"},
+                            {"DEP_INCT", "N"},
+                            {"SEXO_DEP", "M"}});
+      dependants.push_back({{"CODIGO_FUN", e.code},
+                            {"NOME_DEP", std::string("Júlia ") + e.name},
+                            {"DTNASC_DEP", "03/10/2015"},
+                            {"TP_E_DEP", "03"},
+                            {"DEP_CPF", w.Cpf()},
+                            {"DEP_SF", "S"},
+                            {"DEP_IRRF", "S"},
+                            {"DEP_INCT", "N"},
+                            {"SEXO_DEP", "F"}});
+    }
+
+    // July's payroll for everyone on it; the intermittent worker worked 80 hours.
+    double gross = intermittent ? 80 * std::stod(e.salary) : std::stod(e.salary);
+    double inss = Inss(gross);
+    const std::string no = std::to_string(++statement);
+    s1200.push_back({{"NO_REG", no},
+                     {"PERAPUR", "2018-07"},
+                     {"INDAPUR", "1"},
+                     {"CPF", cpf},
+                     {"TP_TRAB", "F"},
+                     {"CODTRAB", e.code},
+                     {"IDEDMDEV", "1"},
+                     {"CODCATEG", e.category},
+                     {"CODLOTACAO", std::string(e.section) == "00003" ? "LOT002" : "LOT001"},
+                     {"QTDDIASAV", "0"},
+                     {"INDSIMPLES", "1"},
+                     {"GRAUEXP", "1"},
+                     {"INDMV", "1"}});
+    s1200re.push_back({{"NO_REG", no},
+                       {"IDEDMDEV", "1"},
+                       {"CODIGO_EVE", "001"},
+                       {"QTDE", intermittent ? "80" : "30"},
+                       {"FATOR_EVE", "1"},
+                       {"VR_UNIT", e.salary},
+                       {"VR_TOTAL", Money(gross)}});
+    s1200re.push_back({{"NO_REG", no},
+                       {"IDEDMDEV", "1"},
+                       {"CODIGO_EVE", "901"},
+                       {"QTDE", "1"},
+                       {"FATOR_EVE", "1"},
+                       {"VR_UNIT", Money(inss)},
+                       {"VR_TOTAL", Money(inss)}});
+    s1210.push_back({{"NO_REG", no},
+                     {"PERAPUR", "2018-07"},
+                     {"INDAPUR", "1"},
+                     {"CPF", cpf},
+                     {"TP_TRAB", "F"},
+                     {"CODTRAB", e.code},
+                     {"VRDEDDEP", "0"},
+                     {"PER_REF", "2018-07"},
+                     {"DT_PGTO", "06/08/2018"},
+                     {"TP_PGTO", "1"},
+                     {"INDRESBR", "S"},
+                     {"IDEDMDEV", "1"},
+                     {"INDPGTOTOT", "S"},
+                     {"VR_LIQUI", Money(gross - inss)}});
+    s1210rp.push_back(
+        {{"NO_REG", no}, {"CODIGO_EVE", "001"}, {"QTDE", "30"}, {"VR_TOTAL", Money(gross)}});
+    s1210rp.push_back(
+        {{"NO_REG", no}, {"CODIGO_EVE", "901"}, {"QTDE", "1"}, {"VR_TOTAL", Money(inss)}});
+  }
+  w.Write("FUNCIONA.dbf", employees);
+  w.Write("FODEPEND.dbf", dependants);
+
+  w.Write("FUNAFA.dbf", {{{"CODIGO_AFA", "00001"},
+                          {"CODFUN_AFA", kLeaveEmployee},
+                          {"CODAFA_AFA", "03"},
+                          {"DTINI_AFA", "11/06/2018"},
+                          {"DIAS_AFA", "0"},
+                          {"CODMOTAFA", "03"},
+                          {"CD_ESOCIAL", "03"},
+                          {"INFOMTV", "N"},
+                          {"CODCID01", "M545"},
+                          {"OC_IDE", "1"},
+                          {"OC_NR", "45678"},
+                          {"OC_UF", "MG"},
+                          {"OBS_AFA", "Afastamento por doença"}}});
+  w.Write("FO_AVISOP.DBF", {{{"NO_REG", "1"},
+                             {"CODIGO_FUN", kNoticeEmployee},
+                             {"DTAVPRV", "02/07/2018"},
+                             {"DTPREVDES", "01/08/2018"},
+                             {"TPAVPREV", "2"},
+                             {"OBS", "Aviso trabalhado"},
+                             {"CD_ESOCIAL", std::string("MAT") + kNoticeEmployee}}});
+  w.Write("FORECISA.dbf", {{{"CODFUN_REC", kDismissedEmployee},
+                            {"DT_DEM", "20/07/2018"},
+                            {"DT_FIMQU", "30/07/2018"},
+                            {"MTVDESL", "02"},
+                            {"AVISOTRAB", "2"},
+                            {"INDCUMAV", "4"},
+                            {"QTDEVE_REC", "2"},
+                            {"PENSALIM", "0"},
+                            {"CONS_ID", "N"},
+                            {"OBS_RES", "Dispensa sem justa causa; aviso prévio indenizado."},
+                            {"EVE42", "001"},
+                            {"CAM43_2", "2233.33"},
+                            {"EVE43", "901"},
+                            {"CAM46_2", "245.67"},
+                            {"EVE44", "010"},
+                            {"CA44_2", "0"},
+                            {"EVE45", "030"},
+                            {"CA45_2", "0"},
+                            {"EVE51", "902"},
+                            {"CAM47_2", "0"},
+                            {"EVE53", "903"},
+                            {"CA53_2", "0"},
+                            {"CD_ESOCIAL", std::string("MAT") + kDismissedEmployee}}});
+  w.Write("FOREC_MOV.dbf", {{{"CODFUN_REC", kDismissedEmployee},
+                             {"CODIGO_EVE", "001"},
+                             {"QTDE", "20"},
+                             {"VR_TOTAL", "2233.33"}}});
+
+  const std::string traineeCpf = w.Cpf(), directorCpf = w.Cpf();
+  w.Write("FOCADAUT.dbf", {{{"CODCAD_AUT", "00001"},
+                            {"NOME_AUT", "Bruna Tavares Quintão"},
+                            {"CPF_AUT", traineeCpf},
+                            {"INSC_AUT", w.Pis()},
+                            {"CODCATEG", "901"},
+                            {"CBO_AUT", "411010"},
+                            {"DATA_NAS", "22/02/2000"},
+                            {"SEXO", "F"},
+                            {"RACACOR", "1"},
+                            {"ESTCIV", "1"},
+                            {"GRAUINSTR", "07"},
+                            {"NAS_CODMU", "3152501"},
+                            {"NAS_UF", "MG"},
+                            {"NAS_PAIS", "105"},
+                            {"NAS_P_NAC", "105"},
+                            {"MAE_AUT", "Rosa Tavares"},
+                            {"END_TP", "R"},
+                            {"END_AUT", "Rua Coronel Otávio Meyer"},
+                            {"NRO_AUT", "45"},
+                            {"BAIRRO_AUT", "Centro"},
+                            {"CEP_AUT", "37550000"},
+                            {"END_CODM", "3152501"},
+                            {"ESTADO_AUT", "MG"},
+                            {"DEF_FIS", "N"},
+                            {"DEF_VIS", "N"},
+                            {"DEF_AUD", "N"},
+                            {"DEF_MENT", "N"},
+                            {"DEF_INTE", "N"},
+                            {"DEF_REAB", "N"},
+                            {"TRABAPOS", "N"},
+                            {"DATA_ADM", "01/03/2018"},
+                            {"CODFUN_AUT", "00003"},
+                            {"TP_SAL_AUT", "5"},
+                            {"VR_SAL_AUT", "1000.00"},
+                            {"SECAO_AUT", "00001"},
+                            {"NATATIVIDA", "1"},
+                            {"CDES_REG", "0"}},
+                           {{"CODCAD_AUT", "00002"},    {"NOME_AUT", "Wálter Figueiredo Assunção"},
+                            {"CPF_AUT", directorCpf},   {"INSC_AUT", w.Pis()},
+                            {"CODCATEG", "721"},        {"CBO_AUT", "121010"},
+                            {"DATA_NAS", "15/01/1960"}, {"SEXO", "M"},
+                            {"RACACOR", "1"},           {"ESTCIV", "2"},
+                            {"GRAUINSTR", "09"},        {"NAS_CODMU", "3152501"},
+                            {"NAS_UF", "MG"},           {"NAS_PAIS", "105"},
+                            {"NAS_P_NAC", "105"},       {"MAE_AUT", "Helena Figueiredo"},
+                            {"END_TP", "AV"},           {"END_AUT", "Avenida Dr. Lisboa"},
+                            {"NRO_AUT", "800"},         {"BAIRRO_AUT", "Centro"},
+                            {"CEP_AUT", "37550000"},    {"END_CODM", "3152501"},
+                            {"ESTADO_AUT", "MG"},       {"DEF_FIS", "N"},
+                            {"DEF_VIS", "N"},           {"DEF_AUD", "N"},
+                            {"DEF_MENT", "N"},          {"DEF_INTE", "N"},
+                            {"DEF_REAB", "N"},          {"TRABAPOS", "N"},
+                            {"DATA_ADM", "01/01/2010"}, {"CODFUN_AUT", "00001"},
+                            {"TP_SAL_AUT", "5"},        {"VR_SAL_AUT", "12000.00"},
+                            {"SECAO_AUT", "00001"},     {"NATATIVIDA", "1"},
+                            {"CDES_REG", "0"}}});
+  w.Write("FOAUTONO.DBF", {{{"CODAUT_AUT", "00001"},
+                            {"CODIGO_AUT", "1"},
+                            {"CODCAD_AUT", "00001"},
+                            {"NOME_AUT", "Bruna Tavares Quintão"},
+                            {"CPF_AUT", traineeCpf},
+                            {"SECAO_AUT", "00001"},
+                            {"DIAS_TRAB", "30"},
+                            {"VRSAL_AUT", "1000.00"},
+                            {"VR_GPS", "0"},
+                            {"INDMV", "1"}},
+                           {{"CODAUT_AUT", "00002"},
+                            {"CODIGO_AUT", "2"},
+                            {"CODCAD_AUT", "00002"},
+                            {"NOME_AUT", "Wálter Figueiredo Assunção"},
+                            {"CPF_AUT", directorCpf},
+                            {"SECAO_AUT", "00001"},
+                            {"DIAS_TRAB", "30"},
+                            {"VRSAL_AUT", "12000.00"},
+                            {"VR_GPS", "1320.00"},
+                            {"INDMV", "1"}}});
+  // The director's pro-labore is on July's payroll too.
+  const std::string no = std::to_string(++statement);
+  s1200.push_back({{"NO_REG", no},
+                   {"PERAPUR", "2018-07"},
+                   {"INDAPUR", "1"},
+                   {"CPF", directorCpf},
+                   {"TP_TRAB", "A"},
+                   {"CODTRAB", "00002"},
+                   {"NOME_AUT", "Wálter Figueiredo Assunção"},
+                   {"IDEDMDEV", "1"},
+                   {"CODCATEG", "721"},
+                   {"CODLOTACAO", "LOT001"},
+                   {"QTDDIASAV", "0"},
+                   {"INDSIMPLES", "1"},
+                   {"GRAUEXP", "1"},
+                   {"INDMV", "1"},
+                   {"CODCAD_AUT", "00002"},
+                   {"CPF_AUT", directorCpf}});
+  s1200re.push_back({{"NO_REG", no},
+                     {"IDEDMDEV", "1"},
+                     {"CODIGO_EVE", "001"},
+                     {"QTDE", "1"},
+                     {"FATOR_EVE", "1"},
+                     {"VR_UNIT", "12000.00"},
+                     {"VR_TOTAL", "12000.00"}});
+  s1210.push_back({{"NO_REG", no},
+                   {"PERAPUR", "2018-07"},
+                   {"INDAPUR", "1"},
+                   {"CPF", directorCpf},
+                   {"TP_TRAB", "A"},
+                   {"CODTRAB", "00002"},
+                   {"PER_REF", "2018-07"},
+                   {"DT_PGTO", "06/08/2018"},
+                   {"TP_PGTO", "1"},
+                   {"INDRESBR", "S"},
+                   {"IDEDMDEV", "1"},
+                   {"INDPGTOTOT", "S"},
+                   {"VR_LIQUI", "10680.00"}});
+  s1210rp.push_back(
+      {{"NO_REG", no}, {"CODIGO_EVE", "001"}, {"QTDE", "1"}, {"VR_TOTAL", "12000.00"}});
+  w.Write("ES1200.dbf", s1200);
+  w.Write("ES1200RE.dbf", s1200re);
+  w.Write("ES1210.dbf", s1210);
+  w.Write("ES1210RP.dbf", s1210rp);
+
+  // Tables the program reads or writes that the demo month leaves empty.
+  for (const auto& def : Tables()) {
+    std::error_code ec;
+    if (!fs::exists(fs::path(w.Folder(def.folder)) / def.file, ec))
+      CreateTable(w.Folder(def.folder), def);
+  }
+  return company;
+}
+
+} // namespace demo
