@@ -46,7 +46,7 @@ std::unique_ptr<DbfTable> freshHistory(const fs::path& dir, bool indexed) {
                           {"NR_RECIBO", DbfType::Character, 40, 0}});
   auto t = DbfTable::Open(path);
   if (indexed)
-    dynamic_cast<CdxTableIndex&>(*t->indexMaintainer()).index().rebuild();
+    WriteProductIndexFiles(*t);
   return t;
 }
 

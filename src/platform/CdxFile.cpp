@@ -589,6 +589,8 @@ CdxFile::~CdxFile() {
 std::unique_ptr<CdxFile> CdxFile::open(const std::filesystem::path& path) {
   std::unique_ptr<CdxFile> f(new CdxFile(path));
   f->fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (f->fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    f->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // still readable for ordering
   if (f->fd_ < 0)
     throw CdxError("Índice " + path.string() + " não pode ser aberto: " + std::strerror(errno));
   struct stat st {};
@@ -638,6 +640,9 @@ void CdxFile::create(const std::filesystem::path& path, std::vector<CdxTagSpec> 
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0)
     throw CdxError("Índice " + path.string() + " não pode ser criado: " + std::strerror(errno));
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) // a rebuilt file keeps the access the folder gave it
+    ::fchmod(fd, old.st_mode & 07777);
   bool ok =
       ::write(fd, out.data(), out.size()) == static_cast<ssize_t>(out.size()) && ::fsync(fd) == 0;
   ::close(fd);

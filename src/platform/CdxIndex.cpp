@@ -134,7 +134,7 @@ CdxIndex::CdxIndex(std::filesystem::path folder, const std::vector<std::string>&
       log("Índice " + name + " não encontrado em " + folder_.string() +
           ": a ordem das suas tags é feita em memória");
     } else if (!f->cdx && !f->tags.empty()) {
-      rebuild(*f);
+      tryRebuild(*f, "danificado");
     } else if (f->cdx) {
       verifyOrRebuild(*f);
     }
@@ -205,8 +205,26 @@ void CdxIndex::verifyOrRebuild(File& f) {
       return;
     }
   }
+  tryRebuild(f, problem);
+}
+
+// A file that cannot be rewritten here (read-only folder, full disk) is left as it is, and
+// its tags order the rows in memory until an opening that can rebuild it.
+void CdxIndex::tryRebuild(File& f, const std::string& problem) {
   log("Índice " + f.name + ": " + problem + "; o índice será refeito");
-  rebuild(f);
+  try {
+    rebuild(f);
+  } catch (const std::exception& e) {
+    log("Índice " + f.name + " não pode ser refeito (" + e.what() +
+        "): a ordem das suas tags é feita em memória");
+    detach(f);
+  }
+}
+
+void CdxIndex::detach(File& f) {
+  f.cdx.reset();
+  for (auto& t : f.tags)
+    t->cdx = nullptr;
 }
 
 void CdxIndex::rebuild(File& f) {
@@ -217,9 +235,7 @@ void CdxIndex::rebuild(File& f) {
     specs.push_back(
         {t->name, t->expressionText, t->keyLength, t->characterKeys, expectedEntries(*t)});
   }
-  for (auto& t : f.tags)
-    t->cdx = nullptr;
-  f.cdx.reset();
+  detach(f);
   CdxFile::create(f.path, std::move(specs));
   f.cdx = CdxFile::open(f.path);
   for (auto& t : f.tags) {
@@ -257,9 +273,7 @@ void CdxIndex::applyToFile(File& f, const std::function<void()>& change) {
     try {
       rebuild(f);
     } catch (...) {
-      f.cdx.reset();
-      for (auto& t : f.tags)
-        t->cdx = nullptr;
+      detach(f);
       throw;
     }
   }

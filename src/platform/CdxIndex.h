@@ -73,6 +73,8 @@ private:
   std::string keyOf(const Tag& t, std::string_view record) const;
   void verifyOrRebuild(File& f);
   void rebuild(File& f);
+  void tryRebuild(File& f, const std::string& problem);
+  void detach(File& f);
   std::vector<CdxEntry> expectedEntries(const Tag& t) const;
   void applyToFile(File& f, const std::function<void()>& change);
   void reload() const;

@@ -57,6 +57,20 @@ std::optional<std::vector<uint32_t>> CdxTableIndex::OrderOf(const std::string& t
   return index_->order(tag);
 }
 
+bool WriteProductIndexFiles(DbfTable& table) {
+  if (auto* own = dynamic_cast<CdxTableIndex*>(table.indexMaintainer())) {
+    own->index().rebuild();
+    return true;
+  }
+  for (const CdxTableFiles& t : ProductIndexFiles()) {
+    if (SameTextAscii(t.table, table.name())) {
+      CdxTableIndex(table, t.files, ProductIndexTags()).index().rebuild();
+      return true;
+    }
+  }
+  return false;
+}
+
 DbfIndexOpener CdxIndexOpener(std::vector<CdxTableFiles> files,
                               std::vector<CdxTagDefinition> known) {
   return [files = std::move(files),

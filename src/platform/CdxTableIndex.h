@@ -31,6 +31,10 @@ private:
   std::unique_ptr<CdxIndex> index_;
 };
 
+// Writes afresh, from the table's rows, the index files the catalogue names for it (tables
+// of a new installation, the demo company). False for a table the catalogue does not know.
+bool WriteProductIndexFiles(DbfTable& table);
+
 // For DbfTable::SetIndexOpener.
 DbfIndexOpener CdxIndexOpener(std::vector<CdxTableFiles> files = ProductIndexFiles(),
                               std::vector<CdxTagDefinition> known = ProductIndexTags());

@@ -24,7 +24,7 @@ protected:
                               {"REGISTRO", DbfType::Character, 10, 0},
                               {"NR_RECIBO", DbfType::Character, 40, 0}});
     auto t = DbfTable::Open(path());
-    dynamic_cast<CdxTableIndex&>(*t->indexMaintainer()).index().rebuild();
+    WriteProductIndexFiles(*t);
     logged.clear();
   }
   void TearDown() override {
