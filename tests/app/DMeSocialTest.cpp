@@ -13,9 +13,13 @@
 
 namespace {
 
-using dbftest::PythonDump;
 using empresateste::Empresa;
 using platform::DbfRowSet;
+
+// Each record as python3-dbf reads it; the tables here are named without extension.
+std::vector<std::string> PythonDump(const std::string& tabela) {
+  return dbftest::PythonDump(tabela + ".dbf");
+}
 
 std::vector<std::string> Chaves(const DbfRowSet& linhas, const std::vector<std::string>& campos) {
   std::vector<std::string> saida;
