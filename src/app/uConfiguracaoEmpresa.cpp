@@ -49,9 +49,10 @@ TConfiguracaoEmpresa TConfiguracaoEmpresa::Carrega(const std::string& arquivoIni
 void TConfiguracaoEmpresa::Salva(const std::string& arquivoIni,
                                  std::string_view diretorioEmpresa) const {
   const std::string senha = cripto_e(Senha);
-  // The file trims values and ends them at a line break: a scrambled password that would come
-  // back different is refused rather than stored damaged.
-  if (platform::Trim(senha) != senha || senha.find_first_of("\r\n") != std::string::npos)
+  // The file trims values and ends them at a line break, and the scrambler knows only cp1252:
+  // a password that would come back different is refused rather than stored damaged.
+  if (platform::Trim(senha) != senha || senha.find_first_of("\r\n") != std::string::npos ||
+      cripto_d(senha) != Senha)
     throw std::runtime_error(
         "A senha do certificado não pode ser gravada no arquivo de configuração: troque a senha "
         "do certificado.");

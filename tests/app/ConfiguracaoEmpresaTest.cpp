@@ -93,10 +93,12 @@ TEST(ConfiguracaoEmpresa, PasswordsWithAccentsComeBackOrAreRefusedWhole) {
     EXPECT_EQ(TConfiguracaoEmpresa::Carrega(ini, "/e/FIRMA3").Senha, senha);
   }
   EXPECT_NE(testenv::readFile(ini).find("SENHA=\x81"), std::string::npos);
-  // "¼" scrambles to a carriage return, which the file cannot hold: refused, the file keeps
-  // the last password.
+  // "¼" scrambles to a carriage return, which the file cannot hold, and "Ł" has no cp1252 code:
+  // refused, the file keeps the last password.
   TConfiguracaoEmpresa c;
   c.Senha = "¼abc";
+  EXPECT_THROW(c.Salva(ini, "/e/FIRMA3"), std::runtime_error);
+  c.Senha = "senhaŁ"; // outside cp1252
   EXPECT_THROW(c.Salva(ini, "/e/FIRMA3"), std::runtime_error);
   EXPECT_EQ(TConfiguracaoEmpresa::Carrega(ini, "/e/FIRMA3").Senha, "0rdem");
 }

@@ -1,5 +1,4 @@
 #include "EmpresaTeste.h"
-#include "platform/CdxOracle.h"
 #include "platform/DbfTestSupport.h"
 
 #include "app/uDMeSocial.h"
@@ -194,24 +193,6 @@ std::vector<std::string> Linhas(const std::string& tabela, const std::vector<std
   return saida;
 }
 
-// Both history tags, read by an independent reader, hold every row of the table.
-void EsperaTagsDoHistorico(const std::string& pasta) {
-  auto t = platform::DbfTable::Open(pasta + "/ES_HIST", platform::DbfTable::Mode::ReadOnly);
-  std::vector<cdxtest::KeyRecord> codigos, registros;
-  for (uint32_t n = 1; n <= t->RecordCount(); ++n) {
-    const auto r = t->Read(n);
-    codigos.emplace_back(std::to_string(r.GetInteger("COD_REG")), n);
-    char tipo[8];
-    std::snprintf(tipo, sizeof tipo, "%3d", static_cast<int>(r.GetInteger("TIPO_REG")));
-    registros.emplace_back(tipo + r.GetText("REGISTRO"), n);
-  }
-  std::sort(codigos.begin(), codigos.end(),
-            [](const auto& a, const auto& b) { return std::stol(a.first) < std::stol(b.first); });
-  std::sort(registros.begin(), registros.end());
-  EXPECT_EQ(cdxtest::PerlKeys(pasta + "/ESCODHIS.CDX", "ESCODHIS", true), codigos);
-  EXPECT_EQ(cdxtest::PerlKeys(pasta + "/ESREGHIS.CDX", "ESREGHIS", false), registros);
-}
-
 class Historico : public testing::Test {
 protected:
   // Row 5 was deleted: its code is still taken.
@@ -329,7 +310,7 @@ TEST_F(Historico, ReceiptsGoToTheRowsOfTheirIdentifiersEvenWithTheSameKey) {
   // The worker without bond links back to the history row.
   EXPECT_EQ(Linhas(empresa.Caminho("FOAUTONO"), {R"("CODAUT_AUT": "01234", "CDES_REG": 8)"}).size(),
             1u);
-  EsperaTagsDoHistorico(empresa.firma1);
+  empresateste::EsperaTagsDoHistorico(empresa.firma1);
 }
 
 TEST_F(Historico, WithoutIdentifiersTheTailAndEventDecideAndTheFallbackNeedsOneRowLeft) {

@@ -1,7 +1,7 @@
 #include "DemoCompany.h"
 
+#include "EmpresaTeste.h"
 #include "app/uDMeSocial.h"
-#include "platform/CdxOracle.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/DbfTestSupport.h"
 #include "support/TestEnv.h"
@@ -171,19 +171,7 @@ TEST_F(EmpresaDemo, ABatchBecomesHistoryAndItsReceiptsReachTheRightRowsAndRecord
                    {R"("TPCR": "108201", "VRCPSEG": 1083.5000, "VRDESCSEG": 0.0000)"}),
             1u);
 
-  // Both history tags hold every row, as an independent reader sees them.
-  auto t = DbfTable::Open(hist, DbfTable::Mode::ReadOnly);
-  std::vector<cdxtest::KeyRecord> codigos, registros;
-  for (uint32_t n = 1; n <= t->RecordCount(); ++n) {
-    const auto r = t->Read(n);
-    codigos.emplace_back(std::to_string(r.GetInteger("COD_REG")), n);
-    char tipo[8];
-    std::snprintf(tipo, sizeof tipo, "%3d", static_cast<int>(r.GetInteger("TIPO_REG")));
-    registros.emplace_back(tipo + r.GetText("REGISTRO"), n);
-  }
-  std::sort(registros.begin(), registros.end());
-  EXPECT_EQ(cdxtest::PerlKeys(firma1 + "/ESCODHIS.CDX", "ESCODHIS", true), codigos);
-  EXPECT_EQ(cdxtest::PerlKeys(firma1 + "/ESREGHIS.CDX", "ESREGHIS", false), registros);
+  empresateste::EsperaTagsDoHistorico(firma1);
 }
 
 } // namespace

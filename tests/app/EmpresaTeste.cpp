@@ -1,10 +1,13 @@
 #include "EmpresaTeste.h"
 
+#include "platform/CdxOracle.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/DbfTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -140,6 +143,23 @@ Empresa::Empresa(const std::vector<std::vector<std::string>>& historico) {
              "COD_REG N(10,0); EVENTO C(4); TIPO_REG N(4,0); REGISTRO C(10); TPCR C(6); "
              "VRCPSEG Y; VRDESCSEG Y",
              {});
+}
+
+void EsperaTagsDoHistorico(const std::string& pasta) {
+  auto t = platform::DbfTable::Open(pasta + "/ES_HIST", platform::DbfTable::Mode::ReadOnly);
+  std::vector<cdxtest::KeyRecord> codigos, registros;
+  for (uint32_t n = 1; n <= t->RecordCount(); ++n) {
+    const auto r = t->Read(n);
+    codigos.emplace_back(std::to_string(r.GetInteger("COD_REG")), n);
+    char tipo[8];
+    std::snprintf(tipo, sizeof tipo, "%3d", static_cast<int>(r.GetInteger("TIPO_REG")));
+    registros.emplace_back(tipo + r.GetText("REGISTRO"), n);
+  }
+  std::sort(codigos.begin(), codigos.end(),
+            [](const auto& a, const auto& b) { return std::stol(a.first) < std::stol(b.first); });
+  std::sort(registros.begin(), registros.end());
+  EXPECT_EQ(cdxtest::PerlKeys(pasta + "/ESCODHIS.CDX", "ESCODHIS", true), codigos);
+  EXPECT_EQ(cdxtest::PerlKeys(pasta + "/ESREGHIS.CDX", "ESREGHIS", false), registros);
 }
 
 } // namespace empresateste

@@ -26,4 +26,7 @@ struct Empresa {
   std::string Caminho(const std::string& tabela) const { return firma1 + "/" + tabela; }
 };
 
+// Both history tags of the folder's ES_HIST, read by an independent reader, hold every row.
+void EsperaTagsDoHistorico(const std::string& pasta);
+
 } // namespace empresateste
