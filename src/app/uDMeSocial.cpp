@@ -191,27 +191,50 @@ DbfRowSet TDMeSocial::adsq_Consulta_Protocolo_ES_HIST(const std::string& xCodigo
 DbfRowSet TDMeSocial::adsq_Consulta_Protocolo_Auxiliar(const std::string& xCodPROTOCOLO) {
   return Seleciona(Tabela("ES_HIST"), {Igual("PROTOCOLO", xCodPROTOCOLO)});
 }
-DbfRowSet TDMeSocial::adsq_s1250P(const std::string& xNoReg, const std::string& xAdqInd) {
-  return Seleciona(Tabela("ES_1250P"), {Igual("NO_S1250", xNoReg), Igual("ADQ_IND", xAdqInd)},
+// S-1250 and S-1260 keep their rural production alike: items of an event row per indicator,
+// the processes of an item, and the total per indicator.
+struct TProducaoRural {
+  const char* itens;
+  const char* evento;
+  const char* indicador;
+  const char* valor;
+  const char* processos;
+  const char* item;
+};
+constexpr TProducaoRural kAquisicao{"ES_1250P",   "NO_S1250", "ADQ_IND",
+                                    "PRO_VRBRUT", "ES_1250N", "NO_S1250P"};
+constexpr TProducaoRural kComercializacao{"ES_1260A",  "NO_S1260", "COM_IND",
+                                          "ADQ_VRCOM", "ES_1260N", "NO_S1260A"};
+
+DbfRowSet TDMeSocial::ItensRurais(const TProducaoRural& p, const std::string& xNoReg,
+                                  const std::string& indicador) {
+  return Seleciona(Tabela(p.itens), {Igual(p.evento, xNoReg), Igual(p.indicador, indicador)},
                    {"NO_REG"});
+}
+DbfRowSet TDMeSocial::ProcessosRurais(const TProducaoRural& p, const std::string& xNoReg) {
+  return Seleciona(Tabela(p.processos), {Igual(p.item, xNoReg)}, {"NO_REG"});
+}
+std::vector<DbfGroup> TDMeSocial::TotaisRurais(const TProducaoRural& p, const std::string& xNoReg) {
+  return Seleciona(Tabela(p.itens), {Igual(p.evento, xNoReg)}).GroupBy({p.indicador}, {p.valor});
+}
+
+DbfRowSet TDMeSocial::adsq_s1250P(const std::string& xNoReg, const std::string& xAdqInd) {
+  return ItensRurais(kAquisicao, xNoReg, xAdqInd);
 }
 DbfRowSet TDMeSocial::adsq_s1250N(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES_1250N"), {Igual("NO_S1250P", xNoReg)}, {"NO_REG"});
+  return ProcessosRurais(kAquisicao, xNoReg);
 }
 std::vector<DbfGroup> TDMeSocial::adsq_s1250Adq(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES_1250P"), {Igual("NO_S1250", xNoReg)})
-      .GroupBy({"ADQ_IND"}, {"PRO_VRBRUT"});
+  return TotaisRurais(kAquisicao, xNoReg);
 }
 DbfRowSet TDMeSocial::adsq_s1260A(const std::string& xNoReg, const std::string& xComInd) {
-  return Seleciona(Tabela("ES_1260A"), {Igual("NO_S1260", xNoReg), Igual("COM_IND", xComInd)},
-                   {"NO_REG"});
+  return ItensRurais(kComercializacao, xNoReg, xComInd);
 }
 DbfRowSet TDMeSocial::adsq_s1260N(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES_1260N"), {Igual("NO_S1260A", xNoReg)}, {"NO_REG"});
+  return ProcessosRurais(kComercializacao, xNoReg);
 }
 std::vector<DbfGroup> TDMeSocial::adsq_s1260IndCom(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES_1260A"), {Igual("NO_S1260", xNoReg)})
-      .GroupBy({"COM_IND"}, {"ADQ_VRCOM"});
+  return TotaisRurais(kComercializacao, xNoReg);
 }
 DbfRowSet TDMeSocial::ADSq_ES1200(const std::string& xPeriodo, const std::string& xIndApur,
                                   const std::string& xCodTrab) {
@@ -486,38 +509,35 @@ int TDMeSocial::BuscaUltimoCod_Es_Hist(int iNoReg, const std::string& sRegistro)
   return r && Inteiro(*r, "OPCAO") != 3 ? Inteiro(*r, "COD_REG") : 0;
 }
 
-void TDMeSocial::Grava_Bases_S5001(const DbfRecord& historico, const std::string& CATEGOR,
-                                   int tpValor, double valor) {
-  DbfTable& tabela = Tabela("ES_HINFB");
-  const std::string codReg = Texto(historico, "COD_REG");
-  const std::string tipo = std::to_string(tpValor);
-  if (!Seleciona(tabela, {Igual("COD_REG", codReg), Igual("CATEGOR", CATEGOR), Igual("TIPO", tipo)})
-           .empty())
+void TDMeSocial::GravaTotalizador(const std::string& arquivo, const DbfRecord& historico,
+                                  const std::vector<std::pair<std::string, std::string>>& chaves,
+                                  const std::vector<std::pair<std::string, double>>& valores) {
+  DbfTable& tabela = Tabela(arquivo);
+  std::vector<DbfCondition> onde = {Igual("COD_REG", Texto(historico, "COD_REG"))};
+  for (const auto& [campo, valor] : chaves)
+    onde.push_back(Igual(campo, valor));
+  if (!Seleciona(tabela, onde).empty())
     return;
   DbfRecord r = tabela.NewRecord();
   r.SetInteger("COD_REG", Inteiro(historico, "COD_REG"));
   r.SetText("EVENTO", "5001");
   r.SetInteger("TIPO_REG", Inteiro(historico, "TIPO_REG"));
   r.SetText("REGISTRO", Texto(historico, "REGISTRO"));
-  r.SetText("CATEGOR", CATEGOR);
-  r.SetText("TIPO", tipo);
-  r.SetNumber("VALOR", valor);
+  for (const auto& [campo, valor] : chaves)
+    r.SetText(campo, valor);
+  for (const auto& [campo, valor] : valores)
+    r.SetNumber(campo, valor);
   tabela.Append(r);
+}
+
+void TDMeSocial::Grava_Bases_S5001(const DbfRecord& historico, const std::string& CATEGOR,
+                                   int tpValor, double valor) {
+  GravaTotalizador("ES_HINFB", historico, {{"CATEGOR", CATEGOR}, {"TIPO", std::to_string(tpValor)}},
+                   {{"VALOR", valor}});
 }
 
 void TDMeSocial::Grava_Contribuicoes_S5001(const DbfRecord& historico, const std::string& tpCR,
                                            double vrDescSeg, double vrCpSeg) {
-  DbfTable& tabela = Tabela("ES_HINFC");
-  const std::string codReg = Texto(historico, "COD_REG");
-  if (!Seleciona(tabela, {Igual("COD_REG", codReg), Igual("TPCR", tpCR)}).empty())
-    return;
-  DbfRecord r = tabela.NewRecord();
-  r.SetInteger("COD_REG", Inteiro(historico, "COD_REG"));
-  r.SetText("EVENTO", "5001");
-  r.SetInteger("TIPO_REG", Inteiro(historico, "TIPO_REG"));
-  r.SetText("REGISTRO", Texto(historico, "REGISTRO"));
-  r.SetText("TPCR", tpCR);
-  r.SetNumber("vrCpSeg", vrCpSeg);
-  r.SetNumber("vrDescSeg", vrDescSeg);
-  tabela.Append(r);
+  GravaTotalizador("ES_HINFC", historico, {{"TPCR", tpCR}},
+                   {{"vrCpSeg", vrCpSeg}, {"vrDescSeg", vrDescSeg}});
 }

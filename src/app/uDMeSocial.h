@@ -16,6 +16,8 @@
 #include <vector>
 
 // One row of vt_esENVIO: an event of the batch being sent.
+struct TProducaoRural;
+
 struct TvtEnvio {
   int CODIGO = 0;
   std::string EVENTO; // "S-1200"
@@ -158,6 +160,14 @@ public:
   static constexpr const char* kTabelaIds = "VNHISTID";
 
 private:
+  platform::DbfRowSet ItensRurais(const TProducaoRural& p, const std::string& xNoReg,
+                                  const std::string& indicador);
+  platform::DbfRowSet ProcessosRurais(const TProducaoRural& p, const std::string& xNoReg);
+  std::vector<platform::DbfGroup> TotaisRurais(const TProducaoRural& p, const std::string& xNoReg);
+  // A totalizer row for the history row, unless one with the same keys is there.
+  void GravaTotalizador(const std::string& arquivo, const platform::DbfRecord& historico,
+                        const std::vector<std::pair<std::string, std::string>>& chaves,
+                        const std::vector<std::pair<std::string, double>>& valores);
   std::string Pasta(const std::string& flag);
   void Reporta(const std::exception& e);
   int ProximoCodReg();
