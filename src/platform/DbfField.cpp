@@ -199,46 +199,25 @@ DbfType DbfTypeFromLetter(char letter, std::string_view fieldName) {
 }
 
 DbfValue DbfValue::Text(std::string utf8) {
-  DbfValue v;
-  v.kind_ = Kind::Text;
-  v.text_ = std::move(utf8);
-  return v;
+  return DbfValue(Kind::Text, std::move(utf8), 0, 0);
 }
 DbfValue DbfValue::Number(double d) {
-  DbfValue v;
-  v.kind_ = Kind::Number;
-  v.number_ = d;
-  return v;
+  return DbfValue(Kind::Number, {}, d, 0);
 }
 DbfValue DbfValue::Integer(int64_t i) {
-  DbfValue v;
-  v.kind_ = Kind::Integer;
-  v.integer_ = i;
-  return v;
+  return DbfValue(Kind::Integer, {}, 0, i);
 }
 DbfValue DbfValue::Currency(int64_t units) {
-  DbfValue v;
-  v.kind_ = Kind::Currency;
-  v.integer_ = units;
-  return v;
+  return DbfValue(Kind::Currency, {}, 0, units);
 }
 DbfValue DbfValue::Date(TDateTime d) {
-  DbfValue v;
-  v.kind_ = Kind::Date;
-  v.number_ = d;
-  return v;
+  return DbfValue(Kind::Date, {}, d, 0);
 }
 DbfValue DbfValue::DateTime(TDateTime dt) {
-  DbfValue v;
-  v.kind_ = Kind::DateTime;
-  v.number_ = dt;
-  return v;
+  return DbfValue(Kind::DateTime, {}, dt, 0);
 }
 DbfValue DbfValue::Logical(bool b) {
-  DbfValue v;
-  v.kind_ = Kind::Logical;
-  v.integer_ = b;
-  return v;
+  return DbfValue(Kind::Logical, {}, 0, b);
 }
 
 std::string DbfValue::asText() const {
