@@ -136,8 +136,8 @@ TEST_F(CdxHistoryTable, WithoutItsIndexFileTheTableIsOrderedInMemory) {
   std::filesystem::remove(dir / "ESREGHIS.CDX");
   logged.clear();
   auto t = DbfTable::Open(path());
-  EXPECT_NE(logged.find("ESREGHIS.CDX não encontrado"), std::string::npos) << logged;
   EXPECT_EQ(*t->indexMaintainer()->OrderOf("ESREGHIS"), (std::vector<uint32_t>{2, 3, 1}));
+  EXPECT_NE(logged.find("ESREGHIS.CDX não encontrado"), std::string::npos) << logged;
   EXPECT_EQ(*t->indexMaintainer()->OrderOf("ESCODHIS"), (std::vector<uint32_t>{1, 2, 3}));
 }
 
