@@ -612,13 +612,13 @@ std::unique_ptr<CdxFile> CdxFile::open(const std::filesystem::path& path) {
   return f;
 }
 
-void CdxFile::create(const std::filesystem::path& path, std::vector<CdxTagSpec> tags) {
-  std::sort(tags.begin(), tags.end(), [](const CdxTagSpec& a, const CdxTagSpec& b) {
+void CdxFile::create(const std::filesystem::path& path, std::vector<CdxNewTag> tags) {
+  std::sort(tags.begin(), tags.end(), [](const CdxNewTag& a, const CdxNewTag& b) {
     return paddedTagName(a.name) < paddedTagName(b.name);
   });
   std::string out(kHeader + kPage, '\0');
   std::vector<CdxEntry> directory;
-  for (CdxTagSpec& t : tags) {
+  for (CdxNewTag& t : tags) {
     if (t.keyLength == 0 || t.keyLength > 240)
       throw CdxError("Tag " + t.name + ": tamanho de chave inválido");
     for (const CdxEntry& e : t.entries)

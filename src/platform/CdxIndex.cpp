@@ -239,15 +239,15 @@ void CdxIndex::detach(File& f) {
 }
 
 void CdxIndex::rebuild(File& f) {
-  std::vector<CdxTagSpec> specs;
+  std::vector<CdxNewTag> newTags;
   for (const auto& t : f.tags) {
     if (!t->refusal.empty())
       throw KeyExpressionError(t->refusal);
-    specs.push_back(
+    newTags.push_back(
         {t->name, t->expressionText, t->keyLength, t->characterKeys, expectedEntries(*t)});
   }
   detach(f);
-  CdxFile::create(f.path, std::move(specs));
+  CdxFile::create(f.path, std::move(newTags));
   f.cdx = CdxFile::open(f.path);
   for (auto& t : f.tags) {
     t->cdx = f.cdx->findTag(t->name);
