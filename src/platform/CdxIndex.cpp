@@ -340,6 +340,8 @@ void CdxIndex::recordUpdated(std::uint32_t recno, std::string_view oldRecord,
 
 // Said once per file, when its absence first changes how rows are found.
 std::vector<CdxEntry> CdxIndex::inMemory(const Tag& t) const {
+  if (!t.expression)
+    throw KeyExpressionError(t.refusal);
   if (!t.file->missingLogged) {
     t.file->missingLogged = true;
     log("Índice " + t.file->name + " não encontrado em " + folder_.string() + ": a ordem da tag " +

@@ -129,6 +129,15 @@ TEST_F(CdxHistoryTable, ARowWrittenWhileTheIndexWriteFailsIsIndexedOnTheNextOpen
   expectIndexesMatchTable();
 }
 
+TEST(CdxTableIndex, ATagKnownOnlyByNameThatDoesNotFitTheTableLeavesTheOrderToTheCaller) {
+  testenv::TempDir dir;
+  DbfTable::SetIndexOpener(CdxIndexOpener());
+  auto t = DbfTable::Create((dir / "ES_HIST.dbf").string(), {{"COD_REG", DbfType::Numeric, 8, 0}});
+  EXPECT_FALSE(t->indexMaintainer()->OrderOf("ESREGHIS")) << "no TIPO_REG nor REGISTRO here";
+  EXPECT_EQ(*t->indexMaintainer()->OrderOf("ESCODHIS"), std::vector<uint32_t>{});
+  DbfTable::SetIndexOpener({});
+}
+
 TEST_F(CdxHistoryTable, WithoutItsIndexFileTheTableIsOrderedInMemory) {
   {
     auto t = DbfTable::Open(path());
