@@ -1,5 +1,6 @@
 #include "platform/DbfField.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -198,46 +199,25 @@ DbfType DbfTypeFromLetter(char letter, std::string_view fieldName) {
 }
 
 DbfValue DbfValue::Text(std::string utf8) {
-  DbfValue v;
-  v.kind_ = Kind::Text;
-  v.text_ = std::move(utf8);
-  return v;
+  return DbfValue(Kind::Text, std::move(utf8), 0, 0);
 }
 DbfValue DbfValue::Number(double d) {
-  DbfValue v;
-  v.kind_ = Kind::Number;
-  v.number_ = d;
-  return v;
+  return DbfValue(Kind::Number, {}, d, 0);
 }
 DbfValue DbfValue::Integer(int64_t i) {
-  DbfValue v;
-  v.kind_ = Kind::Integer;
-  v.integer_ = i;
-  return v;
+  return DbfValue(Kind::Integer, {}, 0, i);
 }
 DbfValue DbfValue::Currency(int64_t units) {
-  DbfValue v;
-  v.kind_ = Kind::Currency;
-  v.integer_ = units;
-  return v;
+  return DbfValue(Kind::Currency, {}, 0, units);
 }
 DbfValue DbfValue::Date(TDateTime d) {
-  DbfValue v;
-  v.kind_ = Kind::Date;
-  v.number_ = d;
-  return v;
+  return DbfValue(Kind::Date, {}, d, 0);
 }
 DbfValue DbfValue::DateTime(TDateTime dt) {
-  DbfValue v;
-  v.kind_ = Kind::DateTime;
-  v.number_ = dt;
-  return v;
+  return DbfValue(Kind::DateTime, {}, dt, 0);
 }
 DbfValue DbfValue::Logical(bool b) {
-  DbfValue v;
-  v.kind_ = Kind::Logical;
-  v.integer_ = b;
-  return v;
+  return DbfValue(Kind::Logical, {}, 0, b);
 }
 
 std::string DbfValue::asText() const {
@@ -326,7 +306,11 @@ DbfValue DecodeField(const DbfFieldDef& def, const char* field, TCodePage page) 
     size_t n = raw.size();
     while (n > 0 && (raw[n - 1] == ' ' || raw[n - 1] == '\0'))
       --n;
-    return DbfValue::Text(CodePageToUtf8(raw.substr(0, n), page));
+    std::string_view text = raw.substr(0, n);
+    // Most text is plain ASCII, the same in every page and in UTF-8.
+    bool ascii = std::all_of(text.begin(), text.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return DbfValue::Text(ascii ? std::string(text) : CodePageToUtf8(text, page));
   }
   case DbfType::Numeric:
   case DbfType::Float: {

@@ -84,6 +84,9 @@ public:
   bool operator==(const DbfValue& o) const;
 
 private:
+  DbfValue(Kind kind, std::string text, double number, int64_t integer)
+      : kind_(kind), text_(std::move(text)), number_(number), integer_(integer) {}
+
   Kind kind_ = Kind::Null;
   std::string text_;
   double number_ = 0;   // Number, Date, DateTime

@@ -58,7 +58,7 @@ def dump(path):
     table.close()
 
 
-SPECS = {
+FIELDS = {
     'db3': 'NOME C(20); VALOR N(12,2); QTD N(5,0); NASC D; ATIVO L',
     'fp': 'NOME C(20); VALOR N(12,2); TAXA F(12,4); NASC D; ATIVO L; OBS M',
     'vfp': 'NOME C(20); VALOR N(12,2); TAXA F(12,4); NASC D; ATIVO L; QTD I; SALARIO Y; '
@@ -67,7 +67,7 @@ SPECS = {
 
 
 def write(path, flavor):
-    table = dbf.Table(path, SPECS[flavor], dbf_type=flavor, codepage='cp850')
+    table = dbf.Table(path, FIELDS[flavor], dbf_type=flavor, codepage='cp850')
     table.open(dbf.READ_WRITE)
     full = {
         'nome': 'José Conceição', 'valor': -1234.5, 'taxa': 0.0625, 'qtd': 42,

@@ -3,6 +3,7 @@
 #include "platform/CdxTableIndex.h"
 #include "platform/DbfTable.h"
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -44,6 +45,20 @@ public:
         r.Set(name, DbfValue::Text(value));
       table->Append(r);
     }
+  }
+
+  // Rows given as a column list and one list of values per row, plus values every row
+  // shares.
+  void Write(const std::string& file, const std::vector<std::string>& columns,
+             const std::vector<std::vector<std::string>>& values, const Row& common = {}) {
+    std::vector<Row> rows;
+    for (const auto& v : values) {
+      Row row = common;
+      for (size_t i = 0; i < columns.size(); ++i)
+        row[columns[i]] = v.at(i);
+      rows.push_back(std::move(row));
+    }
+    Write(file, rows);
   }
 
   // Tax numbers with valid check digits, drawn from the seed.
@@ -169,6 +184,79 @@ double Inss(double salary) {
   return std::min(salary * rate, 621.04);
 }
 
+// One worker's July statement (S-1200) and its payment (S-1210), each with its rubrics: the
+// pay, and the contribution withheld when there is one.
+struct Statement {
+  std::string cpf, kind, code, category, lotacao, quantity, unit;
+  double gross, inss;
+  std::string name = {}, register_ = {}; // workers without bond only
+};
+
+class Payroll {
+public:
+  void Add(const Statement& s) {
+    const std::string no = std::to_string(++count_);
+    const std::string net = Money(s.gross - s.inss);
+    s1200_.push_back({{"NO_REG", no},
+                      {"PERAPUR", "2018-07"},
+                      {"INDAPUR", "1"},
+                      {"CPF", s.cpf},
+                      {"TP_TRAB", s.kind},
+                      {"CODTRAB", s.code},
+                      {"NOME_AUT", s.name},
+                      {"IDEDMDEV", "1"},
+                      {"CODCATEG", s.category},
+                      {"CODLOTACAO", s.lotacao},
+                      {"QTDDIASAV", "0"},
+                      {"INDSIMPLES", "1"},
+                      {"GRAUEXP", "1"},
+                      {"INDMV", "1"},
+                      {"CODCAD_AUT", s.register_},
+                      {"CPF_AUT", s.register_.empty() ? "" : s.cpf}});
+    s1210_.push_back({{"NO_REG", no},
+                      {"PERAPUR", "2018-07"},
+                      {"INDAPUR", "1"},
+                      {"CPF", s.cpf},
+                      {"TP_TRAB", s.kind},
+                      {"CODTRAB", s.code},
+                      {"VRDEDDEP", "0"},
+                      {"PER_REF", "2018-07"},
+                      {"DT_PGTO", "06/08/2018"},
+                      {"TP_PGTO", "1"},
+                      {"INDRESBR", "S"},
+                      {"IDEDMDEV", "1"},
+                      {"INDPGTOTOT", "S"},
+                      {"VR_LIQUI", net}});
+    Rubric(no, "001", s.quantity, s.unit, Money(s.gross));
+    if (s.inss > 0)
+      Rubric(no, "901", "1", Money(s.inss), Money(s.inss));
+  }
+
+  void Write(Writer& w) const {
+    w.Write("ES1200.dbf", s1200_);
+    w.Write("ES1200RE.dbf", s1200re_);
+    w.Write("ES1210.dbf", s1210_);
+    w.Write("ES1210RP.dbf", s1210rp_);
+  }
+
+private:
+  void Rubric(const std::string& no, const char* code, const std::string& quantity,
+              const std::string& unit, const std::string& total) {
+    s1200re_.push_back({{"NO_REG", no},
+                        {"IDEDMDEV", "1"},
+                        {"CODIGO_EVE", code},
+                        {"QTDE", quantity},
+                        {"FATOR_EVE", "1"},
+                        {"VR_UNIT", unit},
+                        {"VR_TOTAL", total}});
+    s1210rp_.push_back(
+        {{"NO_REG", no}, {"CODIGO_EVE", code}, {"QTDE", quantity}, {"VR_TOTAL", total}});
+  }
+
+  int count_ = 0;
+  std::vector<Row> s1200_, s1200re_, s1210_, s1210rp_;
+};
+
 } // namespace
 
 std::unique_ptr<DbfTable> CreateTable(const std::string& folder, const TableDef& def) {
@@ -262,110 +350,36 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
                            {"ES_1OEMP", "N"},
                            {"INIVALID", "2018-01"},
                            {"TP_TRAB", "F"}}});
-  w.Write("ES_1005.dbf", {{{"NO_REG", "1"},
-                           {"TPINSC", "1"},
-                           {"NRINSC", headOffice},
-                           {"NMRAZAO", "Matriz - Pouso Alegre"},
-                           {"CNAEPREP", "2542000"},
-                           {"ALIQRAT", "3"},
-                           {"REGPT", "1"},
-                           {"APR_CONT", "1"},
-                           {"CONTENTED", "N"},
-                           {"PCD_CONT", "1"},
-                           {"COD_S1005", "MATRIZ"},
-                           {"INIVALID", "2018-01"}},
-                          {{"NO_REG", "2"},
-                           {"TPINSC", "1"},
-                           {"NRINSC", branch},
-                           {"NMRAZAO", "Filial - Santa Rita do Sapucaí"},
-                           {"CNAEPREP", "2542000"},
-                           {"ALIQRAT", "3"},
-                           {"REGPT", "0"},
-                           {"APR_CONT", "0"},
-                           {"CONTENTED", "N"},
-                           {"PCD_CONT", "0"},
-                           {"COD_S1005", "FILIAL01"},
-                           {"INIVALID", "2018-01"}}});
-  w.Write("ES_1020.dbf", {{{"NO_REG", "1"},
-                           {"COD_S1020", "LOT001"},
-                           {"TP_LOTA", "01"},
-                           {"TPINSC", "1"},
-                           {"NRINSC", headOffice},
-                           {"CD_ESOCIAL", "LOT001"},
-                           {"INI_VALID", "2018-01"}},
-                          {{"NO_REG", "2"},
-                           {"COD_S1020", "LOT002"},
-                           {"TP_LOTA", "01"},
-                           {"TPINSC", "1"},
-                           {"NRINSC", branch},
-                           {"CD_ESOCIAL", "LOT002"},
-                           {"INI_VALID", "2018-01"}}});
-  w.Write("FUNCAO.dbf", {{{"COD_FUNC", "00001"},
-                          {"DESC_FUNC", "Gerente administrativo"},
-                          {"CBO_FUNC", "142105"},
-                          {"CD_ESOCIAL", "CARGO001"}},
-                         {{"COD_FUNC", "00002"},
-                          {"DESC_FUNC", "Supervisor de produção"},
-                          {"CBO_FUNC", "720205"},
-                          {"CD_ESOCIAL", "CARGO002"}},
-                         {{"COD_FUNC", "00003"},
-                          {"DESC_FUNC", "Assistente administrativo"},
-                          {"CBO_FUNC", "411010"},
-                          {"CD_ESOCIAL", "CARGO003"}},
-                         {{"COD_FUNC", "00004"},
-                          {"DESC_FUNC", "Soldador"},
-                          {"CBO_FUNC", "724315"},
-                          {"CD_ESOCIAL", "CARGO004"}},
-                         {{"COD_FUNC", "00005"},
-                          {"DESC_FUNC", "Auxiliar de produção"},
-                          {"CBO_FUNC", "784205"},
-                          {"CD_ESOCIAL", "CARGO005"}},
-                         {{"COD_FUNC", "00006"},
-                          {"DESC_FUNC", "Técnica de segurança"},
-                          {"CBO_FUNC", "351605"},
-                          {"CD_ESOCIAL", "CARGO006"}}});
-  w.Write("SECAO.dbf", {{{"CODIGO_SEC", "00001"},
-                         {"NOME_SEC", "Administração"},
-                         {"SEFIP", "S"},
-                         {"CD_ESOCIAL", "LOT001"},
-                         {"S_1020", "LOT001"}},
-                        {{"CODIGO_SEC", "00002"},
-                         {"NOME_SEC", "Caldeiraria"},
-                         {"SEFIP", "S"},
-                         {"CD_ESOCIAL", "LOT001"},
-                         {"S_1020", "LOT001"}},
-                        {{"CODIGO_SEC", "00003"},
-                         {"NOME_SEC", "Montagem - filial"},
-                         {"SEFIP", "S"},
-                         {"CD_ESOCIAL", "LOT002"},
-                         {"S_1020", "LOT002"}}});
-  w.Write("FOHORAR.dbf", {{{"CODIGO_HOR", "00001"},
-                           {"DESC_HOR", "Segunda a sexta 07:00-17:00"},
-                           {"NO_HOR_SEM", "44"},
-                           {"TPREGJOR", "1"}},
-                          {{"CODIGO_HOR", "00002"},
-                           {"DESC_HOR", "Aprendiz 08:00-12:00"},
-                           {"NO_HOR_SEM", "20"},
-                           {"TPREGJOR", "1"}}});
-  w.Write("FOTABESC.dbf", {{{"COD_ESC", "00001"},
-                            {"DSC_JOR", "Jornada integral com intervalo"},
-                            {"ENT_01", "0700"},
-                            {"SAI_01", "1100"},
-                            {"ENT_02", "1200"},
-                            {"SAI_02", "1700"},
-                            {"DURJORNADA", "480"},
-                            {"PERHORFLEX", "N"},
-                            {"TPINTERV", "1"},
-                            {"INIVALID", "2018-01"},
-                            {"CD_ESOCIAL", "ESC001"}},
-                           {{"COD_ESC", "00002"},
-                            {"DSC_JOR", "Meio período do aprendiz"},
-                            {"ENT_01", "0800"},
-                            {"SAI_01", "1200"},
-                            {"DURJORNADA", "240"},
-                            {"PERHORFLEX", "N"},
-                            {"INIVALID", "2018-01"},
-                            {"CD_ESOCIAL", "ESC002"}}});
+  // clang-format off
+  w.Write("ES_1005.dbf",
+          {"NO_REG", "TPINSC", "NRINSC", "NMRAZAO", "CNAEPREP", "ALIQRAT", "REGPT", "APR_CONT",
+           "CONTENTED", "PCD_CONT", "COD_S1005", "INIVALID"},
+          {{"1", "1", headOffice, "Matriz - Pouso Alegre", "2542000", "3", "1", "1", "N", "1", "MATRIZ", "2018-01"},
+           {"2", "1", branch, "Filial - Santa Rita do Sapucaí", "2542000", "3", "0", "0", "N", "0", "FILIAL01", "2018-01"}});
+  w.Write("ES_1020.dbf",
+          {"NO_REG", "COD_S1020", "TP_LOTA", "TPINSC", "NRINSC", "CD_ESOCIAL", "INI_VALID"},
+          {{"1", "LOT001", "01", "1", headOffice, "LOT001", "2018-01"},
+           {"2", "LOT002", "01", "1", branch, "LOT002", "2018-01"}});
+  w.Write("FUNCAO.dbf", {"COD_FUNC", "DESC_FUNC", "CBO_FUNC", "CD_ESOCIAL"},
+          {{"00001", "Gerente administrativo", "142105", "CARGO001"},
+           {"00002", "Supervisor de produção", "720205", "CARGO002"},
+           {"00003", "Assistente administrativo", "411010", "CARGO003"},
+           {"00004", "Soldador", "724315", "CARGO004"},
+           {"00005", "Auxiliar de produção", "784205", "CARGO005"},
+           {"00006", "Técnica de segurança", "351605", "CARGO006"}});
+  w.Write("SECAO.dbf", {"CODIGO_SEC", "NOME_SEC", "SEFIP", "CD_ESOCIAL", "S_1020"},
+          {{"00001", "Administração", "S", "LOT001", "LOT001"},
+           {"00002", "Caldeiraria", "S", "LOT001", "LOT001"},
+           {"00003", "Montagem - filial", "S", "LOT002", "LOT002"}});
+  w.Write("FOHORAR.dbf", {"CODIGO_HOR", "DESC_HOR", "NO_HOR_SEM", "TPREGJOR"},
+          {{"00001", "Segunda a sexta 07:00-17:00", "44", "1"},
+           {"00002", "Aprendiz 08:00-12:00", "20", "1"}});
+  w.Write("FOTABESC.dbf",
+          {"COD_ESC", "DSC_JOR", "ENT_01", "SAI_01", "ENT_02", "SAI_02", "DURJORNADA", "PERHORFLEX",
+           "TPINTERV", "INIVALID", "CD_ESOCIAL"},
+          {{"00001", "Jornada integral com intervalo", "0700", "1100", "1200", "1700", "480", "N", "1", "2018-01", "ESC001"},
+           {"00002", "Meio período do aprendiz", "0800", "1200", "", "", "240", "N", "", "2018-01", "ESC002"}});
+  // clang-format on
   std::vector<Row> days;
   for (int day = 1; day <= 5; ++day) {
     days.push_back({{"COD_HOR", "00001"}, {"COD_ESC", "00001"}, {"DIA_ESC", std::to_string(day)}});
@@ -386,8 +400,8 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
                             {"IDVARA", "1"},
                             {"INIVALID", "2018-01"}}});
 
-  std::vector<Row> employees, dependants, s1200, s1200re, s1210, s1210rp;
-  int statement = 0;
+  std::vector<Row> employees, dependants;
+  Payroll payroll;
   for (const auto& e : kEmployees) {
     bool dismissed = std::string(e.code) == kDismissedEmployee;
     bool intermittent = std::string(e.category) == "111";
@@ -462,75 +476,26 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
 
     if (std::string(e.code) == "00002" || std::string(e.code) == "00004" ||
         std::string(e.code) == "00007") {
-      dependants.push_back({{"CODIGO_FUN", e.code},
-                            {"NOME_DEP", std::string("Pedro ") + e.name},
-                            {"DTNASC_DEP", "12/04/2012"},
-                            {"TP_E_DEP", "03"},
-                            {"DEP_CPF", w.Cpf()},
-                            {"DEP_SF", "S"},
-                            {"DEP_IRRF", "S"},
-                            {"DEP_INCT", "N"},
-                            {"SEXO_DEP", "M"}});
-      dependants.push_back({{"CODIGO_FUN", e.code},
-                            {"NOME_DEP", std::string("Júlia ") + e.name},
-                            {"DTNASC_DEP", "03/10/2015"},
-                            {"TP_E_DEP", "03"},
-                            {"DEP_CPF", w.Cpf()},
-                            {"DEP_SF", "S"},
-                            {"DEP_IRRF", "S"},
-                            {"DEP_INCT", "N"},
-                            {"SEXO_DEP", "F"}});
+      struct Child {
+        const char *first, *birth, *sex;
+      };
+      for (const Child& c : {Child{"Pedro", "12/04/2012", "M"}, Child{"Júlia", "03/10/2015", "F"}})
+        dependants.push_back({{"CODIGO_FUN", e.code},
+                              {"NOME_DEP", std::string(c.first) + std::strrchr(e.name, ' ')},
+                              {"DTNASC_DEP", c.birth},
+                              {"TP_E_DEP", "03"},
+                              {"DEP_CPF", w.Cpf()},
+                              {"DEP_SF", "S"},
+                              {"DEP_IRRF", "S"},
+                              {"DEP_INCT", "N"},
+                              {"SEXO_DEP", c.sex}});
     }
 
     // July's payroll for everyone on it; the intermittent worker worked 80 hours.
     double gross = intermittent ? 80 * std::stod(e.salary) : std::stod(e.salary);
-    double inss = Inss(gross);
-    const std::string no = std::to_string(++statement);
-    s1200.push_back({{"NO_REG", no},
-                     {"PERAPUR", "2018-07"},
-                     {"INDAPUR", "1"},
-                     {"CPF", cpf},
-                     {"TP_TRAB", "F"},
-                     {"CODTRAB", e.code},
-                     {"IDEDMDEV", "1"},
-                     {"CODCATEG", e.category},
-                     {"CODLOTACAO", std::string(e.section) == "00003" ? "LOT002" : "LOT001"},
-                     {"QTDDIASAV", "0"},
-                     {"INDSIMPLES", "1"},
-                     {"GRAUEXP", "1"},
-                     {"INDMV", "1"}});
-    s1200re.push_back({{"NO_REG", no},
-                       {"IDEDMDEV", "1"},
-                       {"CODIGO_EVE", "001"},
-                       {"QTDE", intermittent ? "80" : "30"},
-                       {"FATOR_EVE", "1"},
-                       {"VR_UNIT", e.salary},
-                       {"VR_TOTAL", Money(gross)}});
-    s1200re.push_back({{"NO_REG", no},
-                       {"IDEDMDEV", "1"},
-                       {"CODIGO_EVE", "901"},
-                       {"QTDE", "1"},
-                       {"FATOR_EVE", "1"},
-                       {"VR_UNIT", Money(inss)},
-                       {"VR_TOTAL", Money(inss)}});
-    s1210.push_back({{"NO_REG", no},
-                     {"PERAPUR", "2018-07"},
-                     {"INDAPUR", "1"},
-                     {"CPF", cpf},
-                     {"TP_TRAB", "F"},
-                     {"CODTRAB", e.code},
-                     {"VRDEDDEP", "0"},
-                     {"PER_REF", "2018-07"},
-                     {"DT_PGTO", "06/08/2018"},
-                     {"TP_PGTO", "1"},
-                     {"INDRESBR", "S"},
-                     {"IDEDMDEV", "1"},
-                     {"INDPGTOTOT", "S"},
-                     {"VR_LIQUI", Money(gross - inss)}});
-    s1210rp.push_back(
-        {{"NO_REG", no}, {"CODIGO_EVE", "001"}, {"QTDE", "30"}, {"VR_TOTAL", Money(gross)}});
-    s1210rp.push_back(
-        {{"NO_REG", no}, {"CODIGO_EVE", "901"}, {"QTDE", "1"}, {"VR_TOTAL", Money(inss)}});
+    payroll.Add({cpf, "F", e.code, e.category,
+                 std::string(e.section) == "00003" ? "LOT002" : "LOT001",
+                 intermittent ? "80" : "30", e.salary, gross, Inss(gross)});
   }
   w.Write("FUNCIONA.dbf", employees);
   w.Write("FODEPEND.dbf", dependants);
@@ -584,126 +549,34 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
                              {"VR_TOTAL", "2233.33"}}});
 
   const std::string traineeCpf = w.Cpf(), directorCpf = w.Cpf();
-  w.Write("FOCADAUT.dbf", {{{"CODCAD_AUT", "00001"},
-                            {"NOME_AUT", "Bruna Tavares Quintão"},
-                            {"CPF_AUT", traineeCpf},
-                            {"INSC_AUT", w.Pis()},
-                            {"CODCATEG", "901"},
-                            {"CBO_AUT", "411010"},
-                            {"DATA_NAS", "22/02/2000"},
-                            {"SEXO", "F"},
-                            {"RACACOR", "1"},
-                            {"ESTCIV", "1"},
-                            {"GRAUINSTR", "07"},
-                            {"NAS_CODMU", "3152501"},
-                            {"NAS_UF", "MG"},
-                            {"NAS_PAIS", "105"},
-                            {"NAS_P_NAC", "105"},
-                            {"MAE_AUT", "Rosa Tavares"},
-                            {"END_TP", "R"},
-                            {"END_AUT", "Rua Coronel Otávio Meyer"},
-                            {"NRO_AUT", "45"},
-                            {"BAIRRO_AUT", "Centro"},
-                            {"CEP_AUT", "37550000"},
-                            {"END_CODM", "3152501"},
-                            {"ESTADO_AUT", "MG"},
-                            {"DEF_FIS", "N"},
-                            {"DEF_VIS", "N"},
-                            {"DEF_AUD", "N"},
-                            {"DEF_MENT", "N"},
-                            {"DEF_INTE", "N"},
-                            {"DEF_REAB", "N"},
-                            {"TRABAPOS", "N"},
-                            {"DATA_ADM", "01/03/2018"},
-                            {"CODFUN_AUT", "00003"},
-                            {"TP_SAL_AUT", "5"},
-                            {"VR_SAL_AUT", "1000.00"},
-                            {"SECAO_AUT", "00001"},
-                            {"NATATIVIDA", "1"},
-                            {"CDES_REG", "0"}},
-                           {{"CODCAD_AUT", "00002"},    {"NOME_AUT", "Wálter Figueiredo Assunção"},
-                            {"CPF_AUT", directorCpf},   {"INSC_AUT", w.Pis()},
-                            {"CODCATEG", "721"},        {"CBO_AUT", "121010"},
-                            {"DATA_NAS", "15/01/1960"}, {"SEXO", "M"},
-                            {"RACACOR", "1"},           {"ESTCIV", "2"},
-                            {"GRAUINSTR", "09"},        {"NAS_CODMU", "3152501"},
-                            {"NAS_UF", "MG"},           {"NAS_PAIS", "105"},
-                            {"NAS_P_NAC", "105"},       {"MAE_AUT", "Helena Figueiredo"},
-                            {"END_TP", "AV"},           {"END_AUT", "Avenida Dr. Lisboa"},
-                            {"NRO_AUT", "800"},         {"BAIRRO_AUT", "Centro"},
-                            {"CEP_AUT", "37550000"},    {"END_CODM", "3152501"},
-                            {"ESTADO_AUT", "MG"},       {"DEF_FIS", "N"},
-                            {"DEF_VIS", "N"},           {"DEF_AUD", "N"},
-                            {"DEF_MENT", "N"},          {"DEF_INTE", "N"},
-                            {"DEF_REAB", "N"},          {"TRABAPOS", "N"},
-                            {"DATA_ADM", "01/01/2010"}, {"CODFUN_AUT", "00001"},
-                            {"TP_SAL_AUT", "5"},        {"VR_SAL_AUT", "12000.00"},
-                            {"SECAO_AUT", "00001"},     {"NATATIVIDA", "1"},
-                            {"CDES_REG", "0"}}});
-  w.Write("FOAUTONO.DBF", {{{"CODAUT_AUT", "00001"},
-                            {"CODIGO_AUT", "1"},
-                            {"CODCAD_AUT", "00001"},
-                            {"NOME_AUT", "Bruna Tavares Quintão"},
-                            {"CPF_AUT", traineeCpf},
-                            {"SECAO_AUT", "00001"},
-                            {"DIAS_TRAB", "30"},
-                            {"VRSAL_AUT", "1000.00"},
-                            {"VR_GPS", "0"},
-                            {"INDMV", "1"}},
-                           {{"CODAUT_AUT", "00002"},
-                            {"CODIGO_AUT", "2"},
-                            {"CODCAD_AUT", "00002"},
-                            {"NOME_AUT", "Wálter Figueiredo Assunção"},
-                            {"CPF_AUT", directorCpf},
-                            {"SECAO_AUT", "00001"},
-                            {"DIAS_TRAB", "30"},
-                            {"VRSAL_AUT", "12000.00"},
-                            {"VR_GPS", "1320.00"},
-                            {"INDMV", "1"}}});
-  // The director's pro-labore is on July's payroll too.
-  const std::string no = std::to_string(++statement);
-  s1200.push_back({{"NO_REG", no},
-                   {"PERAPUR", "2018-07"},
-                   {"INDAPUR", "1"},
-                   {"CPF", directorCpf},
-                   {"TP_TRAB", "A"},
-                   {"CODTRAB", "00002"},
-                   {"NOME_AUT", "Wálter Figueiredo Assunção"},
-                   {"IDEDMDEV", "1"},
-                   {"CODCATEG", "721"},
-                   {"CODLOTACAO", "LOT001"},
-                   {"QTDDIASAV", "0"},
-                   {"INDSIMPLES", "1"},
-                   {"GRAUEXP", "1"},
-                   {"INDMV", "1"},
-                   {"CODCAD_AUT", "00002"},
-                   {"CPF_AUT", directorCpf}});
-  s1200re.push_back({{"NO_REG", no},
-                     {"IDEDMDEV", "1"},
-                     {"CODIGO_EVE", "001"},
-                     {"QTDE", "1"},
-                     {"FATOR_EVE", "1"},
-                     {"VR_UNIT", "12000.00"},
-                     {"VR_TOTAL", "12000.00"}});
-  s1210.push_back({{"NO_REG", no},
-                   {"PERAPUR", "2018-07"},
-                   {"INDAPUR", "1"},
-                   {"CPF", directorCpf},
-                   {"TP_TRAB", "A"},
-                   {"CODTRAB", "00002"},
-                   {"PER_REF", "2018-07"},
-                   {"DT_PGTO", "06/08/2018"},
-                   {"TP_PGTO", "1"},
-                   {"INDRESBR", "S"},
-                   {"IDEDMDEV", "1"},
-                   {"INDPGTOTOT", "S"},
-                   {"VR_LIQUI", "10680.00"}});
-  s1210rp.push_back(
-      {{"NO_REG", no}, {"CODIGO_EVE", "001"}, {"QTDE", "1"}, {"VR_TOTAL", "12000.00"}});
-  w.Write("ES1200.dbf", s1200);
-  w.Write("ES1200RE.dbf", s1200re);
-  w.Write("ES1210.dbf", s1210);
-  w.Write("ES1210RP.dbf", s1210rp);
+  // clang-format off
+  w.Write("FOCADAUT.dbf",
+          {"CODCAD_AUT", "NOME_AUT", "CPF_AUT", "INSC_AUT", "CODCATEG", "CBO_AUT", "DATA_NAS", "SEXO",
+           "ESTCIV", "GRAUINSTR", "MAE_AUT", "END_TP", "END_AUT", "NRO_AUT", "DATA_ADM", "CODFUN_AUT",
+           "VR_SAL_AUT"},
+          {{"00001", "Bruna Tavares Quintão", traineeCpf, w.Pis(), "901", "411010", "22/02/2000", "F",
+            "1", "07", "Rosa Tavares", "R", "Rua Coronel Otávio Meyer", "45", "01/03/2018", "00003",
+            "1000.00"},
+           {"00002", "Wálter Figueiredo Assunção", directorCpf, w.Pis(), "721", "121010", "15/01/1960",
+            "M", "2", "09", "Helena Figueiredo", "AV", "Avenida Dr. Lisboa", "800", "01/01/2010",
+            "00001", "12000.00"}},
+          // The same for both.
+          {{"RACACOR", "1"}, {"NAS_CODMU", "3152501"}, {"NAS_UF", "MG"}, {"NAS_PAIS", "105"},
+           {"NAS_P_NAC", "105"}, {"BAIRRO_AUT", "Centro"}, {"CEP_AUT", "37550000"},
+           {"END_CODM", "3152501"}, {"ESTADO_AUT", "MG"}, {"DEF_FIS", "N"}, {"DEF_VIS", "N"},
+           {"DEF_AUD", "N"}, {"DEF_MENT", "N"}, {"DEF_INTE", "N"}, {"DEF_REAB", "N"},
+           {"TRABAPOS", "N"}, {"TP_SAL_AUT", "5"}, {"SECAO_AUT", "00001"}, {"NATATIVIDA", "1"},
+           {"CDES_REG", "0"}});
+  w.Write("FOAUTONO.DBF",
+          {"CODAUT_AUT", "CODIGO_AUT", "CODCAD_AUT", "NOME_AUT", "CPF_AUT", "SECAO_AUT", "DIAS_TRAB",
+           "VRSAL_AUT", "VR_GPS", "INDMV"},
+          {{"00001", "1", "00001", "Bruna Tavares Quintão", traineeCpf, "00001", "30", "1000.00", "0", "1"},
+           {"00002", "2", "00002", "Wálter Figueiredo Assunção", directorCpf, "00001", "30", "12000.00", "1320.00", "1"}});
+  // clang-format on
+  // The director's pro-labore is on July's payroll too; his contribution is the employer's.
+  payroll.Add({directorCpf, "A", "00002", "721", "LOT001", "1", "12000.00", 12000, 0,
+               "Wálter Figueiredo Assunção", "00002"});
+  payroll.Write(w);
 
   // Tables the program reads or writes that the demo month leaves empty.
   for (const auto& def : Tables()) {

@@ -2,14 +2,15 @@
 
 #include "platform/Utf8.h"
 
-TEventos::TEventos(IZEVeeSocial& AOwner) : FOwner(AOwner), FIniciais(AOwner), FTabelas(AOwner) {}
+TEventos::TEventos(IZEVeeSocial& AOwner)
+    : FOwner(AOwner), FIniciais(AOwner), FTabelas(AOwner), FNaoPeriodicos(AOwner) {}
 
 std::vector<TeSocialGrupoEventos*> TEventos::Grupos() {
-  return {&FIniciais, &FTabelas};
+  return {&FIniciais, &FTabelas, &FNaoPeriodicos};
 }
 
 std::vector<const TeSocialGrupoEventos*> TEventos::Grupos() const {
-  return {&FIniciais, &FTabelas};
+  return {&FIniciais, &FTabelas, &FNaoPeriodicos};
 }
 
 void TEventos::Clear() {
