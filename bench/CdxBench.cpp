@@ -1,12 +1,13 @@
 // Cost of appending 10,000 rows to the history table with its two index tags kept current,
-// next to the same appends to the table without index files, in the same run. The second
-// benchmark reports the ratio as "x_without_index" (the target is at most 3).
+// next to the same appends to the table without index files, in the same run: the ratio is
+// "x_without_index" (the target is at most 3), that of processor time "cpu_x_without_index".
 
 #include "platform/CdxTableIndex.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -63,37 +64,40 @@ void appendRows(DbfTable& t) {
   }
 }
 
-double g_withoutIndex = 0; // seconds per run of the baseline
+struct Cost {
+  double elapsed = 0, processor = 0;
+};
 
-void run(benchmark::State& state, bool indexed) {
+Cost timeAppends(const fs::path& dir, bool indexed) {
+  auto t = freshHistory(dir, indexed);
+  auto start = std::chrono::steady_clock::now();
+  std::clock_t cpuStart = std::clock();
+  appendRows(*t);
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC};
+}
+
+// Each iteration appends without and then with the index, so that both see the same load on
+// the shared disk (the table's flushes are most of the elapsed time, and they vary with it).
+void BM_Append10000WithoutAndWithTwoTags(benchmark::State& state) {
   Folder folder;
   SetCdxLog([](const std::string&) {});
-  double total = 0;
+  Cost without, with;
   for (auto _ : state) {
-    state.PauseTiming();
-    auto t = freshHistory(folder.dir, indexed);
-    state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
-    appendRows(*t);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Cost a = timeAppends(folder.dir, false), b = timeAppends(folder.dir, true);
+    without.elapsed += a.elapsed;
+    without.processor += a.processor;
+    with.elapsed += b.elapsed;
+    with.processor += b.processor;
   }
-  double perRun = total / static_cast<double>(state.iterations());
-  if (!indexed)
-    g_withoutIndex = perRun;
-  else if (g_withoutIndex > 0)
-    state.counters["x_without_index"] = perRun / g_withoutIndex;
+  double runs = static_cast<double>(state.iterations());
+  state.counters["without_index_s"] = without.elapsed / runs;
+  state.counters["with_two_tags_s"] = with.elapsed / runs;
+  state.counters["x_without_index"] = with.elapsed / without.elapsed;
+  state.counters["cpu_x_without_index"] = with.processor / without.processor;
   DbfTable::SetIndexOpener({});
   SetCdxLog({});
 }
-
-void BM_Append10000WithoutIndex(benchmark::State& state) {
-  run(state, false);
-}
-BENCHMARK(BM_Append10000WithoutIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_Append10000WithTwoTags(benchmark::State& state) {
-  run(state, true);
-}
-BENCHMARK(BM_Append10000WithTwoTags)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Append10000WithoutAndWithTwoTags)->Unit(benchmark::kSecond)->Iterations(3);
 
 } // namespace

@@ -128,17 +128,24 @@ private:
   std::string prev_;
 };
 
+// Both kinds of page start alike: type, entry count, and the pages left and right of it.
+std::string emptyPage(std::uint16_t attributes, std::size_t count, std::uint32_t left,
+                      std::uint32_t right) {
+  std::string page(kPage, '\0');
+  putLe(page, 0, attributes, 2);
+  putLe(page, 2, count, 2);
+  putLe(page, 4, left, 4);
+  putLe(page, 8, right, 4);
+  return page;
+}
+
 std::string encodeLeaf(std::uint16_t attributes, std::uint32_t left, std::uint32_t right,
                        const std::vector<CdxEntry>& entries, std::size_t keyLength, char pad) {
   std::uint32_t maxRecno = 0;
   for (const CdxEntry& e : entries)
     maxRecno = std::max(maxRecno, e.recno);
   LeafLayout l = leafLayout(keyLength, maxRecno);
-  std::string page(kPage, '\0');
-  putLe(page, 0, attributes, 2);
-  putLe(page, 2, entries.size(), 2);
-  putLe(page, 4, left, 4);
-  putLe(page, 8, right, 4);
+  std::string page = emptyPage(attributes, entries.size(), left, right);
   std::size_t keyEnd = kPage;
   std::string prev;
   std::size_t prevTrail = 0;
@@ -172,11 +179,7 @@ std::string encodeLeaf(std::uint16_t attributes, std::uint32_t left, std::uint32
 std::string encodeInterior(std::uint16_t attributes, std::uint32_t left, std::uint32_t right,
                            const std::vector<CdxEntry>& entries,
                            const std::vector<std::uint32_t>& children, std::size_t keyLength) {
-  std::string page(kPage, '\0');
-  putLe(page, 0, attributes, 2);
-  putLe(page, 2, entries.size(), 2);
-  putLe(page, 4, left, 4);
-  putLe(page, 8, right, 4);
+  std::string page = emptyPage(attributes, entries.size(), left, right);
   std::size_t at = kInteriorHeader;
   for (std::size_t i = 0; i < entries.size(); ++i, at += keyLength + 8) {
     if (at + keyLength + 8 > kPage)
@@ -609,13 +612,13 @@ std::unique_ptr<CdxFile> CdxFile::open(const std::filesystem::path& path) {
   return f;
 }
 
-void CdxFile::create(const std::filesystem::path& path, std::vector<CdxTagSpec> tags) {
-  std::sort(tags.begin(), tags.end(), [](const CdxTagSpec& a, const CdxTagSpec& b) {
+void CdxFile::create(const std::filesystem::path& path, std::vector<CdxNewTag> tags) {
+  std::sort(tags.begin(), tags.end(), [](const CdxNewTag& a, const CdxNewTag& b) {
     return paddedTagName(a.name) < paddedTagName(b.name);
   });
   std::string out(kHeader + kPage, '\0');
   std::vector<CdxEntry> directory;
-  for (CdxTagSpec& t : tags) {
+  for (CdxNewTag& t : tags) {
     if (t.keyLength == 0 || t.keyLength > 240)
       throw CdxError("Tag " + t.name + ": tamanho de chave inválido");
     for (const CdxEntry& e : t.entries)

@@ -34,7 +34,7 @@ struct CdxEntry {
 };
 
 // What a new tag is made of: keys are given in any order and sorted when the file is written.
-struct CdxTagSpec {
+struct CdxNewTag {
   std::string name;
   std::string expression;
   std::size_t keyLength = 0;
@@ -115,7 +115,7 @@ public:
   static std::unique_ptr<CdxFile> open(const std::filesystem::path& path);
   // Writes a new file with these tags, all at once (through a temporary file and a rename),
   // so that a failure leaves the old file as it was.
-  static void create(const std::filesystem::path& path, std::vector<CdxTagSpec> tags);
+  static void create(const std::filesystem::path& path, std::vector<CdxNewTag> tags);
 
   ~CdxFile();
   CdxFile(const CdxFile&) = delete;

@@ -55,6 +55,7 @@ void SetCdxLog(std::function<void(const std::string&)> sink) {
 }
 
 struct CdxIndex::Tag {
+  File* file = nullptr;
   std::string name;
   std::string expressionText;
   std::optional<KeyExpression> expression;
@@ -69,6 +70,7 @@ struct CdxIndex::File {
   std::filesystem::path path;
   std::unique_ptr<CdxFile> cdx;
   std::vector<std::unique_ptr<Tag>> tags;
+  bool missingLogged = false;
 };
 
 CdxIndex::CdxIndex(std::filesystem::path folder, const std::vector<std::string>& files,
@@ -116,6 +118,7 @@ CdxIndex::CdxIndex(std::filesystem::path folder, const std::vector<std::string>&
           t->refusal = "Tag " + t->name + ": índice único, descendente ou com FOR não suportado";
         ct->setCharacterKeys(t->characterKeys);
         t->cdx = ct;
+        t->file = f.get();
         f->tags.push_back(std::move(t));
       }
     } else {
@@ -126,13 +129,12 @@ CdxIndex::CdxIndex(std::filesystem::path folder, const std::vector<std::string>&
         t->name = d.tag;
         t->expressionText = d.expression;
         compile(*t);
+        t->file = f.get();
         f->tags.push_back(std::move(t));
       }
     }
     if (f->path.empty()) {
-      f->path = folder_ / name;
-      log("Índice " + name + " não encontrado em " + folder_.string() +
-          ": a ordem das suas tags é feita em memória");
+      f->path = folder_ / name; // where a rebuild puts it
     } else if (!f->cdx && !f->tags.empty()) {
       tryRebuild(*f, "danificado");
     } else if (f->cdx) {
@@ -155,6 +157,15 @@ CdxIndex::Tag* CdxIndex::find(std::string_view tag) const {
 
 bool CdxIndex::hasTag(std::string_view tag) const {
   return find(tag) != nullptr;
+}
+
+KeyType CdxIndex::keyType(std::string_view tag) const {
+  const Tag* t = find(tag);
+  if (!t)
+    throw CdxError("Tag " + std::string(tag) + " não existe");
+  if (!t->expression)
+    throw KeyExpressionError(t->refusal);
+  return t->expression->type();
 }
 
 std::string CdxIndex::keyOf(std::string_view tag, std::string_view record) const {
@@ -215,8 +226,8 @@ void CdxIndex::tryRebuild(File& f, const std::string& problem) {
   try {
     rebuild(f);
   } catch (const std::exception& e) {
-    log("Índice " + f.name + " não pode ser refeito (" + e.what() +
-        "): a ordem das suas tags é feita em memória");
+    log("Índice " + f.name + " não pode ser refeito (" + e.what() + ")");
+    f.missingLogged = true;
     detach(f);
   }
 }
@@ -228,15 +239,15 @@ void CdxIndex::detach(File& f) {
 }
 
 void CdxIndex::rebuild(File& f) {
-  std::vector<CdxTagSpec> specs;
+  std::vector<CdxNewTag> newTags;
   for (const auto& t : f.tags) {
     if (!t->refusal.empty())
       throw KeyExpressionError(t->refusal);
-    specs.push_back(
+    newTags.push_back(
         {t->name, t->expressionText, t->keyLength, t->characterKeys, expectedEntries(*t)});
   }
   detach(f);
-  CdxFile::create(f.path, std::move(specs));
+  CdxFile::create(f.path, std::move(newTags));
   f.cdx = CdxFile::open(f.path);
   for (auto& t : f.tags) {
     t->cdx = f.cdx->findTag(t->name);
@@ -327,12 +338,24 @@ void CdxIndex::recordUpdated(std::uint32_t recno, std::string_view oldRecord,
   }
 }
 
+// Said once per file, when its absence first changes how rows are found.
+std::vector<CdxEntry> CdxIndex::inMemory(const Tag& t) const {
+  if (!t.expression)
+    throw KeyExpressionError(t.refusal);
+  if (!t.file->missingLogged) {
+    t.file->missingLogged = true;
+    log("Índice " + t.file->name + " não encontrado em " + folder_.string() + ": a ordem da tag " +
+        t.name + " é feita em memória");
+  }
+  return expectedEntries(t);
+}
+
 std::vector<std::uint32_t> CdxIndex::order(std::string_view tag) const {
   const Tag* t = find(tag);
   if (!t)
     throw CdxError("Tag " + std::string(tag) + " não existe");
   reload();
-  std::vector<CdxEntry> entries = t->cdx ? t->cdx->entries() : expectedEntries(*t);
+  std::vector<CdxEntry> entries = t->cdx ? t->cdx->entries() : inMemory(*t);
   std::vector<std::uint32_t> out;
   out.reserve(entries.size());
   for (const CdxEntry& e : entries)
@@ -349,7 +372,7 @@ std::optional<std::uint32_t> CdxIndex::seek(std::string_view tag, std::string_vi
     auto e = t->cdx->seek(key);
     return e ? std::optional(e->recno) : std::nullopt;
   }
-  for (const CdxEntry& e : expectedEntries(*t))
+  for (const CdxEntry& e : inMemory(*t))
     if (e.key.compare(0, key.size(), key) >= 0)
       return e.key.compare(0, key.size(), key) == 0 ? std::optional(e.recno) : std::nullopt;
   return std::nullopt;

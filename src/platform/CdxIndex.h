@@ -55,6 +55,8 @@ public:
   void recordUpdated(std::uint32_t recno, std::string_view oldRecord, std::string_view newRecord);
 
   bool hasTag(std::string_view tag) const;
+  // Throws KeyExpressionError when the tag's expression cannot be evaluated here.
+  KeyType keyType(std::string_view tag) const;
   // Record numbers in the order of the tag (through its file, or sorted in memory by its key
   // when the file is missing); throws CdxError for a tag nobody knows.
   std::vector<std::uint32_t> order(std::string_view tag) const;
@@ -76,6 +78,7 @@ private:
   void tryRebuild(File& f, const std::string& problem);
   void detach(File& f);
   std::vector<CdxEntry> expectedEntries(const Tag& t) const;
+  std::vector<CdxEntry> inMemory(const Tag& t) const;
   void applyToFile(File& f, const std::function<void()>& change);
   void reload() const;
 

@@ -54,7 +54,11 @@ void CdxTableIndex::RowWritten(const DbfTable&, uint32_t recno, const DbfRecord*
 std::optional<std::vector<uint32_t>> CdxTableIndex::OrderOf(const std::string& tag) {
   if (!index_->hasTag(tag))
     return std::nullopt;
-  return index_->order(tag);
+  try {
+    return index_->order(tag);
+  } catch (const KeyExpressionError&) {
+    return std::nullopt; // the file is missing and the tag we know does not fit this table
+  }
 }
 
 bool WriteProductIndexFiles(DbfTable& table) {

@@ -25,7 +25,7 @@ std::string kindKey(std::uint32_t recno) {
   return b;
 }
 
-std::vector<CdxTagSpec> historyTags() {
+std::vector<CdxNewTag> historyTags() {
   return {{"ESCODHIS", "COD_REG", 8, false, {}},
           {"ESREGHIS", "STR(TIPO_REG,2)+REGISTRO", 12, true, {}}};
 }
@@ -71,10 +71,10 @@ void expectBothReadersAgree(const std::filesystem::path& cdx, std::uint32_t rows
 // Rows that make one leaf of the numeric tag exactly full (the next one needs a second page).
 std::uint32_t rowsFillingOneLeaf(const testenv::TempDir& dir) {
   auto pagesFor = [&](std::uint32_t rows) {
-    CdxTagSpec spec{"ESCODHIS", "COD_REG", 8, false, {}};
+    CdxNewTag newTag{"ESCODHIS", "COD_REG", 8, false, {}};
     for (std::uint32_t r = 1; r <= rows; ++r)
-      spec.entries.push_back({codeKey(r), r});
-    CdxFile::create(dir / "probe.cdx", {spec});
+      newTag.entries.push_back({codeKey(r), r});
+    CdxFile::create(dir / "probe.cdx", {newTag});
     return (std::filesystem::file_size(dir / "probe.cdx") - 1024 - 512 - 1024) / 512;
   };
   std::uint32_t rows = 1;
@@ -98,7 +98,7 @@ TEST_P(CdxFileSizes, AppendsAndBulkBuildReadTheSameInAnIndependentReader) {
   testenv::TempDir dir;
   std::uint32_t rows = GetParam().rows ? GetParam().rows : rowsFillingOneLeaf(dir);
 
-  std::vector<CdxTagSpec> bulk = historyTags();
+  std::vector<CdxNewTag> bulk = historyTags();
   for (std::uint32_t r = 1; r <= rows; ++r) {
     bulk[0].entries.push_back({codeKey(r), r});
     bulk[1].entries.push_back({kindKey(r), r});
@@ -149,7 +149,7 @@ TEST(CdxFile, InsertsInRandomOrderSplitLeavesAndInteriorPages) {
 
 TEST(CdxFile, RemovingAndReinsertingMovesAKey) {
   testenv::TempDir dir;
-  std::vector<CdxTagSpec> tags = historyTags();
+  std::vector<CdxNewTag> tags = historyTags();
   for (std::uint32_t r = 1; r <= 3000; ++r)
     tags[1].entries.push_back({kindKey(r), r});
   tags.erase(tags.begin());
@@ -169,10 +169,10 @@ TEST(CdxFile, RemovingAndReinsertingMovesAKey) {
 
 TEST(CdxFile, SeekFindsTheFirstKeyWithThePrefix) {
   testenv::TempDir dir;
-  CdxTagSpec spec{"ESREGHIS", "STR(TIPO_REG,2)+REGISTRO", 12, true, {}};
+  CdxNewTag newTag{"ESREGHIS", "STR(TIPO_REG,2)+REGISTRO", 12, true, {}};
   for (std::uint32_t r = 1; r <= 5000; ++r)
-    spec.entries.push_back({kindKey(r), r});
-  CdxFile::create(dir / "x.cdx", {spec});
+    newTag.entries.push_back({kindKey(r), r});
+  CdxFile::create(dir / "x.cdx", {newTag});
   auto f = CdxFile::open(dir / "x.cdx");
   const CdxTag& tag = *f->findTag("ESREGHIS");
 
@@ -194,8 +194,8 @@ TEST(CdxFile, DamagedFilesAreReportedNotRead) {
   testenv::writeFile(dir / "short.cdx", std::string(100, 'x'));
   EXPECT_THROW(CdxFile::open(dir / "short.cdx"), CdxError);
 
-  CdxTagSpec spec{"ESCODHIS", "COD_REG", 8, false, {{codeKey(1), 1}}};
-  CdxFile::create(dir / "x.cdx", {spec});
+  CdxNewTag newTag{"ESCODHIS", "COD_REG", 8, false, {{codeKey(1), 1}}};
+  CdxFile::create(dir / "x.cdx", {newTag});
   std::string bytes = testenv::readFile(dir / "x.cdx");
   bytes[2560] = 0x7F; // the tag's root page gets an impossible type
   testenv::writeFile(dir / "x.cdx", bytes);
@@ -205,10 +205,10 @@ TEST(CdxFile, DamagedFilesAreReportedNotRead) {
   EXPECT_THROW(CdxFile::open(dir / "missing.cdx"), CdxError);
 
   // A torn write that left an interior key behind its child would send seeks astray.
-  spec.entries.clear();
+  newTag.entries.clear();
   for (std::uint32_t r = 1; r <= 3000; ++r)
-    spec.entries.push_back({codeKey(r), r});
-  CdxFile::create(dir / "y.cdx", {spec});
+    newTag.entries.push_back({codeKey(r), r});
+  CdxFile::create(dir / "y.cdx", {newTag});
   bytes = testenv::readFile(dir / "y.cdx");
   std::size_t root =
       static_cast<unsigned char>(bytes[1536]) | static_cast<unsigned char>(bytes[1537]) << 8;

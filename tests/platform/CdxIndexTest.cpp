@@ -179,8 +179,9 @@ TEST_F(CdxIndexTest, WithoutItsFileATagOrdersTheRowsInMemory) {
   logged.clear();
 
   index = open();
-  EXPECT_NE(logged.find("ESREGHIS.CDX não encontrado"), std::string::npos) << logged;
+  EXPECT_TRUE(logged.empty()) << "said when the order is first needed: " << logged;
   EXPECT_EQ(index->order("ESREGHIS"), (std::vector<std::uint32_t>{2, 4, 3, 1}));
+  EXPECT_NE(logged.find("ESREGHIS.CDX não encontrado"), std::string::npos) << logged;
   EXPECT_EQ(index->seek("ESREGHIS", "5120"), 3u);
   table.append(*index, 51, "15"); // the other file still follows
   EXPECT_EQ(index->order("ESCODHIS"), (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));

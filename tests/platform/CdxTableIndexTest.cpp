@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace platform;
 using cdxtest::KeyRecord;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -127,6 +129,15 @@ TEST_F(CdxHistoryTable, ARowWrittenWhileTheIndexWriteFailsIsIndexedOnTheNextOpen
   expectIndexesMatchTable();
 }
 
+TEST(CdxTableIndex, ATagKnownOnlyByNameThatDoesNotFitTheTableLeavesTheOrderToTheCaller) {
+  testenv::TempDir dir;
+  DbfTable::SetIndexOpener(CdxIndexOpener());
+  auto t = DbfTable::Create((dir / "ES_HIST.dbf").string(), {{"COD_REG", DbfType::Numeric, 8, 0}});
+  EXPECT_FALSE(t->indexMaintainer()->OrderOf("ESREGHIS")) << "no TIPO_REG nor REGISTRO here";
+  EXPECT_EQ(*t->indexMaintainer()->OrderOf("ESCODHIS"), std::vector<uint32_t>{});
+  DbfTable::SetIndexOpener({});
+}
+
 TEST_F(CdxHistoryTable, WithoutItsIndexFileTheTableIsOrderedInMemory) {
   {
     auto t = DbfTable::Open(path());
@@ -136,9 +147,66 @@ TEST_F(CdxHistoryTable, WithoutItsIndexFileTheTableIsOrderedInMemory) {
   std::filesystem::remove(dir / "ESREGHIS.CDX");
   logged.clear();
   auto t = DbfTable::Open(path());
-  EXPECT_NE(logged.find("ESREGHIS.CDX não encontrado"), std::string::npos) << logged;
   EXPECT_EQ(*t->indexMaintainer()->OrderOf("ESREGHIS"), (std::vector<uint32_t>{2, 3, 1}));
+  EXPECT_NE(logged.find("ESREGHIS.CDX não encontrado"), std::string::npos) << logged;
   EXPECT_EQ(*t->indexMaintainer()->OrderOf("ESCODHIS"), (std::vector<uint32_t>{1, 2, 3}));
+}
+
+} // namespace
+
+namespace {
+
+// What the independent reader must find in a tag: every row of the table once, in the order
+// of the key our expression gives it.
+std::vector<KeyRecord> expectedTag(CdxIndex& index, const DbfTable& t, const std::string& tag) {
+  bool numeric = index.keyType(tag) != KeyType::Character;
+  std::vector<std::pair<std::string, uint32_t>> keys;
+  for (uint32_t r = 1; r <= t.RecordCount(); ++r)
+    keys.emplace_back(index.keyOf(tag, t.Read(r).raw()), r);
+  std::sort(keys.begin(), keys.end());
+  std::vector<KeyRecord> out;
+  for (auto& [key, recno] : keys)
+    out.emplace_back(numeric ? std::to_string(static_cast<long>(DecodeNumericKey(key)))
+                             : key.substr(0, key.find_last_not_of(' ') + 1),
+                     recno);
+  return out;
+}
+
+TEST(CdxDemoCompany, EveryIndexFileItWritesReadsRightInAnIndependentReader) {
+  testenv::TempDir dir;
+  int status = 0;
+  std::string out =
+      testenv::shellOutput(std::string(VARNELO_BINARY_DIR) + "/tools/democompany/democompany '" +
+                               dir.path().string() + "' 2>&1",
+                           &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(out, (dir / "FIRMA1").string() + "\n") << "nothing missing, nothing rebuilt";
+
+  std::string logged;
+  SetCdxLog([&](const std::string& line) { logged += line + "\n"; });
+  DbfTable::SetIndexOpener(CdxIndexOpener());
+  int tags = 0;
+  for (const CdxTableFiles& files : ProductIndexFiles()) {
+    std::optional<std::string> path =
+        DbfTable::FindFile((dir / "FIRMA1" / (files.table + ".dbf")).string());
+    if (!path)
+      path = DbfTable::FindFile((dir / "FIRMA0" / (files.table + ".dbf")).string());
+    ASSERT_TRUE(path) << files.table;
+    auto t = DbfTable::Open(*path, DbfTable::Mode::ReadOnly);
+    CdxIndex& index = dynamic_cast<CdxTableIndex&>(*t->indexMaintainer()).index();
+    for (const CdxTagDefinition& d : ProductIndexTags()) {
+      if (std::find(files.files.begin(), files.files.end(), d.file) == files.files.end())
+        continue;
+      fs::path cdx = fs::path(*path).parent_path() / d.file;
+      bool numeric = index.keyType(d.tag) != KeyType::Character;
+      EXPECT_EQ(cdxtest::PerlKeys(cdx, d.tag, numeric), expectedTag(index, *t, d.tag)) << cdx;
+      ++tags;
+    }
+  }
+  EXPECT_EQ(tags, static_cast<int>(ProductIndexTags().size()));
+  EXPECT_TRUE(logged.empty()) << logged;
+  DbfTable::SetIndexOpener({});
+  SetCdxLog({});
 }
 
 } // namespace
