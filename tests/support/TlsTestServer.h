@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/ProcessoDeTeste.h"
 #include "support/TestEnv.h"
 
 namespace testenv {
@@ -50,11 +52,8 @@ public:
   std::vector<ReceivedRequest> requests() const;
 
 private:
-  int start(const std::filesystem::path& tool, std::vector<std::string> args);
-
   TempDir dir_;
-  int pid_ = -1;
-  int stdinFd_ = -1;
+  std::unique_ptr<ProcessoDeTeste> process_;
   int port_ = 0;
 };
 

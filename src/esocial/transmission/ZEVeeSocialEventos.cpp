@@ -2,6 +2,8 @@
 
 #include "platform/Utf8.h"
 
+#include <sstream>
+
 TEventos::TEventos(IZEVeeSocial& AOwner) : FOwner(AOwner), FIniciais(AOwner), FTabelas(AOwner) {}
 
 std::vector<TeSocialGrupoEventos*> TEventos::Grupos() {
@@ -66,4 +68,12 @@ bool TEventos::LoadFromFile(const std::string& CaminhoArquivo, bool ArqXML) {
 
 bool TEventos::LoadFromIni(const std::string& AIniString) {
   return LoadFromFile(AIniString, false);
+}
+
+bool TEventos::LoadFromStream(std::istream& AStream) {
+  AStream.clear();
+  AStream.seekg(0);
+  std::ostringstream ss;
+  ss << AStream.rdbuf();
+  return LoadFromString(ss.str());
 }
