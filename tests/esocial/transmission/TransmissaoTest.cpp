@@ -53,10 +53,13 @@ std::string SchemaDoPedido(const fs::path& arquivo) {
 }
 
 // The component as the application sets it up, pointed at the local service, saving the
-// exchanged documents in this test's own artifacts folder.
+// exchanged documents in this test's own artifacts folder (a temporary one for a test that
+// sends a wrong batch on purpose).
 class Transmissao {
 public:
-  Transmissao() : pasta(testenv::artifactsDir("exchange") / NomeDoTeste()) {
+  explicit Transmissao(bool trocasValidas = true)
+      : pasta(trocasValidas ? testenv::artifactsDir("exchange") / NomeDoTeste()
+                            : temporaria.path()) {
     fs::remove_all(pasta);
     fs::create_directories(pasta);
     TConfiguracoeseSocial& conf = comp.Configuracoes();
@@ -127,6 +130,7 @@ public:
 
   const testenv::TestCertificates& certs = testenv::Certs();
   testenv::ServicoeSocialDeTeste servico;
+  testenv::TempDir temporaria;
   fs::path pasta;
   TZEVeeSocial comp;
   std::vector<std::pair<TeSocialEventos, std::string>> mensagens;
@@ -231,7 +235,7 @@ TEST(Transmissao, AResultMixesAcceptedAndRejectedEvents) {
 }
 
 TEST(Transmissao, ABatchTheServiceFindsWrongIsAnswered401WithoutProtocol) {
-  Transmissao t;
+  Transmissao t(false);
   t.CarregaEventos();
   // Without the schema errors shown, a batch that fails its schema still goes out.
   t.comp.Configuracoes().Geral().SetExibirErroSchema(false);
@@ -249,7 +253,7 @@ TEST(Transmissao, ABatchTheServiceFindsWrongIsAnswered401WithoutProtocol) {
 }
 
 TEST(Transmissao, ABatchThatFailsItsSchemaIsNotSent) {
-  Transmissao t;
+  Transmissao t(false);
   t.CarregaEventos();
   t.comp.Configuracoes().Geral().SetIdTransmissor("123");
   try {
@@ -296,11 +300,12 @@ TEST(Transmissao, AFaultOrNoAnswerInTimeRaisesTheServiceError) {
     const char* forma;
     const char* trecho; // in the message of the send
   };
-  for (const Caso& c : {Caso{"falha-500", "Erro HTTP: 500"}, Caso{"sem-resposta", ""}}) {
+  for (const Caso& c :
+       {Caso{"falha-500", "Erro HTTP: 500"}, Caso{"sem-resposta", "Erro Interno: "}}) {
     SCOPED_TRACE(c.forma);
     Transmissao t;
     t.servico.Forma(c.forma);
-    t.servico.AtrasoMs(3000);
+    t.servico.AtrasoMs(1500);
     t.comp.Configuracoes().WebServices().SetTimeOut(500);
     t.CarregaEventos();
     try {
