@@ -1,59 +1,26 @@
 // Cost of assembling and validating a batch of 50 signed events, as a ratio to signing those
-// 50 events in the same run (counter "razao"; the goal is at most 0.2). The certificate is
-// made by openssl in a temporary folder when the run starts.
+// 50 events in the same run (counter "razao"; the goal is at most 0.2).
 
 #include "esocial/transmission/ZEVeeSocial.h"
+
+#include "BenchCertificado.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kEventos = 50;
 
-std::string Ler(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  if (!f)
-    throw std::runtime_error("cannot read " + p.string());
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-struct Ambiente {
-  fs::path dir;
-  std::string senha;
-  std::string pfx;
-  std::vector<std::string> eventos; // unsigned, each with its own identifier
+// Fifty unsigned S-1000 events, each with its own identifier.
+struct Ambiente : CertificadoDeBench {
+  std::vector<std::string> eventos;
 
   Ambiente() {
-    std::random_device rd;
-    dir = fs::temp_directory_path() / ("varnelo-lote-bench-" + std::to_string(rd()));
-    fs::create_directories(dir);
-    senha = std::to_string(rd()) + std::to_string(rd());
-    { std::ofstream(dir / "pass.txt") << senha; }
-    const std::string cd = "cd '" + dir.string() + "' && ";
-    const std::string cmd =
-        cd +
-        "openssl req -x509 -newkey rsa:2048 -nodes -keyout k.pem -out c.pem -days 30 "
-        "-subj '/C=BR/O=ICP-Brasil/CN=EMPRESA TESTE:11222333000181' >/dev/null 2>&1 && " +
-        "openssl pkcs12 -export -in c.pem -inkey k.pem -passout file:pass.txt -out e.pfx "
-        ">/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0)
-      throw std::runtime_error("openssl failed");
-    pfx = Ler(dir / "e.pfx");
-    fs::remove(dir / "k.pem");
-    const std::string modelo = Ler(fs::path(__FILE__).parent_path().parent_path() / "tests" /
-                                   "fixtures" / "S1000-evtInfoEmpregador.xml");
+    const std::string modelo = FixtureDeBench("S1000-evtInfoEmpregador.xml");
     const std::string id = "ID1112223330000002026121206300000001";
     for (int i = 1; i <= kEventos; ++i) {
       std::string e = modelo;
@@ -61,10 +28,6 @@ struct Ambiente {
       e.replace(e.find(id), id.size(), id.substr(0, id.size() - seq.size()) + seq);
       eventos.push_back(e);
     }
-  }
-  ~Ambiente() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 };
 

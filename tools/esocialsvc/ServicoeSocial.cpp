@@ -22,31 +22,8 @@ const char* const kNsRetornoProcessamento =
 const char* const kNsRetornoEvento = "http://www.esocial.gov.br/schema/evt/retornoEvento/v1_2_0";
 const char* const kVersaoApp = "SVC-TESTE-1.0";
 
-std::string Esc(const std::string& v) {
-  std::string r;
-  for (char c : v) {
-    switch (c) {
-    case '&':
-      r += "&amp;";
-      break;
-    case '<':
-      r += "&lt;";
-      break;
-    case '>':
-      r += "&gt;";
-      break;
-    case '"':
-      r += "&quot;";
-      break;
-    default:
-      r += c;
-    }
-  }
-  return r;
-}
-
 std::string Tag(const std::string& nome, const std::string& valor) {
-  return "<" + nome + ">" + Esc(valor) + "</" + nome + ">";
+  return "<" + nome + ">" + EscaparXML(valor) + "</" + nome + ">";
 }
 
 std::string Aparar(const std::string& s) {
@@ -334,7 +311,7 @@ std::string Servico::RetornoProcessamento(LoteRecebido& lote, int pendentes) {
     d += "<dadosProcessamentoLote>" + Tag("versaoAplicativoProcessamentoLote", kVersaoApp) +
          "</dadosProcessamentoLote><retornoEventos>";
     for (const EventoRecebido& e : lote.eventos)
-      d += "<evento Id=\"" + Esc(e.id) + "\"><retornoEvento>" + RetornoEvento(lote, e) +
+      d += "<evento Id=\"" + EscaparXML(e.id) + "\"><retornoEvento>" + RetornoEvento(lote, e) +
            "</retornoEvento>" + TotalizadoresDoEvento(lote, e) + "</evento>";
     d += "</retornoEventos>";
   }
@@ -346,7 +323,7 @@ std::string Servico::RetornoProcessamento(LoteRecebido& lote, int pendentes) {
 std::string Servico::RetornoEvento(const LoteRecebido& lote, const EventoRecebido& e) {
   const bool aceito = e.ocorrencias.empty();
   std::string d = std::string("<eSocial xmlns=\"") + kNsRetornoEvento + "\"><retornoEvento Id=\"" +
-                  Esc(e.id) + "\">";
+                  EscaparXML(e.id) + "\">";
   d += "<ideEmpregador>" + Tag("tpInsc", lote.tpInscEmpregador) +
        Tag("nrInsc", lote.nrInscEmpregador) + "</ideEmpregador>";
   d += "<recepcao>" + Tag("tpAmb", "2") + Tag("dhRecepcao", lote.dhRecepcao) +
@@ -381,8 +358,8 @@ Resposta Servico::Envelope(const std::string& operacao, const std::string& docum
   Resposta r;
   switch (forma_) {
   case Forma::Escapada:
-    r.corpo = abre + "<" + resp + " xmlns=\"" + ns + "\"><" + res + ">" + Esc(documento) + "</" +
-              res + "></" + resp + ">" + fecha;
+    r.corpo = abre + "<" + resp + " xmlns=\"" + ns + "\"><" + res + ">" + EscaparXML(documento) +
+              "</" + res + "></" + resp + ">" + fecha;
     break;
   case Forma::PrefixoNs2:
     r.corpo = abre + "<ns2:" + resp + " xmlns:ns2=\"" + ns + "\"><ns2:" + res + ">" + documento +

@@ -70,10 +70,14 @@ bool TEventos::LoadFromIni(const std::string& AIniString) {
   return LoadFromFile(AIniString, false);
 }
 
-bool TEventos::LoadFromStream(std::istream& AStream) {
+std::string TextoDoFluxo(std::istream& AStream) {
   AStream.clear();
   AStream.seekg(0);
   std::ostringstream ss;
   ss << AStream.rdbuf();
-  return LoadFromString(ss.str());
+  return ss.str();
+}
+
+bool TEventos::LoadFromStream(std::istream& AStream) {
+  return LoadFromString(TextoDoFluxo(AStream));
 }

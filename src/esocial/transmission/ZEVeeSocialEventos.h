@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// Every byte of the stream from its start.
+std::string TextoDoFluxo(std::istream& AStream);
+
 class TEventos {
 public:
   // The groups are made with the component as their owner, so their events reach its

@@ -1,11 +1,9 @@
 #include "esocial/transmission/ZEVeeSocialLoteEventos.h"
 
-#include "dfe/ZEVeDFeUtil.h"
+#include "dfe/pcnAuxiliar.h"
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "esocial/transmission/pcesRetornoClass.h"
 #include "platform/Utf8.h"
-
-#include <sstream>
 
 namespace {
 
@@ -21,26 +19,6 @@ std::string SemDeclaracaoInicial(const std::string& Xml) {
     return Xml;
   const std::size_t fim = Xml.find("?>", p);
   return fim == std::string::npos ? Xml : Xml.substr(fim + 2);
-}
-
-std::string EscaparAtributo(const std::string& v) {
-  std::string r;
-  for (char c : v) {
-    switch (c) {
-    case '&':
-      r += "&amp;";
-      break;
-    case '<':
-      r += "&lt;";
-      break;
-    case '"':
-      r += "&quot;";
-      break;
-    default:
-      r += c;
-    }
-  }
-  return r;
 }
 
 std::string Inscricao(const TInscricao& i, bool Raiz) {
@@ -80,11 +58,7 @@ bool TLoteEventos::LoadFromFile(const std::string& CaminhoArquivo) {
 }
 
 bool TLoteEventos::LoadFromStream(std::istream& AStream) {
-  AStream.clear();
-  AStream.seekg(0);
-  std::ostringstream ss;
-  ss << AStream.rdbuf();
-  return LoadFromString(ss.str());
+  return LoadFromString(TextoDoFluxo(AStream));
 }
 
 void TLoteEventos::GerarXML(int grupo) {
@@ -96,8 +70,8 @@ void TLoteEventos::GerarXML(int grupo) {
   x += "<ideTransmissor>" + Inscricao(FIdeTransmissor, false) + "</ideTransmissor>";
   x += "<eventos>";
   for (const TItemLoteEventos& item : *this)
-    x += "<evento Id=\"" + EscaparAtributo(item.IDEvento()) + "\"> " +
-         SemDeclaracaoInicial(item.XML) + "</evento>";
+    x += "<evento Id=\"" + EscaparXML(item.IDEvento()) + "\"> " + SemDeclaracaoInicial(item.XML) +
+         "</evento>";
   x += "</eventos></envioLoteEventos></eSocial>";
   FXML = std::move(x);
   ValidarLote();

@@ -11,26 +11,6 @@ namespace {
 
 const char* const kEnvelopeSoap11 = "http://schemas.xmlsoap.org/soap/envelope/";
 
-std::string EscaparTexto(const std::string& v) {
-  std::string r;
-  for (char c : v) {
-    switch (c) {
-    case '&':
-      r += "&amp;";
-      break;
-    case '<':
-      r += "&lt;";
-      break;
-    case '>':
-      r += "&gt;";
-      break;
-    default:
-      r += c;
-    }
-  }
-  return r;
-}
-
 bool EhNome(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
 }
@@ -233,7 +213,7 @@ void TConsultaLote::DefinirDadosMsg() {
   FPDadosMsg = "<eSocial xmlns=\"" + std::string(kNameSpaceeSocial) +
                "/schema/lote/eventos/envio/consulta/retornoProcessamento/v1_0_0\">"
                "<consultaLoteEventos><protocoloEnvio>" +
-               EscaparTexto(Protocolo) + "</protocoloEnvio></consultaLoteEventos></eSocial>";
+               EscaparXML(Protocolo) + "</protocoloEnvio></consultaLoteEventos></eSocial>";
   Notificar(FPDadosMsg, TeSocialEventos::eseEnvioConsulta);
 }
 
