@@ -1,4 +1,4 @@
-#include "dfe/pcnConversaoEnum.h"
+#include "dfe/pcnTabelaCodigos.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,17 @@
 
 using namespace std::string_view_literals;
 
-// Coded types are declared at global scope, where their templates live.
+// Coded types are declared at global scope, where their templates live; a header would hold
+// the declarations and a .cpp the tables.
 PCN_ENUM(tpTeste, tsUm, tsDois, tsSemCodigo);
+PCN_CONVERSOES(tpTeste);
+PCN_CONVERSOES_COMO(tpTeste, Apelido);
 PCN_CODIGOS(tpTeste, {tsUm, "1"}, {tsDois, "AbC"}, {tsSemCodigo, SemCodigo},
             {OrdinalSemNome<tpTeste>(3), "99"});
-PCN_CONVERSOES_COMO(tpTeste, Apelido);
+PCN_CODIGOS_COMO(tpTeste, Apelido);
 
 PCN_ENUM(tpSoLeitura, slA, slB);
+PCN_CONVERSOES_LEITURA(tpSoLeitura);
 PCN_CODIGOS_LEITURA(tpSoLeitura, {slA, "a"}, {slB, "b"});
 
 namespace {

@@ -1,137 +1,119 @@
 #pragma once
 
 // Code tables of the event header, of fields many events share and of the employer-table events.
-// Each type: its values, then its one table of codes (see dfe/pcnConversaoEnum.h).
+// Each type: its values, then its conversions; its one table of codes is in the .cpp.
 
 #include "dfe/pcnConversaoEnum.h"
 
 // -- Event header ---------------------------------------------------------------------------------
 
 PCN_ENUM(TpTpAmb, taProducao, taProducaoRestrita);
-PCN_CODIGOS(TpTpAmb, {taProducao, "1"}, {taProducaoRestrita, "2"});
+PCN_CONVERSOES(TpTpAmb);
 
 PCN_ENUM(TpProcEmi, peAplicEmpregador, peAplicGovernamental);
-PCN_CODIGOS(TpProcEmi, {peAplicEmpregador, "1"}, {peAplicGovernamental, "2"});
+PCN_CONVERSOES(TpProcEmi);
 
 PCN_ENUM(tpIndRetificacao, ireOriginal, ireRetificacao);
-PCN_CODIGOS(tpIndRetificacao, {ireOriginal, "1"}, {ireRetificacao, "2"});
+PCN_CONVERSOES(tpIndRetificacao);
 
 PCN_ENUM(tpIndApuracao, iapuMensal, ipaAnual);
-PCN_CODIGOS(tpIndApuracao, {iapuMensal, "1"}, {ipaAnual, "2"});
+PCN_CONVERSOES(tpIndApuracao);
 
 // -- Shared by many events ------------------------------------------------------------------------
 
 PCN_ENUM(tpTpInsc, tiCNPJ, tiCPF, tiCAEPF, tiCNO);
-PCN_CODIGOS(tpTpInsc, {tiCNPJ, "1"}, {tiCPF, "2"}, {tiCAEPF, "3"}, {tiCNO, "4"});
+PCN_CONVERSOES(tpTpInsc);
 
 PCN_ENUM(tpSimNao, tpSim, tpNao);
-PCN_CODIGOS(tpSimNao, {tpSim, "S"}, {tpNao, "N"});
+PCN_CONVERSOES(tpSimNao);
 
 PCN_ENUM(tpuf, ufAC, ufAL, ufAP, ufAM, ufBA, ufCE, ufDF, ufES, ufGO, ufMA, ufMT, ufMS, ufMG, ufPA,
          ufPB, ufPR, ufPE, ufPI, ufRJ, ufRN, ufRS, ufRO, ufRR, ufSC, ufSP, ufSE, ufTO);
-PCN_CODIGOS(tpuf, {ufAC, "AC"}, {ufAL, "AL"}, {ufAP, "AP"}, {ufAM, "AM"}, {ufBA, "BA"},
-            {ufCE, "CE"}, {ufDF, "DF"}, {ufES, "ES"}, {ufGO, "GO"}, {ufMA, "MA"}, {ufMT, "MT"},
-            {ufMS, "MS"}, {ufMG, "MG"}, {ufPA, "PA"}, {ufPB, "PB"}, {ufPR, "PR"}, {ufPE, "PE"},
-            {ufPI, "PI"}, {ufRJ, "RJ"}, {ufRN, "RN"}, {ufRS, "RS"}, {ufRO, "RO"}, {ufRR, "RR"},
-            {ufSC, "SC"}, {ufSP, "SP"}, {ufSE, "SE"}, {ufTO, "TO"});
+PCN_CONVERSOES(tpuf);
 
 PCN_ENUM(tpAliqRat, arat1, arat2, arat3);
-PCN_CODIGOS(tpAliqRat, {arat1, "1"}, {arat2, "2"}, {arat3, "3"});
+PCN_CONVERSOES(tpAliqRat);
 
 // -- S-1000 employer information ------------------------------------------------------------------
 
 PCN_ENUM(TpClassTrib, ct00, ct01, ct02, ct03, ct04, ct06, ct07, ct08, ct09, ct10, ct11, ct13, ct14,
          ct21, ct22, ct60, ct70, ct80, ct85, ct99);
-PCN_CODIGOS(TpClassTrib, {ct00, "00"}, {ct01, "01"}, {ct02, "02"}, {ct03, "03"}, {ct04, "04"},
-            {ct06, "06"}, {ct07, "07"}, {ct08, "08"}, {ct09, "09"}, {ct10, "10"}, {ct11, "11"},
-            {ct13, "13"}, {ct14, "14"}, {ct21, "21"}, {ct22, "22"}, {ct60, "60"}, {ct70, "70"},
-            {ct80, "80"}, {ct85, "85"}, {ct99, "99"});
+PCN_CONVERSOES(TpClassTrib);
 
 PCN_ENUM(TpIndCoop, icNaoecooperativa, icCooperativadeTrabalho, icCooperativadeProducao,
          icOutrasCooperativas);
-PCN_CODIGOS(TpIndCoop, {icNaoecooperativa, "0"}, {icCooperativadeTrabalho, "1"},
-            {icCooperativadeProducao, "2"}, {icOutrasCooperativas, "3"});
+PCN_CONVERSOES(TpIndCoop);
 
 PCN_ENUM(TpIndConstr, iconNaoeConstrutora, iconEmpresaConstrutora);
-PCN_CODIGOS(TpIndConstr, {iconNaoeConstrutora, "0"}, {iconEmpresaConstrutora, "1"});
+PCN_CONVERSOES(TpIndConstr);
 
 PCN_ENUM(TpIndDesFolha, idfNaoAplicavel, idfEmpresaenquadradanosArt7_9);
-PCN_CODIGOS(TpIndDesFolha, {idfNaoAplicavel, "0"}, {idfEmpresaenquadradanosArt7_9, "1"});
+PCN_CONVERSOES(TpIndDesFolha);
 
 PCN_ENUM(TpIndOptRegEletron, iorNaooptou, iorOptoupeloregistro);
-PCN_CODIGOS(TpIndOptRegEletron, {iorNaooptou, "0"}, {iorOptoupeloregistro, "1"});
+PCN_CONVERSOES(TpIndOptRegEletron);
 
 PCN_ENUM(tpIndAcordoIsencaoMulta, iaiSemacordo, iaiComacordo);
-PCN_CODIGOS(tpIndAcordoIsencaoMulta, {iaiSemacordo, "0"}, {iaiComacordo, "1"});
+PCN_CONVERSOES(tpIndAcordoIsencaoMulta);
 
 PCN_ENUM(tpIdeSubteto, isExecutivo, isLegislativo, isJudiciario, isTodosPoderes);
-PCN_CODIGOS(tpIdeSubteto, {isExecutivo, "1"}, {isLegislativo, "2"}, {isJudiciario, "3"},
-            {isTodosPoderes, "4"});
+PCN_CONVERSOES(tpIdeSubteto);
 
 PCN_ENUM(tpIndSitPF, isPFSitNormal, isPFEncerrEspolio, isPFSaidaPaisCaraterPermanente);
-PCN_CODIGOS(tpIndSitPF, {isPFSitNormal, "0"}, {isPFEncerrEspolio, "1"},
-            {isPFSaidaPaisCaraterPermanente, "2"});
+PCN_CONVERSOES(tpIndSitPF);
 
 PCN_ENUM(tpIndSitPJ, isPJSitNormal, isPJExtincao, isPJFusao, isPJCisao, isPJIncorporacao);
-PCN_CODIGOS(tpIndSitPJ, {isPJSitNormal, "0"}, {isPJExtincao, "1"}, {isPJFusao, "2"},
-            {isPJCisao, "3"}, {isPJIncorporacao, "4"});
+PCN_CONVERSOES(tpIndSitPJ);
 
 // -- S-1005 establishments ------------------------------------------------------------------------
 
 PCN_ENUM(tpRegPt, rpNaoUtiliza, rpManual, rpMecanico, rpEletronico, rpNaoEletronicoAlternativo,
          rpEletronicoAlternativo, rpEletronicoOutros);
-PCN_CODIGOS(tpRegPt, {rpNaoUtiliza, "0"}, {rpManual, "1"}, {rpMecanico, "2"}, {rpEletronico, "3"},
-            {rpNaoEletronicoAlternativo, "4"}, {rpEletronicoAlternativo, "5"},
-            {rpEletronicoOutros, "6"});
+PCN_CONVERSOES(tpRegPt);
 
 PCN_ENUM(tpContApr, caDispensado, caDispensadoParcialmente, caObrigado);
-PCN_CODIGOS(tpContApr, {caDispensado, "0"}, {caDispensadoParcialmente, "1"}, {caObrigado, "2"});
+PCN_CONVERSOES(tpContApr);
 
 PCN_ENUM(tpContPCD, cpcdDispensado, cpcdDispensadoParcialmente, cpcdExigibilidadeSuspensa,
          cpcdObrigado);
-PCN_CODIGOS(tpContPCD, {cpcdDispensado, "0"}, {cpcdDispensadoParcialmente, "1"},
-            {cpcdExigibilidadeSuspensa, "2"}, {cpcdObrigado, "9"});
+PCN_CONVERSOES(tpContPCD);
 
 PCN_ENUM(tpIndSubstPatronalObra, ispPatronalSubstituida, ispPatronalNaoSubstituida);
-PCN_CODIGOS(tpIndSubstPatronalObra, {ispPatronalSubstituida, "1"},
-            {ispPatronalNaoSubstituida, "2"});
+PCN_CONVERSOES(tpIndSubstPatronalObra);
 
 PCN_ENUM(tpCaepf, tcContrIndividual, tcProdRural, tcSegEspecial);
-PCN_CODIGOS(tpCaepf, {tcContrIndividual, "1"}, {tcProdRural, "2"}, {tcSegEspecial, "3"});
+PCN_CONVERSOES(tpCaepf);
 
 // -- S-1020 tax and work locations ----------------------------------------------------------------
 
 PCN_ENUM(TptpInscContratante, icCNPJ, icCPF);
-PCN_CODIGOS(TptpInscContratante, {icCNPJ, "1"}, {icCPF, "2"});
+PCN_CONVERSOES(TptpInscContratante);
 
 PCN_ENUM(TpTpInscProp, tpCNPJ, tpCPF);
-PCN_CODIGOS(TpTpInscProp, {tpCNPJ, "1"}, {tpCPF, "2"});
+PCN_CONVERSOES(TpTpInscProp);
 
 // -- S-1030 posts and S-1035 careers --------------------------------------------------------------
 
 PCN_ENUM(tpSitCargo, scCriacao, scExtincao, scReestruturacao);
-PCN_CODIGOS(tpSitCargo, {scCriacao, "1"}, {scExtincao, "2"}, {scReestruturacao, "3"});
+PCN_CONVERSOES(tpSitCargo);
 PCN_CONVERSOES_COMO(tpSitCargo, SitCarr); // sitCarr of the careers table
 
 PCN_ENUM(tpAcumCargo, acNaoAcumulavel, acProfSaude, acProfessor, acTecCientifico);
-PCN_CODIGOS(tpAcumCargo, {acNaoAcumulavel, "1"}, {acProfSaude, "2"}, {acProfessor, "3"},
-            {acTecCientifico, "4"});
+PCN_CONVERSOES(tpAcumCargo);
 
 PCN_ENUM(tpContagemEsp, ceNao, ceProfInfantilFundamentalMedio,
          ceProfEnsSuperiorMagistradoMembroMinisPublicoTribContas, ceAtividadedeRisco);
-PCN_CODIGOS(tpContagemEsp, {ceNao, "1"}, {ceProfInfantilFundamentalMedio, "2"},
-            {ceProfEnsSuperiorMagistradoMembroMinisPublicoTribContas, "3"},
-            {ceAtividadedeRisco, "4"});
+PCN_CONVERSOES(tpContagemEsp);
 
 // -- S-1050 working hours -------------------------------------------------------------------------
 
 PCN_ENUM(tpTpIntervalo, tinHorarioFixo, tinHorarioVariavel);
-PCN_CODIGOS(tpTpIntervalo, {tinHorarioFixo, "1"}, {tinHorarioVariavel, "2"});
+PCN_CONVERSOES(tpTpIntervalo);
 
 // -- S-1060 work environments ---------------------------------------------------------------------
 
 PCN_ENUM(tpTpInscAmbTab, atCNPJ, atCAEPF);
-PCN_CODIGOS(tpTpInscAmbTab, {atCNPJ, "1"}, {atCAEPF, "3"});
+PCN_CONVERSOES(tpTpInscAmbTab);
 
 PCN_ENUM(tpLocalAmb, laEstabProprioEmpregador, laEstabTerceiro);
-PCN_CODIGOS(tpLocalAmb, {laEstabProprioEmpregador, "1"}, {laEstabTerceiro, "2"});
+PCN_CONVERSOES(tpLocalAmb);

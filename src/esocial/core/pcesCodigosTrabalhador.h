@@ -1,105 +1,87 @@
 #pragma once
 
 // Code tables of the worker and of the bond: regime, admission, contract, hours, internship,
-// documents and dependants. Each type: its values, then its one table of codes (see
-// dfe/pcnConversaoEnum.h).
+// documents and dependants. Each type: its values, then its conversions; its one table of codes is
+// in the .cpp.
 
 #include "dfe/pcnConversaoEnum.h"
 
 // -- Bond and work regime -------------------------------------------------------------------------
 
 PCN_ENUM(tpTpRegTrab, trCLT, trEstatutario);
-PCN_CODIGOS(tpTpRegTrab, {trCLT, "1"}, {trEstatutario, "2"});
+PCN_CONVERSOES(tpTpRegTrab);
 
 PCN_ENUM(tpTpRegPrev, rpRGPS, rpRPPS, rpRPPE);
-PCN_CODIGOS(tpTpRegPrev, {rpRGPS, "1"}, {rpRPPS, "2"}, {rpRPPE, "3"});
+PCN_CONVERSOES(tpTpRegPrev);
 
 PCN_ENUM(tpTpAdmissao, taAdmissao, taTransfEmpresaMesmoGrupoEconomico,
          taTransfEmpresaConsorciadaOuDeConsorcio, taTransfPorMotivoSucessaoIncorporacaoCisaoOuFuso,
          taTransfEmpregadoDomesticoParaOutroRepresentanteMesmaFamiliar);
-PCN_CODIGOS(tpTpAdmissao, {taAdmissao, "1"}, {taTransfEmpresaMesmoGrupoEconomico, "2"},
-            {taTransfEmpresaConsorciadaOuDeConsorcio, "3"},
-            {taTransfPorMotivoSucessaoIncorporacaoCisaoOuFuso, "4"},
-            {taTransfEmpregadoDomesticoParaOutroRepresentanteMesmaFamiliar, "5"});
+PCN_CONVERSOES(tpTpAdmissao);
 
 PCN_ENUM(tpTpIndAdmissao, iaNormal, iaDecorrenteAcaoFiscal, iaDecorrenteDecisaoJudicial);
-PCN_CODIGOS(tpTpIndAdmissao, {iaNormal, "1"}, {iaDecorrenteAcaoFiscal, "2"},
-            {iaDecorrenteDecisaoJudicial, "3"});
+PCN_CONVERSOES(tpTpIndAdmissao);
 
 PCN_ENUM(tpTpRegJor, rjSubmetidosHorarioTrabalho, rjAtividadeExtEspecificadaIncisoIArt62CLT,
          rjFuncoesEspecificadasIncisoIIArt62CLT, rjTeletrabalhoPrevistoIncisoIIIArt62CLT);
-PCN_CODIGOS(tpTpRegJor, {rjSubmetidosHorarioTrabalho, "1"},
-            {rjAtividadeExtEspecificadaIncisoIArt62CLT, "2"},
-            {rjFuncoesEspecificadasIncisoIIArt62CLT, "3"},
-            {rjTeletrabalhoPrevistoIncisoIIIArt62CLT, "4"});
+PCN_CONVERSOES(tpTpRegJor);
 
 PCN_ENUM(tpNatAtividade, navNaoInformar, navUrbano, navRural);
-PCN_CODIGOS(tpNatAtividade, {navNaoInformar, "0"}, {navUrbano, "1"}, {navRural, "2"});
+PCN_CONVERSOES(tpNatAtividade);
 
 PCN_ENUM(tpOpcFGTS, ofOptante, ofNaoOptante);
-PCN_CODIGOS(tpOpcFGTS, {ofOptante, "1"}, {ofNaoOptante, "2"});
+PCN_CONVERSOES(tpOpcFGTS);
 
 PCN_ENUM(tpIndProvim, ipNormal, ipDecorrenteDecisaoJudicial);
-PCN_CODIGOS(tpIndProvim, {ipNormal, "1"}, {ipDecorrenteDecisaoJudicial, "2"});
+PCN_CONVERSOES(tpIndProvim);
 
 PCN_ENUM(tpTpProv, tpNomeacaoCargoEfetivo, tpNomeacaoCargoComissao, tpIncorporacao, tpMatricula,
          tpReinclusao, tpDiplomacao, tpOutros);
-PCN_CODIGOS(tpTpProv, {tpNomeacaoCargoEfetivo, "1"}, {tpNomeacaoCargoComissao, "2"},
-            {tpIncorporacao, "3"}, {tpMatricula, "4"}, {tpReinclusao, "5"}, {tpDiplomacao, "6"},
-            {tpOutros, "99"});
+PCN_CONVERSOES(tpTpProv);
 
 PCN_ENUM(tpPlanRP, prpPlanoPrevidenciarioOuUnico, prpPlanoFinanceiro);
-PCN_CODIGOS(tpPlanRP, {prpPlanoPrevidenciarioOuUnico, "1"}, {prpPlanoFinanceiro, "2"});
+PCN_CONVERSOES(tpPlanRP);
 
 PCN_ENUM(tpInclContr, icLocaisSemFiliais, icEstudoDeMercado, icContratacaoSuperior3Meses);
-PCN_CODIGOS(tpInclContr, {icLocaisSemFiliais, "1"}, {icEstudoDeMercado, "2"},
-            {icContratacaoSuperior3Meses, "3"});
+PCN_CONVERSOES(tpInclContr);
 
 // -- Contract, pay and working hours --------------------------------------------------------------
 
 PCN_ENUM(tpUndSalFixo, sfPorHora, sfPorDia, sfPorSemana, sfPorQuinzena, sfPorMes, sfPorTarefa,
          sfNaoaplicavel);
-PCN_CODIGOS(tpUndSalFixo, {sfPorHora, "1"}, {sfPorDia, "2"}, {sfPorSemana, "3"},
-            {sfPorQuinzena, "4"}, {sfPorMes, "5"}, {sfPorTarefa, "6"}, {sfNaoaplicavel, "7"});
+PCN_CONVERSOES(tpUndSalFixo);
 
 PCN_ENUM(tpTpContr, PrazoIndeterminado, PrazoDeterminado);
-PCN_CODIGOS(tpTpContr, {PrazoIndeterminado, "1"}, {PrazoDeterminado, "2"});
+PCN_CONVERSOES(tpTpContr);
 
 PCN_ENUM(tpTpJornada, tjJornadaComHorarioDiarioFolgaFixos, tjJornada12x36,
          tjJornadaComHorarioDiarioFixoFolgaVariavel, tjDemaisTiposJornada);
-PCN_CODIGOS(tpTpJornada, {tjJornadaComHorarioDiarioFolgaFixos, "1"}, {tjJornada12x36, "2"},
-            {tjJornadaComHorarioDiarioFixoFolgaVariavel, "3"}, {tjDemaisTiposJornada, "9"});
+PCN_CONVERSOES(tpTpJornada);
 
 PCN_ENUM(tpTpDia, diSegundaFeira, diTercaFeira, diQuartaFeira, diQuintaFeira, diSextaFeira,
          diSabado, diDomingo, diDiaVariavel);
-PCN_CODIGOS(tpTpDia, {diSegundaFeira, "1"}, {diTercaFeira, "2"}, {diQuartaFeira, "3"},
-            {diQuintaFeira, "4"}, {diSextaFeira, "5"}, {diSabado, "6"}, {diDomingo, "7"},
-            {diDiaVariavel, "8"});
+PCN_CONVERSOES(tpTpDia);
 
 PCN_ENUM(tpTmpParc, tpNaoeTempoParcial, tpLimitado25HorasSemanais, tpLimitado30HorasSemanais,
          tpLimitado26HorasSemanais);
-PCN_CODIGOS(tpTmpParc, {tpNaoeTempoParcial, "0"}, {tpLimitado25HorasSemanais, "1"},
-            {tpLimitado30HorasSemanais, "2"}, {tpLimitado26HorasSemanais, "3"});
+PCN_CONVERSOES(tpTmpParc);
 
 PCN_ENUM(tpMtvAlt, maPromocao, maReadaptacao, maAproveitamento, maOutros);
-PCN_CODIGOS(tpMtvAlt, {maPromocao, "1"}, {maReadaptacao, "2"}, {maAproveitamento, "3"},
-            {maOutros, "9"});
+PCN_CONVERSOES(tpMtvAlt);
 
 // -- Internship of a worker without bond (S-2300, S-2306) -----------------------------------------
 
 PCN_ENUM(tpNatEstagio, neObrigatiorio, neNaoObrigatorio);
-PCN_CODIGOS(tpNatEstagio, {neObrigatiorio, "O"}, {neNaoObrigatorio, "N"});
+PCN_CONVERSOES(tpNatEstagio);
 
 PCN_ENUM(tpNivelEstagio, nvFundamental, nvMedio, nvEnsinoProfis, nvSuperior, nvEspecial,
          nvMaeSocial);
-PCN_CODIGOS(tpNivelEstagio, {nvFundamental, "1"}, {nvMedio, "2"}, {nvEnsinoProfis, "3"},
-            {nvSuperior, "4"}, {nvEspecial, "8"}, {nvMaeSocial, "9"});
+PCN_CONVERSOES(tpNivelEstagio);
 
 // -- Worker data and beneficiaries abroad ---------------------------------------------------------
 
 PCN_ENUM(tpCnh, cnA, cnB, cnC, cnD, cnE, cnAB, cnAC, cnAD, cnAE);
-PCN_CODIGOS(tpCnh, {cnA, "A"}, {cnB, "B"}, {cnC, "C"}, {cnD, "D"}, {cnE, "E"}, {cnAB, "AB"},
-            {cnAC, "AC"}, {cnAD, "AD"}, {cnAE, "AE"});
+PCN_CONVERSOES(tpCnh);
 
 PCN_ENUM(tpClassTrabEstrang, ctVistoPermanente, ctVistoTemporario, ctAsilado, ctRefugiado,
          ctSolicitanteRefugio, ctResidentePaisFrontBrasil, ctDefFisicoMais51Anos,
@@ -107,25 +89,13 @@ PCN_ENUM(tpClassTrabEstrang, ctVistoPermanente, ctVistoTemporario, ctAsilado, ct
          ctBeneficiadoAcordoPaisesMercosul, ctDependenteAgenteDiplomaticoOuConsular,
          ctBeneficiadoTratadoAmizade);
 // "99" stands one past the last named value; its field keeps ordinal 12 as it is.
-PCN_CODIGOS(tpClassTrabEstrang, {ctVistoPermanente, "01"}, {ctVistoTemporario, "02"},
-            {ctAsilado, "03"}, {ctRefugiado, "04"}, {ctSolicitanteRefugio, "05"},
-            {ctResidentePaisFrontBrasil, "06"}, {ctDefFisicoMais51Anos, "07"},
-            {ctComResidenciaProvAnistiadoSituacaoIrregular, "08"},
-            {ctPermanenciaBrasilRazaoFilhosOuConjugeBras, "09"},
-            {ctBeneficiadoAcordoPaisesMercosul, "10"},
-            {ctDependenteAgenteDiplomaticoOuConsular, "11"}, {ctBeneficiadoTratadoAmizade, "12"},
-            {OrdinalSemNome<tpClassTrabEstrang>(12), "99"});
+PCN_CONVERSOES(tpClassTrabEstrang);
 
 PCN_ENUM(tpTpDep, tdConjuge, tdCompanheiroComFilhoOuVivaMais5Anos, tdFilhoOuEnteado,
          tdFilhoOuEnteadoUniverOuEscolaTec, tdIrmaoNetoBisnetoGuardaJudicial,
          tdIrmaoNetoBisnetoUniverOuEscolaTecGuardaJudicial, tdPaisAvosBisavos,
          tdMenorPobreGuardaJudicial, tdPessoaIncapazTutorOuCurador, tdExConjuge, tdAgregadoOutros);
-PCN_CODIGOS(tpTpDep, {tdConjuge, "01"}, {tdCompanheiroComFilhoOuVivaMais5Anos, "02"},
-            {tdFilhoOuEnteado, "03"}, {tdFilhoOuEnteadoUniverOuEscolaTec, "04"},
-            {tdIrmaoNetoBisnetoGuardaJudicial, "06"},
-            {tdIrmaoNetoBisnetoUniverOuEscolaTecGuardaJudicial, "07"}, {tdPaisAvosBisavos, "09"},
-            {tdMenorPobreGuardaJudicial, "10"}, {tdPessoaIncapazTutorOuCurador, "11"},
-            {tdExConjuge, "12"}, {tdAgregadoOutros, "99"});
+PCN_CONVERSOES(tpTpDep);
 
 PCN_ENUM(tpIndNIF, infBeneficiaNIF, infDispensadoNIF, infPaisnaoNIF);
-PCN_CODIGOS(tpIndNIF, {infBeneficiaNIF, "1"}, {infDispensadoNIF, "2"}, {infPaisnaoNIF, "3"});
+PCN_CONVERSOES(tpIndNIF);

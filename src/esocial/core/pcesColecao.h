@@ -1,46 +1,72 @@
 #pragma once
 
 // The two shapes every layout group is built from: a list that owns its items, and an
-// optional group.
+// optional group. Records hold hundreds of them, so the templates stay thin: what does not
+// depend on the item type is compiled once, in pcesColecao.cpp.
 
 #include <cstddef>
-#include <memory>
-#include <stdexcept>
-#include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+namespace pces_detalhe {
+
+// The untyped part of a list: item pointers, each deleted through the list's deleter.
+class TListaDePonteiros {
+public:
+  TListaDePonteiros(const TListaDePonteiros&) = delete;
+  TListaDePonteiros& operator=(const TListaDePonteiros&) = delete;
+
+protected:
+  using TApagar = void (*)(void*);
+  explicit TListaDePonteiros(TApagar apagar) : FApagar(apagar) {}
+  virtual ~TListaDePonteiros();
+
+  // Takes ownership of `item`, also when growing the list fails.
+  void Incluir(void* item);
+  void* Em(std::size_t i) const; // throws std::out_of_range past the end
+  void Excluir(std::size_t i);
+  void Limpar();
+
+  std::vector<void*> FItens;
+
+private:
+  TApagar FApagar;
+};
+
+[[noreturn]] void GrupoLidoSemExistir();
+
+} // namespace pces_detalhe
 
 // An ordered list that owns its items. Items live on the heap, so a reference returned by
 // Add stays valid while other items come and go. Item types that need a constructor argument
 // (an event needs its owner) pass it through Add.
-template <class Item> class TColecao {
+template <class Item> class TColecao : private pces_detalhe::TListaDePonteiros {
 public:
-  TColecao() = default;
-  TColecao(const TColecao&) = delete;
-  TColecao& operator=(const TColecao&) = delete;
-  virtual ~TColecao() = default;
+  TColecao() : TListaDePonteiros([](void* p) { delete static_cast<Item*>(p); }) {}
 
   template <class... Args> Item& Add(Args&&... args) {
-    FItems.push_back(std::make_unique<Item>(std::forward<Args>(args)...));
-    return *FItems.back();
+    Item* item = new Item(std::forward<Args>(args)...);
+    Incluir(item);
+    return *item;
   }
 
-  std::size_t Count() const { return FItems.size(); }
-  bool empty() const { return FItems.empty(); }
-  void Clear() { FItems.clear(); }
+  std::size_t Count() const { return FItens.size(); }
+  bool empty() const { return FItens.empty(); }
+  void Clear() { Limpar(); }
 
-  Item& Items(std::size_t i) { return *FItems.at(CheckIndex(i)); }
-  const Item& Items(std::size_t i) const { return *FItems.at(CheckIndex(i)); }
+  Item& Items(std::size_t i) { return *static_cast<Item*>(Em(i)); }
+  const Item& Items(std::size_t i) const { return *static_cast<const Item*>(Em(i)); }
   Item& operator[](std::size_t i) { return Items(i); }
   const Item& operator[](std::size_t i) const { return Items(i); }
 
-  void Delete(std::size_t i) { FItems.erase(FItems.begin() + CheckIndex(i)); }
+  void Delete(std::size_t i) { Excluir(i); }
 
   // Iteration hands out items, not the owning pointers.
-  template <class Ptr, class Ref> class Iter {
+  template <class Ref> class Iter {
   public:
-    explicit Iter(Ptr p) : FP(p) {}
-    Ref operator*() const { return **FP; }
+    explicit Iter(void* const* p) : FP(p) {}
+    Ref operator*() const { return *static_cast<std::remove_reference_t<Ref>*>(*FP); }
     Iter& operator++() {
       ++FP;
       return *this;
@@ -48,24 +74,14 @@ public:
     bool operator!=(const Iter& o) const { return FP != o.FP; }
 
   private:
-    Ptr FP;
+    void* const* FP;
   };
-  using iterator = Iter<typename std::vector<std::unique_ptr<Item>>::iterator, Item&>;
-  using const_iterator =
-      Iter<typename std::vector<std::unique_ptr<Item>>::const_iterator, const Item&>;
-  iterator begin() { return iterator(FItems.begin()); }
-  iterator end() { return iterator(FItems.end()); }
-  const_iterator begin() const { return const_iterator(FItems.begin()); }
-  const_iterator end() const { return const_iterator(FItems.end()); }
-
-private:
-  std::size_t CheckIndex(std::size_t i) const {
-    if (i >= FItems.size())
-      throw std::out_of_range("Índice de lista fora dos limites (" + std::to_string(i) + ")");
-    return i;
-  }
-
-  std::vector<std::unique_ptr<Item>> FItems;
+  using iterator = Iter<Item&>;
+  using const_iterator = Iter<const Item&>;
+  iterator begin() { return iterator(FItens.data()); }
+  iterator end() { return iterator(FItens.data() + FItens.size()); }
+  const_iterator begin() const { return const_iterator(FItens.data()); }
+  const_iterator end() const { return const_iterator(FItens.data() + FItens.size()); }
 };
 
 // An optional group created on first access. Reading through Get (or the non-const
@@ -76,22 +92,23 @@ public:
   TLazy() = default;
   TLazy(const TLazy&) = delete;
   TLazy& operator=(const TLazy&) = delete;
+  ~TLazy() { delete FValue; }
 
   T& Get() {
     if (!FValue)
-      FValue = std::make_unique<T>();
+      FValue = new T();
     return *FValue;
   }
   bool Inst() const { return FValue != nullptr; }
   // Only for writers, after Inst() said yes.
   const T& Existing() const {
     if (!FValue)
-      throw std::logic_error("grupo opcional lido sem existir");
+      pces_detalhe::GrupoLidoSemExistir();
     return *FValue;
   }
 
 private:
-  std::unique_ptr<T> FValue;
+  T* FValue = nullptr;
 };
 
 // Declares an optional group of a record, at the end of the class (it leaves the rest of the

@@ -1,5 +1,7 @@
 #include "esocial/core/pcesConversaoeSocial.h"
 
+#include "dfe/pcnTabelaCodigos.h"
+
 namespace {
 
 using enum TTipoEvento;

@@ -13,6 +13,12 @@
 #include <cstddef>
 #include <string>
 
+// The event that calls the worker writer; each selects optional parts of the worker block.
+enum class TEventoTrabalhador { etAltCadastral = 1, etAdmissao = 2, etTSVInicio = 3 };
+// The event that calls the bond and duration writers; the contract change writes most of its
+// bond with writers of its own.
+enum class TEventoVinculo { evAdmissao = 2, evAltContratual = 3 };
+
 class TeSocialEvento : public TeSocial {
 public:
   explicit TeSocialEvento(IZEVeeSocial& AZEVeeSocial);
@@ -106,11 +112,98 @@ protected:
   void GerarProcAdmJudRat(const TProcAdmJudRat& pProcAdmJudRat);
   void GerarProcAdmJudFap(const TProcAdmJudFap& pProcAdmJudFap);
 
+  // Writes every item of a list in order, then the list-limit alert: the layout's maximum
+  // never drops data, it only warns.
+  template <class Lista, class EscreverItem>
+  void GerarLista(const Lista& pLista, std::size_t Maximo, const std::string& Tag,
+                  const std::string& Descricao, EscreverItem&& Escrever) {
+    for (const auto& item : pLista)
+      Escrever(item);
+    AlertaLimiteLista(pLista.Count(), Maximo, Tag, Descricao);
+  }
+
+  // Shared group writers: establishments and tax locations of a payroll.
+  void GerarIdeEstabLot(const TideEstabLotCollection& pIdeEstabLot);
+
+  // Shared group writers: worker.
+  void GerarTrabalhador(const TTrabalhador& pTrabalhador, const std::string& GroupName,
+                        TEventoTrabalhador Evento, int CodCateg = 0);
+  void GerarNascimento(const TNascimento& pNascimento, const std::string& GroupName);
+  void GerarDocumentos(const TDocumentos& pDocumentos);
+  void GerarCTPS(const TCTPS& pCTPS);
+  void GerarRIC(const TRIC& pRIC);
+  void GerarRG(const TRG& pRG);
+  void GerarRNE(const TRNE& pRNE);
+  void GerarOC(const TOC& pOC);
+  void GerarCNH(const TCNH& pCNH);
+  void GerarEndereco(const TEndereco& pEndereco, bool Exterior);
+  void GerarBrasil(const TBrasil& pBrasil, const std::string& GroupName);
+  void GerarExterior(const TExterior& pExterior);
+  void GerarTrabEstrangeiro(const TTrabEstrangeiro& pTrabEstrangeiro);
+  void GerarInfoDeficiencia(const TInfoDeficiencia& pInfoDeficiencia, TEventoTrabalhador Evento);
+  void GerarDependente(const TDependenteCollection& pDependente);
+  void GerarAposentadoria(const TAposentadoria& pAposentadoria);
+  void GerarContato(const TContatoTrabalhador& pContato);
+
+  // Shared group writers: bond and contract.
+  void GerarVinculo(const TVinculo& pVinculo, TEventoVinculo Evento);
+  void GerarInfoRegimeTrab(const TInfoRegimeTrab& pInfoRegimeTrab);
+  void GerarInfoCeletista(const TInfoCeletista& pInfoCeletista);
+  void GerarFGTS(const TFGTS& pFGTS);
+  void GerarTrabTemporario(const TTrabTemporario& pTrabTemporario);
+  void GerarIdeTomadorServ(const TIdeTomadorServ& pIdeTomadorServ);
+  void GerarIdeEstabVinc(const TIdeEstabVinc& pIdeEstabVinc);
+  void GerarIdeTrabSubstituido(const TIdeTrabSubstituidoCollection& pIdeTrabSubstituido);
+  void GerarAprend(const TAprend& pAprend);
+  void GerarInfoEstatutario(const TInfoEstatutario& pInfoEstatutario);
+  void GerarInfoDecJud(const TInfoDecJud& pInfoDecJud);
+  void GerarInfoContrato(const TInfoContrato& pInfoContrato, TEventoVinculo Evento,
+                         const TInfoRegimeTrab& pInfoRegimeTrab);
+  // What infoContrato holds, for an event that adds groups of its own at its end.
+  void GerarCamposContrato(const TInfoContrato& pInfoContrato, TEventoVinculo Evento,
+                           const TInfoRegimeTrab& pInfoRegimeTrab);
+  void GerarRemuneracao(const TRemuneracao& pRemuneracao);
+  void GerarDuracao(const TDuracao& pDuracao, TEventoVinculo Evento);
+  void GerarLocalTrabalho(const TLocalTrabalho& pLocalTrabalho);
+  void GerarLocalTrabGeral(const TLocalTrabGeral& pLocalTrabGeral);
+  void GerarLocalTrabDom(const TLocalTrabDom& pLocalTrabDom);
+  void GerarLocalTrabInterm(const TBrasil& pLocalTrabInterm);
+  void GerarHorContratual(const THorContratual& pHorContratual);
+  void GerarHorario(const THorarioCollection& pHorario);
+  void GerarFiliacaoSindical(const TFiliacaoSindical& pFiliacaoSindical);
+  void GerarAlvaraJudicial(const TAlvaraJudicial& pAlvaraJudicial);
+  void GerarSucessaoVinc(const TSucessaoVinc& pSucessaoVinc);
+  void GerarTransfDom(const TtransfDom& pTransfDom);
+  void GerarAfastamento(const TAfastamento& pAfastamento);
+  void GerarDesligamento(const TDesligamento& pDesligamento);
+  void GerarQuarentena(const TQuarentena& pQuarentena);
+
+  // Shared group writers: remuneration, processes and payments.
+  void GerarRubricas(const TRubricaCollection& pRubricas, const std::string& GroupName);
+  void GerarInfoSaudeColet(const TInfoSaudeColet& pInfoSaudeColet);
+  void GerarDetOper(const TDetOperCollection& pDetOper);
+  void GerarDetPlano(const TDetPlanoCollection& pDetPlano);
+  void GerarPensaoAlim(const TPensaoAlimCollection& pPensaoAlim, const std::string& GroupName);
+  void GerarProcJudTrab(const TProcJudTrabCollection& pProcJudTrab, bool GeraTpTrib = true);
+  void GerarInfoMV(const TInfoMV& pInfoMV);
+  void GerarRemunOutrEmpr(const TRemunOutrEmprCollection& pRemunOutrEmpr);
+  void GerarInfoAgNocivo(const TInfoAgNocivo& pInfoAgNocivo);
+  void GerarInfoSimples(const TinfoSimples& pInfoSimples);
+  void GerarNfs(const TNfsColecao& pNfs);
+  void GerarEmitente(const TEmitente& pEmitente);
+  void GerarEndExt(const TEndExt& pEndExt);
+  void GerarIdePais(const TIdePais& pIdePais);
+
 private:
   // Legal entities and state public bodies are identified by the 8-digit root of their CNPJ,
   // every other employer by its whole number.
   bool IdentificadoPelaRaiz() const;
   void GerarProcAdmJud(const std::string& GroupName, tpTpProc tpProc, const TProcesso& pProc);
+  void GerarDocumentoIdentidade(const std::string& GroupName, const std::string& TagNumero,
+                                const std::string& Numero, const std::string& OrgaoEmissor,
+                                TDateTime DtExped);
+  void GerarEnderecoLocal(const TBrasil& pEndereco, const std::string& GroupName,
+                          const std::string& TagComplemento);
 
   IZEVeeSocial& FZEVeeSocial;
   std::string FXMLAssinado;

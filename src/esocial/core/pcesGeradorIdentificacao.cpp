@@ -129,10 +129,10 @@ void TeSocialEvento::GerarProcesso(const std::string& GroupName, const TProcesso
 }
 
 void TeSocialEvento::GerarObservacoes(const TObservacoesCollection& pObservacoes) {
-  for (const TObservacoesCollectionItem& item : pObservacoes) {
-    Grupo("observacoes");
-    Campo(tcStr, "observacao", 1, 255, 1, item.observacao);
-    Grupo("/observacoes");
-  }
-  AlertaLimiteLista(pObservacoes.Count(), 99, "observacoes", "Lista de Observações");
+  GerarLista(pObservacoes, 99, "observacoes", "Lista de Observações",
+             [this](const TObservacoesCollectionItem& item) {
+               Grupo("observacoes");
+               Campo(tcStr, "observacao", 1, 255, 1, item.observacao);
+               Grupo("/observacoes");
+             });
 }

@@ -135,20 +135,53 @@ std::string TLeitorIniEvento::Numero(int n, int Largura) {
   return s;
 }
 
-void LerCabecalhoTabela(const TLeitorIniEvento& Ini, const std::string& SecaoEvento,
-                        TeSocial& Evento, TModoLancamento& Modo, TIdeEvento& IdeEvento,
-                        TIdeEmpregador& IdeEmpregador, TEmpregador TipoEmpregador) {
+namespace {
+
+void LerIdEvento(const TLeitorIniEvento& Ini, const std::string& SecaoEvento, TeSocial& Evento) {
   Evento.Id = Ini.Texto(SecaoEvento, "Id");
   Evento.Sequencial = Ini.Inteiro(SecaoEvento, "Sequencial");
-  Modo = Ini.Codigo(SecaoEvento, "ModoLancamento", "inclusao", StrToTModoLancamento);
+}
 
+void LerIdeEvento(const TLeitorIniEvento& Ini, TIdeEvento& IdeEvento) {
   IdeEvento.TpAmb = Ini.Codigo("ideEvento", "tpAmb", "1", StrToTpTpAmb);
   IdeEvento.ProcEmi = Ini.Codigo("ideEvento", "procEmi", "1", StrToTpProcEmi);
   IdeEvento.VerProc = Ini.Texto("ideEvento", "verProc");
+}
 
+void LerIdeEmpregador(const TLeitorIniEvento& Ini, TIdeEmpregador& IdeEmpregador,
+                      TEmpregador TipoEmpregador) {
   IdeEmpregador.OrgaoPublico = TipoEmpregador == TEmpregador::teOrgaoPublico;
   IdeEmpregador.TpInsc = Ini.Codigo("ideEmpregador", "tpInsc", "1", StrTotpTpInsc);
   IdeEmpregador.NrInsc = Ini.Texto("ideEmpregador", "nrInsc");
+}
+
+} // namespace
+
+void LerCabecalhoTabela(const TLeitorIniEvento& Ini, const std::string& SecaoEvento,
+                        TeSocial& Evento, TModoLancamento& Modo, TIdeEvento& IdeEvento,
+                        TIdeEmpregador& IdeEmpregador, TEmpregador TipoEmpregador) {
+  LerIdEvento(Ini, SecaoEvento, Evento);
+  Modo = Ini.Codigo(SecaoEvento, "ModoLancamento", "inclusao", StrToTModoLancamento);
+  LerIdeEvento(Ini, IdeEvento);
+  LerIdeEmpregador(Ini, IdeEmpregador, TipoEmpregador);
+}
+
+void LerCabecalhoEvento(const TLeitorIniEvento& Ini, const std::string& SecaoEvento,
+                        TeSocial& Evento, TIdeEvento& IdeEvento, TIdeEmpregador& IdeEmpregador,
+                        TEmpregador TipoEmpregador) {
+  LerIdEvento(Ini, SecaoEvento, Evento);
+  LerIdeEvento(Ini, IdeEvento);
+  LerIdeEmpregador(Ini, IdeEmpregador, TipoEmpregador);
+}
+
+void LerCabecalhoEventoRetif(const TLeitorIniEvento& Ini, const std::string& SecaoEvento,
+                             TeSocial& Evento, TIdeEvento2& IdeEvento,
+                             TIdeEmpregador& IdeEmpregador, TEmpregador TipoEmpregador) {
+  LerIdEvento(Ini, SecaoEvento, Evento);
+  IdeEvento.indRetif = Ini.Codigo("ideEvento", "indRetif", "1", StrTotpIndRetificacao);
+  IdeEvento.NrRecibo = Ini.Texto("ideEvento", "nrRecibo");
+  LerIdeEvento(Ini, IdeEvento);
+  LerIdeEmpregador(Ini, IdeEmpregador, TipoEmpregador);
 }
 
 void LerPeriodo(const TLeitorIniEvento& Ini, const std::string& Secao, TIdePeriodo& Periodo) {

@@ -65,4 +65,13 @@ void LerCabecalhoTabela(const TLeitorIniEvento& Ini, const std::string& SecaoEve
                         TeSocial& Evento, TModoLancamento& Modo, TIdeEvento& IdeEvento,
                         TIdeEmpregador& IdeEmpregador, TEmpregador TipoEmpregador);
 
+// The head of the worker events: the event section (Id, Sequencial), ideEvento and
+// ideEmpregador. The second form also reads the rectification keys indRetif and nrRecibo.
+void LerCabecalhoEvento(const TLeitorIniEvento& Ini, const std::string& SecaoEvento,
+                        TeSocial& Evento, TIdeEvento& IdeEvento, TIdeEmpregador& IdeEmpregador,
+                        TEmpregador TipoEmpregador);
+void LerCabecalhoEventoRetif(const TLeitorIniEvento& Ini, const std::string& SecaoEvento,
+                             TeSocial& Evento, TIdeEvento2& IdeEvento,
+                             TIdeEmpregador& IdeEmpregador, TEmpregador TipoEmpregador);
+
 void LerPeriodo(const TLeitorIniEvento& Ini, const std::string& Secao, TIdePeriodo& Periodo);

@@ -2,25 +2,15 @@
 
 #include "esocial/core/pcesLeitorIni.h"
 
-#include <utility>
-
-void TevtInfoEmpregador::GerarConteudo() {
-  GerarIdeEvento(ideEvento);
-  GerarIdeEmpregador(ideEmpregador);
-
-  Grupo("infoEmpregador");
-  GerarInicioModoLancamento(ModoLancamento);
+void TevtInfoEmpregador::GerarIdentificacao() {
   GerarIdePeriodo(infoEmpregador.idePeriodo, "idePeriodo");
-  if (ModoLancamento != TModoLancamento::mlExclusao) {
-    GerarInfoCadastro();
-    if (ModoLancamento == TModoLancamento::mlAlteracao && infoEmpregador.novaValidadeInst())
-      GerarIdePeriodo(std::as_const(infoEmpregador).novaValidade(), "novaValidade");
-  }
-  GerarFimModoLancamento(ModoLancamento);
-  Grupo("/infoEmpregador");
 }
 
-void TevtInfoEmpregador::GerarInfoCadastro() {
+const TIdePeriodo* TevtInfoEmpregador::NovaValidadeInformada() const {
+  return infoEmpregador.novaValidadeInst() ? &infoEmpregador.novaValidade() : nullptr;
+}
+
+void TevtInfoEmpregador::GerarDados() {
   // The group is required in inclusion and alteration: asking for it creates it.
   const TInfoCadastro& c = infoEmpregador.infoCadastro();
   const bool cnpj = ideEmpregador.TpInsc == tpTpInsc::tiCNPJ;
@@ -239,16 +229,10 @@ void LerInfoCadastro(const TLeitorIniEvento& ini, TInfoCadastro& c) {
 
 } // namespace
 
-bool TevtInfoEmpregador::LerArqIni(const std::string& AIniString) {
-  const TLeitorIniEvento ini(AIniString);
-  LerCabecalhoTabela(ini, "evtInfoEmpregador", *this, ModoLancamento, ideEvento, ideEmpregador,
-                     Owner().TipoEmpregador());
-  LerPeriodo(ini, "idePeriodo", infoEmpregador.idePeriodo);
-  if (ModoLancamento != TModoLancamento::mlExclusao)
-    LerInfoCadastro(ini, infoEmpregador.infoCadastro());
-  if (ModoLancamento == TModoLancamento::mlAlteracao)
-    LerPeriodo(ini, "novaValidade", infoEmpregador.novaValidade());
+void TevtInfoEmpregador::LerIdentificacao(const TLeitorIniEvento& Ini) {
+  LerPeriodo(Ini, "idePeriodo", infoEmpregador.idePeriodo);
+}
 
-  GerarXML();
-  return true;
+void TevtInfoEmpregador::LerDados(const TLeitorIniEvento& Ini) {
+  LerInfoCadastro(Ini, infoEmpregador.infoCadastro());
 }

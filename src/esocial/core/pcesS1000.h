@@ -2,7 +2,7 @@
 
 // S-1000: who the employer is, valid from a period on.
 
-#include "esocial/core/pcesEventoColecao.h"
+#include "esocial/core/pcesEventoTabela.h"
 
 class TDadosIsencao {
 public:
@@ -101,24 +101,24 @@ public:
   GRUPO_OPCIONAL(TIdePeriodo, novaValidade, novaValidadeInst);
 };
 
-class TevtInfoEmpregador : public TeSocialEvento {
+class TevtInfoEmpregador : public TeSocialEventoTabela {
 public:
-  explicit TevtInfoEmpregador(IZEVeeSocial& AZEVeeSocial) : TeSocialEvento(AZEVeeSocial) {}
+  using TeSocialEventoTabela::TeSocialEventoTabela;
 
   TTipoEvento TipoEvento() const override { return TTipoEvento::teS1000; }
-  bool LerArqIni(const std::string& AIniString) override;
 
-  TModoLancamento ModoLancamento = TModoLancamento::mlInclusao;
-  TIdeEvento ideEvento;
-  TIdeEmpregador ideEmpregador;
   TInfoEmpregador infoEmpregador;
 
 protected:
-  const TIdeEmpregador& EmpregadorDoEvento() const override { return ideEmpregador; }
-  void GerarConteudo() override;
+  std::string GrupoInformacao() const override { return "infoEmpregador"; }
+  void GerarIdentificacao() override;
+  void GerarDados() override;
+  const TIdePeriodo* NovaValidadeInformada() const override;
+  void LerIdentificacao(const TLeitorIniEvento& Ini) override;
+  void LerDados(const TLeitorIniEvento& Ini) override;
+  TIdePeriodo& NovaValidadeParaLer() override { return infoEmpregador.novaValidade(); }
 
 private:
-  void GerarInfoCadastro();
   void GerarDadosIsencao(const TDadosIsencao& d);
   void GerarContatoEmpregador(const TContato& c);
   void GerarInfoOP(const TInfoOP& op);

@@ -2,35 +2,22 @@
 
 #include "esocial/core/pcesLeitorIni.h"
 
-#include <utility>
-
-void TEvtTabEstab::GerarConteudo() {
-  GerarIdeEvento(ideEvento);
-  GerarIdeEmpregador(ideEmpregador);
-
-  Grupo("infoEstab");
-  GerarInicioModoLancamento(ModoLancamento);
-  GerarIdeEstab(infoEstab.IdeEstab);
-  if (ModoLancamento != TModoLancamento::mlExclusao) {
-    // Required in inclusion and alteration: asking for it creates it.
-    GerarDadosEstab(infoEstab.DadosEstab());
-    if (ModoLancamento == TModoLancamento::mlAlteracao && infoEstab.NovaValidadeInst())
-      GerarIdePeriodo(std::as_const(infoEstab).NovaValidade(), "novaValidade");
-  }
-  GerarFimModoLancamento(ModoLancamento);
-  Grupo("/infoEstab");
+const TIdePeriodo* TEvtTabEstab::NovaValidadeInformada() const {
+  return infoEstab.NovaValidadeInst() ? &infoEstab.NovaValidade() : nullptr;
 }
 
-void TEvtTabEstab::GerarIdeEstab(const TIdeEstab& ide) {
+void TEvtTabEstab::GerarIdentificacao() {
+  const TIdeEstab& ide = infoEstab.IdeEstab;
   Grupo("ideEstab");
   Campo(tcStr, "tpInsc", 1, 1, 1, tpTpInscToStr(ide.tpInsc));
   Campo(tcStr, "nrInsc", 1, 15, 1, ide.nrInsc);
-  Campo(tcStr, "iniValid", 7, 7, 1, ide.iniValid);
-  Campo(tcStr, "fimValid", 7, 7, 0, ide.fimValid);
+  GerarValidade(ide.iniValid, ide.fimValid);
   Grupo("/ideEstab");
 }
 
-void TEvtTabEstab::GerarDadosEstab(const TDadosEstab& dados) {
+void TEvtTabEstab::GerarDados() {
+  // Required in inclusion and alteration: asking for it creates it.
+  const TDadosEstab& dados = infoEstab.DadosEstab();
   Grupo("dadosEstab");
   Campo(tcStr, "cnaePrep", 1, 7, 1, dados.cnaePrep);
   GerarAliqGilRat(ideEmpregador, dados.aliqGilrat, "aliqGilrat");
@@ -143,22 +130,13 @@ void LerDadosEstab(const TLeitorIniEvento& ini, TDadosEstab& dados) {
 
 } // namespace
 
-bool TEvtTabEstab::LerArqIni(const std::string& AIniString) {
-  const TLeitorIniEvento ini(AIniString);
-  LerCabecalhoTabela(ini, "evtTabEstab", *this, ModoLancamento, ideEvento, ideEmpregador,
-                     Owner().TipoEmpregador());
-
+void TEvtTabEstab::LerIdentificacao(const TLeitorIniEvento& Ini) {
   TIdeEstab& ide = infoEstab.IdeEstab;
-  ide.tpInsc = ini.Codigo("ideEstab", "tpInsc", "1", StrTotpTpInsc);
-  ide.nrInsc = ini.Texto("ideEstab", "nrInsc");
-  ide.iniValid = ini.Texto("ideEstab", "iniValid");
-  ide.fimValid = ini.Texto("ideEstab", "fimValid");
+  ide.tpInsc = Ini.Codigo("ideEstab", "tpInsc", "1", StrTotpTpInsc);
+  ide.nrInsc = Ini.Texto("ideEstab", "nrInsc");
+  LerValidade(Ini, "ideEstab", ide.iniValid, ide.fimValid);
+}
 
-  if (ModoLancamento != TModoLancamento::mlExclusao)
-    LerDadosEstab(ini, infoEstab.DadosEstab());
-  if (ModoLancamento == TModoLancamento::mlAlteracao)
-    LerPeriodo(ini, "novaValidade", infoEstab.NovaValidade());
-
-  GerarXML();
-  return true;
+void TEvtTabEstab::LerDados(const TLeitorIniEvento& Ini) {
+  LerDadosEstab(Ini, infoEstab.DadosEstab());
 }

@@ -2,7 +2,7 @@
 
 // S-1005: one establishment of the employer, valid from a period on.
 
-#include "esocial/core/pcesEventoColecao.h"
+#include "esocial/core/pcesEventoTabela.h"
 
 class TIdeEstab {
 public:
@@ -68,25 +68,24 @@ public:
   GRUPO_OPCIONAL(TIdePeriodo, NovaValidade, NovaValidadeInst);
 };
 
-class TEvtTabEstab : public TeSocialEvento {
+class TEvtTabEstab : public TeSocialEventoTabela {
 public:
-  explicit TEvtTabEstab(IZEVeeSocial& AZEVeeSocial) : TeSocialEvento(AZEVeeSocial) {}
+  using TeSocialEventoTabela::TeSocialEventoTabela;
 
   TTipoEvento TipoEvento() const override { return TTipoEvento::teS1005; }
-  bool LerArqIni(const std::string& AIniString) override;
 
-  TModoLancamento ModoLancamento = TModoLancamento::mlInclusao;
-  TIdeEvento ideEvento;
-  TIdeEmpregador ideEmpregador;
   TInfoEstab infoEstab;
 
 protected:
-  const TIdeEmpregador& EmpregadorDoEvento() const override { return ideEmpregador; }
-  void GerarConteudo() override;
+  std::string GrupoInformacao() const override { return "infoEstab"; }
+  void GerarIdentificacao() override;
+  void GerarDados() override;
+  const TIdePeriodo* NovaValidadeInformada() const override;
+  void LerIdentificacao(const TLeitorIniEvento& Ini) override;
+  void LerDados(const TLeitorIniEvento& Ini) override;
+  TIdePeriodo& NovaValidadeParaLer() override { return infoEstab.NovaValidade(); }
 
 private:
-  void GerarIdeEstab(const TIdeEstab& ide);
-  void GerarDadosEstab(const TDadosEstab& dados);
   void GerarInfoCaepf(const TinfoCaepf& caepf);
   void GerarInfoObra(const TInfoObra& obra);
   void GerarInfoTrab(const TInfoTrab& trab);

@@ -4,14 +4,15 @@
 
 #include <sstream>
 
-TEventos::TEventos(IZEVeeSocial& AOwner) : FOwner(AOwner), FIniciais(AOwner), FTabelas(AOwner) {}
+TEventos::TEventos(IZEVeeSocial& AOwner)
+    : FOwner(AOwner), FIniciais(AOwner), FTabelas(AOwner), FNaoPeriodicos(AOwner) {}
 
 std::vector<TeSocialGrupoEventos*> TEventos::Grupos() {
-  return {&FIniciais, &FTabelas};
+  return {&FIniciais, &FTabelas, &FNaoPeriodicos};
 }
 
 std::vector<const TeSocialGrupoEventos*> TEventos::Grupos() const {
-  return {&FIniciais, &FTabelas};
+  return {&FIniciais, &FTabelas, &FNaoPeriodicos};
 }
 
 void TEventos::Clear() {

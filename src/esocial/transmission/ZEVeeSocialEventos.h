@@ -7,6 +7,7 @@
 #include "esocial/core/pcesComponente.h"
 #include "esocial/core/pcesIniciais.h"
 #include "esocial/core/pcesTabelas.h"
+#include "esocial/events/pcesNaoPeriodicos.h"
 
 #include <cstddef>
 #include <istream>
@@ -26,6 +27,7 @@ public:
 
   TIniciais& Iniciais() { return FIniciais; }
   TTabelas& Tabelas() { return FTabelas; }
+  TNaoPeriodicos& NaoPeriodicos() { return FNaoPeriodicos; }
   TGeradosCollection& Gerados() { return FGerados; }
   // The employer type taken at the last GerarXMLs.
   TEmpregador TipoEmpregador() const { return FTipoEmpregador; }
@@ -57,8 +59,9 @@ private:
   IZEVeeSocial& FOwner;
   TIniciais FIniciais;
   TTabelas FTabelas;
-  // The non-periodic (S-2190 to S-3000) and periodic (S-1200 to S-1300) groups come here,
-  // after the tables, and join Grupos() in that order.
+  TNaoPeriodicos FNaoPeriodicos;
+  // The periodic group (S-1200 to S-1300) comes here, after the non-periodic one, and joins
+  // Grupos() in that order.
   TGeradosCollection FGerados;
   TEmpregador FTipoEmpregador = TEmpregador::tePessoaJuridica;
 };

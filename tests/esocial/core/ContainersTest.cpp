@@ -23,10 +23,8 @@ protected:
 
   static void Preenche(TeSocialEvento& e, int seq) {
     e.Sequencial = seq;
-    if (auto* s1000 = dynamic_cast<TevtInfoEmpregador*>(&e))
-      s1000->ideEmpregador.NrInsc = "11222333000181";
-    if (auto* s1005 = dynamic_cast<TEvtTabEstab*>(&e))
-      s1005->ideEmpregador.NrInsc = "11222333000181";
+    if (auto* tabela = dynamic_cast<TeSocialEventoTabela*>(&e))
+      tabela->ideEmpregador.NrInsc = "11222333000181";
   }
 };
 
@@ -77,19 +75,24 @@ TEST_F(ContainersTest, LoadFromStringAddsOnlyEventsTheContainerHolds) {
   struct Caso {
     const char* texto;
     bool iniciaisAdd;
+    bool tabelasAdd;
   };
   const Caso casos[] = {
-      {"<eSocial><evtDesconhecido Id=\"x\"/></eSocial>", false},
-      {"<eSocial><evtTabCargo Id=\"x\"/></eSocial>", false},
-      {kXmlS1005, true},
+      {"<eSocial><evtDesconhecido Id=\"x\"/></eSocial>", false, false},
+      {"<eSocial><evtTabAmbiente Id=\"x\"/></eSocial>", false, true},
+      {kXmlS1005, true, false},
   };
   for (const Caso& c : casos) {
     const std::size_t antes = iniciais.Count();
+    const std::size_t antesTabelas = tabelas.Count();
     EXPECT_EQ(iniciais.LoadFromString(c.texto), c.iniciaisAdd) << c.texto;
     EXPECT_EQ(iniciais.Count(), antes + (c.iniciaisAdd ? 1 : 0));
-    EXPECT_FALSE(tabelas.LoadFromString(c.texto));
-    EXPECT_EQ(tabelas.Count(), 0u);
+    EXPECT_EQ(tabelas.LoadFromString(c.texto), c.tabelasAdd) << c.texto;
+    EXPECT_EQ(tabelas.Count(), antesTabelas + (c.tabelasAdd ? 1 : 0));
   }
+  ASSERT_EQ(tabelas.S1060.Count(), 1u);
+  tabelas.SaveToFiles();
+  EXPECT_NE(owner.gerados[0].PathNome.find("-S-1060-0"), std::string::npos);
   ASSERT_EQ(iniciais.S1005.Count(), 1u);
   EXPECT_EQ(iniciais.S1005[0].Evento().Id, "ID1112223330000002018070109050300001");
   // A call that adds nothing says so, even with earlier events in the container.

@@ -2,6 +2,7 @@
 // tests/fixtures/esocial and against the official schema files.
 
 #include "esocial/core/pcesConversaoeSocial.h"
+#include "platform/Utf8.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -19,6 +19,10 @@ struct ChaveCaso {
   const char* esperado;
 };
 
+void PrintTo(const ChaveCaso& c, std::ostream* os) {
+  *os << c.nome;
+}
+
 const platform::TDateTime kEmissao = platform::EncodeDateTime(2018, 7, 1, 9, 5, 3);
 
 } // namespace

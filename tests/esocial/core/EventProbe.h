@@ -41,6 +41,25 @@ public:
   using TeSocialEvento::GerarObservacoes;
   using TeSocialEvento::GerarProcesso;
 
+  using TeSocialEvento::GerarDependente;
+  using TeSocialEvento::GerarDuracao;
+  using TeSocialEvento::GerarFiliacaoSindical;
+  using TeSocialEvento::GerarHorario;
+  using TeSocialEvento::GerarIdeEstabLot;
+  using TeSocialEvento::GerarIdeTrabSubstituido;
+  using TeSocialEvento::GerarInfoMV;
+  using TeSocialEvento::GerarInfoSaudeColet;
+  using TeSocialEvento::GerarInfoSimples;
+  using TeSocialEvento::GerarLocalTrabInterm;
+  using TeSocialEvento::GerarNascimento;
+  using TeSocialEvento::GerarNfs;
+  using TeSocialEvento::GerarPensaoAlim;
+  using TeSocialEvento::GerarProcJudTrab;
+  using TeSocialEvento::GerarQuarentena;
+  using TeSocialEvento::GerarRubricas;
+  using TeSocialEvento::GerarTrabalhador;
+  using TeSocialEvento::GerarVinculo;
+
 protected:
   const TIdeEmpregador& EmpregadorDoEvento() const override { return ideEmpregador; }
   void GerarConteudo() override {

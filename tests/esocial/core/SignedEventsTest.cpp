@@ -1,8 +1,9 @@
-// Every initial event in every operation and layout version, signed with a certificate made
+// Every employer-table event in every operation and layout version, signed with a certificate made
 // for the test, validated against the official schema, saved where the container saves it,
 // and checked again from the file by xmllint and xmlsec1.
 
 #include "EventProbe.h"
+#include "TabelasFixture.h"
 
 #include "esocial/core/pcesIniciais.h"
 #include "platform/DateTime.h"
@@ -26,17 +27,13 @@ std::string Nome(const Combinacao& c) {
   return n + "_" + TVersaoeSocialToStr(c.versao);
 }
 
-void Cabecalho(TIdeEvento& ide, TIdeEmpregador& emp) {
-  ide.TpAmb = TpTpAmb::taProducaoRestrita;
-  ide.ProcEmi = TpProcEmi::peAplicEmpregador;
-  ide.VerProc = "Varnelo 1.0";
-  emp.TpInsc = tpTpInsc::tiCNPJ;
-  emp.NrInsc = "11222333000181";
+void PrintTo(const Combinacao& c, std::ostream* os) {
+  *os << Nome(c);
 }
 
 void PreencheS1000(TevtInfoEmpregador& e, TModoLancamento modo) {
   e.ModoLancamento = modo;
-  Cabecalho(e.ideEvento, e.ideEmpregador);
+  PreencheCabecalho(e.ideEvento, e.ideEmpregador);
   e.infoEmpregador.idePeriodo.IniValid = "2018-01";
   if (modo == TModoLancamento::mlExclusao)
     return;
@@ -67,7 +64,7 @@ void PreencheS1000(TevtInfoEmpregador& e, TModoLancamento modo) {
 
 void PreencheS1005(TEvtTabEstab& e, TModoLancamento modo) {
   e.ModoLancamento = modo;
-  Cabecalho(e.ideEvento, e.ideEmpregador);
+  PreencheCabecalho(e.ideEvento, e.ideEmpregador);
   e.infoEstab.IdeEstab.tpInsc = tpTpInsc::tiCNPJ;
   e.infoEstab.IdeEstab.nrInsc = "11222333000181";
   e.infoEstab.IdeEstab.iniValid = "2018-01";
@@ -99,13 +96,18 @@ TEST_P(EventoAssinadoTest, SignsValidatesAndSavesACheckableFile) {
   const Combinacao& c = GetParam();
   ComponenteAssinador comp(c.versao);
   TIniciais iniciais(comp.owner);
+  TTabelas tabelas(comp.owner);
   if (c.tipo == TTipoEvento::teS1000)
     PreencheS1000(iniciais.S1000.Add().evtInfoEmpregador(), c.modo);
-  else
+  else if (c.tipo == TTipoEvento::teS1005)
     PreencheS1005(iniciais.S1005.Add().evtTabEstab(), c.modo);
+  else
+    AdicionaPreenchido(tabelas, c.tipo, c.modo);
 
   ASSERT_NO_THROW(iniciais.GerarXMLs());
+  ASSERT_NO_THROW(tabelas.GerarXMLs());
   iniciais.SaveToFiles();
+  tabelas.SaveToFiles();
   ASSERT_EQ(comp.owner.gerados.Count(), 1u);
   EXPECT_EQ(comp.owner.gerados[0].TipoEvento, c.tipo);
   comp.VerificaArquivos();
@@ -124,7 +126,9 @@ TEST(EventoAssinadoIni, EventsReadFromIniFilesAreSignedAndValid) {
 INSTANTIATE_TEST_SUITE_P(
     Combinacoes, EventoAssinadoTest, ::testing::ValuesIn([] {
       std::vector<Combinacao> v;
-      for (TTipoEvento t : {TTipoEvento::teS1000, TTipoEvento::teS1005})
+      std::vector<TTipoEvento> tipos{TTipoEvento::teS1000, TTipoEvento::teS1005};
+      tipos.insert(tipos.end(), std::begin(kTiposTabela), std::end(kTiposTabela));
+      for (TTipoEvento t : tipos)
         for (TModoLancamento m : {TModoLancamento::mlInclusao, TModoLancamento::mlAlteracao,
                                   TModoLancamento::mlExclusao})
           for (TVersaoeSocial ver : {TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02})

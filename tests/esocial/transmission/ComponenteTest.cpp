@@ -2,8 +2,8 @@
 // folder and the signing facade together, checked by xmllint and xmlsec1.
 
 #include "esocial/transmission/ZEVeeSocial.h"
-#include "support/TestCertificates.h"
-#include "support/XmlOracles.h"
+#include "support/ComponenteeSocial.h"
+#include "support/NomeDoValor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kCnpj = "11222333000181";
-
 std::string Fixture(const std::string& nome) {
   return (fs::path(VARNELO_SOURCE_DIR) / "tests/fixtures/events" / nome).string();
 }
@@ -27,7 +25,7 @@ void PreencheS1000(TevtInfoEmpregador& e) {
   e.ideEvento.ProcEmi = TpProcEmi::peAplicEmpregador;
   e.ideEvento.VerProc = "Varnelo 1.0";
   e.ideEmpregador.TpInsc = tpTpInsc::tiCNPJ;
-  e.ideEmpregador.NrInsc = kCnpj;
+  e.ideEmpregador.NrInsc = testenv::kCnpjEmpregador;
   e.infoEmpregador.idePeriodo.IniValid = "2018-01";
   TInfoCadastro& c = e.infoEmpregador.infoCadastro();
   c.NmRazao = "EMPRESA TESTE LTDA";
@@ -39,58 +37,12 @@ void PreencheS1000(TevtInfoEmpregador& e) {
   c.InfoComplementares.SituacaoPJ().IndSitPJ = tpIndSitPJ::isPJSitNormal;
 }
 
-// A component set up as the application sets it: the company certificate, the official
-// schemas, and event files separated by employer and model under a folder of its own.
-class Componente {
-public:
-  explicit Componente(TVersaoeSocial versao) {
-    TConfiguracoeseSocial& conf = comp.Configuracoes();
-    conf.Geral().SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
-    conf.Geral().SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-    conf.Geral().SetVersaoDF(versao);
-    conf.Geral().SetTipoEmpregador(TEmpregador::tePessoaJuridica);
-    conf.Geral().SetIdEmpregador(kCnpj);
-    conf.Certificados().SetArquivoPFX(certs.companyPfx.string());
-    conf.Certificados().SetSenha(certs.password);
-    conf.Arquivos().SetPathSchemas(testenv::schemasDir());
-    conf.Arquivos().SetPathSalvar((pasta / "geral").string());
-    conf.Arquivos().SetPatheSocial((pasta / "eventos").string());
-    conf.Arquivos().SetSepararPorCNPJ(true);
-    conf.Arquivos().SetSepararPorModelo(true);
-  }
-
-  // Every listed file lies in the employer's event folder, passes the schema of its layout
-  // version and carries a signature xmlsec1 accepts.
-  void VerificaGerados(TVersaoeSocial versao) {
-    const fs::path esperada = pasta / "eventos" / kCnpj / "eSocial";
-    ASSERT_GT(comp.Eventos().Gerados().Count(), 0u);
-    for (const TGeradosCollectionItem& g : comp.Eventos().Gerados()) {
-      const fs::path arquivo = g.PathNome + ".xml";
-      ASSERT_TRUE(fs::exists(arquivo)) << arquivo;
-      EXPECT_TRUE(fs::equivalent(arquivo.parent_path(), esperada)) << arquivo;
-      EXPECT_EQ(testenv::readFile(arquivo).rfind(g.XML, 0), 0u) << "the file holds the listed XML";
-      const std::string xsd = testenv::schemasDir() +
-                              TeSocialSchemaToStr(TTipoEventoToSchema(g.TipoEvento)) + "-v" +
-                              TVersaoeSocialToStr(versao) + ".xsd";
-      const auto esquema = testenv::ValidarComXmllint(arquivo, xsd);
-      EXPECT_TRUE(esquema.ok) << esquema.saida;
-      const auto assinatura = testenv::VerificarComXmlsec1(arquivo, certs.caCertPem);
-      EXPECT_TRUE(assinatura.ok) << assinatura.saida;
-      EXPECT_NE(g.XML.find("xmldsig-more#rsa-sha256"), std::string::npos);
-    }
-  }
-
-  const testenv::TestCertificates& certs = testenv::Certs();
-  testenv::TempDir pasta;
-  TZEVeeSocial comp;
-};
-
 } // namespace
 
 class ComponenteVersaoTest : public ::testing::TestWithParam<TVersaoeSocial> {};
 
 TEST_P(ComponenteVersaoTest, WritesSignsAndSavesAnEventInTheEmployersFolder) {
-  Componente c(GetParam());
+  testenv::ComponenteeSocial c(GetParam());
   PreencheS1000(c.comp.Eventos().Iniciais().S1000.Add().evtInfoEmpregador());
   c.comp.Eventos().GerarXMLs();
   c.comp.Eventos().SaveToFiles();
@@ -100,18 +52,18 @@ TEST_P(ComponenteVersaoTest, WritesSignsAndSavesAnEventInTheEmployersFolder) {
   EXPECT_EQ(c.comp.Eventos().Gerados()[0].TipoEvento, TTipoEvento::teS1000);
   EXPECT_NE(c.comp.Eventos().Gerados()[0].XML.find("/v" + TVersaoeSocialToStr(GetParam())),
             std::string::npos);
-  c.VerificaGerados(GetParam());
+  c.VerificaGerados();
 
   // The signed text, twice in a row, loads as two events into another component.
   const std::string xml = c.comp.Eventos().Gerados()[0].XML;
-  Componente outro(GetParam());
+  testenv::ComponenteeSocial outro(GetParam());
   EXPECT_TRUE(outro.comp.Eventos().LoadFromString(xml + "\r\n" + xml + "\r\n"));
   EXPECT_EQ(outro.comp.Eventos().Count(), 2u);
   EXPECT_EQ(outro.comp.Eventos().Gerados().Count(), 2u);
-  outro.VerificaGerados(GetParam());
+  outro.VerificaGerados();
   EXPECT_FALSE(outro.comp.Eventos().LoadFromString("<eSocial/>"));
   std::istringstream fluxo(xml);
-  Componente terceiro(GetParam());
+  testenv::ComponenteeSocial terceiro(GetParam());
   EXPECT_TRUE(terceiro.comp.Eventos().LoadFromStream(fluxo));
   EXPECT_EQ(terceiro.comp.Eventos().Count(), 1u);
 
@@ -125,12 +77,12 @@ INSTANTIATE_TEST_SUITE_P(Versoes, ComponenteVersaoTest,
                          [](const auto& info) { return TVersaoeSocialToStr(info.param); });
 
 TEST(ComponenteIni, AnIniEventIsReadSignedAndSavedThroughTheComponent) {
-  Componente c(TVersaoeSocial::ve02_04_02);
+  testenv::ComponenteeSocial c(TVersaoeSocial::ve02_04_02);
   EXPECT_TRUE(
       c.comp.Eventos().LoadFromStringINI(testenv::readFile(Fixture("S1000-alteracao.ini"))));
   ASSERT_EQ(c.comp.Eventos().Iniciais().S1000.Count(), 1u);
   EXPECT_EQ(c.comp.Eventos().Gerados().Count(), 1u);
-  c.VerificaGerados(TVersaoeSocial::ve02_04_02);
+  c.VerificaGerados();
 
   // The file form reads the same; a text naming no event adds nothing and says so.
   EXPECT_TRUE(c.comp.Eventos().LoadFromIni(Fixture("S1000-alteracao.ini")));

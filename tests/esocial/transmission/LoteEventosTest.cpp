@@ -1,8 +1,7 @@
 // The batch document around the signed events of the component.
 
 #include "esocial/transmission/ZEVeeSocial.h"
-#include "support/TestCertificates.h"
-#include "support/TestEnv.h"
+#include "support/ComponenteeSocial.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +18,7 @@ std::string FixtureEvento(const std::string& nome) {
 
 class LoteTest : public ::testing::Test {
 protected:
-  LoteTest() {
-    TConfiguracoeseSocial& conf = comp.Configuracoes();
-    conf.Geral().SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
-    conf.Geral().SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-    conf.Geral().SetVersaoDF(TVersaoeSocial::ve02_04_02);
-    conf.Geral().SetIdEmpregador("11222333000181");
-    conf.Geral().SetIdTransmissor("11222333000181");
-    conf.Certificados().SetArquivoPFX(testenv::Certs().companyPfx.string());
-    conf.Certificados().SetSenha(testenv::Certs().password);
-    conf.Arquivos().SetPathSchemas(testenv::schemasDir());
-    conf.Arquivos().SetPathSalvar(pasta.path().string());
-  }
+  LoteTest() { comp.Configuracoes().Geral().SetIdTransmissor(testenv::kCnpjEmpregador); }
 
   // The S-1005 first: the batch orders the events by type, not by filling.
   void CarregaEventos() {
@@ -44,8 +32,9 @@ protected:
     return l;
   }
 
-  testenv::TempDir pasta;
-  TZEVeeSocial comp;
+  testenv::ComponenteeSocial base{TVersaoeSocial::ve02_04_02};
+  TZEVeeSocial& comp = base.comp;
+  testenv::TempDir& pasta = base.pasta;
 };
 
 } // namespace

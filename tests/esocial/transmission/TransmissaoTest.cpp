@@ -4,7 +4,7 @@
 
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "platform/HttpClient.h"
-#include "support/TestCertificates.h"
+#include "support/ComponenteeSocial.h"
 #include "support/XmlOracles.h"
 #include "support/eSocialTestService.h"
 
@@ -19,8 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kCnpj = "11222333000181";
 
 std::string FixtureEvento(const std::string& nome) {
   return (fs::path(VARNELO_SOURCE_DIR) / "tests/fixtures/events" / nome).string();
@@ -63,15 +61,10 @@ public:
     fs::remove_all(pasta);
     fs::create_directories(pasta);
     TConfiguracoeseSocial& conf = comp.Configuracoes();
-    conf.Geral().SetSSLLib(TSSLLib::libWinCrypt);
+    conf.Geral().SetSSLLib(TSSLLib::libWinCrypt); // the transport too
     conf.Geral().SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-    conf.Geral().SetVersaoDF(TVersaoeSocial::ve02_04_02);
-    conf.Geral().SetIdEmpregador(kCnpj);
-    conf.Geral().SetIdTransmissor(kCnpj);
+    conf.Geral().SetIdTransmissor(testenv::kCnpjEmpregador);
     conf.Geral().SetSalvar(true);
-    conf.Certificados().SetArquivoPFX(certs.companyPfx.string());
-    conf.Certificados().SetSenha(certs.password);
-    conf.Arquivos().SetPathSchemas(testenv::schemasDir());
     conf.Arquivos().SetPathSalvar(pasta.string());
     conf.Arquivos().SetPatheSocial((pasta / "eventos").string());
     conf.Arquivos().SetIniServicos(servico.ArquivoServicos().string());
@@ -132,7 +125,8 @@ public:
   testenv::ServicoeSocialDeTeste servico;
   testenv::TempDir temporaria;
   fs::path pasta;
-  TZEVeeSocial comp;
+  testenv::ComponenteeSocial base{TVersaoeSocial::ve02_04_02};
+  TZEVeeSocial& comp = base.comp;
   std::vector<std::pair<TeSocialEventos, std::string>> mensagens;
   std::vector<TStatusZEVeeSocial> estados;
   std::vector<int> esperas;

@@ -1,0 +1,229 @@
+#include "esocial/events/pcesLeitorIniTrabalhador.h"
+
+namespace {
+
+// RIC, RG, RNE and OC: a number under its own key, the issuer and the date of issue.
+template <class Documento>
+bool LerDocumentoIdentidade(const TLeitorIniEvento& ini, const std::string& secao,
+                            const std::string& chaveNumero, Documento& doc,
+                            std::string Documento::*numero) {
+  if (!ini.Presente(secao, chaveNumero))
+    return false;
+  doc.*numero = ini.Texto(secao, chaveNumero);
+  doc.OrgaoEmissor = ini.Texto(secao, "orgaoEmissor");
+  doc.DtExped = ini.Data(secao, "dtExped");
+  return true;
+}
+
+void LerDocumentos(const TLeitorIniEvento& ini, TDocumentos& doc) {
+  if (ini.Presente("CTPS", "nrCtps")) {
+    doc.CTPS.NrCtps = ini.Texto("CTPS", "nrCtps");
+    doc.CTPS.SerieCtps = ini.Texto("CTPS", "serieCtps");
+    doc.CTPS.UfCtps = ini.Texto("CTPS", "ufCtps");
+  }
+  LerDocumentoIdentidade(ini, "RIC", "nrRic", doc.RIC, &TRIC::NrRic);
+  LerDocumentoIdentidade(ini, "RG", "nrRg", doc.RG, &TRG::NrRg);
+  LerDocumentoIdentidade(ini, "RNE", "nrRne", doc.RNE, &TRNE::NrRne);
+  if (LerDocumentoIdentidade(ini, "OC", "nrOc", doc.OC, &TOC::NrOc))
+    doc.OC.DtValid = ini.Data("OC", "dtValid");
+  if (ini.Presente("CNH", "nrRegCnh")) {
+    TCNH& cnh = doc.CNH;
+    cnh.nrRegCnh = ini.Texto("CNH", "nrRegCnh");
+    cnh.DtExped = ini.Data("CNH", "dtExped");
+    cnh.ufCnh = ini.Codigo("CNH", "ufCnh", "SP", StrTotpuf);
+    cnh.DtValid = ini.Data("CNH", "dtValid");
+    cnh.dtPriHab = ini.Data("CNH", "dtPriHab");
+    cnh.categoriaCnh = ini.Codigo("CNH", "categoriaCnh", "A", StrTotpCnh);
+  }
+}
+
+void LerEndereco(const TLeitorIniEvento& ini, TTrabalhador& trab) {
+  const std::string br = "enderecoBrasil";
+  if (ini.Presente(br, "tpLograd")) {
+    TBrasil& b = trab.Endereco.Brasil;
+    b.TpLograd = ini.Texto(br, "tpLograd");
+    b.DscLograd = ini.Texto(br, "dscLograd");
+    b.NrLograd = ini.Texto(br, "nrLograd");
+    b.Complemento = ini.Texto(br, "complemento");
+    b.Bairro = ini.Texto(br, "bairro");
+    b.Cep = ini.Texto(br, "cep");
+    b.CodMunic = ini.Inteiro(br, "codMunic");
+    b.UF = ini.Codigo(br, "uf", "SP", StrTotpuf);
+  }
+  const std::string ex = "enderecoExterior";
+  if (ini.Presente(ex, "paisResid")) {
+    TExterior& e = trab.Endereco.Exterior;
+    e.PaisResid = ini.Texto(ex, "paisResid");
+    e.DscLograd = ini.Texto(ex, "dscLograd");
+    e.NrLograd = ini.Texto(ex, "nrLograd");
+    e.Complemento = ini.Texto(ex, "complemento");
+    e.Bairro = ini.Texto(ex, "bairro");
+    e.NmCid = ini.Texto(ex, "nmCid");
+    e.CodPostal = ini.Texto(ex, "codPostal");
+    // The writer chooses the address by this flag: a foreign address given must be the one
+    // written.
+    trab.ExtrangeiroSN = true;
+  }
+}
+
+void LerTrabEstrangeiro(const TLeitorIniEvento& ini, TTrabEstrangeiro& est) {
+  const std::string s = "trabEstrangeiro";
+  if (!ini.Presente(s, "dtChegada"))
+    return;
+  est.DtChegada = ini.Data(s, "dtChegada");
+  est.ClassTrabEstrang = ini.Codigo(s, "classTrabEstrang", "1", StrTotpClassTrabEstrang);
+  est.CasadoBr = ini.Texto(s, "casadoBr");
+  est.FilhosBr = ini.Texto(s, "filhosBr");
+}
+
+void LerInfoDeficiencia(const TLeitorIniEvento& ini, TInfoDeficiencia& def) {
+  const std::string s = "infoDeficiencia";
+  if (!ini.Presente(s, "defFisica"))
+    return;
+  def.DefFisica = ini.Codigo(s, "defFisica", "S", StrTotpSimNao);
+  def.DefVisual = ini.Codigo(s, "defVisual", "S", StrTotpSimNao);
+  def.DefAuditiva = ini.Codigo(s, "defAuditiva", "S", StrTotpSimNao);
+  def.DefMental = ini.Codigo(s, "defMental", "S", StrTotpSimNao);
+  def.DefIntelectual = ini.Codigo(s, "defIntelectual", "S", StrTotpSimNao);
+  def.ReabReadap = ini.Codigo(s, "reabReadap", "S", StrTotpSimNao);
+  def.infoCota = ini.Codigo(s, "infoCota", "S", StrTotpSimNao);
+  def.Observacao = ini.Texto(s, "observacao");
+}
+
+void LerDependentes(const TLeitorIniEvento& ini, TDependenteCollection& deps) {
+  ini.Lista("dependente", 2, "tpDep", [&](const std::string& s, const std::string& tpDep) {
+    TDependenteCollectionItem& dep = deps.Add();
+    bool ok = false;
+    dep.tpDep = StrTotpTpDep(ok, tpDep);
+    dep.nmDep = ini.Texto(s, "nmDep");
+    dep.dtNascto = ini.Data(s, "dtNascto");
+    dep.cpfDep = ini.Texto(s, "cpfDep");
+    dep.depIRRF = ini.Codigo(s, "depIRRF", "S", StrTotpSimNao);
+    dep.depSF = ini.Codigo(s, "depSF", "S", StrTotpSimNao);
+    dep.incTrab = ini.Codigo(s, "incTrab", "S", StrTotpSimNao);
+  });
+}
+
+void LerContato(const TLeitorIniEvento& ini, TContatoTrabalhador& ctt) {
+  const std::string s = "contato";
+  if (!ini.Presente(s, "fonePrinc"))
+    return;
+  // No default: an "S" here would go out as a phone number and e-mail addresses.
+  ctt.FonePrinc = ini.Texto(s, "fonePrinc");
+  ctt.FoneAlternat = ini.Texto(s, "foneAlternat");
+  ctt.EmailPrinc = ini.Texto(s, "emailPrinc");
+  ctt.EmailAlternat = ini.Texto(s, "emailAlternat");
+}
+
+} // namespace
+
+void LerDadosPessoais(const TLeitorIniEvento& Ini, const std::string& Secao,
+                      TTrabalhador& Trabalhador) {
+  Trabalhador.NisTrab = Ini.Texto(Secao, "nisTrab");
+  Trabalhador.NmTrab = Ini.Texto(Secao, "nmTrab");
+  Trabalhador.Sexo = Ini.Texto(Secao, "sexo");
+  Trabalhador.RacaCor = Ini.Inteiro(Secao, "racaCor", 1);
+  // Optional in the layout: a marital status nobody gave is left out, not declared single.
+  Trabalhador.EstCiv = Ini.Inteiro(Secao, "estCiv");
+  Trabalhador.GrauInstr = Ini.Texto(Secao, "grauInstr");
+  Trabalhador.nmSoc = Ini.Texto(Secao, "nmSoc");
+}
+
+void LerNascimento(const TLeitorIniEvento& Ini, TNascimento& Nascimento) {
+  const std::string s = "nascimento";
+  Nascimento.dtNascto = Ini.Data(s, "dtNascto");
+  Nascimento.codMunic = Ini.Inteiro(s, "codMunic");
+  Nascimento.UF = Ini.Texto(s, "uf");
+  Nascimento.PaisNascto = Ini.Texto(s, "paisNascto");
+  Nascimento.PaisNac = Ini.Texto(s, "paisNac");
+  Nascimento.NmMae = Ini.Texto(s, "nmMae");
+  Nascimento.NmPai = Ini.Texto(s, "nmPai");
+}
+
+void LerDadosTrabalhador(const TLeitorIniEvento& Ini, TTrabalhador& Trabalhador) {
+  LerDocumentos(Ini, Trabalhador.Documentos);
+  LerEndereco(Ini, Trabalhador);
+  LerTrabEstrangeiro(Ini, Trabalhador.TrabEstrangeiro);
+  LerInfoDeficiencia(Ini, Trabalhador.InfoDeficiencia);
+  LerDependentes(Ini, Trabalhador.Dependente);
+  if (Ini.Presente("aposentadoria", "trabAposent"))
+    Trabalhador.Aposentadoria.TrabAposent =
+        Ini.Codigo("aposentadoria", "trabAposent", "S", StrTotpSimNao);
+  LerContato(Ini, Trabalhador.Contato);
+}
+
+namespace {
+
+void LerLocalTrabalho(const TLeitorIniEvento& ini, TLocalTrabalho& local) {
+  const std::string g = "localTrabGeral";
+  if (ini.Presente(g, "tpInsc")) {
+    local.LocalTrabGeral.TpInsc = ini.Codigo(g, "tpInsc", "1", StrTotpTpInsc);
+    local.LocalTrabGeral.NrInsc = ini.Texto(g, "nrInsc");
+    local.LocalTrabGeral.DescComp = ini.Texto(g, "descComp");
+  }
+  const std::string d = "localTrabDom";
+  if (ini.Presente(d, "tpLograd")) {
+    TLocalTrabDom& dom = local.LocalTrabDom;
+    dom.TpLograd = ini.Texto(d, "tpLograd");
+    dom.DscLograd = ini.Texto(d, "dscLograd");
+    dom.NrLograd = ini.Texto(d, "nrLograd");
+    dom.Complemento = ini.Texto(d, "complemento");
+    dom.Bairro = ini.Texto(d, "bairro");
+    dom.Cep = ini.Texto(d, "cep");
+    dom.CodMunic = ini.Inteiro(d, "CodMunic");
+    dom.Uf = ini.Codigo(d, "uf", "SP", StrTotpuf);
+  }
+}
+
+void LerHorContratual(const TLeitorIniEvento& ini, THorContratual& hor,
+                      const std::string& presenca) {
+  const std::string s = "horContratual";
+  if (ini.Presente(s, presenca)) {
+    // Weekly hours may hold a fraction (44,5): read as the decimal the layout types it.
+    hor.QtdHrsSem = ini.Decimal(s, "qtdHrsSem");
+    hor.TpJornada = ini.Codigo(s, "tpJornada", "1", StrTotpTpJornada);
+    hor.DscTpJorn = ini.Texto(s, "dscTpJorn");
+    hor.tmpParc = ini.Codigo(s, "tmpParc", "0", StrTotpTmpParc);
+  }
+  ini.Lista("horario", 2, "dia", [&](const std::string& sec, const std::string& dia) {
+    THorarioCollectionItem& h = hor.horario.Add();
+    bool ok = false;
+    h.Dia = StrTotpTpDia(ok, dia);
+    h.CodHorContrat = ini.Texto(sec, "codHorContrat");
+  });
+}
+
+} // namespace
+
+void LerInfoContrato(const TLeitorIniEvento& Ini, TInfoContrato& Contrato,
+                     const TLeituraContrato& Como) {
+  const std::string s = "infoContrato";
+  Contrato.CodCargo = Ini.Texto(s, "codCargo");
+  Contrato.CodFuncao = Ini.Texto(s, "codFuncao");
+  Contrato.CodCateg = Ini.Inteiro(s, "codCateg");
+  Contrato.codCarreira = Ini.Texto(s, "codCarreira");
+  Contrato.dtIngrCarr = Ini.Data(s, "dtIngrCarr");
+
+  TRemuneracao& rem = Contrato.Remuneracao;
+  rem.VrSalFx = Ini.Decimal("remuneracao", "vrSalFx");
+  rem.UndSalFixo = Ini.Codigo("remuneracao", "undSalFixo", "", StrTotpUndSalFixo);
+  rem.DscSalVar = Ini.Texto("remuneracao", "dscSalVar");
+
+  TDuracao& dur = Contrato.Duracao;
+  dur.TpContr = Ini.Codigo("duracao", "tpContr", "1", StrTotpTpContr);
+  dur.dtTerm = Ini.Data("duracao", "dtTerm");
+  if (Como.LeClauAssec)
+    dur.clauAssec = Ini.Codigo("duracao", "clauAssec", "S", StrTotpSimNao);
+
+  LerLocalTrabalho(Ini, Contrato.LocalTrabalho);
+  LerHorContratual(Ini, Contrato.HorContratual, Como.PresencaHorContratual);
+
+  Ini.Lista("filiacaoSindical", 1, "cnpjSindTrab", [&](const std::string&, const std::string& c) {
+    Contrato.FiliacaoSindical.Add().CnpjSindTrab = c;
+  });
+  if (Ini.Presente("alvaraJudicial", "nrProcJud"))
+    Contrato.AlvaraJudicial.NrProcJud = Ini.Texto("alvaraJudicial", "nrProcJud");
+  Ini.Lista("observacoes", 2, "observacao", [&](const std::string&, const std::string& o) {
+    Contrato.observacoes.Add().observacao = o;
+  });
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// Reading the worker's personal data and the contract from INI text: the sections that the
+// admission, the registration change and the contract change share.
+
+#include "esocial/core/pcesLeitorIni.h"
+
+// The personal fields of the worker's own section (all but cpfTrab and indPriEmpr).
+void LerDadosPessoais(const TLeitorIniEvento& Ini, const std::string& Secao,
+                      TTrabalhador& Trabalhador);
+// Documents, addresses, foreigner data, disability, dependants, retirement and contacts.
+void LerDadosTrabalhador(const TLeitorIniEvento& Ini, TTrabalhador& Trabalhador);
+void LerNascimento(const TLeitorIniEvento& Ini, TNascimento& Nascimento);
+
+// Where the contract readers of the admission and of the contract change differ.
+struct TLeituraContrato {
+  std::string PresencaHorContratual; // key of horContratual that says it is given
+  bool LeClauAssec = true;           // the contract change cannot alter the trial clause
+};
+
+// infoContrato with its pay, duration, place of work, hours, unions, permit and observations.
+void LerInfoContrato(const TLeitorIniEvento& Ini, TInfoContrato& Contrato,
+                     const TLeituraContrato& Como);

@@ -1,0 +1,44 @@
+#pragma once
+
+// The non-periodic worker events of one send, S-2190 to S-3000: one list per event type, in
+// the layout's order, which is also the order of clearing, counting, writing and saving.
+
+#include "esocial/core/pcesGrupoEventos.h"
+#include "esocial/events/pcesS2190.h"
+#include "esocial/events/pcesS2200.h"
+#include "esocial/events/pcesS2205.h"
+#include "esocial/events/pcesS2206.h"
+
+class TNaoPeriodicos : public TeSocialGrupoEventos {
+  // A list that joins the group when it is built, so the members' order below is the
+  // group's order.
+  template <class Colecao> class TLista : public Colecao {
+  public:
+    explicit TLista(TNaoPeriodicos& Grupo) : Colecao(Grupo.Owner()) { Grupo.Registrar(*this); }
+  };
+
+public:
+  explicit TNaoPeriodicos(IZEVeeSocial& AOwner) : TeSocialGrupoEventos(AOwner) {}
+
+  // The eighteen lists. An event plugs in by replacing its marked line with its list, e.g.
+  //   TLista<TS2210Collection> S2210{*this};
+  // (and including its header above); the place keeps the order.
+  TLista<TS2190Collection> S2190{*this};
+  TLista<TS2200Collection> S2200{*this};
+  TLista<TS2205Collection> S2205{*this};
+  TLista<TS2206Collection> S2206{*this};
+  // S2210
+  // S2220
+  // S2230
+  // S2240
+  // S2241
+  // S2250
+  // S2260
+  // S2298
+  // S2299
+  // S2300
+  // S2306
+  // S2399
+  // S2400
+  // S3000
+};

@@ -1,0 +1,82 @@
+// Every worker event of the non-periodic group, in both layout versions, signed with a
+// certificate made for the test, validated against the official schema, saved where the group
+// saves it, and checked again from the file by xmllint and xmlsec1.
+
+#include "WorkerEventFixtures.h"
+
+#include "support/ComponenteAssinador.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct Caso {
+  const char* nome;
+  TTipoEvento tipo;
+  std::function<TeSocialEvento&(TNaoPeriodicos&)> adiciona;
+};
+
+struct Combinacao {
+  Caso caso;
+  TVersaoeSocial versao;
+};
+
+void PrintTo(const Combinacao& c, std::ostream* os) {
+  *os << c.caso.nome << "_" << TVersaoeSocialToStr(c.versao);
+}
+
+template <class Lista, class Evento>
+std::function<TeSocialEvento&(TNaoPeriodicos&)> Adiciona(Lista TNaoPeriodicos::*lista,
+                                                         void (*preenche)(Evento&)) {
+  return [lista, preenche](TNaoPeriodicos& g) -> TeSocialEvento& {
+    Evento& e = (g.*lista).Add().Evento();
+    preenche(e);
+    return e;
+  };
+}
+
+const Caso kCasos[] = {
+    {"S2190", TTipoEvento::teS2190, Adiciona(&TNaoPeriodicos::S2190, PreencheAdmPrelim)},
+    {"S2200_CLT", TTipoEvento::teS2200, Adiciona(&TNaoPeriodicos::S2200, PreencheAdmissaoCLT)},
+    {"S2200_Estatutario", TTipoEvento::teS2200,
+     Adiciona(&TNaoPeriodicos::S2200, PreencheAdmissaoEstatutario)},
+    {"S2205", TTipoEvento::teS2205, Adiciona(&TNaoPeriodicos::S2205, PreencheAltCadastral)},
+    {"S2206_CLT", TTipoEvento::teS2206, Adiciona(&TNaoPeriodicos::S2206, PreencheAltContratualCLT)},
+    {"S2206_Estatutario", TTipoEvento::teS2206,
+     Adiciona(&TNaoPeriodicos::S2206, PreencheAltContratualEstatutario)},
+};
+
+class EventoTrabalhadorAssinadoTest : public ::testing::TestWithParam<Combinacao> {};
+
+} // namespace
+
+TEST_P(EventoTrabalhadorAssinadoTest, SignsValidatesAndSavesACheckableFile) {
+  const Combinacao& c = GetParam();
+  testenv::ComponenteAssinador comp(c.versao);
+  TNaoPeriodicos grupo(comp.owner);
+  TeSocialEvento& evento = c.caso.adiciona(grupo);
+
+  ASSERT_NO_THROW(grupo.GerarXMLs());
+  EXPECT_EQ(evento.Gerador().ListaDeAlertas().size(), 0u)
+      << evento.Gerador().ListaDeAlertas().front();
+  grupo.SaveToFiles();
+  ASSERT_EQ(comp.owner.gerados.Count(), 1u);
+  EXPECT_EQ(comp.owner.gerados[0].TipoEvento, c.caso.tipo);
+  comp.VerificaArquivos();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Eventos, EventoTrabalhadorAssinadoTest, ::testing::ValuesIn([] {
+      std::vector<Combinacao> v;
+      for (const Caso& caso : kCasos)
+        for (TVersaoeSocial ver : {TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02})
+          v.push_back({caso, ver});
+      return v;
+    }()),
+    [](const auto& info) {
+      return std::string(info.param.caso.nome) + "_" + TVersaoeSocialToStr(info.param.versao);
+    });
