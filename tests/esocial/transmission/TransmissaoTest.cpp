@@ -76,6 +76,7 @@ public:
       mensagens.emplace_back(tipo, xml);
     };
     comp.OnStatusChange = [this](TZEVeDFe&) { estados.push_back(comp.Status()); };
+    comp.OnGerarLog = [this](const std::string& linha, bool&) { log.push_back(linha); };
   }
 
   // S-1000 and S-1005 read from their INI files, written and signed.
@@ -129,6 +130,7 @@ public:
   TZEVeeSocial& comp = base.comp;
   std::vector<std::pair<TeSocialEventos, std::string>> mensagens;
   std::vector<TStatusZEVeeSocial> estados;
+  std::vector<std::string> log;
   std::vector<int> esperas;
 };
 
@@ -144,6 +146,15 @@ TEST(Transmissao, SendsTheBatchAndQueriesItUntilTheReceiptsArrive) {
   EXPECT_EQ(envio.Status().cdResposta, 201);
   EXPECT_EQ(envio.IdeEmpregador().NrInsc, "11222333");
   EXPECT_TRUE(std::regex_match(protocolo, std::regex(R"(1\.2\.\d{6}\.\d{19})"))) << protocolo;
+  EXPECT_EQ(t.comp.WebServices().EnvioLote().VersaoServico(), "2.04");
+  ASSERT_GE(t.log.size(), 2u);
+  EXPECT_EQ(t.log[0], "Inicio TEnvioLote");
+  EXPECT_TRUE(std::regex_match(
+      t.log[1], std::regex("Versão Layout: 02_04_02 \r\nAmbiente: 2 \r\nVersão Aplicativo: "
+                           "SVC-TESTE-1.0 \r\nStatus Código: 201 \r\nStatus Descrição: Lote "
+                           "Recebido com Sucesso. \r\nRecebimento: \\d\\d/\\d\\d/\\d{4} "
+                           "\\d\\d:\\d\\d:\\d\\d \r\n")))
+      << t.log[1];
 
   TRetConsultaLote& r = t.ConsultaAteProcessar(protocolo);
   EXPECT_EQ(t.esperas, (std::vector<int>{2000, 2000})) << "two answers 101, then the result";
@@ -365,6 +376,13 @@ TEST(Transmissao, TotalizersAreSavedAsReceivedUnderASafeName) {
     EXPECT_TRUE(fs::exists(t.pasta / ".._.._fora-S5001.xml"));
     EXPECT_FALSE(fs::exists(t.pasta.parent_path().parent_path() / "fora-S5001.xml"));
   }
+  // Without the file setting the totalizers are still read, but not saved.
+  fs::remove(t.pasta / "ID1-S5001.xml");
+  t.comp.Configuracoes().Arquivos().SetSalvar(false);
+  t.servico.Arquivo(t.pasta / "resposta.bin");
+  ASSERT_TRUE(t.comp.Consultar("1.2.3"));
+  EXPECT_EQ(t.comp.WebServices().ConsultaLote().RetConsultaLote().RetEventos()[1].tot[0].XML, tot);
+  EXPECT_FALSE(fs::exists(t.pasta / "ID1-S5001.xml"));
 }
 
 TEST(Transmissao, TheProtocolIsEscapedInTheQuery) {
