@@ -111,10 +111,12 @@ bool FormaDeTexto(const std::string& texto, Forma& forma) {
   return true;
 }
 
-Servico::Servico(std::string pastaSchemas, std::string pastaRegistro)
+Servico::Servico(std::string pastaSchemas, std::string pastaRegistro,
+                 const std::string& cadeiaAssinaturas)
     : schemas_(std::move(pastaSchemas)), registro_(std::move(pastaRegistro)) {
   ssl_.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
   ssl_.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+  ssl_.SetCABundle(cadeiaAssinaturas);
   if (!registro_.empty())
     std::filesystem::create_directories(registro_);
 }

@@ -68,8 +68,10 @@ struct Resposta {
 class Servico {
 public:
   // `pastaSchemas` ends with a separator; `pastaRegistro` (may be empty) receives every result
-  // document written, as <n>-<kind>.xml, for checks against the answer schemas.
-  Servico(std::string pastaSchemas, std::string pastaRegistro);
+  // document written, as <n>-<kind>.xml, for checks against the answer schemas. Event
+  // signatures chain to the CA of `cadeiaAssinaturas` (the CA of the client certificates).
+  Servico(std::string pastaSchemas, std::string pastaRegistro,
+          const std::string& cadeiaAssinaturas);
 
   Resposta Atender(const std::string& caminho, const std::string& acaoSoap,
                    const std::string& corpo);

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     std::cerr << "esocial_test_service: certificado do servidor ou CA ilegível\n";
     return 1;
   }
-  esocialsvc::Servico servico(o.schemas, o.registro);
+  esocialsvc::Servico servico(o.schemas, o.registro, o.clientCa);
   svr.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
     const esocialsvc::Resposta r =
         servico.Atender(req.path, SemAspas(req.get_header_value("SOAPAction")), req.body);
