@@ -1,6 +1,7 @@
 #include "ServicoeSocial.h"
 
 #include "dfe/pcnAuxiliar.h"
+#include "platform/Utf8.h"
 
 #include <cstdio>
 #include <ctime>
@@ -81,11 +82,12 @@ std::string Ocorrencias(const std::vector<Ocorrencia>& oc, bool tipoPrimeiro) {
     r += "<ocorrencia>";
     if (tipoPrimeiro)
       r += Tag("tipo", std::to_string(o.tipo));
-    r += Tag("codigo", std::to_string(o.codigo)) + Tag("descricao", o.descricao.substr(0, 2048));
+    r += Tag("codigo", std::to_string(o.codigo)) +
+         Tag("descricao", platform::Utf8Copy(o.descricao, 0, 2048));
     if (!tipoPrimeiro)
       r += Tag("tipo", std::to_string(o.tipo));
     if (!o.localizacao.empty())
-      r += Tag("localizacao", o.localizacao.substr(0, 2048));
+      r += Tag("localizacao", platform::Utf8Copy(o.localizacao, 0, 2048));
     r += "</ocorrencia>";
   }
   return r + "</ocorrencias>";
