@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <regex>
 #include <utility>
 #include <vector>
@@ -217,25 +218,36 @@ TEST(Transmissao, AResultMixesAcceptedAndRejectedEvents) {
                                   std::regex_constants::format_first_only);
   adulterado = std::regex_replace(adulterado, std::regex("SOFTWARE HOUSE"), "SOFTWARE TROCADA");
   ASSERT_TRUE(t.comp.Eventos().LoadFromString(adulterado));
+  // A well signed S-1000 whose legal nature is one digit too long: its signature holds, its schema
+  // not.
+  const std::string semCodigo =
+      std::regex_replace(testenv::readFile(fs::path(VARNELO_SOURCE_DIR) /
+                                           "tests/fixtures/S1000-evtInfoEmpregador.xml"),
+                         std::regex("<natJurid>2062</natJurid>"), "<natJurid>20621</natJurid>");
+  ASSERT_TRUE(t.comp.Eventos().LoadFromString(
+      t.comp.SSL().Assinar(semCodigo, "eSocial", "evtInfoEmpregador", "", "", "", "ID")));
 
   TRetConsultaLote& r = t.ConsultaAteProcessar(t.Envia());
-  ASSERT_EQ(r.RetEventos().Count(), 3u);
-  int aceitos = 0;
+  ASSERT_EQ(r.RetEventos().Count(), 4u);
+  std::map<std::string, std::string> rejeitados; // Id -> first occurrence
   for (const TRetEventosCollectionItem& e : r.RetEventos()) {
     if (e.Processamento.cdResposta == 201) {
-      ++aceitos;
       EXPECT_FALSE(e.Recibo.nrRecibo.empty());
       continue;
     }
     EXPECT_EQ(e.Processamento.cdResposta, 401);
-    EXPECT_TRUE(e.Id.starts_with("ID2"));
     EXPECT_TRUE(e.Recibo.nrRecibo.empty());
     ASSERT_GE(e.Processamento.Ocorrencias.Count(), 1u);
-    EXPECT_NE(e.Processamento.Ocorrencias[0].Descricao.find("Assinatura"), std::string::npos)
-        << e.Processamento.Ocorrencias[0].Descricao;
     EXPECT_EQ(e.Processamento.Ocorrencias[0].Tipo, 1);
+    rejeitados[e.Id] = e.Processamento.Ocorrencias[0].Descricao;
   }
-  EXPECT_EQ(aceitos, 2);
+  ASSERT_EQ(rejeitados.size(), 2u) << "the two events of the INI files are accepted";
+  for (const auto& [id, descricao] : rejeitados) {
+    const bool adulterado = id.starts_with("ID2");
+    EXPECT_NE(descricao.find(adulterado ? "Assinatura" : "evtInfoEmpregador-v02_04_02"),
+              std::string::npos)
+        << id << ": " << descricao;
+  }
   t.VerificaDocumentos();
 }
 
