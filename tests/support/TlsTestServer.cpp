@@ -51,7 +51,11 @@ std::vector<std::string> serverArguments(const fs::path& tool, const TlsServerOp
                                    "--record",
                                    (dir / "requests").string(),
                                    "--delay-ms",
-                                   std::to_string(o.delayMs)};
+                                   std::to_string(o.delayMs),
+                                   "--drip-ms",
+                                   std::to_string(o.dripMs),
+                                   "--answer-bytes",
+                                   std::to_string(o.answerBytes)};
   if (!o.clientCa.empty()) {
     args.push_back("--client-ca");
     args.push_back(o.clientCa.string());
@@ -80,14 +84,35 @@ TlsServerOptions demandingClientCertificate() {
 }
 
 TlsTestServer::TlsTestServer(const TlsServerOptions& o) {
+  if (o.tls10Only) {
+    tls10_ = true;
+    process_ = std::make_unique<ProcessoDeTeste>(std::vector<std::string>{
+        "/usr/bin/openssl", "s_server", "-accept", "127.0.0.1:0", "-tls1", "-cipher",
+        "DEFAULT:@SECLEVEL=0", "-cert", o.cert.string(), "-key", o.key.string(), "-www"});
+    waitForPort("ACCEPT 127.0.0.1:");
+    return;
+  }
   const fs::path tool = FerramentaDaBuild("tools/tlsserver/tls_test_server");
   fs::create_directories(dir_ / "requests");
   writeFile(dir_ / "answer.xml", o.body);
   process_ = std::make_unique<ProcessoDeTeste>(serverArguments(tool, o, dir_.path()));
-  port_ = LerPorta(*process_, "tls_test_server");
+  waitForPort("PORT ");
 }
 
-TlsTestServer::~TlsTestServer() = default;
+// Reads the server's output up to the line that gives its port.
+void TlsTestServer::waitForPort(const std::string& prefix) {
+  std::string line = process_->LerLinha();
+  while (line.rfind(prefix, 0) != 0 && line.rfind("Using default temp", 0) == 0)
+    line = process_->LerLinha();
+  if (line.rfind(prefix, 0) != 0)
+    throw std::runtime_error("unexpected test server output: " + line);
+  port_ = std::stoi(line.substr(prefix.size()));
+}
+
+TlsTestServer::~TlsTestServer() {
+  if (process_ && tls10_)
+    process_->Terminar(); // s_server does not end with its input
+}
 
 std::string TlsTestServer::url(const std::string& path) const {
   return "https://127.0.0.1:" + std::to_string(port_) + path;

@@ -32,6 +32,11 @@ struct TlsServerOptions {
   int status = 200;
   std::string body = "ok";
   int delayMs = 0;
+  int dripMs = 0;            // the answer goes out one byte every dripMs
+  long long answerBytes = 0; // instead of body: this many bytes, size not announced
+  // An "openssl s_server" that speaks TLS 1.0 only (and allows its weak ciphers) in place of
+  // the test server: only cert and key count then.
+  bool tls10Only = false;
 };
 
 // A request as the server received it; header names in lower case.
@@ -52,9 +57,12 @@ public:
   std::vector<ReceivedRequest> requests() const;
 
 private:
+  void waitForPort(const std::string& prefix);
+
   TempDir dir_;
   std::unique_ptr<ProcessoDeTeste> process_;
   int port_ = 0;
+  bool tls10_ = false;
 };
 
 } // namespace testenv
