@@ -100,15 +100,6 @@ void TEvtPgtos::GerarRubricasComPensao(const TRubricasComPensaoCollection& lista
              });
 }
 
-void TEvtPgtos::GerarCamposRubrica(const TRubricaCollectionItem& rubr) {
-  Campo(tcStr, "codRubr", 1, 30, 1, rubr.codRubr);
-  Campo(tcStr, "ideTabRubr", 1, 8, 1, rubr.ideTabRubr);
-  Campo(tcDe2, "qtdRubr", 1, 6, 0, rubr.qtdRubr);
-  Campo(tcDe2, "fatorRubr", 1, 5, 0, rubr.fatorRubr);
-  Campo(tcDe2, "vrUnit", 1, 14, 0, rubr.vrUnit);
-  Campo(tcDe2, "vrRubr", 1, 14, 1, rubr.vrRubr);
-}
-
 void TEvtPgtos::GerarDetPgtoBenPr(const TDetPgtoBenPr& det) {
   Grupo("detPgtoBenPr");
   Campo(tcStr, "perRef", 7, 7, 1, det.perRef);

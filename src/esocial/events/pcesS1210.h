@@ -115,7 +115,6 @@ private:
   void GerarInfoPgtoParcFl(const TRubricaCollection& lista);
   void GerarRubricasComPensao(const pcesS1210::TRubricasComPensaoCollection& lista,
                               const std::string& GroupName);
-  void GerarCamposRubrica(const TRubricaCollectionItem& rubr);
   void GerarDetPgtoBenPr(const pcesS1210::TDetPgtoBenPr& det);
   void GerarDetPgtoFer(const pcesS1210::TDetPgtoFerItem& fer);
   void GerarDetPgtoAnt(const pcesS1210::TDetPgtoAntItem& ant);

@@ -70,3 +70,28 @@ TEST(PeriodicIniTest, GroupsAreCreatedOnlyWhenOneOfTheirKeysOrItemsIsFound) {
   EXPECT_NE(suc.Gerador().ArquivoFormatoXML().find("<infoComplem><nmTrab/><dtNascto/>"),
             std::string::npos);
 }
+
+TEST(PeriodicosTest, SavesInTheLayoutOrderWithTheIndexOfEachList) {
+  testenv::TempDir dir;
+  testenv::TeSocialTestOwner owner;
+  owner.pastaEventos = dir.path() / "eventos";
+  TPeriodicos grupo(owner);
+  grupo.S1210.Add().evtPgtos().IdeEmpregador.NrInsc = "11222333000181";
+  grupo.S1200.Add().evtRemun().ideEmpregador.NrInsc = "11222333000181";
+  grupo.S1200.Add().evtRemun().ideEmpregador.NrInsc = "11222333000181";
+  grupo.S1207.Add().evtBenPrRP().ideEmpregador.NrInsc = "11222333000181";
+  grupo.S1202.Add().evtRmnRPPS().ideEmpregador.NrInsc = "11222333000181";
+  EXPECT_EQ(grupo.Count(), 5u);
+
+  grupo.GerarXMLs();
+  grupo.SaveToFiles();
+  const char* const esperados[] = {"-S-1200-0", "-S-1200-1", "-S-1202-0", "-S-1207-0", "-S-1210-0"};
+  ASSERT_EQ(owner.gerados.Count(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    const std::string& nome = owner.gerados[i].PathNome;
+    EXPECT_TRUE(nome.ends_with(esperados[i])) << nome;
+    EXPECT_TRUE(std::filesystem::exists(nome + ".xml")) << nome;
+  }
+  grupo.Clear();
+  EXPECT_EQ(grupo.Count(), 0u);
+}

@@ -63,6 +63,11 @@ TEST_P(PeriodicoIniTest, ReadsSignsAndSavesTheEventThroughTheComponent) {
   ASSERT_EQ(comp.comp.Eventos().Gerados().Count(), 1u);
   EXPECT_EQ(comp.comp.Eventos().Gerados()[0].TipoEvento, c.caso.tipo);
   comp.VerificaGerados();
+
+  // The signed event loads back into another component from its XML.
+  testenv::ComponenteeSocial outro(c.versao);
+  EXPECT_TRUE(outro.comp.Eventos().LoadFromString(comp.comp.Eventos().Gerados()[0].XML));
+  EXPECT_EQ(c.caso.quantos(outro.comp.Eventos().Periodicos()), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
