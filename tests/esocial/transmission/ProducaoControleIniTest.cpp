@@ -139,3 +139,17 @@ TEST_F(ProducaoControleIniTest, PeriodControlReadsTheResponsibleAndTheFlags) {
   EXPECT_EQ(padrao.InfoFech.evtPgtos, tpSimNao::tpSim);
   EXPECT_EQ(padrao.Gerador().ArquivoFormatoXML().find("<compSemMovto>"), std::string::npos);
 }
+
+TEST_F(ProducaoControleIniTest, ANumberThatDoesNotFitStopsTheReadingInsteadOfBecomingZero) {
+  std::string texto = testenv::readFile(Fixture("S1250-completo.ini"));
+  const std::string codSusp = "codSusp=3";
+  texto.replace(texto.find(codSusp), codSusp.size(), "codSusp=99999999999");
+  EXPECT_THROW(c.comp.Eventos().LoadFromStringINI(texto), std::exception);
+  EXPECT_EQ(p.S1250.Count(), 0u);
+
+  texto = testenv::readFile(Fixture("S1300-completo.ini"));
+  const std::string valor = "vlrContribSind=350,25";
+  texto.replace(texto.find(valor), valor.size(), "vlrContribSind=350,25,1");
+  EXPECT_THROW(c.comp.Eventos().LoadFromStringINI(texto), std::exception);
+  EXPECT_EQ(p.S1300.Count(), 0u);
+}
