@@ -2,6 +2,8 @@
 
 #include "platform/Utf8.h"
 
+#include <sstream>
+
 TEventos::TEventos(IZEVeeSocial& AOwner)
     : FOwner(AOwner), FIniciais(AOwner), FTabelas(AOwner), FNaoPeriodicos(AOwner) {}
 
@@ -67,4 +69,16 @@ bool TEventos::LoadFromFile(const std::string& CaminhoArquivo, bool ArqXML) {
 
 bool TEventos::LoadFromIni(const std::string& AIniString) {
   return LoadFromFile(AIniString, false);
+}
+
+std::string TextoDoFluxo(std::istream& AStream) {
+  AStream.clear();
+  AStream.seekg(0);
+  std::ostringstream ss;
+  ss << AStream.rdbuf();
+  return ss.str();
+}
+
+bool TEventos::LoadFromStream(std::istream& AStream) {
+  return LoadFromString(TextoDoFluxo(AStream));
 }

@@ -10,8 +10,12 @@
 #include "esocial/events/pcesNaoPeriodicos.h"
 
 #include <cstddef>
+#include <istream>
 #include <string>
 #include <vector>
+
+// Every byte of the stream from its start.
+std::string TextoDoFluxo(std::istream& AStream);
 
 class TEventos {
 public:
@@ -44,12 +48,14 @@ public:
   bool LoadFromFile(const std::string& CaminhoArquivo, bool ArqXML = true);
   // AIniString is the name of an INI file.
   bool LoadFromIni(const std::string& AIniString);
+  // Every byte from the start of the stream, as XML text.
+  bool LoadFromStream(std::istream& AStream);
 
-private:
-  // In the order of writing, saving and loading.
+  // In the order of writing, saving, loading and of the batch.
   std::vector<TeSocialGrupoEventos*> Grupos();
   std::vector<const TeSocialGrupoEventos*> Grupos() const;
 
+private:
   IZEVeeSocial& FOwner;
   TIniciais FIniciais;
   TTabelas FTabelas;
