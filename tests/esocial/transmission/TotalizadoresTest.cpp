@@ -389,4 +389,182 @@ TEST_P(Totalizador, S5012ReadsEveryField) {
 INSTANTIATE_TEST_SUITE_P(Versoes, Totalizador, ::testing::ValuesIn(kVersoes),
                          [](const auto& info) { return std::string("v") + info.param; });
 
+// ------------------------------------------------------------------------------- reading rules
+
+struct CasoS5001 {
+  const char* nome;
+  std::string conteudo; // inside evtBasesTrab
+  bool lido;            // LerXML's result: false when a value was reported
+  int codSusp;
+  double valor;
+  int tpCRTerc;
+  tpIndApuracao apuracao;
+  tpTpInsc tpInsc;
+};
+void PrintTo(const CasoS5001& c, std::ostream* os) {
+  *os << c.nome;
+}
+
+std::string Trabalhador(const std::string& codSusp) {
+  return "<ideTrabalhador><cpfTrab>1</cpfTrab><procJudTrab><nrProcJud>9</nrProcJud>" + codSusp +
+         "</procJudTrab></ideTrabalhador>";
+}
+std::string Bases(const std::string& valor, const std::string& tpCR = "1000") {
+  return "<infoCp><ideEstabLot><tpInsc>1</tpInsc><infoCategIncid><infoBaseCS><valor>" + valor +
+         "</valor></infoBaseCS><calcTerc><tpCR>" + tpCR +
+         "</tpCR></calcTerc></infoCategIncid></ideEstabLot></infoCp>";
+}
+
+class LeituraS5001 : public ::testing::TestWithParam<CasoS5001> {};
+
+TEST_P(LeituraS5001, ReadsTheValueOrReportsIt) {
+  const CasoS5001& c = GetParam();
+  TS5001 s;
+  const std::string xml = Documento("evtBasesTrab", "02_04_02", c.conteudo);
+  if (c.lido)
+    s.SetXml(xml);
+  else
+    EXPECT_THROW(s.SetXml(xml), std::exception);
+  const auto& e = s.EvtBasesTrab();
+  EXPECT_EQ(e.MsgErroLeitura().empty(), c.lido) << e.MsgErroLeitura();
+  EXPECT_EQ(e.IdeEvento.IndApuracao, c.apuracao);
+  EXPECT_EQ(e.IdeEmpregador.TpInsc, c.tpInsc);
+  if (e.IdeTrabalhador.procJudTrab.Count() > 0) {
+    EXPECT_EQ(e.IdeTrabalhador.procJudTrab[0].nrProcJud, "9");
+    EXPECT_EQ(e.IdeTrabalhador.procJudTrab[0].codSusp, c.codSusp);
+  }
+  // The bases come after the worker: nothing before them stops their reading.
+  ASSERT_EQ(e.InfoCp.IdeEstabLot.Count(), 1u);
+  const auto& cat = e.InfoCp.IdeEstabLot[0].InfoCategIncid[0];
+  EXPECT_DOUBLE_EQ(cat.InfoBaseCS[0].valor, c.valor);
+  EXPECT_EQ(cat.CalcTerc[0].tpCR, c.tpCRTerc);
+}
+
+const std::string kEmp = "<ideEmpregador><tpInsc>2</tpInsc></ideEmpregador>";
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LeituraS5001,
+    ::testing::Values(
+        CasoS5001{"CodSuspVazio", Trabalhador("<codSusp></codSusp>") + Bases("1500.25"), true, 0,
+                  1500.25, 1000, tpIndApuracao::iapuMensal, tpTpInsc::tiCNPJ},
+        CasoS5001{"CodSuspAusente", Trabalhador("") + Bases("1500.25"), true, 0, 1500.25, 1000,
+                  tpIndApuracao::iapuMensal, tpTpInsc::tiCNPJ},
+        CasoS5001{"CodSuspNaoNumerico", Trabalhador("<codSusp>12a</codSusp>") + Bases("1"), false,
+                  0, 1, 1000, tpIndApuracao::iapuMensal, tpTpInsc::tiCNPJ},
+        CasoS5001{"DecimalComVirgula", kEmp + Bases("1500,25"), true, 0, 1500.25, 1000,
+                  tpIndApuracao::iapuMensal, tpTpInsc::tiCPF},
+        CasoS5001{"DecimalNaoNumerico", kEmp + Bases("abc"), false, 0, 0, 1000,
+                  tpIndApuracao::iapuMensal, tpTpInsc::tiCPF},
+        CasoS5001{"DecimalComMilhar", kEmp + Bases("1.234,56"), false, 0, 0, 1000,
+                  tpIndApuracao::iapuMensal, tpTpInsc::tiCPF},
+        CasoS5001{"TpCRComLetra", Bases("1", "1a00"), true, 0, 1, 100, tpIndApuracao::iapuMensal,
+                  tpTpInsc::tiCNPJ},
+        CasoS5001{"ApuracaoAnualEmOutraCaixa",
+                  "<ideEvento><IndApuracao>2</IndApuracao></ideEvento>" + Bases("1"), true, 0, 1,
+                  1000, tpIndApuracao::ipaAnual, tpTpInsc::tiCNPJ},
+        CasoS5001{"CodigoForaDaTabela",
+                  "<ideEmpregador><tpInsc>9</tpInsc></ideEmpregador>" + Bases("1"), true, 0, 1,
+                  1000, tpIndApuracao::iapuMensal, tpTpInsc::tiCNPJ},
+        CasoS5001{"ProcessoForaDoTrabalhador",
+                  "<procJudTrab><nrProcJud>9</nrProcJud><codSusp>x</codSusp></procJudTrab>" +
+                      Bases("1"),
+                  true, 0, 1, 1000, tpIndApuracao::iapuMensal, tpTpInsc::tiCNPJ}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// Group tags match in the case the layout writes: each totalizer finds only its own spelling.
+TEST(Totalizadores, GroupTagsMatchOnlyInTheirOwnLetterCase) {
+  struct Caso {
+    const char* tipo;
+    std::string xml;
+    std::size_t esperados;
+  };
+  auto irrf = [](const char* grupo) {
+    return Documento("evtIrrf", "02_04_02",
+                     std::string("<") + grupo + "><infoCRContrib><tpCR>1</tpCR></infoCRContrib></" +
+                         grupo + ">");
+  };
+  auto benef = [](const char* grupo) {
+    return Documento("evtIrrfBenef", "02_04_02",
+                     std::string("<") + grupo + "><codCateg>101</codCateg></" + grupo + ">");
+  };
+  for (const Caso& c : {Caso{"S5012", irrf("infoIRRF"), 1}, Caso{"S5012", irrf("infoIrrf"), 0},
+                        Caso{"S5002", benef("infoIrrf"), 1}, Caso{"S5002", benef("infoIRRF"), 0}}) {
+    auto t = CriarTotalizador(c.tipo);
+    t->SetXml(c.xml);
+    const std::size_t n = c.tipo == std::string("S5012")
+                              ? dynamic_cast<TS5012&>(*t).EvtIrrf().InfoIRRF.InfoCRContrib.Count()
+                              : dynamic_cast<TS5002&>(*t).EvtirrfBenef().InfoIrrf.Count();
+    EXPECT_EQ(n, c.esperados) << c.xml;
+  }
+}
+
+TEST(Totalizadores, S5011ReadsTheSubstitutionUnderTheLayoutsNameAndTheOlderOne) {
+  for (const char* sufixo : {"Patr", "Part"}) {
+    const std::string s = sufixo;
+    TS5011 t;
+    t.SetXml(Documento("evtCS", "02_04_02",
+                       "<infoCS><infoContrib><infoPJ><indSubst" + s + ">1</indSubst" + s +
+                           "></infoPJ></infoContrib><ideEstab><infoEstab><aliqRat>x</aliqRat>"
+                           "<infoComplObra><indSubst" +
+                           s + "Obra>2</indSubst" + s +
+                           "Obra></infoComplObra></infoEstab><infoCREstab><tpCR>1082-01</tpCR>"
+                           "</infoCREstab></ideEstab><infoCRContrib><tpCR>1082-01</tpCR>"
+                           "</infoCRContrib></infoCS>"));
+    const auto& cs = t.EvtCS().InfoCS;
+    EXPECT_EQ(cs.InfoContrib.infoPJ.indSubstPart, 1) << s;
+    EXPECT_EQ(cs.ideEstab[0].infoEstab.infoComplObra.indSubstPartObra, 2) << s;
+    EXPECT_EQ(cs.ideEstab[0].infoEstab.AliqRat, tpAliqRat::arat1);
+    EXPECT_EQ(cs.ideEstab[0].infoCREstab[0].tpCR, 108201);
+    EXPECT_EQ(cs.infoCRContrib[0].tpCR, "1082-01");
+  }
+}
+
+// ------------------------------------------------------------------------------- wrappers
+
+TEST(Totalizadores, AWrapperReadsItsTextOnce) {
+  const std::string xml = Documento("evtIrrf", "02_04_01", kIrrf);
+  TS5012 t;
+  t.SetXml("");
+  EXPECT_EQ(t.EvtIrrf().Id(), "");
+  t.SetXml(xml);
+  t.SetXml(xml);
+  EXPECT_EQ(t.Xml(), xml);
+  EXPECT_EQ(t.EvtIrrf().InfoIRRF.InfoCRContrib.Count(), 3u);
+}
+
+TEST(Totalizadores, ATextWithoutTheRootIsReportedAndReadsNothing) {
+  TS5001 t;
+  const std::string xml = Documento("evtIrrf", "02_04_01", kIrrf);
+  EXPECT_THROW(t.SetXml(xml), std::exception);
+  EXPECT_EQ(t.Xml(), xml);
+  EXPECT_EQ(t.EvtBasesTrab().Id(), "");
+  EXPECT_EQ(t.EvtBasesTrab().IdeEmpregador.NrInsc, "");
+  EXPECT_FALSE(t.EvtBasesTrab().LerXML());
+}
+
+// Through the processing result: every known kind gets its reader, any other tipo none, and a
+// totalizer is read from the text of its own "tot".
+TEST(Totalizadores, TheProcessingResultCreatesAReaderOnlyForTheFourKinds) {
+  const std::string s5001 = Documento("evtBasesTrab", "02_04_02", kBasesTrab);
+  const std::string s5011 = Documento("evtCS", "02_04_02", kCS);
+  TRetConsultaLote r;
+  r.Leitor().Arquivo(
+      "<eSocial><retornoProcessamentoLoteEventos><retornoEventos><evento Id=\"ID1\">"
+      "<tot tipo=\"S5001\">" +
+      s5001 + "</tot><tot tipo=\"s5011\">" + s5011 + "</tot><tot tipo=\"S5011\">" + s5011 +
+      "</tot><tot tipo=\"S9999\">" + s5011 +
+      "</tot></evento></retornoEventos></retornoProcessamentoLoteEventos></eSocial>");
+  EXPECT_TRUE(r.LerXml()) << r.MsgErroLeitura();
+  ASSERT_EQ(r.RetEventos().Count(), 1u);
+  const auto& tot = r.RetEventos()[0].tot;
+  ASSERT_EQ(tot.Count(), 4u);
+  ASSERT_TRUE(tot[0].Evento);
+  EXPECT_EQ(dynamic_cast<TS5001&>(*tot[0].Evento).EvtBasesTrab().InfoCpCalc.Count(), 2u);
+  EXPECT_FALSE(tot[1].Evento);
+  EXPECT_EQ(tot[1].XML, s5011);
+  ASSERT_TRUE(tot[2].Evento);
+  EXPECT_EQ(tot[2].Evento->TipoEvento(), TTipoEvento::teS5011);
+  EXPECT_EQ(dynamic_cast<TS5011&>(*tot[2].Evento).EvtCS().InfoCS.ideEstab.Count(), 2u);
+  EXPECT_FALSE(tot[3].Evento);
+}
+
 } // namespace
