@@ -5,14 +5,15 @@
 #include <sstream>
 
 TEventos::TEventos(IZEVeeSocial& AOwner)
-    : FOwner(AOwner), FIniciais(AOwner), FTabelas(AOwner), FNaoPeriodicos(AOwner) {}
+    : FOwner(AOwner), FIniciais(AOwner), FTabelas(AOwner), FNaoPeriodicos(AOwner),
+      FPeriodicos(AOwner) {}
 
 std::vector<TeSocialGrupoEventos*> TEventos::Grupos() {
-  return {&FIniciais, &FTabelas, &FNaoPeriodicos};
+  return {&FIniciais, &FTabelas, &FNaoPeriodicos, &FPeriodicos};
 }
 
 std::vector<const TeSocialGrupoEventos*> TEventos::Grupos() const {
-  return {&FIniciais, &FTabelas, &FNaoPeriodicos};
+  return {&FIniciais, &FTabelas, &FNaoPeriodicos, &FPeriodicos};
 }
 
 void TEventos::Clear() {

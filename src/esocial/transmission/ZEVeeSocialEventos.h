@@ -8,6 +8,7 @@
 #include "esocial/core/pcesIniciais.h"
 #include "esocial/core/pcesTabelas.h"
 #include "esocial/events/pcesNaoPeriodicos.h"
+#include "esocial/events/pcesPeriodicos.h"
 
 #include <cstddef>
 #include <istream>
@@ -28,6 +29,7 @@ public:
   TIniciais& Iniciais() { return FIniciais; }
   TTabelas& Tabelas() { return FTabelas; }
   TNaoPeriodicos& NaoPeriodicos() { return FNaoPeriodicos; }
+  TPeriodicos& Periodicos() { return FPeriodicos; }
   TGeradosCollection& Gerados() { return FGerados; }
   // The employer type taken at the last GerarXMLs.
   TEmpregador TipoEmpregador() const { return FTipoEmpregador; }
@@ -60,8 +62,7 @@ private:
   TIniciais FIniciais;
   TTabelas FTabelas;
   TNaoPeriodicos FNaoPeriodicos;
-  // The periodic group (S-1200 to S-1300) comes here, after the non-periodic one, and joins
-  // Grupos() in that order.
+  TPeriodicos FPeriodicos;
   TGeradosCollection FGerados;
   TEmpregador FTipoEmpregador = TEmpregador::tePessoaJuridica;
 };
