@@ -82,6 +82,11 @@ void ProcessoDeTeste::EscreverLinha(const std::string& linha) {
     throw std::runtime_error("cannot write to the test tool");
 }
 
+void ProcessoDeTeste::Terminar() {
+  if (pid_ > 0)
+    kill(pid_, SIGTERM);
+}
+
 int LerPorta(ProcessoDeTeste& p, const std::string& nome) {
   const std::string linha = p.LerLinha();
   if (linha.rfind("PORT ", 0) != 0)

@@ -21,6 +21,8 @@ public:
   // The next line of its output; throws when none comes within the time.
   std::string LerLinha(int timeoutMs = 10000);
   void EscreverLinha(const std::string& linha);
+  // Asks it to end (SIGTERM), for a program that does not end with its input.
+  void Terminar();
 
 private:
   int pid_ = -1;
