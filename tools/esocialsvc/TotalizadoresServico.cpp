@@ -44,9 +44,13 @@ std::string Tag(const std::string& nome, const std::string& valor) {
   return "<" + nome + ">" + EscaparXML(valor) + "</" + nome + ">";
 }
 
+double Centavos(double v) {
+  return std::round(v * 100) / 100;
+}
+
 std::string Valor(double v) {
   char b[64];
-  std::snprintf(b, sizeof b, "%.2f", std::round(v * 100) / 100);
+  std::snprintf(b, sizeof b, "%.2f", Centavos(v));
   return b;
 }
 
@@ -191,7 +195,7 @@ std::string Totalizadores::S5001(const std::string& versao, const std::string& x
   }
   if (estabs.empty())
     return {};
-  const double contribuicao = baseMensal * kAliquotaSegurado;
+  const double contribuicao = Centavos(baseMensal * kAliquotaSegurado);
   periodo.vrDescCP += contribuicao;
   std::string c =
       "<ideEvento>" + Tag("nrRecArqBase", recibo) + Tag("indApuracao", Campo(ide, "indApuracao")) +

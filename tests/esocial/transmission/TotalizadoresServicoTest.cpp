@@ -5,6 +5,9 @@
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "esocial/transmission/pcesS5001.h"
 #include "esocial/transmission/pcesS5002.h"
+#include "esocial/transmission/pcesS5011.h"
+#include "esocial/transmission/pcesS5012.h"
+#include "platform/HttpClient.h"
 #include "support/ComponenteeSocial.h"
 #include "support/XmlOracles.h"
 #include "support/eSocialTestService.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -138,6 +142,101 @@ TEST(TotalizadoresDoServico, APayrollEventYieldsTheBasesItsRubricsImply) {
   ASSERT_EQ(s5002.InfoIrrf[0].basesIrrf.Count(), 1u);
   EXPECT_EQ(s5002.InfoIrrf[0].basesIrrf[0].tpValor, 11);
   EXPECT_DOUBLE_EQ(s5002.InfoIrrf[0].basesIrrf[0].valor, 99.90);
+}
+
+const char* const kS1299 =
+    "<eSocial xmlns=\"http://www.esocial.gov.br/schema/evt/evtFechaEvPer/v02_04_02\">"
+    "<evtFechaEvPer Id=\"ID1112223330000002026010112000000001\"><ideEvento>"
+    "<indApuracao>1</indApuracao><perApur>2018-06</perApur><tpAmb>2</tpAmb><procEmi>1</procEmi>"
+    "<verProc>teste</verProc></ideEvento>"
+    "<ideEmpregador><tpInsc>1</tpInsc><nrInsc>11222333</nrInsc></ideEmpregador><infoFech>"
+    "<evtRemun>S</evtRemun><evtPgtos>N</evtPgtos><evtAqProd>N</evtAqProd><evtComProd>N"
+    "</evtComProd><evtContratAvNP>N</evtContratAvNP><evtInfoComplPer>N</evtInfoComplPer>"
+    "</infoFech></evtFechaEvPer></eSocial>";
+
+// The closing event, signed and sent as a batch of its own straight over HTTPS; returns the
+// protocol of the batch.
+std::string EnviaFechamento(const testenv::ServicoeSocialDeTeste& servico) {
+  const testenv::TestCertificates& certs = testenv::Certs();
+  TDFeSSL ssl;
+  ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+  ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+  ssl.SetSSLDgst(TSSLDgst::dgstSHA256);
+  ssl.SetArquivoPFX(certs.companyPfx.string());
+  ssl.SetSenha(certs.password);
+  std::string evento = ssl.Assinar(kS1299, "eSocial", "evtFechaEvPer", "", "", "", "ID");
+  if (evento.starts_with("<?xml"))
+    evento.erase(0, evento.find("?>") + 2);
+  const std::string lote =
+      "<eSocial xmlns=\"http://www.esocial.gov.br/schema/lote/eventos/envio/v1_1_1\">"
+      "<envioLoteEventos grupo=\"3\"><ideEmpregador><tpInsc>1</tpInsc><nrInsc>11222333</nrInsc>"
+      "</ideEmpregador><ideTransmissor><tpInsc>1</tpInsc><nrInsc>11222333000181</nrInsc>"
+      "</ideTransmissor><eventos><evento Id=\"ID1112223330000002026010112000000001\">" +
+      evento + "</evento></eventos></envioLoteEventos></eSocial>";
+  const platform::TlsClientIdentity identidade(testenv::readFile(certs.companyCertPem),
+                                               testenv::readFile(certs.companyKeyPem));
+  platform::HttpRequest pedido;
+  pedido.url = servico.Url("/servicos/empregador/enviarloteeventos/WsEnviarLoteEventos.svc");
+  pedido.headers = {"Content-Type: text/xml; charset=utf-8",
+                    "SOAPAction: \"http://www.esocial.gov.br/servicos/empregador/lote/eventos/"
+                    "envio/v1_1_0/ServicoEnviarLoteEventos/EnviarLoteEventos\""};
+  pedido.body = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+                "<EnviarLoteEventos xmlns=\"http://www.esocial.gov.br/servicos/empregador/lote/"
+                "eventos/envio/v1_1_0\"><loteEventos>" +
+                lote + "</loteEventos></EnviarLoteEventos></s:Body></s:Envelope>";
+  pedido.identity = &identidade;
+  pedido.extraCaBundle = certs.caCertPem.string();
+  platform::HttpClient cliente;
+  const std::string resposta = cliente.Post(pedido).body;
+  std::smatch m;
+  EXPECT_TRUE(std::regex_search(resposta, m, std::regex("<protocoloEnvio>([^<]+)<"))) << resposta;
+  return m.size() > 1 ? m[1].str() : std::string();
+}
+
+TEST(TotalizadoresDoServico, AClosingYieldsThePeriodsTotals) {
+  Envio t;
+  ASSERT_TRUE(t.comp.Eventos().LoadFromIni(Fixture("S1200-completo.ini").string()));
+  TRetConsultaLote& remuneracao = t.EnviaEConsulta();
+  ASSERT_EQ(remuneracao.RetEventos().Count(), 1u);
+  ASSERT_EQ(remuneracao.RetEventos()[0].tot.Count(), 1u); // no income tax declared
+
+  const std::string protocolo = EnviaFechamento(t.servico);
+  ASSERT_TRUE(t.comp.Consultar(protocolo));
+  TRetConsultaLote& r = t.comp.WebServices().ConsultaLote().RetConsultaLote();
+  EXPECT_EQ(r.MsgErroLeitura(), "");
+  ASSERT_EQ(r.RetEventos().Count(), 1u);
+  const TRetEventosCollectionItem& evento = r.RetEventos()[0];
+  ASSERT_EQ(evento.Processamento.cdResposta, 201);
+  ASSERT_EQ(evento.tot.Count(), 2u);
+  ASSERT_EQ(evento.tot[0].tipo, "S5011");
+  ASSERT_EQ(evento.tot[1].tipo, "S5012");
+  VerificaTotalizador(evento.tot[0], "evtCS-v02_04_02.xsd");
+  VerificaTotalizador(evento.tot[1], "evtIrrf-v02_04_02.xsd");
+
+  // Both contracts' June rubrics, by establishment, workplace and category.
+  const auto& cs = dynamic_cast<TS5011&>(*evento.tot[0].Evento).EvtCS().InfoCS;
+  EXPECT_EQ(cs.nrRecArqBase, evento.Recibo.nrRecibo);
+  EXPECT_EQ(cs.indExistInfo, 1);
+  EXPECT_DOUBLE_EQ(cs.InfoCpSeg.vrDescCP, 201.79); // 11% of 1834.46
+  ASSERT_EQ(cs.ideEstab.Count(), 2u);
+  EXPECT_EQ(cs.ideEstab[0].NrInsc, "11222333000181");
+  ASSERT_EQ(cs.ideEstab[0].ideLotacao.Count(), 1u);
+  EXPECT_EQ(cs.ideEstab[0].ideLotacao[0].codLotacao, "LOT01");
+  ASSERT_EQ(cs.ideEstab[0].ideLotacao[0].basesremun.Count(), 1u);
+  EXPECT_EQ(cs.ideEstab[0].ideLotacao[0].basesremun[0].codCateg, 101);
+  EXPECT_DOUBLE_EQ(cs.ideEstab[0].ideLotacao[0].basesremun[0].basesCp.vrBcCp00, 1334.46);
+  EXPECT_EQ(cs.ideEstab[1].NrInsc, "11222333000262");
+  ASSERT_EQ(cs.ideEstab[1].ideLotacao.Count(), 1u);
+  EXPECT_EQ(cs.ideEstab[1].ideLotacao[0].basesremun[0].codCateg, 103);
+  EXPECT_DOUBLE_EQ(cs.ideEstab[1].ideLotacao[0].basesremun[0].basesCp.vrBcCp00, 500);
+  ASSERT_EQ(cs.infoCRContrib.Count(), 1u);
+  EXPECT_DOUBLE_EQ(cs.infoCRContrib[0].vrCR, 201.79);
+
+  const auto& irrf = dynamic_cast<TS5012&>(*evento.tot[1].Evento).EvtIrrf();
+  EXPECT_EQ(irrf.IdeEvento.perApur, "2018-06");
+  EXPECT_EQ(irrf.InfoIRRF.nrRecArqBase, evento.Recibo.nrRecibo);
+  EXPECT_EQ(irrf.InfoIRRF.indExistInfo, 3);
+  EXPECT_EQ(irrf.InfoIRRF.InfoCRContrib.Count(), 0u);
 }
 
 } // namespace
