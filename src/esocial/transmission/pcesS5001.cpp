@@ -3,13 +3,7 @@
 namespace pcesS5001 {
 
 void TEvtBasesTrab::LerConteudo(TLeituraTotalizador& L) {
-  if (L.Grupo(2, "ideEvento")) {
-    L.Texto("nrRecArqBase", IdeEvento.nrRecArqBase);
-    L.Codigo("IndApuracao", IdeEvento.IndApuracao, StrTotpIndApuracao);
-    L.Texto("perApur", IdeEvento.perApur);
-  }
-  if (L.Grupo(2, "ideEmpregador"))
-    L.Inscricao(IdeEmpregador);
+  LerIdeEventoEEmpregador(L);
   if (L.Grupo(2, "ideTrabalhador")) {
     L.Texto("cpfTrab", IdeTrabalhador.cpfTrab);
     L.Lista(3, "procJudTrab", IdeTrabalhador.procJudTrab, [&](TProcJudTrabCollectionItem& p) {

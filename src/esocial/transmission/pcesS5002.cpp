@@ -24,13 +24,7 @@ void LerPgtoExt(TLeituraTotalizador& L, TidePgtoExt& p) {
 } // namespace
 
 void TEvtIrrfBenef::LerConteudo(TLeituraTotalizador& L) {
-  if (L.Grupo(2, "ideEvento")) {
-    L.Texto("nrRecArqBase", IdeEvento.nrRecArqBase);
-    L.Codigo("IndApuracao", IdeEvento.IndApuracao, StrTotpIndApuracao);
-    L.Texto("perApur", IdeEvento.perApur);
-  }
-  if (L.Grupo(2, "ideEmpregador"))
-    L.Inscricao(IdeEmpregador);
+  LerIdeEventoEEmpregador(L);
   if (L.Grupo(2, "ideTrabalhador"))
     L.Texto("cpfTrab", IdeTrabalhador.cpfTrab);
   if (L.Grupo(2, "infoDep"))

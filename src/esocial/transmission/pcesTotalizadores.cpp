@@ -105,6 +105,16 @@ bool TEventoTotalizador::LerXML() {
   return FErros.empty();
 }
 
+void TEventoTotalizador::LerIdeEventoEEmpregador(TLeituraTotalizador& L) {
+  if (L.Grupo(2, "ideEvento")) {
+    L.Texto("nrRecArqBase", IdeEvento.nrRecArqBase);
+    L.Codigo("IndApuracao", IdeEvento.IndApuracao, StrTotpIndApuracao);
+    L.Texto("perApur", IdeEvento.perApur);
+  }
+  if (L.Grupo(2, "ideEmpregador"))
+    L.Inscricao(IdeEmpregador);
+}
+
 // ------------------------------------------------------------------------------- wrapper
 
 std::string TTotalizadorBase::Xml() const {

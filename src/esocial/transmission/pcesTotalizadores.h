@@ -81,6 +81,8 @@ public:
 protected:
   virtual const char* Raiz() const = 0;
   virtual void LerConteudo(TLeituraTotalizador& L) = 0;
+  // "ideEvento" with its three fields and "ideEmpregador", as the worker totalizers hold them.
+  void LerIdeEventoEEmpregador(TLeituraTotalizador& L);
 
 private:
   std::string FId;

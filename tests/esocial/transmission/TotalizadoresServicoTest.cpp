@@ -8,6 +8,7 @@
 #include "esocial/transmission/pcesS5011.h"
 #include "esocial/transmission/pcesS5012.h"
 #include "platform/HttpClient.h"
+#include "support/ComponenteAssinador.h"
 #include "support/ComponenteeSocial.h"
 #include "support/XmlOracles.h"
 #include "support/eSocialTestService.h"
@@ -158,13 +159,8 @@ const char* const kS1299 =
 // protocol of the batch.
 std::string EnviaFechamento(const testenv::ServicoeSocialDeTeste& servico) {
   const testenv::TestCertificates& certs = testenv::Certs();
-  TDFeSSL ssl;
-  ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
-  ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-  ssl.SetSSLDgst(TSSLDgst::dgstSHA256);
-  ssl.SetArquivoPFX(certs.companyPfx.string());
-  ssl.SetSenha(certs.password);
-  std::string evento = ssl.Assinar(kS1299, "eSocial", "evtFechaEvPer", "", "", "", "ID");
+  testenv::ComponenteAssinador assinador(TVersaoeSocial::ve02_04_02);
+  std::string evento = assinador.ssl.Assinar(kS1299, "eSocial", "evtFechaEvPer", "", "", "", "ID");
   if (evento.starts_with("<?xml"))
     evento.erase(0, evento.find("?>") + 2);
   const std::string lote =

@@ -7,7 +7,7 @@
 #include "esocial/transmission/pcesS5002.h"
 #include "esocial/transmission/pcesS5011.h"
 #include "esocial/transmission/pcesS5012.h"
-#include "support/TestCertificates.h"
+#include "support/ComponenteAssinador.h"
 #include "support/TestEnv.h"
 #include "support/XmlOracles.h"
 
@@ -29,15 +29,9 @@ std::string Documento(const std::string& evento, const std::string& versao,
 // Signs the document as eSocial would and checks it against the official schema.
 std::string AssinadoEValidado(const std::string& evento, const std::string& versao,
                               const std::string& conteudo) {
-  const testenv::TestCertificates& certs = testenv::TestCertificates::Shared();
-  TDFeSSL ssl;
-  ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
-  ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-  ssl.SetSSLDgst(TSSLDgst::dgstSHA256);
-  ssl.SetArquivoPFX(certs.companyPfx.string());
-  ssl.SetSenha(certs.password);
-  const std::string xml =
-      ssl.Assinar(Documento(evento, versao, conteudo), "eSocial", evento, "", "", "", "ID");
+  testenv::ComponenteAssinador assinador(TVersaoeSocial::ve02_04_02);
+  const std::string xml = assinador.ssl.Assinar(Documento(evento, versao, conteudo), "eSocial",
+                                                evento, "", "", "", "ID");
   TempDir dir;
   const auto arquivo = dir / (evento + ".xml");
   testenv::writeFile(arquivo, xml);
