@@ -33,7 +33,7 @@ std::string Trocar(std::string s, const std::string& de, const std::string& para
 }
 
 struct Envio {
-  Envio() {
+  explicit Envio(TVersaoeSocial v) : base(v) {
     TConfiguracoeseSocial& conf = comp.Configuracoes();
     conf.Geral().SetSSLLib(TSSLLib::libWinCrypt);
     conf.Geral().SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
@@ -64,7 +64,7 @@ struct Envio {
 
   testenv::ServicoeSocialDeTeste servico;
   testenv::TempDir pasta;
-  testenv::ComponenteeSocial base{TVersaoeSocial::ve02_04_02};
+  testenv::ComponenteeSocial base;
   TZEVeeSocial& comp = base.comp;
 };
 
@@ -79,8 +79,16 @@ void VerificaTotalizador(const TtotCollectionItem& t, const std::string& esquema
   EXPECT_TRUE(a.ok) << a.saida;
 }
 
-TEST(TotalizadoresDoServico, APayrollEventYieldsTheBasesItsRubricsImply) {
-  Envio t;
+// Both layouts: the totalizers follow the layout of the event they come from.
+class TotalizadoresDoServico : public ::testing::TestWithParam<TVersaoeSocial> {
+protected:
+  std::string Esquema(const std::string& evento) const {
+    return evento + "-v" + TVersaoeSocialToStr(GetParam()) + ".xsd";
+  }
+};
+
+TEST_P(TotalizadoresDoServico, APayrollEventYieldsTheBasesItsRubricsImply) {
+  Envio t(GetParam());
   // The table declares rubric 1001 no contribution base but an income-tax base; rubric 1000,
   // never declared, counts as a monthly contribution base.
   std::string tabela = testenv::readFile(Fixture("S1010-inclusao.ini"));
@@ -99,8 +107,8 @@ TEST(TotalizadoresDoServico, APayrollEventYieldsTheBasesItsRubricsImply) {
   ASSERT_EQ(evento.tot.Count(), 2u);
   ASSERT_EQ(evento.tot[0].tipo, "S5001");
   ASSERT_EQ(evento.tot[1].tipo, "S5002");
-  VerificaTotalizador(evento.tot[0], "evtBasesTrab-v02_04_02.xsd");
-  VerificaTotalizador(evento.tot[1], "evtIrrfBenef-v02_04_02.xsd");
+  VerificaTotalizador(evento.tot[0], Esquema("evtBasesTrab"));
+  VerificaTotalizador(evento.tot[1], Esquema("evtIrrfBenef"));
 
   // June's rubrics of each contract; the earlier period's rubric (infoPerAnt) is not June's.
   auto& s5001 = dynamic_cast<TS5001&>(*evento.tot[0].Evento).EvtBasesTrab();
@@ -146,7 +154,7 @@ TEST(TotalizadoresDoServico, APayrollEventYieldsTheBasesItsRubricsImply) {
 }
 
 const char* const kS1299 =
-    "<eSocial xmlns=\"http://www.esocial.gov.br/schema/evt/evtFechaEvPer/v02_04_02\">"
+    "<eSocial xmlns=\"http://www.esocial.gov.br/schema/evt/evtFechaEvPer/v{versao}\">"
     "<evtFechaEvPer Id=\"ID1112223330000002026010112000000001\"><ideEvento>"
     "<indApuracao>1</indApuracao><perApur>2018-06</perApur><tpAmb>2</tpAmb><procEmi>1</procEmi>"
     "<verProc>teste</verProc></ideEvento>"
@@ -157,10 +165,11 @@ const char* const kS1299 =
 
 // The closing event, signed and sent as a batch of its own straight over HTTPS; returns the
 // protocol of the batch.
-std::string EnviaFechamento(const testenv::ServicoeSocialDeTeste& servico) {
+std::string EnviaFechamento(const testenv::ServicoeSocialDeTeste& servico, TVersaoeSocial v) {
   const testenv::TestCertificates& certs = testenv::Certs();
   testenv::ComponenteAssinador assinador(TVersaoeSocial::ve02_04_02);
-  std::string evento = assinador.ssl.Assinar(kS1299, "eSocial", "evtFechaEvPer", "", "", "", "ID");
+  std::string evento = assinador.ssl.Assinar(Trocar(kS1299, "{versao}", TVersaoeSocialToStr(v)),
+                                             "eSocial", "evtFechaEvPer", "", "", "", "ID");
   if (evento.starts_with("<?xml"))
     evento.erase(0, evento.find("?>") + 2);
   const std::string lote =
@@ -189,14 +198,14 @@ std::string EnviaFechamento(const testenv::ServicoeSocialDeTeste& servico) {
   return m.size() > 1 ? m[1].str() : std::string();
 }
 
-TEST(TotalizadoresDoServico, AClosingYieldsThePeriodsTotals) {
-  Envio t;
+TEST_P(TotalizadoresDoServico, AClosingYieldsThePeriodsTotals) {
+  Envio t(GetParam());
   ASSERT_TRUE(t.comp.Eventos().LoadFromIni(Fixture("S1200-completo.ini").string()));
   TRetConsultaLote& remuneracao = t.EnviaEConsulta();
   ASSERT_EQ(remuneracao.RetEventos().Count(), 1u);
   ASSERT_EQ(remuneracao.RetEventos()[0].tot.Count(), 1u); // no income tax declared
 
-  const std::string protocolo = EnviaFechamento(t.servico);
+  const std::string protocolo = EnviaFechamento(t.servico, GetParam());
   ASSERT_TRUE(t.comp.Consultar(protocolo));
   TRetConsultaLote& r = t.comp.WebServices().ConsultaLote().RetConsultaLote();
   EXPECT_EQ(r.MsgErroLeitura(), "");
@@ -206,8 +215,8 @@ TEST(TotalizadoresDoServico, AClosingYieldsThePeriodsTotals) {
   ASSERT_EQ(evento.tot.Count(), 2u);
   ASSERT_EQ(evento.tot[0].tipo, "S5011");
   ASSERT_EQ(evento.tot[1].tipo, "S5012");
-  VerificaTotalizador(evento.tot[0], "evtCS-v02_04_02.xsd");
-  VerificaTotalizador(evento.tot[1], "evtIrrf-v02_04_02.xsd");
+  VerificaTotalizador(evento.tot[0], Esquema("evtCS"));
+  VerificaTotalizador(evento.tot[1], Esquema("evtIrrf"));
 
   // Both contracts' June rubrics, by establishment, workplace and category.
   const auto& cs = dynamic_cast<TS5011&>(*evento.tot[0].Evento).EvtCS().InfoCS;
@@ -234,5 +243,9 @@ TEST(TotalizadoresDoServico, AClosingYieldsThePeriodsTotals) {
   EXPECT_EQ(irrf.InfoIRRF.indExistInfo, 3);
   EXPECT_EQ(irrf.InfoIRRF.InfoCRContrib.Count(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Leiautes, TotalizadoresDoServico,
+                         ::testing::Values(TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02),
+                         [](const auto& info) { return "v" + TVersaoeSocialToStr(info.param); });
 
 } // namespace
