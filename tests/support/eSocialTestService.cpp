@@ -39,6 +39,8 @@ ServicoeSocialDeTeste::ServicoeSocialDeTeste()
            "\r\nConsultarLoteEventos=" +
            Url("/servicos/empregador/consultarloteeventos/WsConsultarLoteEventos.svc") + "\r\n";
   writeFile(ArquivoServicos(), ini);
+  // Totalizers are signed; the test company's certificate stands in for eSocial's.
+  Comando("assinante " + Certs().password + " " + Certs().companyPfx.string());
 }
 
 std::string ServicoeSocialDeTeste::Url(const std::string& caminho) const {

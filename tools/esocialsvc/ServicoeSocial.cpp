@@ -123,6 +123,11 @@ Servico::Servico(std::string pastaSchemas, std::string pastaRegistro,
     std::filesystem::create_directories(registro_);
 }
 
+void Servico::DefinirAssinante(const std::string& arquivoPfx, const std::string& senha) {
+  std::lock_guard<std::mutex> trava(mutex_);
+  totalizadores_.DefinirAssinante(arquivoPfx, senha);
+}
+
 void Servico::DefinirForma(Forma f) {
   std::lock_guard<std::mutex> l(mutex_);
   forma_ = f;
@@ -236,6 +241,7 @@ void Servico::ProcessarEvento(EventoRecebido& e, std::size_t indice) {
     return;
   e.recibo = "1.2." + Numero(++recibos_, 19);
   e.hash = ssl_.CalcHash(e.xml, TSSLDgst::dgstSHA256, TSSLHashOutput::outBase64);
+  e.totalizadores = totalizadores_.Processar(nome, ns.substr(barra + 2), e.xml, e.recibo);
 }
 
 std::string Servico::RetornoEnvio(int cd, const std::string& desc,
@@ -345,9 +351,9 @@ std::string Servico::RetornoEvento(const LoteRecebido& lote, const EventoRecebid
 }
 
 // The one place where a processed event's result gets the totalizers eSocial computes from
-// it: each as <tot tipo="S5001">...</tot> after the event's own result. None yet.
-std::string Servico::TotalizadoresDoEvento(const LoteRecebido&, const EventoRecebido&) {
-  return {};
+// it: each as <tot tipo="S5001">...</tot> after the event's own result.
+std::string Servico::TotalizadoresDoEvento(const LoteRecebido&, const EventoRecebido& e) {
+  return e.totalizadores;
 }
 
 // ------------------------------------------------------------------------------- envelope

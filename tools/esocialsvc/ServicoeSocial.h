@@ -4,6 +4,7 @@
 // message against the official schemas and every event's signature, keeps the batches it
 // received by protocol, and writes the answers of the send and query services.
 
+#include "TotalizadoresServico.h"
 #include "dfe/ZEVeDFeSSL.h"
 
 #include <map>
@@ -48,6 +49,7 @@ struct EventoRecebido {
   std::string recibo; // empty when rejected
   std::string hash;
   std::vector<Ocorrencia> ocorrencias;
+  std::string totalizadores; // the "tot" elements of its result
 };
 
 struct LoteRecebido {
@@ -81,6 +83,7 @@ public:
   void DefinirConsultasPendentes(int n);               // queries answered 101 before the result
   void DefinirAtrasoMs(int ms);                        // the wait of the no-answer form
   void EnfileirarArquivo(const std::string& conteudo); // served byte for byte, in order
+  void DefinirAssinante(const std::string& arquivoPfx, const std::string& senha);
 
 private:
   Resposta Enviar(const std::string& acaoSoap, const std::string& corpo);
@@ -102,6 +105,7 @@ private:
   std::string schemas_, registro_;
   TDFeSSL ssl_;
   std::map<std::string, LoteRecebido> lotes_;
+  Totalizadores totalizadores_;
   std::vector<std::string> fila_;
   Forma forma_ = Forma::Normal;
   int pendentes_ = 1;

@@ -107,6 +107,12 @@ std::string Comando(esocialsvc::Servico& servico, const std::string& linha) {
     if (!ok)
       return "ERRO arquivo ilegível";
     servico.EnfileirarArquivo(conteudo);
+  } else if (cmd == "assinante") {
+    // The password comes first and the file after it, so the file name may hold blanks.
+    const std::size_t espaco = arg.find(' ');
+    if (espaco == std::string::npos)
+      return "ERRO uso: assinante SENHA ARQUIVO_PFX";
+    servico.DefinirAssinante(arg.substr(espaco + 1), arg.substr(0, espaco));
   } else {
     return "ERRO comando desconhecido";
   }

@@ -1,10 +1,122 @@
 #pragma once
 
+// What the four totalizers that eSocial returns with a processed event share: the wrapper the
+// processing result holds them by, the members common to their events, and the rules by which
+// each of them reads its document.
+
+#include "dfe/pcnLeitor.h"
+#include "esocial/core/pcesCommon.h"
 #include "esocial/core/pcesEventoeSocial.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The totalizer object for the `tipo` of a returned "tot" ("S5001", "S5002", "S5011",
 // "S5012", letter case counts); null for any other kind.
 std::shared_ptr<IEventoeSocial> CriarTotalizador(const std::string& tipo);
+
+// Field readings from the group extracted last. A value that is not what its field holds is
+// reported in the event's errors and leaves the field as it was, so one bad figure neither
+// stops the reading nor passes for a real one.
+class TLeituraTotalizador {
+public:
+  TLeituraTotalizador(TLeitor& Leitor, std::string& Erros) : FLeitor(Leitor), FErros(Erros) {}
+
+  // The item-th group `Tag` inside the group of level `Nivel` - 1; false when absent.
+  bool Grupo(int Nivel, const std::string& Tag, int Item = 1);
+  // Every group `Tag` at `Nivel`, in document order: each found adds an item and is read
+  // into it.
+  template <class TLista, class Ler>
+  void Lista(int Nivel, const std::string& Tag, TLista& L, Ler ler) {
+    for (int k = 1; Grupo(Nivel, Tag, k); ++k)
+      ler(L.Add());
+  }
+
+  void Texto(const std::string& Tag, std::string& Campo);
+  // Digits of the content (a revenue code written "1082-01" is 108201), sign kept.
+  void Inteiro(const std::string& Tag, int& Campo);
+  // "." or "," as the decimal point.
+  void Decimal(const std::string& Tag, double& Campo);
+  // A number written in full; an empty field is 0.
+  void InteiroDeTexto(const std::string& Tag, int& Campo);
+  // A code of the layout's table; absent or unknown gives the type's first value.
+  template <class T>
+  void Codigo(const std::string& Tag, T& Campo, T (*De)(bool&, std::string_view)) {
+    std::string texto;
+    Texto(Tag, texto);
+    bool ok = false;
+    const T v = De(ok, texto);
+    Campo = ok ? v : T{};
+  }
+
+  void Inscricao(TInscricao& Inscricao);
+
+private:
+  void Erro(const std::string& Tag, const std::string& Msg);
+
+  TLeitor& FLeitor;
+  std::string& FErros;
+  std::string FGrupoAtual;
+};
+
+// The members every totalizer event has, and its reading: the root element, its Id, then the
+// event's own tree.
+class TEventoTotalizador {
+public:
+  virtual ~TEventoTotalizador() = default;
+
+  TLeitor Leitor;
+  TIdeEvento5 IdeEvento;
+  TIdeEmpregador IdeEmpregador;
+
+  const std::string& Id() const { return FId; }
+  const std::string& XML() const { return FXML; }
+  // What could not be read, one line per value; empty after a clean reading.
+  const std::string& MsgErroLeitura() const { return FErros; }
+
+  // Reads the `Arquivo` of `Leitor`; true when the root element was found and every value read.
+  bool LerXML();
+
+protected:
+  virtual const char* Raiz() const = 0;
+  virtual void LerConteudo(TLeituraTotalizador& L) = 0;
+  // "ideEvento" with its three fields and "ideEmpregador", as the worker totalizers hold them.
+  void LerIdeEventoEEmpregador(TLeituraTotalizador& L);
+
+private:
+  std::string FId;
+  std::string FXML;
+  std::string FErros;
+};
+
+// The object the processing result holds for one totalizer: it owns the event and hands it
+// the document to read.
+class TTotalizadorBase : public IEventoeSocial {
+public:
+  std::string Xml() const override;
+  // The same text again reads nothing; a document whose values cannot all be read raises
+  // with what failed, after reading everything else.
+  void SetXml(const std::string& Value) override;
+  TTipoEvento TipoEvento() const override { return FTipo; }
+
+protected:
+  TTotalizadorBase(TTipoEvento Tipo, TEventoTotalizador& Evento) : FTipo(Tipo), FEvento(Evento) {}
+
+private:
+  TTipoEvento FTipo;
+  TEventoTotalizador& FEvento;
+};
+
+template <class TEvento, TTipoEvento Tipo> class TTotalizador : public TTotalizadorBase {
+public:
+  TTotalizador() : TTotalizadorBase(Tipo, FEvt) {}
+  TTotalizador(const TTotalizador&) = delete;
+  TTotalizador& operator=(const TTotalizador&) = delete;
+
+  TEvento& Evento() { return FEvt; }
+  const TEvento& Evento() const { return FEvt; }
+
+private:
+  TEvento FEvt;
+};
