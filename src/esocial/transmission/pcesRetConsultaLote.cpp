@@ -101,8 +101,15 @@ void TRetConsultaLote::LerTotalizadores(TRetEventosCollectionItem& item) {
     t.tipo = retorno::AtributoXml(tot, "tipo", true);
     t.XML = ConteudoDoTot(tot);
     t.Evento = CriarTotalizador(t.tipo);
-    if (t.Evento)
+    if (!t.Evento)
+      continue;
+    // One unreadable totalizer is reported; the others of the event are still read.
+    try {
       t.Evento->SetXml(t.XML);
+    } catch (const std::exception& e) {
+      item.ErroLeitura += (item.ErroLeitura.empty() ? "" : "\r\n") + std::string(e.what());
+      RegistrarErro("Evento " + item.Id + ": " + e.what());
+    }
   }
 }
 

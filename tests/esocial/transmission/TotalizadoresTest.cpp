@@ -561,4 +561,24 @@ TEST(Totalizadores, TheProcessingResultCreatesAReaderOnlyForTheFourKinds) {
   EXPECT_FALSE(tot[3].Evento);
 }
 
+// One unreadable totalizer is reported on its event; the totalizers after it are still read.
+TEST(Totalizadores, AnUnreadableTotalizerDoesNotLoseTheNextOne) {
+  const std::string s5011 = Documento("evtCS", "02_04_02", kCS);
+  const std::string semRaiz = Documento("evtIrrf", "02_04_01", kIrrf);
+  TRetConsultaLote r;
+  r.Leitor().Arquivo(
+      "<eSocial><retornoProcessamentoLoteEventos><retornoEventos><evento Id=\"ID1\">"
+      "<tot tipo=\"S5001\">" +
+      semRaiz + "</tot><tot tipo=\"S5011\">" + s5011 +
+      "</tot></evento></retornoEventos></retornoProcessamentoLoteEventos></eSocial>");
+  EXPECT_FALSE(r.LerXml());
+  EXPECT_NE(r.MsgErroLeitura().find("ID1"), std::string::npos) << r.MsgErroLeitura();
+  ASSERT_EQ(r.RetEventos().Count(), 1u);
+  const auto& evento = r.RetEventos()[0];
+  EXPECT_FALSE(evento.ErroLeitura.empty());
+  ASSERT_EQ(evento.tot.Count(), 2u);
+  ASSERT_TRUE(evento.tot[1].Evento);
+  EXPECT_EQ(dynamic_cast<TS5011&>(*evento.tot[1].Evento).EvtCS().InfoCS.ideEstab.Count(), 2u);
+}
+
 } // namespace
