@@ -227,3 +227,11 @@ void LerInfoContrato(const TLeitorIniEvento& Ini, TInfoContrato& Contrato,
     Contrato.observacoes.Add().observacao = o;
   });
 }
+
+void LerIdeVinculo(const TLeitorIniEvento& Ini, TIdeVinculo& IdeVinculo, bool LeCodCateg) {
+  IdeVinculo.cpfTrab = Ini.Texto("ideVinculo", "cpfTrab");
+  IdeVinculo.nisTrab = Ini.Texto("ideVinculo", "nisTrab");
+  IdeVinculo.matricula = Ini.Texto("ideVinculo", "matricula");
+  if (LeCodCateg)
+    IdeVinculo.codCateg = Ini.Inteiro("ideVinculo", "codCateg");
+}

@@ -21,3 +21,6 @@ struct TLeituraContrato {
 // infoContrato with its pay, duration, place of work, hours, unions, permit and observations.
 void LerInfoContrato(const TLeitorIniEvento& Ini, TInfoContrato& Contrato,
                      const TLeituraContrato& Como);
+
+// The worker and bond of the events that name a contract; codCateg only where the event reads it.
+void LerIdeVinculo(const TLeitorIniEvento& Ini, TIdeVinculo& IdeVinculo, bool LeCodCateg = false);

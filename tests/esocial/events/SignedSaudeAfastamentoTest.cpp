@@ -1,0 +1,95 @@
+// The leave, notice, intermittent call, accident, health and exposure events in both layout
+// versions: signed with a certificate made for the test, validated against the official
+// schema, saved where the group saves them, and checked again from the file by xmllint and
+// xmlsec1.
+
+#include "SaudeAfastamentoFixtures.h"
+
+#include "support/ComponenteAssinador.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Caso {
+  const char* nome;
+  TTipoEvento tipo;
+  std::function<TeSocialEvento&(TNaoPeriodicos&)> adiciona;
+};
+
+struct Combinacao {
+  Caso caso;
+  TVersaoeSocial versao;
+};
+
+void PrintTo(const Combinacao& c, std::ostream* os) {
+  *os << c.caso.nome << "_" << TVersaoeSocialToStr(c.versao);
+}
+
+template <class Lista, class Evento>
+std::function<TeSocialEvento&(TNaoPeriodicos&)> Adiciona(Lista TNaoPeriodicos::*lista,
+                                                         void (*preenche)(Evento&)) {
+  return [lista, preenche](TNaoPeriodicos& g) -> TeSocialEvento& {
+    Evento& e = (g.*lista).Add().Evento();
+    preenche(e);
+    return e;
+  };
+}
+
+const Caso kCasos[] = {
+    {"S2210_Reabertura", TTipoEvento::teS2210,
+     Adiciona(&TNaoPeriodicos::S2210, PreencheCATReabertura)},
+    {"S2210_Inicial", TTipoEvento::teS2210, Adiciona(&TNaoPeriodicos::S2210, PreencheCATInicial)},
+    {"S2220", TTipoEvento::teS2220, Adiciona(&TNaoPeriodicos::S2220, PreencheAso)},
+    {"S2230_Inicio", TTipoEvento::teS2230,
+     Adiciona(&TNaoPeriodicos::S2230, PreencheInicioAfastamento)},
+    {"S2230_Fim", TTipoEvento::teS2230, Adiciona(&TNaoPeriodicos::S2230, PreencheFimAfastamento)},
+    {"S2230_Retificacao", TTipoEvento::teS2230,
+     Adiciona(&TNaoPeriodicos::S2230, PreencheRetificacaoAfastamento)},
+    {"S2240_Inicio", TTipoEvento::teS2240,
+     Adiciona(&TNaoPeriodicos::S2240, PreencheInicioExposicao)},
+    {"S2240_AlteracaoEFim", TTipoEvento::teS2240,
+     Adiciona(&TNaoPeriodicos::S2240, PreencheAlteracaoEFimExposicao)},
+    {"S2241", TTipoEvento::teS2241,
+     Adiciona(&TNaoPeriodicos::S2241, PreencheInsalubridadeAposentadoria)},
+    {"S2250_Aviso", TTipoEvento::teS2250, Adiciona(&TNaoPeriodicos::S2250, PreencheAvisoPrevio)},
+    {"S2250_Cancelamento", TTipoEvento::teS2250,
+     Adiciona(&TNaoPeriodicos::S2250, PreencheCancelamentoAviso)},
+    {"S2260", TTipoEvento::teS2260, Adiciona(&TNaoPeriodicos::S2260, PreencheConvocacao)},
+};
+
+class SaudeAfastamentoAssinadoTest : public ::testing::TestWithParam<Combinacao> {};
+
+} // namespace
+
+TEST_P(SaudeAfastamentoAssinadoTest, SignsValidatesAndSavesACheckableFile) {
+  const Combinacao& c = GetParam();
+  testenv::ComponenteAssinador comp(c.versao);
+  TNaoPeriodicos grupo(comp.owner);
+  TeSocialEvento& evento = c.caso.adiciona(grupo);
+
+  ASSERT_NO_THROW(grupo.GerarXMLs());
+  EXPECT_EQ(evento.Gerador().ListaDeAlertas().size(), 0u)
+      << evento.Gerador().ListaDeAlertas().front();
+  grupo.SaveToFiles();
+  ASSERT_EQ(comp.owner.gerados.Count(), 1u);
+  EXPECT_EQ(comp.owner.gerados[0].TipoEvento, c.caso.tipo);
+  comp.VerificaArquivos();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Eventos, SaudeAfastamentoAssinadoTest, ::testing::ValuesIn([] {
+      std::vector<Combinacao> v;
+      for (const Caso& caso : kCasos)
+        for (TVersaoeSocial ver : {TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02})
+          v.push_back({caso, ver});
+      return v;
+    }()),
+    [](const auto& info) {
+      return std::string(info.param.caso.nome) + "_" + TVersaoeSocialToStr(info.param.versao);
+    });
