@@ -24,3 +24,7 @@ void LerInfoContrato(const TLeitorIniEvento& Ini, TInfoContrato& Contrato,
 
 // The worker and bond of the events that name a contract; codCateg only where the event reads it.
 void LerIdeVinculo(const TLeitorIniEvento& Ini, TIdeVinculo& IdeVinculo, bool LeCodCateg = false);
+// A Brazilian address, read only when its tpLograd is given; sections name the complement
+// differently.
+void LerEnderecoBrasil(const TLeitorIniEvento& Ini, const std::string& Secao,
+                       const std::string& ChaveComplemento, TBrasil& Endereco);

@@ -50,18 +50,7 @@ bool TEvtConvInterm::LerArqIni(const std::string& AIniString) {
   info.jornada.codHorContrat = ini.Texto("jornada", "codHorContrat");
   info.jornada.dscJornada = ini.Texto("jornada", "dscJornada");
   info.localTrab.indLocal = ini.Texto("localTrab", "indLocal");
-  const std::string s = "localTrabInterm";
-  if (ini.Presente(s, "tpLograd")) {
-    TBrasil& end = info.localTrab.localTrabInterm;
-    end.TpLograd = ini.Texto(s, "tpLograd");
-    end.DscLograd = ini.Texto(s, "dscLograd");
-    end.NrLograd = ini.Texto(s, "nrLograd");
-    end.Complemento = ini.Texto(s, "complem");
-    end.Bairro = ini.Texto(s, "bairro");
-    end.Cep = ini.Texto(s, "cep");
-    end.CodMunic = ini.Inteiro(s, "codMunic");
-    end.UF = ini.Codigo(s, "uf", "SP", StrTotpuf);
-  }
+  LerEnderecoBrasil(ini, "localTrabInterm", "complem", info.localTrab.localTrabInterm);
   GerarXML();
   return true;
 }
