@@ -1,19 +1,12 @@
 #include "SaudeAfastamentoFixtures.h"
 
+#include "WorkerEventFixtures.h"
+
 #include "platform/DateTime.h"
 
 using platform::EncodeDate;
 
 namespace {
-
-void Cabecalho(TIdeEvento2& ide, TIdeEmpregador& emp) {
-  ide.indRetif = tpIndRetificacao::ireOriginal;
-  ide.TpAmb = TpTpAmb::taProducaoRestrita;
-  ide.ProcEmi = TpProcEmi::peAplicEmpregador;
-  ide.VerProc = "Varnelo 1.0";
-  emp.TpInsc = tpTpInsc::tiCNPJ;
-  emp.NrInsc = "11222333000181";
-}
 
 void Vinculo(TIdeVinculo& v) {
   v.cpfTrab = "11144477735";
@@ -47,7 +40,7 @@ TInfoAmbItem& Ambiente(TInfoAmbCollection& lista, const std::string& cod, int fa
 } // namespace
 
 void PreencheCATReabertura(TEvtCAT& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
   e.IdeRegistrador.tpRegistrador = tpTpRegistrador::trEmpregador;
   e.IdeRegistrador.tpInsc = tpTpInsc::tiCNPJ;
   e.IdeRegistrador.nrInsc = "11222333000181";
@@ -100,7 +93,7 @@ void PreencheCATReabertura(TEvtCAT& e) {
 }
 
 void PreencheCATInicial(TEvtCAT& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
   e.IdeTrabalhador.cpfTrab = "11144477735";
   TCat& c = e.Cat;
   c.dtAcid = EncodeDate(2018, 5, 2);
@@ -115,7 +108,7 @@ void PreencheCATInicial(TEvtCAT& e) {
 }
 
 void PreencheAso(TevtMonit& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
   Vinculo(e.IdeVinculo);
   TAso& a = e.Aso;
   a.DtAso = EncodeDate(2018, 7, 10);
@@ -148,7 +141,7 @@ void PreencheAso(TevtMonit& e) {
 }
 
 void PreencheInicioAfastamento(TEvtAfastTemp& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
   Vinculo(e.IdeVinculo);
   e.IdeVinculo.codCateg = 101;
   TiniAfastamento& ini = e.infoAfastamento.iniAfastamento;
@@ -170,15 +163,14 @@ void PreencheInicioAfastamento(TEvtAfastTemp& e) {
 }
 
 void PreencheFimAfastamento(TEvtAfastTemp& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
   Vinculo(e.IdeVinculo);
   e.infoAfastamento.fimAfastamento.dtTermAfast = EncodeDate(2018, 6, 20);
 }
 
 void PreencheRetificacaoAfastamento(TEvtAfastTemp& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
-  e.IdeEvento.indRetif = tpIndRetificacao::ireRetificacao;
-  e.IdeEvento.NrRecibo = "1.2.0000000000000000001";
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
+  RetificacaoDeTeste(e.IdeEvento);
   Vinculo(e.IdeVinculo);
   TiniAfastamento& ini = e.infoAfastamento.iniAfastamento;
   ini.DtIniAfast = EncodeDate(2018, 6, 5);
@@ -191,7 +183,7 @@ void PreencheRetificacaoAfastamento(TEvtAfastTemp& e) {
 }
 
 void PreencheInicioExposicao(TEvtExpRisco& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
   Vinculo(e.IdeVinculo);
   TiniExpRisco& ini = e.infoExpRisco.iniExpRisco;
   ini.dtCondicao = EncodeDate(2018, 7, 1);
@@ -215,7 +207,7 @@ void PreencheInicioExposicao(TEvtExpRisco& e) {
 }
 
 void PreencheAlteracaoEFimExposicao(TEvtExpRisco& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
   Vinculo(e.IdeVinculo);
   TaltExpRisco& alt = e.infoExpRisco.altExpRisco;
   alt.dtCondicao = EncodeDate(2018, 8, 1);
@@ -230,7 +222,7 @@ void PreencheAlteracaoEFimExposicao(TEvtExpRisco& e) {
 }
 
 void PreencheInsalubridadeAposentadoria(TEvtInsApo& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
   Vinculo(e.IdeVinculo);
   TInsalPeric& ip = e.InsalPeric;
   ip.iniInsalPeric.DtiniCondicao = EncodeDate(2018, 7, 1);
@@ -245,7 +237,7 @@ void PreencheInsalubridadeAposentadoria(TEvtInsApo& e) {
 }
 
 void PreencheAvisoPrevio(TEvtAvPrevio& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
   Vinculo(e.IdeVinculo);
   TDetAvPrevio& d = e.InfoAvPrevio.DetAvPrevio;
   d.dtAvPrv = EncodeDate(2018, 9, 3);
@@ -255,7 +247,7 @@ void PreencheAvisoPrevio(TEvtAvPrevio& e) {
 }
 
 void PreencheCancelamentoAviso(TEvtAvPrevio& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
   Vinculo(e.IdeVinculo);
   TCancAvPrevio& c = e.InfoAvPrevio.CancAvPrevio;
   c.dtCancAvPrv = EncodeDate(2018, 9, 10);
@@ -264,7 +256,7 @@ void PreencheCancelamentoAviso(TEvtAvPrevio& e) {
 }
 
 void PreencheConvocacao(TEvtConvInterm& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
   Vinculo(e.IdeVinculo);
   TInfoConvInterm& c = e.InfoConvInterm;
   c.codConv = "CONV2018-07";
