@@ -45,9 +45,9 @@ void TEvtCAT::GerarCAT(const TCat& cat) {
   GerarLocalAcidente(cat.LocalAcidente);
   GerarParteAtingida(cat.ParteAtingida);
   GerarAgenteCausador(cat.AgenteCausador);
-  if (!platform::IsZeroDate(cat.Atestado.dtAtendimento))
+  if (platform::DateOf(cat.Atestado.dtAtendimento) > 0)
     GerarAtestado(cat.Atestado);
-  if (!platform::IsZeroDate(cat.CatOrigem.dtCatOrig))
+  if (platform::DateOf(cat.CatOrigem.dtCatOrig) > 0)
     GerarCatOrigem(cat.CatOrigem);
   Grupo("/cat");
 }

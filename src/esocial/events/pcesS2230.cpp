@@ -15,7 +15,7 @@ void TEvtAfastTemp::GerarInfoAfastamento(const TinfoAfastamento& info) {
     GerarIniAfastamento(info.iniAfastamento);
   if (info.infoRetif.origRetif > 0)
     GerarInfoRetif(info.infoRetif);
-  if (!platform::IsZeroDate(info.fimAfastamento.dtTermAfast))
+  if (platform::DateOf(info.fimAfastamento.dtTermAfast) > 0)
     GerarFimAfastamento(info.fimAfastamento);
   Grupo("/infoAfastamento");
 }
@@ -99,7 +99,7 @@ void LerIniAfastamento(const TLeitorIniEvento& ini, TiniAfastamento& afast) {
     at.codCID = cid;
     at.qtDiasAfast = ini.Inteiro(sec, "qtDiasAfast");
     const std::string em = "emitente" + sec.substr(std::string("infoAtestado").size());
-    if (!ini.Presente(em, "nmEmit"))
+    if (!ini.Presente(em, "nmEmit") && !ini.Presente(em, "nrOc"))
       return;
     TEmitente& emit = at.Emitente();
     emit.nmEmit = ini.Texto(em, "nmEmit");

@@ -13,15 +13,15 @@ void TEvtExpRisco::GerarInfoExpRisco(const TinfoExpRisco& info) {
   Grupo("infoExpRisco");
   // The three conditions are independent: a text may start, change and end them at once.
   const TiniExpRisco& ini = info.iniExpRisco;
-  if (!platform::IsZeroDate(ini.dtCondicao))
+  if (platform::DateOf(ini.dtCondicao) > 0)
     GerarCondicao("iniExpRisco", "dtIniCondicao", ini.dtCondicao, ini.InfoAmb,
                   TDetalheAmbiente::daCompleto);
   const TaltExpRisco& alt = info.altExpRisco;
-  if (!platform::IsZeroDate(alt.dtCondicao))
+  if (platform::DateOf(alt.dtCondicao) > 0)
     GerarCondicao("altExpRisco", "dtAltCondicao", alt.dtCondicao, alt.InfoAmb,
                   TDetalheAmbiente::daCompleto);
   const TfimExpRisco& fim = info.fimExpRisco;
-  if (!platform::IsZeroDate(fim.dtFimCondicao))
+  if (platform::DateOf(fim.dtFimCondicao) > 0)
     GerarCondicao("fimExpRisco", "dtFimCondicao", fim.dtFimCondicao, fim.infoAmb,
                   TDetalheAmbiente::daCodigo);
   GerarRespReg(info.respReg);

@@ -17,14 +17,14 @@ void TEvtInsApo::GerarPeriodos(const std::string& Assunto, const TiniInsalPeric&
   std::string grupo = Assunto;
   grupo[0] = static_cast<char>(grupo[0] - 'A' + 'a');
   Grupo(grupo);
-  if (!platform::IsZeroDate(ini.DtiniCondicao))
+  if (platform::DateOf(ini.DtiniCondicao) > 0)
     GerarPeriodo("ini" + Assunto, "dtIniCondicao", ini.DtiniCondicao, ini.InfoAmb, "infoAmb",
                  TDetalheAmbiente::daFatores);
   // The layout names the change's environments in lower case.
-  if (!platform::IsZeroDate(alt.DtaltCondicao))
+  if (platform::DateOf(alt.DtaltCondicao) > 0)
     GerarPeriodo("alt" + Assunto, "dtAltCondicao", alt.DtaltCondicao, alt.InfoAmb, "infoamb",
                  TDetalheAmbiente::daFatores);
-  if (!platform::IsZeroDate(fim.DtfimCondicao))
+  if (platform::DateOf(fim.DtfimCondicao) > 0)
     GerarPeriodo("fim" + Assunto, "dtFimCondicao", fim.DtfimCondicao, fim.InfoAmb, "infoAmb",
                  TDetalheAmbiente::daCodigo);
   Grupo("/" + grupo);

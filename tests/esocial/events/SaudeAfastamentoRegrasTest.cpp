@@ -69,8 +69,8 @@ const CasoAfastamento kAfastamentos[] = {
     {"Tudo", kDia, 2, kFim, "</iniAfastamento><infoRetif><origRetif>2</origRetif>"},
     // The zero date with a time of day is still no date; only the date part counts.
     {"HoraDoDiaZero", 0.5, 0, 0.75, "<infoAfastamento></infoAfastamento>"},
-    // A date before the zero day is a date.
-    {"AntesDoDiaZero", -1.0, 0, 0, "<dtIniAfast>1899-12-29</dtIniAfast>"},
+    // A start before the zero day is a date; an end must come after that day.
+    {"AntesDoDiaZero", -1.0, 0, -1.0, "<dtIniAfast>1899-12-29</dtIniAfast>"},
 };
 
 class AfastamentoGruposTest : public RegrasTest,
@@ -88,7 +88,7 @@ TEST_P(AfastamentoGruposTest, WritesTheGroupsItsDatesAndOriginAskFor) {
   EXPECT_TRUE(Tem(xml, c.corpo)) << xml;
   EXPECT_EQ(Tem(xml, "<iniAfastamento>"), !platform::IsZeroDate(c.inicio));
   EXPECT_EQ(Tem(xml, "<infoRetif>"), c.origRetif > 0);
-  EXPECT_EQ(Tem(xml, "<fimAfastamento>"), !platform::IsZeroDate(c.fim));
+  EXPECT_EQ(Tem(xml, "<fimAfastamento>"), platform::DateOf(c.fim) > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Datas, AfastamentoGruposTest, ::testing::ValuesIn(kAfastamentos),
