@@ -74,7 +74,11 @@ std::vector<std::string> serverArguments(const fs::path& tool, const TlsServerOp
                                    "--record",
                                    (dir / "requests").string(),
                                    "--delay-ms",
-                                   std::to_string(o.delayMs)};
+                                   std::to_string(o.delayMs),
+                                   "--drip-ms",
+                                   std::to_string(o.dripMs),
+                                   "--answer-bytes",
+                                   std::to_string(o.answerBytes)};
   if (!o.clientCa.empty()) {
     args.push_back("--client-ca");
     args.push_back(o.clientCa.string());
@@ -103,17 +107,34 @@ TlsServerOptions demandingClientCertificate() {
 }
 
 TlsTestServer::TlsTestServer(const TlsServerOptions& o) {
+  if (o.tls10Only) {
+    tls10_ = true;
+    const int output =
+        start("/usr/bin/openssl",
+              {"openssl", "s_server", "-accept", "127.0.0.1:0", "-tls1", "-cipher",
+               "DEFAULT:@SECLEVEL=0", "-cert", o.cert.string(), "-key", o.key.string(), "-www"});
+    // Its output stays open: s_server would die writing to a closed pipe.
+    keptOutput_ = dup(output);
+    waitForPort(output, "ACCEPT 127.0.0.1:");
+    return;
+  }
   const fs::path tool = fs::path(VARNELO_BINARY_DIR) / "tools/tlsserver/tls_test_server";
   if (!fs::exists(tool))
     throw std::runtime_error("test server not built: " + tool.string());
   fs::create_directories(dir_ / "requests");
   writeFile(dir_ / "answer.xml", o.body);
-  const int output = start(tool, serverArguments(tool, o, dir_.path()));
+  waitForPort(start(tool, serverArguments(tool, o, dir_.path())), "PORT ");
+}
+
+// Reads the server's output up to the line that gives its port.
+void TlsTestServer::waitForPort(int output, const std::string& prefix) {
   try {
     std::string line = readLine(output, 10000);
-    if (line.rfind("PORT ", 0) != 0)
+    while (line.rfind(prefix, 0) != 0 && line.rfind("Using default temp", 0) == 0)
+      line = readLine(output, 10000);
+    if (line.rfind(prefix, 0) != 0)
       throw std::runtime_error("unexpected test server output: " + line);
-    port_ = std::stoi(line.substr(5));
+    port_ = std::stoi(line.substr(prefix.size()));
   } catch (...) {
     close(output);
     close(stdinFd_);
@@ -162,6 +183,10 @@ int TlsTestServer::start(const fs::path& tool, std::vector<std::string> args) {
 TlsTestServer::~TlsTestServer() {
   if (stdinFd_ >= 0)
     close(stdinFd_);
+  if (pid_ > 0 && tls10_)
+    kill(pid_, SIGTERM); // s_server does not end with its input
+  if (keptOutput_ >= 0)
+    close(keptOutput_);
   if (pid_ > 0) {
     // It ends when its input closes; a stuck server gets a signal after a grace period.
     for (int i = 0; i < 100; ++i) {

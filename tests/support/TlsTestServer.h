@@ -30,6 +30,11 @@ struct TlsServerOptions {
   int status = 200;
   std::string body = "ok";
   int delayMs = 0;
+  int dripMs = 0;            // the answer goes out one byte every dripMs
+  long long answerBytes = 0; // instead of body: this many bytes, size not announced
+  // An "openssl s_server" that speaks TLS 1.0 only (and allows its weak ciphers) in place of
+  // the test server: only cert and key count then.
+  bool tls10Only = false;
 };
 
 // A request as the server received it; header names in lower case.
@@ -51,11 +56,14 @@ public:
 
 private:
   int start(const std::filesystem::path& tool, std::vector<std::string> args);
+  void waitForPort(int output, const std::string& prefix);
 
   TempDir dir_;
   int pid_ = -1;
   int stdinFd_ = -1;
   int port_ = 0;
+  bool tls10_ = false;
+  int keptOutput_ = -1;
 };
 
 } // namespace testenv

@@ -1,0 +1,451 @@
+#include "platform/DbfField.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+// TDateTime day 0 (1899-12-30) as a Julian day number.
+constexpr int64_t kJulianOfDayZero = 2415019;
+constexpr double kMsPerDay = 86400000.0;
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\0'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool ParseDouble(std::string_view s, double& out) {
+  s = Trimmed(s);
+  if (!s.empty() && s.front() == '+')
+    s.remove_prefix(1);
+  if (s.empty())
+    return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+std::string FieldDesc(const DbfFieldDef& def) {
+  std::string d = def.name + " (" + static_cast<char>(def.type) + " " + std::to_string(def.length);
+  if (def.decimals)
+    d += "," + std::to_string(def.decimals);
+  return d + ")";
+}
+
+[[noreturn]] void Refuse(const DbfFieldDef& def, const std::string& why) {
+  throw EDbfError("Campo " + FieldDesc(def) + ": " + why);
+}
+
+int64_t ReadLE(const char* p, int n) {
+  uint64_t v = 0;
+  for (int i = n - 1; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(p[i]);
+  if (n < 8 && (v >> (8 * n - 1)) & 1) // sign-extend
+    v |= ~uint64_t{0} << (8 * n);
+  return static_cast<int64_t>(v);
+}
+
+void WriteLE(char* p, int n, int64_t value) {
+  auto v = static_cast<uint64_t>(value);
+  for (int i = 0; i < n; ++i, v >>= 8)
+    p[i] = static_cast<char>(v & 0xFF);
+}
+
+bool AllBytes(const char* p, int n, char c) {
+  for (int i = 0; i < n; ++i)
+    if (p[i] != c)
+      return false;
+  return true;
+}
+
+DbfValue DecodeDate(const DbfFieldDef& def, std::string_view s) {
+  if (Trimmed(s).empty() || s == "00000000")
+    return {};
+  int y = 0, m = 0, d = 0;
+  auto num = [&](int from, int len, int& out) {
+    auto [end, ec] = std::from_chars(s.data() + from, s.data() + from + len, out);
+    return ec == std::errc() && end == s.data() + from + len;
+  };
+  TDateTime dt = 0;
+  if (s.size() != 8 || !num(0, 4, y) || !num(4, 2, m) || !num(6, 2, d) ||
+      !TryEncodeDate(y, m, d, dt))
+    Refuse(def, "data inválida \"" + std::string(s) + "\"");
+  return DbfValue::Date(dt);
+}
+
+DbfValue DecodeDateTime(const char* p) {
+  if (AllBytes(p, 8, '\0') || AllBytes(p, 8, ' '))
+    return {};
+  int64_t julian = ReadLE(p, 4);
+  int64_t ms = ReadLE(p + 4, 4);
+  return DbfValue::DateTime(static_cast<double>(julian - kJulianOfDayZero) + ms / kMsPerDay);
+}
+
+// Rounds the decimal text of `v` half away from zero, as money is rounded, working on the
+// shortest text that reads back as `v` so that 2.675 stays 2.675 and does not become
+// 2.67499999....
+std::string RoundedDecimal(double v, int decimals) {
+  char buf[400];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  std::string s(buf, ec == std::errc() ? end : buf);
+  bool negative = !s.empty() && s.front() == '-';
+  if (negative)
+    s.erase(0, 1);
+  auto dot = s.find('.');
+  std::string ip = dot == std::string::npos ? s : s.substr(0, dot);
+  std::string fp = dot == std::string::npos ? "" : s.substr(dot + 1);
+  bool roundUp = static_cast<int>(fp.size()) > decimals && fp[decimals] >= '5';
+  fp.resize(decimals, '0');
+  std::string digits = ip + fp;
+  if (roundUp) {
+    int i = static_cast<int>(digits.size()) - 1;
+    for (; i >= 0 && digits[i] == '9'; --i)
+      digits[i] = '0';
+    if (i < 0)
+      digits.insert(digits.begin(), '1');
+    else
+      ++digits[i];
+  }
+  std::string out = digits.substr(0, digits.size() - decimals);
+  if (decimals > 0)
+    out += "." + digits.substr(digits.size() - decimals);
+  bool zero = digits.find_first_not_of('0') == std::string::npos;
+  return (negative && !zero ? "-" : "") + out;
+}
+
+double NumberOf(const DbfFieldDef& def, const DbfValue& value) {
+  switch (value.kind()) {
+  case DbfValue::Kind::Number:
+  case DbfValue::Kind::Integer:
+  case DbfValue::Kind::Currency:
+    return value.asNumber();
+  case DbfValue::Kind::Text: {
+    double d = 0;
+    if (!ParseDouble(value.asText(), d))
+      Refuse(def, "\"" + value.asText() + "\" não é um número");
+    return d;
+  }
+  default:
+    Refuse(def, "o valor não é um número");
+  }
+}
+
+TDateTime DateOfValue(const DbfFieldDef& def, const DbfValue& value) {
+  if (value.kind() == DbfValue::Kind::Date || value.kind() == DbfValue::Kind::DateTime)
+    return value.asDate();
+  if (value.kind() == DbfValue::Kind::Text) {
+    std::string s = value.asText();
+    int d = 0, m = 0, y = 0;
+    TDateTime dt = 0;
+    if (s.size() == 8 && s.find_first_not_of("0123456789") == std::string::npos)
+      return DecodeDate(def, s).asDate();
+    if (std::sscanf(s.c_str(), "%d/%d/%d", &d, &m, &y) == 3 && TryEncodeDate(y, m, d, dt))
+      return dt;
+    Refuse(def, "\"" + s + "\" não é uma data");
+  }
+  Refuse(def, "o valor não é uma data");
+}
+
+void EncodeNumberText(const DbfFieldDef& def, double v, char* field) {
+  if (!std::isfinite(v))
+    Refuse(def, "número inválido");
+  std::string s = RoundedDecimal(v, def.decimals);
+  if (s.size() > def.length)
+    Refuse(def, "o valor " + s + " não cabe no campo");
+  std::memset(field, ' ', def.length);
+  std::memcpy(field + def.length - s.size(), s.data(), s.size());
+}
+
+bool LogicalOf(const DbfFieldDef& def, const DbfValue& value) {
+  if (value.kind() == DbfValue::Kind::Logical)
+    return value.asBool();
+  if (value.kind() == DbfValue::Kind::Text) {
+    std::string_view t = Trimmed(value.asText());
+    if (t.size() == 1 && std::strchr("TtYySs", t[0]))
+      return true;
+    if (t.size() == 1 && std::strchr("FfNn", t[0]))
+      return false;
+  }
+  Refuse(def, "o valor não é lógico");
+}
+
+} // namespace
+
+DbfType DbfTypeFromLetter(char letter, std::string_view fieldName) {
+  switch (letter) {
+  case 'C':
+  case 'N':
+  case 'F':
+  case 'D':
+  case 'L':
+  case 'I':
+  case 'Y':
+  case 'T':
+  case 'B':
+  case 'M':
+  case '0':
+    return static_cast<DbfType>(letter);
+  default:
+    throw EDbfError("Tipo de campo desconhecido '" + std::string(1, letter) + "' no campo " +
+                    std::string(fieldName));
+  }
+}
+
+DbfValue DbfValue::Text(std::string utf8) {
+  return DbfValue(Kind::Text, std::move(utf8), 0, 0);
+}
+DbfValue DbfValue::Number(double d) {
+  return DbfValue(Kind::Number, {}, d, 0);
+}
+DbfValue DbfValue::Integer(int64_t i) {
+  return DbfValue(Kind::Integer, {}, 0, i);
+}
+DbfValue DbfValue::Currency(int64_t units) {
+  return DbfValue(Kind::Currency, {}, 0, units);
+}
+DbfValue DbfValue::Date(TDateTime d) {
+  return DbfValue(Kind::Date, {}, d, 0);
+}
+DbfValue DbfValue::DateTime(TDateTime dt) {
+  return DbfValue(Kind::DateTime, {}, dt, 0);
+}
+DbfValue DbfValue::Logical(bool b) {
+  return DbfValue(Kind::Logical, {}, 0, b);
+}
+
+std::string DbfValue::asText() const {
+  switch (kind_) {
+  case Kind::Null:
+    return {};
+  case Kind::Text:
+    return text_;
+  case Kind::Number: {
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number_, std::chars_format::fixed);
+    return std::string(buf, ec == std::errc() ? end : buf);
+  }
+  case Kind::Integer:
+    return std::to_string(integer_);
+  case Kind::Currency:
+    return FormatNumber(integer_ / 10000.0, 4);
+  case Kind::Date:
+  case Kind::DateTime: {
+    DateParts p = DecodeDate(number_);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", p.year, p.month, p.day);
+    return buf;
+  }
+  case Kind::Logical:
+    return integer_ ? "T" : "F";
+  }
+  return {};
+}
+
+double DbfValue::asNumber() const {
+  switch (kind_) {
+  case Kind::Number:
+  case Kind::Date:
+  case Kind::DateTime:
+    return number_;
+  case Kind::Integer:
+  case Kind::Logical:
+    return static_cast<double>(integer_);
+  case Kind::Currency:
+    return integer_ / 10000.0;
+  case Kind::Text: {
+    double d = 0;
+    if (!ParseDouble(text_, d) && !Trimmed(text_).empty())
+      throw EDbfError("\"" + text_ + "\" não é um número");
+    return d;
+  }
+  case Kind::Null:
+    break;
+  }
+  return 0;
+}
+
+int64_t DbfValue::asInteger() const {
+  if (kind_ == Kind::Integer || kind_ == Kind::Logical)
+    return integer_;
+  return static_cast<int64_t>(std::llround(asNumber()));
+}
+
+TDateTime DbfValue::asDate() const {
+  return kind_ == Kind::Date || kind_ == Kind::DateTime ? number_ : 0;
+}
+
+bool DbfValue::asBool() const {
+  return kind_ == Kind::Logical && integer_ != 0;
+}
+
+int64_t DbfValue::currencyUnits() const {
+  if (kind_ == Kind::Currency)
+    return integer_;
+  return static_cast<int64_t>(std::llround(asNumber() * 10000.0));
+}
+
+bool DbfValue::operator==(const DbfValue& o) const {
+  return kind_ == o.kind_ && text_ == o.text_ && number_ == o.number_ && integer_ == o.integer_;
+}
+
+std::string FormatNumber(double v, int decimals) {
+  return RoundedDecimal(v, decimals);
+}
+
+DbfValue DecodeField(const DbfFieldDef& def, const char* field, TCodePage page) {
+  std::string_view raw(field, def.length);
+  switch (def.type) {
+  case DbfType::Character: {
+    size_t n = raw.size();
+    while (n > 0 && (raw[n - 1] == ' ' || raw[n - 1] == '\0'))
+      --n;
+    std::string_view text = raw.substr(0, n);
+    // Most text is plain ASCII, the same in every page and in UTF-8.
+    bool ascii = std::all_of(text.begin(), text.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return DbfValue::Text(ascii ? std::string(text) : CodePageToUtf8(text, page));
+  }
+  case DbfType::Numeric:
+  case DbfType::Float: {
+    if (Trimmed(raw).empty())
+      return {};
+    double d = 0;
+    if (!ParseDouble(raw, d))
+      Refuse(def, "número inválido \"" + std::string(raw) + "\"");
+    return DbfValue::Number(d);
+  }
+  case DbfType::Date:
+    return DecodeDate(def, raw);
+  case DbfType::Logical: {
+    char c = raw.empty() ? ' ' : raw[0];
+    if (std::strchr("TtYy", c) && c)
+      return DbfValue::Logical(true);
+    if (std::strchr("FfNn", c) && c)
+      return DbfValue::Logical(false);
+    return {};
+  }
+  case DbfType::Integer:
+    return DbfValue::Integer(ReadLE(field, 4));
+  case DbfType::Currency:
+    return DbfValue::Currency(ReadLE(field, 8));
+  case DbfType::DateTime:
+    return DecodeDateTime(field);
+  case DbfType::Double: {
+    double d = 0;
+    std::memcpy(&d, field, 8); // little-endian hosts only, as Debian's amd64 and arm64
+    return DbfValue::Number(d);
+  }
+  case DbfType::Memo:
+  case DbfType::NullFlags:
+    break;
+  }
+  return {};
+}
+
+void BlankField(const DbfFieldDef& def, char* field) {
+  switch (def.type) {
+  case DbfType::Integer:
+  case DbfType::Currency:
+  case DbfType::DateTime:
+  case DbfType::Double:
+  case DbfType::NullFlags:
+    std::memset(field, 0, def.length);
+    break;
+  case DbfType::Memo:
+    std::memset(field, def.length == 4 ? 0 : ' ', def.length);
+    break;
+  default:
+    std::memset(field, ' ', def.length);
+  }
+}
+
+void EncodeField(const DbfFieldDef& def, const DbfValue& value, char* field, TCodePage page) {
+  if (value.isNull() && def.type != DbfType::Character) {
+    BlankField(def, field);
+    return;
+  }
+  switch (def.type) {
+  case DbfType::Character: {
+    std::string bytes = Utf8ToCodePage(value.asText(), page);
+    if (bytes.size() > def.length)
+      bytes.resize(def.length);
+    std::memset(field, ' ', def.length);
+    std::memcpy(field, bytes.data(), bytes.size());
+    return;
+  }
+  case DbfType::Numeric:
+  case DbfType::Float:
+    if (value.kind() == DbfValue::Kind::Text && Trimmed(value.asText()).empty()) {
+      BlankField(def, field);
+      return;
+    }
+    EncodeNumberText(def, NumberOf(def, value), field);
+    return;
+  case DbfType::Date: {
+    TDateTime d = DateOfValue(def, value);
+    if (IsZeroDate(d)) {
+      BlankField(def, field);
+      return;
+    }
+    DateParts p = DecodeDate(d);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", p.year, p.month, p.day);
+    std::memcpy(field, buf, 8);
+    return;
+  }
+  case DbfType::Logical:
+    field[0] = LogicalOf(def, value) ? 'T' : 'F';
+    return;
+  case DbfType::Integer: {
+    double d = NumberOf(def, value);
+    if (d != std::floor(d) || d < std::numeric_limits<int32_t>::min() ||
+        d > std::numeric_limits<int32_t>::max())
+      Refuse(def, "o valor " + FormatNumber(d, 4) + " não é um inteiro de 32 bits");
+    WriteLE(field, 4, static_cast<int64_t>(d));
+    return;
+  }
+  case DbfType::Currency: {
+    if (value.kind() == DbfValue::Kind::Currency) {
+      WriteLE(field, 8, value.currencyUnits());
+      return;
+    }
+    std::string units = RoundedDecimal(NumberOf(def, value), 4);
+    units.erase(units.find('.'), 1);
+    int64_t n = 0;
+    auto [end, ec] = std::from_chars(units.data(), units.data() + units.size(), n);
+    if (ec != std::errc() || end != units.data() + units.size())
+      Refuse(def, "o valor não cabe no campo");
+    WriteLE(field, 8, n);
+    return;
+  }
+  case DbfType::DateTime: {
+    TDateTime dt = DateOfValue(def, value);
+    double days = std::floor(dt);
+    auto ms = static_cast<int64_t>(std::llround((dt - days) * kMsPerDay));
+    if (ms >= 86400000) {
+      ms -= 86400000;
+      days += 1;
+    }
+    WriteLE(field, 4, static_cast<int64_t>(days) + kJulianOfDayZero);
+    WriteLE(field + 4, 4, ms);
+    return;
+  }
+  case DbfType::Double: {
+    double d = NumberOf(def, value);
+    std::memcpy(field, &d, 8);
+    return;
+  }
+  case DbfType::Memo:
+  case DbfType::NullFlags:
+    Refuse(def, "campo sem valor direto");
+  }
+}
+
+} // namespace platform

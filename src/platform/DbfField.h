@@ -1,0 +1,111 @@
+#pragma once
+
+// Fields of DBF tables and their values: one field's bytes in a record to a typed value and
+// back. Text in memory is UTF-8; on disk it is the table's code page.
+
+#include "platform/CodePage.h"
+#include "platform/DateTime.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Every failure of the DBF layer: bad files, values that do not fit, refused locks.
+class EDbfError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// A lock held by another process.
+class EDbfLockError : public EDbfError {
+public:
+  using EDbfError::EDbfError;
+};
+
+// The field types of the dBase III and FoxPro families that we read and write.
+enum class DbfType : char {
+  Character = 'C',
+  Numeric = 'N',
+  Float = 'F',
+  Date = 'D',
+  Logical = 'L',
+  Integer = 'I',   // 4-byte signed, little-endian
+  Currency = 'Y',  // 8-byte signed integer over 10,000
+  DateTime = 'T',  // Julian day and milliseconds
+  Double = 'B',    // 8-byte IEEE double (Visual FoxPro)
+  Memo = 'M',      // block number in the FPT file
+  NullFlags = '0', // Visual FoxPro's hidden "_NullFlags" field
+};
+
+// Throws EDbfError for a type letter we do not know.
+DbfType DbfTypeFromLetter(char letter, std::string_view fieldName);
+
+struct DbfFieldDef {
+  std::string name; // as in the file (upper case by custom)
+  DbfType type = DbfType::Character;
+  uint8_t length = 0;
+  uint8_t decimals = 0;
+  uint32_t offset = 0; // within the record, the deletion flag being byte 0
+  uint8_t flags = 0;   // Visual FoxPro field flags (system, nullable, binary)
+};
+
+// A value read from or written to a field. Blank numbers, dates and logicals read as null,
+// as an empty field is not a zero nor a "no".
+class DbfValue {
+public:
+  enum class Kind { Null, Text, Number, Integer, Currency, Date, DateTime, Logical };
+
+  DbfValue() = default;
+  static DbfValue Text(std::string utf8);
+  static DbfValue Number(double v);
+  static DbfValue Integer(int64_t v);
+  // Ten-thousandths: 12.3456 is 123456.
+  static DbfValue Currency(int64_t tenThousandths);
+  static DbfValue Date(TDateTime d);
+  static DbfValue DateTime(TDateTime dt);
+  static DbfValue Logical(bool v);
+
+  Kind kind() const { return kind_; }
+  bool isNull() const { return kind_ == Kind::Null; }
+
+  // Conversions for readers who know what they want. A null gives "", 0, 0 and false.
+  // A number asked of a text value parses it; text of a number formats it plainly.
+  std::string asText() const;
+  double asNumber() const;
+  int64_t asInteger() const;
+  TDateTime asDate() const;
+  bool asBool() const;
+  // Raw currency ten-thousandths (a Number is converted).
+  int64_t currencyUnits() const;
+
+  bool operator==(const DbfValue& o) const;
+
+private:
+  DbfValue(Kind kind, std::string text, double number, int64_t integer)
+      : kind_(kind), text_(std::move(text)), number_(number), integer_(integer) {}
+
+  Kind kind_ = Kind::Null;
+  std::string text_;
+  double number_ = 0;   // Number, Date, DateTime
+  int64_t integer_ = 0; // Integer, Currency, Logical
+};
+
+// Decodes one field of a record. `field` points at the field's bytes. Memo fields are not
+// handled here (their text lives in the memo file).
+DbfValue DecodeField(const DbfFieldDef& def, const char* field, TCodePage page);
+
+// Writes `value` into the field's bytes. Text longer than the field is cut to its width; a
+// number that does not fit its width, or a value of the wrong kind, throws EDbfError and
+// leaves the bytes unchanged.
+void EncodeField(const DbfFieldDef& def, const DbfValue& value, char* field, TCodePage page);
+
+// The bytes of an empty field of this definition.
+void BlankField(const DbfFieldDef& def, char* field);
+
+// Right-trimmed text of the value as it compares in queries; numbers in plain decimal.
+std::string FormatNumber(double v, int decimals);
+
+} // namespace platform

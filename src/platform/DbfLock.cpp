@@ -1,0 +1,64 @@
+#include "platform/DbfLock.h"
+
+#include "platform/DbfField.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+bool Apply(int fd, int64_t offset, short type) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset;
+  fl.l_len = 1;
+  fl.l_pid = 0; // required by F_OFD_SETLK
+  if (fcntl(fd, F_OFD_SETLK, &fl) == 0)
+    return true;
+  if (errno == EAGAIN || errno == EACCES)
+    return false;
+  throw EDbfError(std::string("Falha no bloqueio do arquivo: ") + std::strerror(errno));
+}
+
+} // namespace
+
+bool DbfTryLock(int fd, int64_t offset) {
+  return Apply(fd, offset, F_WRLCK);
+}
+
+bool DbfLockWaiting(int fd, int64_t offset, std::chrono::milliseconds timeout) {
+  auto until = std::chrono::steady_clock::now() + timeout;
+  while (!DbfTryLock(fd, offset)) {
+    if (std::chrono::steady_clock::now() >= until)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+void DbfUnlock(int fd, int64_t offset) {
+  Apply(fd, offset, F_UNLCK);
+}
+
+DbfWriteGuard::DbfWriteGuard(int fd, const char* tableName) : fd_(fd) {
+  // Writes are short: waiting a little lets two writers take turns.
+  if (!DbfLockWaiting(fd, kDbfWriteLockOffset, std::chrono::seconds(5)))
+    throw EDbfLockError(std::string("A tabela ") + tableName +
+                        " está sendo gravada por outro processo.");
+}
+
+DbfWriteGuard::~DbfWriteGuard() {
+  try {
+    DbfUnlock(fd_, kDbfWriteLockOffset);
+  } catch (...) {
+    // The lock goes with the file when it is closed.
+  }
+}
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+// Locks on DBF files that hold across processes. They are open-file-description locks: each
+// open of a file has its own, so two tables opened on one file in the same process exclude
+// each other just as two processes do, and a process that ends drops its locks.
+//
+// Locks live on single bytes far past any real table's end, so they never stop a reader.
+
+#include <chrono>
+#include <cstdint>
+
+namespace platform {
+
+// The byte that guards each write to a table (and its memo file).
+constexpr int64_t kDbfWriteLockOffset = 0x7FFFFFFEll;
+// Record n is locked on the byte kDbfRecordLockBase + n.
+constexpr int64_t kDbfRecordLockBase = 0x40000000ll;
+
+// True when the lock was taken; false when another open of the file holds it.
+bool DbfTryLock(int fd, int64_t offset);
+// Retries until `timeout`; false when the lock stayed held.
+bool DbfLockWaiting(int fd, int64_t offset, std::chrono::milliseconds timeout);
+void DbfUnlock(int fd, int64_t offset);
+
+// The write lock for one write; throws EDbfLockError when another process keeps it.
+class DbfWriteGuard {
+public:
+  DbfWriteGuard(int fd, const char* tableName);
+  ~DbfWriteGuard();
+  DbfWriteGuard(const DbfWriteGuard&) = delete;
+  DbfWriteGuard& operator=(const DbfWriteGuard&) = delete;
+
+private:
+  int fd_;
+};
+
+} // namespace platform

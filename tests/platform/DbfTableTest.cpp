@@ -1,0 +1,354 @@
+#include "DbfTestSupport.h"
+
+#include "platform/DbfTable.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FlavorCase {
+  const char* name; // as python3-dbf calls it
+  DbfFlavor flavor;
+  std::vector<DbfFieldSpec> fields;
+};
+
+// The same fields as the python sample tables (DbfOracle.py).
+const FlavorCase kFlavors[] = {
+    {"db3",
+     DbfFlavor::DBase3,
+     {{"NOME", DbfType::Character, 20},
+      {"VALOR", DbfType::Numeric, 12, 2},
+      {"QTD", DbfType::Numeric, 5, 0},
+      {"NASC", DbfType::Date},
+      {"ATIVO", DbfType::Logical}}},
+    {"fp",
+     DbfFlavor::FoxPro,
+     {{"NOME", DbfType::Character, 20},
+      {"VALOR", DbfType::Numeric, 12, 2},
+      {"TAXA", DbfType::Float, 12, 4},
+      {"NASC", DbfType::Date},
+      {"ATIVO", DbfType::Logical},
+      {"OBS", DbfType::Memo}}},
+    {"vfp",
+     DbfFlavor::VisualFoxPro,
+     {{"NOME", DbfType::Character, 20},
+      {"VALOR", DbfType::Numeric, 12, 2},
+      {"TAXA", DbfType::Float, 12, 4},
+      {"NASC", DbfType::Date},
+      {"ATIVO", DbfType::Logical},
+      {"QTD", DbfType::Integer},
+      {"SALARIO", DbfType::Currency},
+      {"HORA", DbfType::DateTime},
+      {"FATOR", DbfType::Double},
+      {"OBS", DbfType::Memo}}},
+};
+
+void PrintTo(const FlavorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+void SetIfPresent(DbfRecord& r, const char* name, const DbfValue& v) {
+  if (r.layout().FieldIndex(name))
+    r.Set(name, v);
+}
+
+// The rows python writes in its sample table, written by us.
+void WriteSampleRows(DbfTable& t) {
+  DbfRecord full = t.NewRecord();
+  full.SetText("NOME", "José Conceição");
+  full.SetNumber("VALOR", -1234.5);
+  SetIfPresent(full, "TAXA", DbfValue::Number(0.0625));
+  SetIfPresent(full, "QTD", DbfValue::Integer(42));
+  full.SetDate("NASC", EncodeDate(1987, 2, 28));
+  full.SetBool("ATIVO", true);
+  SetIfPresent(full, "SALARIO", DbfValue::Currency(35002500));
+  SetIfPresent(full, "HORA", DbfValue::DateTime(EncodeDateTime(2018, 7, 1, 8, 30, 15, 250)));
+  SetIfPresent(full, "FATOR", DbfValue::Number(2.5));
+  SetIfPresent(full, "OBS", DbfValue::Text("Observação com acentuação: ÁÉÍÓÚ ç"));
+  t.Append(full);
+
+  DbfRecord gone = t.NewRecord();
+  gone.SetText("NOME", "Apagado");
+  gone.SetBool("ATIVO", false);
+  gone.setDeleted(true);
+  t.Append(gone);
+
+  DbfRecord blank = t.NewRecord();
+  blank.SetText("NOME", "Vazio");
+  t.Append(blank);
+}
+
+class DbfFlavors : public testing::TestWithParam<FlavorCase> {};
+
+TEST_P(DbfFlavors, TablesPythonWritesReadTheSameWithUs) {
+  testenv::TempDir dir;
+  std::string path = (dir / "PYTHON.dbf").string();
+  dbftest::PythonWrite((dir / "PYTHON").string(), GetParam().name);
+  auto expected = dbftest::PythonDump(path);
+  ASSERT_EQ(expected.size(), 3u);
+  EXPECT_EQ(dbftest::OurDump(path), expected);
+  // The deleted row is hidden from readers.
+  auto table = DbfTable::Open(path);
+  auto rows = table->ReadAll();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].GetText("nome"), "José Conceição");
+  EXPECT_EQ(rows[1].recno(), 3u);
+}
+
+TEST_P(DbfFlavors, TablesWeWriteReadTheSameWithPython) {
+  testenv::TempDir dir;
+  dbftest::PythonWrite((dir / "PYTHON").string(), GetParam().name);
+  std::string ours = (dir / "OURS.dbf").string();
+  WriteSampleRows(*DbfTable::Create(ours, GetParam().fields, GetParam().flavor));
+  auto expected = dbftest::PythonDump((dir / "PYTHON.dbf").string());
+  EXPECT_EQ(dbftest::PythonDump(ours), expected);
+  EXPECT_EQ(dbftest::OurDump(ours), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFlavors, DbfFlavors, testing::ValuesIn(kFlavors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const std::vector<DbfFieldSpec>& VfpFields() {
+  return kFlavors[2].fields;
+}
+
+TEST(DbfTable, UpdateInPlaceKeepsOtherRowsAndGrowsTheMemo) {
+  testenv::TempDir dir;
+  std::string path = (dir / "T.dbf").string();
+  auto t = DbfTable::Create(path, VfpFields());
+  WriteSampleRows(*t);
+  DbfRecord r = t->Read(3);
+  r.SetNumber("VALOR", 99.99);
+  r.SetText("OBS", std::string(300, 'x') + "é");
+  t->Update(r);
+  r = t->Read(1);
+  r.SetText("OBS", "curto"); // shorter: rewritten in its own blocks
+  t->Update(r);
+
+  auto lines = dbftest::PythonDump(path);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("\"OBS\": \"curto\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("\"NOME\": \"José Conceição\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[2].find("\"VALOR\": 99.99"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[2].find(std::string(300, 'x') + "é\""), std::string::npos);
+  EXPECT_EQ(dbftest::OurDump(path), lines);
+}
+
+TEST(DbfTable, AppendWritesRecordThenEndMarkThenCount) {
+  testenv::TempDir dir;
+  std::string path = (dir / "T.dbf").string();
+  auto t = DbfTable::Create(path, {{"COD", DbfType::Numeric, 5}}, DbfFlavor::DBase3);
+  auto other = DbfTable::Open(path);
+  DbfRecord r = t->NewRecord();
+  r.SetInteger("COD", 7);
+  EXPECT_EQ(t->Append(r), 1u);
+  EXPECT_EQ(t->Append(r), 2u);
+  std::string bytes = testenv::readFile(path);
+  EXPECT_EQ(bytes.size(), t->headerLength() + 2u * 6 + 1);
+  EXPECT_EQ(bytes.back(), '\x1A');
+  EXPECT_EQ(bytes.substr(bytes.size() - 13, 12), "     7     7");
+  // Another open sees the appends once it re-reads the header, and appends after them.
+  EXPECT_EQ(other->RecordCount(), 0u);
+  DbfRecord o = other->NewRecord();
+  o.SetInteger("COD", 8);
+  EXPECT_EQ(other->Append(o), 3u);
+  t->Refresh();
+  EXPECT_EQ(t->Read(3).GetInteger("cod"), 8);
+}
+
+TEST(DbfTable, FindsFilesWhateverTheCaseOnDisk) {
+  testenv::TempDir dir;
+  fs::create_directory(dir / "FIRMA1");
+  DbfTable::Create((dir / "FIRMA1" / "FOENTIDA.DBF").string(), {{"COD", DbfType::Numeric, 3}});
+  testenv::writeFile(dir / "FIRMA1" / "FOENTIDA.cdx", "not ours to read");
+  for (const char* name : {"firma1/foentida.dbf", "Firma1/FOENTIDA", "FIRMA1/FoEntida.Dbf"}) {
+    auto t = DbfTable::Open((dir / name).string());
+    EXPECT_EQ(t->name(), "FOENTIDA") << name;
+    EXPECT_EQ(t->indexMaintainer(), nullptr);
+  }
+  EXPECT_THROW(DbfTable::Open((dir / "FIRMA1" / "NADA").string()), EDbfError);
+}
+
+// Damaged files are refused with a reason, and never written.
+struct BadFile {
+  const char* name;
+  void (*damage)(std::string& bytes);
+  const char* reason;
+};
+
+const BadFile kBadFiles[] = {
+    {"TruncatedHeader", [](std::string& b) { b.resize(20); }, "truncado"},
+    {"TruncatedFieldList", [](std::string& b) { b.resize(60); }, "truncado"},
+    {"CountBeyondFile", [](std::string& b) { b[4] = 3; }, "indica 3 registros"},
+    {"UnknownFieldType", [](std::string& b) { b[32 + 11] = 'X'; },
+     "Tipo de campo desconhecido 'X'"},
+    {"RecordLengthMismatch", [](std::string& b) { b[10] = 99; }, "tamanho de registro"},
+};
+
+void PrintTo(const BadFile& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DbfBadFiles : public testing::TestWithParam<BadFile> {};
+
+TEST_P(DbfBadFiles, AreRefusedWithAReasonAndLeftAsTheyWere) {
+  testenv::TempDir dir;
+  std::string path = (dir / "T.dbf").string();
+  {
+    auto t = DbfTable::Create(path, {{"NOME", DbfType::Character, 10}}, DbfFlavor::DBase3);
+    DbfRecord r = t->NewRecord();
+    r.SetText("NOME", "um");
+    t->Append(r);
+  }
+  std::string bytes = testenv::readFile(path);
+  GetParam().damage(bytes);
+  testenv::writeFile(path, bytes);
+  try {
+    DbfTable::Open(path);
+    FAIL() << "opened a damaged file";
+  } catch (const EDbfError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(testenv::readFile(path), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, DbfBadFiles, testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Index upkeep that records what the table tells it and can refuse rows.
+struct FakeIndex : DbfIndexMaintainer {
+  std::vector<std::string>* log;
+  explicit FakeIndex(std::vector<std::string>* l) : log(l) {}
+  void CheckRow(const DbfTable&, const DbfRecord& after) override {
+    if (after.GetText("NOME") == "RECUSADO")
+      throw EDbfError("chave duplicada");
+    log->push_back("check " + after.GetText("NOME"));
+  }
+  void RowWritten(const DbfTable& t, uint32_t recno, const DbfRecord* before,
+                  const DbfRecord& after) override {
+    // The record must already be on disk when the index hears of it.
+    EXPECT_EQ(t.Read(recno).raw(), after.raw());
+    log->push_back("written " + std::to_string(recno) + " " +
+                   (before ? before->GetText("NOME") : "-") + " > " + after.GetText("NOME"));
+  }
+  std::optional<std::vector<uint32_t>> OrderOf(const std::string& tag) override {
+    if (tag == "DESC")
+      return std::vector<uint32_t>{2, 1};
+    return std::nullopt;
+  }
+};
+
+TEST(DbfTable, IndexHookSeesEveryWriteAndARefusedRowWritesNothing) {
+  testenv::TempDir dir;
+  std::string path = (dir / "T.dbf").string();
+  std::vector<std::string> log;
+  DbfTable::SetIndexOpener([&](DbfTable& t) -> std::unique_ptr<DbfIndexMaintainer> {
+    if (t.name() != "T")
+      return nullptr;
+    return std::make_unique<FakeIndex>(&log);
+  });
+  auto t = DbfTable::Create(path, {{"NOME", DbfType::Character, 10}, {"OBS", DbfType::Memo}});
+  DbfTable::SetIndexOpener(nullptr);
+  ASSERT_NE(t->indexMaintainer(), nullptr);
+  DbfRecord r = t->NewRecord();
+  r.SetText("NOME", "ANA");
+  t->Append(r);
+  r.SetText("NOME", "BIA");
+  t->Update(r);
+
+  std::string dbfBefore = testenv::readFile(path);
+  std::string fptBefore = testenv::readFile(dir / "T.fpt");
+  DbfRecord refused = t->NewRecord();
+  refused.SetText("NOME", "RECUSADO");
+  refused.SetText("OBS", "texto que não deve ir para o memo");
+  EXPECT_THROW(t->Append(refused), EDbfError);
+  r.SetText("NOME", "RECUSADO");
+  EXPECT_THROW(t->Update(r), EDbfError);
+  EXPECT_EQ(testenv::readFile(path), dbfBefore);
+  EXPECT_EQ(testenv::readFile(dir / "T.fpt"), fptBefore);
+
+  EXPECT_EQ(log, (std::vector<std::string>{"check ANA", "written 1 - > ANA", "check BIA",
+                                           "written 1 ANA > BIA"}));
+  EXPECT_EQ(t->indexMaintainer()->OrderOf("DESC"), (std::vector<uint32_t>{2, 1}));
+}
+
+// Runs `child` in a second process, which tells us when it is ready and ends when told.
+class SecondProcess {
+public:
+  explicit SecondProcess(const std::function<void()>& child) {
+    if (pipe(ready_) != 0 || pipe(done_) != 0)
+      throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      child();
+      char c = 'r';
+      (void)!write(ready_[1], &c, 1);
+      (void)!read(done_[0], &c, 1);
+      _exit(0);
+    }
+    char c;
+    (void)!read(ready_[0], &c, 1);
+  }
+  void End() {
+    char c = 'd';
+    (void)!write(done_[1], &c, 1);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+
+private:
+  pid_t pid_ = -1;
+  int ready_[2]{}, done_[2]{};
+};
+
+TEST(DbfTable, RecordLockHeldByAnotherProcessIsRefusedUntilItEnds) {
+  testenv::TempDir dir;
+  std::string path = (dir / "ES_1000.dbf").string();
+  {
+    auto t = DbfTable::Create(path, {{"NO_REG", DbfType::Numeric, 5}});
+    DbfRecord r = t->NewRecord();
+    t->Append(r);
+    t->Append(r);
+  }
+  SecondProcess holder([&] {
+    static auto held = DbfTable::Open(path); // kept open until the process ends
+    held->LockRecord(1);
+  });
+  auto t = DbfTable::Open(path);
+  EXPECT_FALSE(t->TryLockRecord(1));
+  try {
+    t->LockRecord(1);
+    FAIL() << "lock granted twice";
+  } catch (const EDbfLockError& e) {
+    EXPECT_STREQ(e.what(), "O registro 1 da tabela ES_1000 está bloqueado por outro usuário.");
+  }
+  DbfRecord r = t->Read(1);
+  r.SetInteger("NO_REG", 5);
+  EXPECT_THROW(t->Update(r), EDbfLockError);
+  EXPECT_TRUE(t->TryLockRecord(2)); // other records stay free
+  holder.End();
+  EXPECT_TRUE(t->TryLockRecord(1));
+  t->Update(r);
+  EXPECT_EQ(t->Read(1).GetInteger("NO_REG"), 5);
+}
+
+TEST(DbfTable, TwoOpensInOneProcessExcludeEachOther) {
+  testenv::TempDir dir;
+  std::string path = (dir / "T.dbf").string();
+  auto a = DbfTable::Create(path, {{"N", DbfType::Numeric, 2}});
+  auto b = DbfTable::Open(path);
+  ASSERT_TRUE(a->TryLockRecord(1));
+  EXPECT_FALSE(b->TryLockRecord(1));
+  a->UnlockRecord(1);
+  EXPECT_TRUE(b->TryLockRecord(1));
+}
+
+} // namespace

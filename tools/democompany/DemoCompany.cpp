@@ -1,0 +1,590 @@
+#include "DemoCompany.h"
+
+#include "platform/CdxTableIndex.h"
+#include "platform/DbfTable.h"
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+
+namespace fs = std::filesystem;
+using platform::DbfTable;
+using platform::DbfValue;
+
+namespace demo {
+
+namespace {
+
+// Column name -> value as text; the table's field type decides how it is stored
+// ("dd/mm/yyyy" for dates, "S"/"N" for logicals, plain numbers).
+using Row = std::map<std::string, std::string>;
+
+class Writer {
+public:
+  Writer(const std::string& root, uint32_t seed) : root_(root), rng_(seed) {}
+
+  std::string Folder(Folder f) const {
+    switch (f) {
+    case Folder::Root:
+      return root_;
+    case Folder::Shared:
+      return (fs::path(root_) / "FIRMA0").string();
+    case Folder::Company:
+      break;
+    }
+    return (fs::path(root_) / "FIRMA1").string();
+  }
+
+  void Write(const std::string& file, const std::vector<Row>& rows) {
+    const TableDef& def = Table(file);
+    auto table = CreateTable(Folder(def.folder), def);
+    for (const Row& row : rows) {
+      platform::DbfRecord r = table->NewRecord();
+      for (const auto& [name, value] : row)
+        r.Set(name, DbfValue::Text(value));
+      table->Append(r);
+    }
+  }
+
+  // Rows given as a column list and one list of values per row, plus values every row
+  // shares.
+  void Write(const std::string& file, const std::vector<std::string>& columns,
+             const std::vector<std::vector<std::string>>& values, const Row& common = {}) {
+    std::vector<Row> rows;
+    for (const auto& v : values) {
+      Row row = common;
+      for (size_t i = 0; i < columns.size(); ++i)
+        row[columns[i]] = v.at(i);
+      rows.push_back(std::move(row));
+    }
+    Write(file, rows);
+  }
+
+  // Tax numbers with valid check digits, drawn from the seed.
+  std::string Cpf() { return WithCheckDigits(Digits(9), {10, 11}); }
+  std::string CnpjBase() { return Digits(8); }
+  static std::string Cnpj(const std::string& base, const std::string& branch) {
+    return WithCheckDigits(base + branch, {0, 0});
+  }
+  std::string Pis() { return Digits(11); }
+
+private:
+  std::string Digits(int n) {
+    std::uniform_int_distribution<int> d(0, 9);
+    std::string s;
+    for (int i = 0; i < n; ++i)
+      s += static_cast<char>('0' + d(rng_));
+    return s;
+  }
+
+  // CPF weights count down from 10 and 11; CNPJ ones cycle 2..9 from the right (marked 0).
+  static std::string WithCheckDigits(std::string s, std::initializer_list<int> firstWeights) {
+    for (int top : firstWeights) {
+      int sum = 0;
+      for (size_t i = 0; i < s.size(); ++i) {
+        int w = top ? top - static_cast<int>(i) : 2 + static_cast<int>((s.size() - 1 - i) % 8);
+        sum += (s[i] - '0') * w;
+      }
+      int r = sum % 11;
+      s += static_cast<char>('0' + (r < 2 ? 0 : 11 - r));
+    }
+    return s;
+  }
+
+  std::string root_;
+  std::mt19937 rng_;
+};
+
+// The scrambling of the control table's text: each character shifted by a letter of the
+// key, the first letter once and then letters 2 to 50 in turn. The demo's text is chosen so
+// that no shifted byte is one that cp1252 leaves undefined.
+std::string Scrambled(const std::string& text) {
+  static const std::string key = "QwpeLmvaRsykZugiBxfoHjdnEtclVrkaWsgmPyubNqhzKdleFo";
+  std::string out;
+  size_t p = 0;
+  for (unsigned char c : text) {
+    out += static_cast<char>((c + static_cast<unsigned char>(key[p])) % 256);
+    p = p == 49 ? 1 : p + 1;
+  }
+  return out;
+}
+
+struct Employee {
+  const char* code;
+  const char* name;
+  const char* sex;
+  const char* birth;
+  const char* admitted;
+  const char* category;
+  const char* position;
+  const char* section;
+  const char* salary;
+};
+
+// Fifteen workers: twelve employees of the payroll (one statutory, one intermittent, one
+// apprentice), and in the register of workers without bond a trainee and a director.
+const Employee kEmployees[] = {
+    {"00001", "Ana Beatriz Conceição", "F", "14/03/1982", "02/03/2010", "101", "00001", "00001",
+     "9850.00"},
+    {"00002", "João Carlos Ribeiro", "M", "02/11/1975", "15/06/2008", "101", "00002", "00002",
+     "4200.00"},
+    {"00003", "Márcia Helena Antunes", "F", "25/07/1990", "01/02/2014", "101", "00003", "00003",
+     "2350.00"},
+    {"00004", "Sebastião Gonçalves Filho", "M", "30/01/1968", "10/01/2005", "101", "00004", "00002",
+     "3120.50"},
+    {"00005", "Luíza Fernandes Prado", "F", "09/09/1993", "03/08/2015", "101", "00005", "00003",
+     "1980.00"},
+    {"00006", "Raimundo Nonato Araújo", "M", "17/05/1979", "20/04/2012", "101", "00004", "00002",
+     "3120.50"},
+    {"00007", "Cláudia Regina Moraes", "F", "21/12/1985", "05/05/2016", "101", "00006", "00001",
+     "2760.00"},
+    {"00008", "Thiago Augusto Peçanha", "M", "11/02/1996", "08/01/2018", "101", "00005", "00003",
+     "1980.00"},
+    {"00009", "Vânia Lúcia Cordeiro", "F", "04/04/1988", "12/09/2011", "101", "00003", "00003",
+     "2350.00"},
+    {"00010", "Otávio Henrique Salles", "M", "28/08/1971", "01/03/2001", "301", "00002", "00001",
+     "5400.00"},
+    {"00011", "Érica Cristina Bastos", "F", "13/06/1998", "02/04/2018", "111", "00005", "00003",
+     "9.50"},
+    {"00012", "Kauã Vinícius Lima", "M", "19/10/2001", "02/05/2018", "103", "00005", "00003",
+     "954.00"},
+    {"00013", "Geraldo Magela Souto", "M", "07/03/1962", "15/08/1999", "101", "00004", "00002",
+     "3350.00"},
+};
+constexpr const char* kLeaveEmployee = "00005";
+constexpr const char* kNoticeEmployee = "00009";
+constexpr const char* kDismissedEmployee = "00013";
+
+struct Rubric {
+  const char* code;
+  const char* description;
+  const char* nature; // eSocial nature of the rubric
+  const char* kind;   // 1 earning, 2 deduction
+  const char* incCp;
+  const char* incIrrf;
+};
+
+const Rubric kRubrics[] = {
+    {"001", "Salário base", "1000", "1", "11", "11"},
+    {"010", "Horas extras 50%", "1003", "1", "11", "11"},
+    {"030", "Salário-família", "1409", "1", "00", "00"},
+    {"901", "INSS", "9201", "2", "31", "31"},
+    {"902", "IRRF", "9203", "2", "00", "31"},
+    {"903", "Vale-transporte", "9216", "2", "00", "00"},
+};
+
+std::string Money(double v) {
+  return platform::FormatNumber(v, 2);
+}
+
+// Employee contribution by the 2018 table, progressive on the salary.
+double Inss(double salary) {
+  double rate = salary <= 1693.72 ? 0.08 : salary <= 2822.90 ? 0.09 : 0.11;
+  return std::min(salary * rate, 621.04);
+}
+
+// One worker's July statement (S-1200) and its payment (S-1210), each with its rubrics: the
+// pay, and the contribution withheld when there is one.
+struct Statement {
+  std::string cpf, kind, code, category, lotacao, quantity, unit;
+  double gross, inss;
+  std::string name = {}, register_ = {}; // workers without bond only
+};
+
+class Payroll {
+public:
+  void Add(const Statement& s) {
+    const std::string no = std::to_string(++count_);
+    const std::string net = Money(s.gross - s.inss);
+    s1200_.push_back({{"NO_REG", no},
+                      {"PERAPUR", "2018-07"},
+                      {"INDAPUR", "1"},
+                      {"CPF", s.cpf},
+                      {"TP_TRAB", s.kind},
+                      {"CODTRAB", s.code},
+                      {"NOME_AUT", s.name},
+                      {"IDEDMDEV", "1"},
+                      {"CODCATEG", s.category},
+                      {"CODLOTACAO", s.lotacao},
+                      {"QTDDIASAV", "0"},
+                      {"INDSIMPLES", "1"},
+                      {"GRAUEXP", "1"},
+                      {"INDMV", "1"},
+                      {"CODCAD_AUT", s.register_},
+                      {"CPF_AUT", s.register_.empty() ? "" : s.cpf}});
+    s1210_.push_back({{"NO_REG", no},
+                      {"PERAPUR", "2018-07"},
+                      {"INDAPUR", "1"},
+                      {"CPF", s.cpf},
+                      {"TP_TRAB", s.kind},
+                      {"CODTRAB", s.code},
+                      {"VRDEDDEP", "0"},
+                      {"PER_REF", "2018-07"},
+                      {"DT_PGTO", "06/08/2018"},
+                      {"TP_PGTO", "1"},
+                      {"INDRESBR", "S"},
+                      {"IDEDMDEV", "1"},
+                      {"INDPGTOTOT", "S"},
+                      {"VR_LIQUI", net}});
+    Rubric(no, "001", s.quantity, s.unit, Money(s.gross));
+    if (s.inss > 0)
+      Rubric(no, "901", "1", Money(s.inss), Money(s.inss));
+  }
+
+  void Write(Writer& w) const {
+    w.Write("ES1200.dbf", s1200_);
+    w.Write("ES1200RE.dbf", s1200re_);
+    w.Write("ES1210.dbf", s1210_);
+    w.Write("ES1210RP.dbf", s1210rp_);
+  }
+
+private:
+  void Rubric(const std::string& no, const char* code, const std::string& quantity,
+              const std::string& unit, const std::string& total) {
+    s1200re_.push_back({{"NO_REG", no},
+                        {"IDEDMDEV", "1"},
+                        {"CODIGO_EVE", code},
+                        {"QTDE", quantity},
+                        {"FATOR_EVE", "1"},
+                        {"VR_UNIT", unit},
+                        {"VR_TOTAL", total}});
+    s1210rp_.push_back(
+        {{"NO_REG", no}, {"CODIGO_EVE", code}, {"QTDE", quantity}, {"VR_TOTAL", total}});
+  }
+
+  int count_ = 0;
+  std::vector<Row> s1200_, s1200re_, s1210_, s1210rp_;
+};
+
+} // namespace
+
+std::unique_ptr<DbfTable> CreateTable(const std::string& folder, const TableDef& def) {
+  fs::create_directories(folder);
+  // The product's index files start empty beside their table, which then keeps them
+  // current with every row appended, so the folders look like the product's.
+  DbfTable::SetIndexOpener(platform::CdxIndexOpener());
+  std::string name = fs::path(def.file).stem().string();
+  for (const platform::CdxTableFiles& t : platform::ProductIndexFiles())
+    if (t.table == name)
+      for (const std::string& file : t.files)
+        fs::remove(fs::path(folder) / file); // of an earlier run: it would not match
+  auto table = DbfTable::Create((fs::path(folder) / def.file).string(), def.fields,
+                                platform::DbfFlavor::FoxPro, def.page);
+  platform::WriteProductIndexFiles(*table);
+  return table;
+}
+
+std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
+  Writer w(root, seed);
+  const std::string base = w.CnpjBase();
+  const std::string headOffice = Writer::Cnpj(base, "0001");
+  const std::string branch = Writer::Cnpj(base, "0002");
+  const std::string company = w.Folder(Folder::Company);
+  fs::remove_all(company);
+  fs::remove_all(w.Folder(Folder::Shared));
+
+  w.Write("CONTROLE.QB", {{{"CAMPO1", platform::Cp1252ToUtf8(Scrambled("VN/018DEMO"))}}});
+
+  std::vector<Row> rubrics;
+  for (const auto& r : kRubrics)
+    rubrics.push_back({{"CODIGO_EVE", r.code},
+                       {"DESC_EVE", r.description},
+                       {"CD_ESOCIAL", r.code},
+                       {"NATRUBR", r.nature},
+                       {"TPRUBR", r.kind},
+                       {"TIPO_EVE", r.kind},
+                       {"codIncCP", r.incCp},
+                       {"codIncIRRF", r.incIrrf},
+                       {"codIncFGTS", r.kind[0] == '1' ? "11" : "00"},
+                       {"codIncSIND", "00"},
+                       {"STATUS_EVE", "S"},
+                       {"FATOR_EVE", "1"}});
+  w.Write("EVENTOS.dbf", rubrics);
+  w.Write("FOPLANO.dbf", {{{"COD_PLA", "1"},
+                           {"DESC_PLA", "Plano Saúde Vale Verde"},
+                           {"CNPJ_PLA", Writer::Cnpj(w.CnpjBase(), "0001")},
+                           {"REG_ANS", "412345"},
+                           {"CODIGO_EVE", "903"}}});
+  const std::string unionCnpj = Writer::Cnpj(w.CnpjBase(), "0001");
+  w.Write("FOENTIDA.DBF", {{{"CODIGO_ENT", "1"},
+                            {"DESC_ENT", "Sindicato dos Metalúrgicos de Pouso Alegre"},
+                            {"CGC_ENT", unionCnpj.substr(0, 2) + "." + unionCnpj.substr(2, 3) +
+                                            "." + unionCnpj.substr(5, 3) + "/" +
+                                            unionCnpj.substr(8, 4) + "-" + unionCnpj.substr(12)},
+                            {"TPCONTRIB", "1"}}});
+  w.Write("SINDICAT.dbf", {{{"CODIGO_SID", "1"},
+                            {"NOME_SID", "Sind. Metalúrgicos Pouso Alegre"},
+                            {"CODENTIDA", "1"},
+                            {"MES_DTBASE", "5"},
+                            {"CGC_SID", unionCnpj}}});
+
+  const std::string contactCpf = w.Cpf();
+  w.Write("DADOS.dbf", {{{"EMPRESA", "Metalúrgica Ipê Amarelo Ltda"},
+                         {"CGC", headOffice},
+                         {"CNAE", "2542000"},
+                         {"RESP_BU", "Ana Beatriz Conceição"},
+                         {"CPF_BU", contactCpf},
+                         {"FONE_BU", "35-3421-7788"},
+                         {"EMAIL_BU", "dp@ipeamarelo.example"},
+                         {"EDINI_TAB", "2018-01"},
+                         {"DT_INIES", "10/01/2018"},
+                         {"MES_FO", "07/2018"},
+                         {"ESOCIAL", "H"},
+                         {"ARQ_ENT", "N"},
+                         {"ARQ_EVE", "N"},
+                         {"ARQ_FUN", "S"},
+                         {"ARQ_HOR", "S"},
+                         {"ARQ_SID", "N"}}});
+  w.Write("ES_1000.dbf", {{{"NO_REG", "1"},
+                           {"TPINSC", "1"},
+                           {"NRINSC", headOffice.substr(0, 8)},
+                           {"NMRAZAO", "Metalúrgica Ipê Amarelo Ltda"},
+                           {"CLASSTRIB", "99"},
+                           {"NATJURID", "2062"},
+                           {"INDCOOP", "0"},
+                           {"INDCONSTR", "0"},
+                           {"INDDESFOL", "0"},
+                           {"INDOPREGP", "0"},
+                           {"INDETT", "N"},
+                           {"ES_1OEMP", "N"},
+                           {"INIVALID", "2018-01"},
+                           {"TP_TRAB", "F"}}});
+  // clang-format off
+  w.Write("ES_1005.dbf",
+          {"NO_REG", "TPINSC", "NRINSC", "NMRAZAO", "CNAEPREP", "ALIQRAT", "REGPT", "APR_CONT",
+           "CONTENTED", "PCD_CONT", "COD_S1005", "INIVALID"},
+          {{"1", "1", headOffice, "Matriz - Pouso Alegre", "2542000", "3", "1", "1", "N", "1", "MATRIZ", "2018-01"},
+           {"2", "1", branch, "Filial - Santa Rita do Sapucaí", "2542000", "3", "0", "0", "N", "0", "FILIAL01", "2018-01"}});
+  w.Write("ES_1020.dbf",
+          {"NO_REG", "COD_S1020", "TP_LOTA", "TPINSC", "NRINSC", "CD_ESOCIAL", "INI_VALID"},
+          {{"1", "LOT001", "01", "1", headOffice, "LOT001", "2018-01"},
+           {"2", "LOT002", "01", "1", branch, "LOT002", "2018-01"}});
+  w.Write("FUNCAO.dbf", {"COD_FUNC", "DESC_FUNC", "CBO_FUNC", "CD_ESOCIAL"},
+          {{"00001", "Gerente administrativo", "142105", "CARGO001"},
+           {"00002", "Supervisor de produção", "720205", "CARGO002"},
+           {"00003", "Assistente administrativo", "411010", "CARGO003"},
+           {"00004", "Soldador", "724315", "CARGO004"},
+           {"00005", "Auxiliar de produção", "784205", "CARGO005"},
+           {"00006", "Técnica de segurança", "351605", "CARGO006"}});
+  w.Write("SECAO.dbf", {"CODIGO_SEC", "NOME_SEC", "SEFIP", "CD_ESOCIAL", "S_1020"},
+          {{"00001", "Administração", "S", "LOT001", "LOT001"},
+           {"00002", "Caldeiraria", "S", "LOT001", "LOT001"},
+           {"00003", "Montagem - filial", "S", "LOT002", "LOT002"}});
+  w.Write("FOHORAR.dbf", {"CODIGO_HOR", "DESC_HOR", "NO_HOR_SEM", "TPREGJOR"},
+          {{"00001", "Segunda a sexta 07:00-17:00", "44", "1"},
+           {"00002", "Aprendiz 08:00-12:00", "20", "1"}});
+  w.Write("FOTABESC.dbf",
+          {"COD_ESC", "DSC_JOR", "ENT_01", "SAI_01", "ENT_02", "SAI_02", "DURJORNADA", "PERHORFLEX",
+           "TPINTERV", "INIVALID", "CD_ESOCIAL"},
+          {{"00001", "Jornada integral com intervalo", "0700", "1100", "1200", "1700", "480", "N", "1", "2018-01", "ESC001"},
+           {"00002", "Meio período do aprendiz", "0800", "1200", "", "", "240", "N", "", "2018-01", "ESC002"}});
+  // clang-format on
+  std::vector<Row> days;
+  for (int day = 1; day <= 5; ++day) {
+    days.push_back({{"COD_HOR", "00001"}, {"COD_ESC", "00001"}, {"DIA_ESC", std::to_string(day)}});
+    days.push_back({{"COD_HOR", "00002"}, {"COD_ESC", "00002"}, {"DIA_ESC", std::to_string(day)}});
+  }
+  w.Write("FOHORESC.dbf", days);
+  w.Write("ES_PROCJ.dbf", {{{"COD_REG", "1"},
+                            {"TIPO", "2"},
+                            {"NO_PRO_JUD", "50012345620184013800"},
+                            {"INDAUTORI", "1"},
+                            {"INDMATPROC", "1"},
+                            {"DTDECISAO", "14/02/2018"},
+                            {"INDDEPOS", "N"},
+                            {"CODSUSP", "1"},
+                            {"INDSUSP", "01"},
+                            {"UFVARA", "MG"},
+                            {"CODMUNIC", "3152501"},
+                            {"IDVARA", "1"},
+                            {"INIVALID", "2018-01"}}});
+
+  std::vector<Row> employees, dependants;
+  Payroll payroll;
+  for (const auto& e : kEmployees) {
+    bool dismissed = std::string(e.code) == kDismissedEmployee;
+    bool intermittent = std::string(e.category) == "111";
+    bool apprentice = std::string(e.category) == "103";
+    const std::string cpf = w.Cpf();
+    Row row{{"CODIGO_FUN", e.code},
+            {"NOME_FUN", e.name},
+            {"CPF_FUN", cpf},
+            {"NO_PIS_FUN", w.Pis()},
+            {"CD_ESOCIAL", std::string("MAT") + e.code},
+            {"SITUAC_FUN", dismissed ? "D" : "A"},
+            {"CODCATEG", e.category},
+            {"TP_REG_TRA", e.category[0] == '3' ? "2" : "1"},
+            {"TP_REG_PRE", e.category[0] == '3' ? "2" : "1"},
+            {"TP_ADM_ES", "1"},
+            {"IND_ADMIS", "1"},
+            {"NATATIVIDA", "1"},
+            {"SEXO_FUN", e.sex},
+            {"RACA_FUN", "1"},
+            {"ESTCIV_FUN", "1"},
+            {"GRAU_I_FUN", "07"},
+            {"DT_NAS_FUN", e.birth},
+            {"COD_M_NAS", "3152501"},
+            {"UF_NAS", "MG"},
+            {"PAIS_NASC", "105"},
+            {"PAIS_NAC", "105"},
+            {"MAE_FUN", "Maria das Graças Silva"},
+            {"CART_FUN", std::string("12") + e.code},
+            {"SERIE_FUN", "0018"},
+            {"UF_CART_FU", "MG"},
+            {"TP_LOGRAD", "R"},
+            {"END_FUN", "Rua dos Ipês"},
+            {"NRO_FUN", std::to_string(100 + std::stoi(e.code))},
+            {"BAIRRO_FUN", "Centro"},
+            {"CEP_FUN", "37550000"},
+            {"COD_MUN", "3152501"},
+            {"ESTADO_FUN", "MG"},
+            {"DEF_MOT", "N"},
+            {"DEF_VIS", "N"},
+            {"DEF_AUD", "N"},
+            {"DEF_MENT", "N"},
+            {"DEF_INTE", "N"},
+            {"DEF_REAB", "N"},
+            {"DEF_COTA", "N"},
+            {"TRAAPOS", "N"},
+            {"FONE_FUN", "35-99876-5432"},
+            {"DT_ADM_FUN", e.admitted},
+            {"DT_OPC_FUN", e.admitted},
+            {"FUNCAO_FUN", e.position},
+            {"SECAO_FUN", e.section},
+            {"SINDIC_FUN", "1"},
+            {"SINDICAL", "1"},
+            {"HORARIO", apprentice ? "00002" : "00001"},
+            {"NO_HOR_FUN", apprentice ? "100" : "220"},
+            {"NO_HOR_SEM", apprentice ? "20" : "44"},
+            {"SAL_CONT", e.salary},
+            {"TP_SAL_FUN", intermittent ? "1" : "5"},
+            {"CONT_TP", apprentice ? "2" : "1"},
+            {"INDSIMPLES", "1"},
+            {"CDES_REG", "0"}};
+    if (apprentice) {
+      row["CONT_DTTER"] = "01/05/2020";
+      row["CLAUASSEC"] = "N";
+    }
+    if (std::string(e.code) == kLeaveEmployee) {
+      row["SITAFA_ES"] = "03";
+      row["DTINI_AFA"] = "11/06/2018";
+    }
+    if (dismissed)
+      row["DT_DEM_FUN"] = "20/07/2018";
+    employees.push_back(row);
+
+    if (std::string(e.code) == "00002" || std::string(e.code) == "00004" ||
+        std::string(e.code) == "00007") {
+      struct Child {
+        const char *first, *birth, *sex;
+      };
+      for (const Child& c : {Child{"Pedro", "12/04/2012", "M"}, Child{"Júlia", "03/10/2015", "F"}})
+        dependants.push_back({{"CODIGO_FUN", e.code},
+                              {"NOME_DEP", std::string(c.first) + std::strrchr(e.name, ' ')},
+                              {"DTNASC_DEP", c.birth},
+                              {"TP_E_DEP", "03"},
+                              {"DEP_CPF", w.Cpf()},
+                              {"DEP_SF", "S"},
+                              {"DEP_IRRF", "S"},
+                              {"DEP_INCT", "N"},
+                              {"SEXO_DEP", c.sex}});
+    }
+
+    // July's payroll for everyone on it; the intermittent worker worked 80 hours.
+    double gross = intermittent ? 80 * std::stod(e.salary) : std::stod(e.salary);
+    payroll.Add({cpf, "F", e.code, e.category,
+                 std::string(e.section) == "00003" ? "LOT002" : "LOT001",
+                 intermittent ? "80" : "30", e.salary, gross, Inss(gross)});
+  }
+  w.Write("FUNCIONA.dbf", employees);
+  w.Write("FODEPEND.dbf", dependants);
+
+  w.Write("FUNAFA.dbf", {{{"CODIGO_AFA", "00001"},
+                          {"CODFUN_AFA", kLeaveEmployee},
+                          {"CODAFA_AFA", "03"},
+                          {"DTINI_AFA", "11/06/2018"},
+                          {"DIAS_AFA", "0"},
+                          {"CODMOTAFA", "03"},
+                          {"CD_ESOCIAL", "03"},
+                          {"INFOMTV", "N"},
+                          {"CODCID01", "M545"},
+                          {"OC_IDE", "1"},
+                          {"OC_NR", "45678"},
+                          {"OC_UF", "MG"},
+                          {"OBS_AFA", "Afastamento por doença"}}});
+  w.Write("FO_AVISOP.DBF", {{{"NO_REG", "1"},
+                             {"CODIGO_FUN", kNoticeEmployee},
+                             {"DTAVPRV", "02/07/2018"},
+                             {"DTPREVDES", "01/08/2018"},
+                             {"TPAVPREV", "2"},
+                             {"OBS", "Aviso trabalhado"},
+                             {"CD_ESOCIAL", std::string("MAT") + kNoticeEmployee}}});
+  w.Write("FORECISA.dbf", {{{"CODFUN_REC", kDismissedEmployee},
+                            {"DT_DEM", "20/07/2018"},
+                            {"DT_FIMQU", "30/07/2018"},
+                            {"MTVDESL", "02"},
+                            {"AVISOTRAB", "2"},
+                            {"INDCUMAV", "4"},
+                            {"QTDEVE_REC", "2"},
+                            {"PENSALIM", "0"},
+                            {"CONS_ID", "N"},
+                            {"OBS_RES", "Dispensa sem justa causa; aviso prévio indenizado."},
+                            {"EVE42", "001"},
+                            {"CAM43_2", "2233.33"},
+                            {"EVE43", "901"},
+                            {"CAM46_2", "245.67"},
+                            {"EVE44", "010"},
+                            {"CA44_2", "0"},
+                            {"EVE45", "030"},
+                            {"CA45_2", "0"},
+                            {"EVE51", "902"},
+                            {"CAM47_2", "0"},
+                            {"EVE53", "903"},
+                            {"CA53_2", "0"},
+                            {"CD_ESOCIAL", std::string("MAT") + kDismissedEmployee}}});
+  w.Write("FOREC_MOV.dbf", {{{"CODFUN_REC", kDismissedEmployee},
+                             {"CODIGO_EVE", "001"},
+                             {"QTDE", "20"},
+                             {"VR_TOTAL", "2233.33"}}});
+
+  const std::string traineeCpf = w.Cpf(), directorCpf = w.Cpf();
+  // clang-format off
+  w.Write("FOCADAUT.dbf",
+          {"CODCAD_AUT", "NOME_AUT", "CPF_AUT", "INSC_AUT", "CODCATEG", "CBO_AUT", "DATA_NAS", "SEXO",
+           "ESTCIV", "GRAUINSTR", "MAE_AUT", "END_TP", "END_AUT", "NRO_AUT", "DATA_ADM", "CODFUN_AUT",
+           "VR_SAL_AUT"},
+          {{"00001", "Bruna Tavares Quintão", traineeCpf, w.Pis(), "901", "411010", "22/02/2000", "F",
+            "1", "07", "Rosa Tavares", "R", "Rua Coronel Otávio Meyer", "45", "01/03/2018", "00003",
+            "1000.00"},
+           {"00002", "Wálter Figueiredo Assunção", directorCpf, w.Pis(), "721", "121010", "15/01/1960",
+            "M", "2", "09", "Helena Figueiredo", "AV", "Avenida Dr. Lisboa", "800", "01/01/2010",
+            "00001", "12000.00"}},
+          // The same for both.
+          {{"RACACOR", "1"}, {"NAS_CODMU", "3152501"}, {"NAS_UF", "MG"}, {"NAS_PAIS", "105"},
+           {"NAS_P_NAC", "105"}, {"BAIRRO_AUT", "Centro"}, {"CEP_AUT", "37550000"},
+           {"END_CODM", "3152501"}, {"ESTADO_AUT", "MG"}, {"DEF_FIS", "N"}, {"DEF_VIS", "N"},
+           {"DEF_AUD", "N"}, {"DEF_MENT", "N"}, {"DEF_INTE", "N"}, {"DEF_REAB", "N"},
+           {"TRABAPOS", "N"}, {"TP_SAL_AUT", "5"}, {"SECAO_AUT", "00001"}, {"NATATIVIDA", "1"},
+           {"CDES_REG", "0"}});
+  w.Write("FOAUTONO.DBF",
+          {"CODAUT_AUT", "CODIGO_AUT", "CODCAD_AUT", "NOME_AUT", "CPF_AUT", "SECAO_AUT", "DIAS_TRAB",
+           "VRSAL_AUT", "VR_GPS", "INDMV"},
+          {{"00001", "1", "00001", "Bruna Tavares Quintão", traineeCpf, "00001", "30", "1000.00", "0", "1"},
+           {"00002", "2", "00002", "Wálter Figueiredo Assunção", directorCpf, "00001", "30", "12000.00", "1320.00", "1"}});
+  // clang-format on
+  // The director's pro-labore is on July's payroll too; his contribution is the employer's.
+  payroll.Add({directorCpf, "A", "00002", "721", "LOT001", "1", "12000.00", 12000, 0,
+               "Wálter Figueiredo Assunção", "00002"});
+  payroll.Write(w);
+
+  // Tables the program reads or writes that the demo month leaves empty.
+  for (const auto& def : Tables()) {
+    std::error_code ec;
+    if (!fs::exists(fs::path(w.Folder(def.folder)) / def.file, ec))
+      CreateTable(w.Folder(def.folder), def);
+  }
+  return company;
+}
+
+} // namespace demo
