@@ -6,17 +6,16 @@ void TEvtInsApo::GerarConteudo() {
   GerarIdeEvento2(IdeEvento);
   GerarIdeEmpregador(IdeEmpregador);
   GerarIdeVinculo(IdeVinculo);
-  GerarPeriodos("InsalPeric", InsalPeric.iniInsalPeric, InsalPeric.altInsalPeric,
+  GerarPeriodos("insalPeric", "InsalPeric", InsalPeric.iniInsalPeric, InsalPeric.altInsalPeric,
                 InsalPeric.fimInsalPeric);
-  GerarPeriodos("AposentEsp", AposentEsp.iniAposentEsp, AposentEsp.altAposentEsp,
+  GerarPeriodos("aposentEsp", "AposentEsp", AposentEsp.iniAposentEsp, AposentEsp.altAposentEsp,
                 AposentEsp.fimAposentEsp);
 }
 
-void TEvtInsApo::GerarPeriodos(const std::string& Assunto, const TiniInsalPeric& ini,
-                               const TaltInsalPeric& alt, const TfimInsalPeric& fim) {
-  std::string grupo = Assunto;
-  grupo[0] = static_cast<char>(grupo[0] - 'A' + 'a');
-  Grupo(grupo);
+void TEvtInsApo::GerarPeriodos(const std::string& Tag, const std::string& Assunto,
+                               const TiniInsalPeric& ini, const TaltInsalPeric& alt,
+                               const TfimInsalPeric& fim) {
+  Grupo(Tag);
   if (platform::DateOf(ini.DtiniCondicao) > 0)
     GerarPeriodo("ini" + Assunto, "dtIniCondicao", ini.DtiniCondicao, ini.InfoAmb, "infoAmb",
                  TDetalheAmbiente::daFatores);
@@ -27,7 +26,7 @@ void TEvtInsApo::GerarPeriodos(const std::string& Assunto, const TiniInsalPeric&
   if (platform::DateOf(fim.DtfimCondicao) > 0)
     GerarPeriodo("fim" + Assunto, "dtFimCondicao", fim.DtfimCondicao, fim.InfoAmb, "infoAmb",
                  TDetalheAmbiente::daCodigo);
-  Grupo("/" + grupo);
+  Grupo("/" + Tag);
 }
 
 void TEvtInsApo::GerarPeriodo(const std::string& Tag, const std::string& TagData, TDateTime Data,

@@ -59,8 +59,8 @@ protected:
   void GerarConteudo() override;
 
 private:
-  // Subject is "InsalPeric" or "AposentEsp": the group and its periods take their tags from it.
-  void GerarPeriodos(const std::string& Assunto, const TiniInsalPeric& ini,
+  // The periods of one subject: their tags are "ini", "alt" and "fim" followed by Assunto.
+  void GerarPeriodos(const std::string& Tag, const std::string& Assunto, const TiniInsalPeric& ini,
                      const TaltInsalPeric& alt, const TfimInsalPeric& fim);
   void GerarPeriodo(const std::string& Tag, const std::string& TagData, TDateTime Data,
                     const TInfoAmbCollection& InfoAmb, const std::string& TagAmbiente,

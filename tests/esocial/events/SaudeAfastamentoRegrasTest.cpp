@@ -312,9 +312,9 @@ TEST_P(PeriodosTest, InsalubrityAndRetirementShareThePeriodWriter) {
   Periodo(c.alteracao, ap.altAposentEsp.DtaltCondicao, ap.altAposentEsp.InfoAmb, 2);
   Periodo(c.fim, ap.fimAposentEsp.DtfimCondicao, ap.fimAposentEsp.InfoAmb, 3);
   const std::string& xml = Gera(e);
-  for (const std::string assunto : {"InsalPeric", "AposentEsp"}) {
-    std::string grupoTag = assunto;
-    grupoTag[0] = static_cast<char>(grupoTag[0] - 'A' + 'a');
+  const std::pair<std::string, std::string> assuntos[] = {{"insalPeric", "InsalPeric"},
+                                                          {"aposentEsp", "AposentEsp"}};
+  for (const auto& [grupoTag, assunto] : assuntos) {
     std::string esperado = "<" + grupoTag + ">";
     if (c.inicio)
       esperado += "<ini" + assunto +
