@@ -1,5 +1,14 @@
 #include "esocial/events/pcesAmbienteRisco.h"
 
+void TEventoAmbienteRisco::GerarPeriodo(const std::string& Tag, const std::string& TagData,
+                                        TDateTime Data, const TInfoAmbCollection& InfoAmb,
+                                        const std::string& TagAmbiente, TDetalheAmbiente Detalhe) {
+  Grupo(Tag);
+  Campo(tcDat, TagData, 10, 10, 1, Data);
+  GerarInfoAmb(InfoAmb, TagAmbiente, Detalhe);
+  Grupo("/" + Tag);
+}
+
 void TEventoAmbienteRisco::GerarInfoAmb(const TInfoAmbCollection& pInfoAmb, const std::string& Tag,
                                         TDetalheAmbiente Detalhe) {
   GerarLista(pInfoAmb, 99, Tag, "Lista de Informações Ambientais", [&](const TInfoAmbItem& amb) {

@@ -21,6 +21,10 @@ public:
   using TeSocialEvento::TeSocialEvento;
 
 protected:
+  // A period group: its date, then its environments under TagAmbiente.
+  void GerarPeriodo(const std::string& Tag, const std::string& TagData, TDateTime Data,
+                    const TInfoAmbCollection& InfoAmb, const std::string& TagAmbiente,
+                    TDetalheAmbiente Detalhe);
   // One group per environment under Tag, then the list-limit alert.
   void GerarInfoAmb(const TInfoAmbCollection& pInfoAmb, const std::string& Tag,
                     TDetalheAmbiente Detalhe);

@@ -14,26 +14,18 @@ void TEvtExpRisco::GerarInfoExpRisco(const TinfoExpRisco& info) {
   // The three conditions are independent: a text may start, change and end them at once.
   const TiniExpRisco& ini = info.iniExpRisco;
   if (platform::DateOf(ini.dtCondicao) > 0)
-    GerarCondicao("iniExpRisco", "dtIniCondicao", ini.dtCondicao, ini.InfoAmb,
-                  TDetalheAmbiente::daCompleto);
+    GerarPeriodo("iniExpRisco", "dtIniCondicao", ini.dtCondicao, ini.InfoAmb, "infoAmb",
+                 TDetalheAmbiente::daCompleto);
   const TaltExpRisco& alt = info.altExpRisco;
   if (platform::DateOf(alt.dtCondicao) > 0)
-    GerarCondicao("altExpRisco", "dtAltCondicao", alt.dtCondicao, alt.InfoAmb,
-                  TDetalheAmbiente::daCompleto);
+    GerarPeriodo("altExpRisco", "dtAltCondicao", alt.dtCondicao, alt.InfoAmb, "infoAmb",
+                 TDetalheAmbiente::daCompleto);
   const TfimExpRisco& fim = info.fimExpRisco;
   if (platform::DateOf(fim.dtFimCondicao) > 0)
-    GerarCondicao("fimExpRisco", "dtFimCondicao", fim.dtFimCondicao, fim.infoAmb,
-                  TDetalheAmbiente::daCodigo);
+    GerarPeriodo("fimExpRisco", "dtFimCondicao", fim.dtFimCondicao, fim.infoAmb, "infoAmb",
+                 TDetalheAmbiente::daCodigo);
   GerarRespReg(info.respReg);
   Grupo("/infoExpRisco");
-}
-
-void TEvtExpRisco::GerarCondicao(const std::string& Tag, const std::string& TagData, TDateTime Data,
-                                 const TInfoAmbCollection& InfoAmb, TDetalheAmbiente Detalhe) {
-  Grupo(Tag);
-  Campo(tcDat, TagData, 10, 10, 1, Data);
-  GerarInfoAmb(InfoAmb, "infoAmb", Detalhe);
-  Grupo("/" + Tag);
 }
 
 void TEvtExpRisco::GerarRespReg(const TRespRegCollection& lista) {

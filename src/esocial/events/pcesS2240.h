@@ -57,8 +57,6 @@ protected:
 
 private:
   void GerarInfoExpRisco(const TinfoExpRisco& info);
-  void GerarCondicao(const std::string& Tag, const std::string& TagData, TDateTime Data,
-                     const TInfoAmbCollection& InfoAmb, TDetalheAmbiente Detalhe);
   void GerarRespReg(const TRespRegCollection& lista);
 };
 

@@ -29,15 +29,6 @@ void TEvtInsApo::GerarPeriodos(const std::string& Tag, const std::string& Assunt
   Grupo("/" + Tag);
 }
 
-void TEvtInsApo::GerarPeriodo(const std::string& Tag, const std::string& TagData, TDateTime Data,
-                              const TInfoAmbCollection& InfoAmb, const std::string& TagAmbiente,
-                              TDetalheAmbiente Detalhe) {
-  Grupo(Tag);
-  Campo(tcDat, TagData, 10, 10, 1, Data);
-  GerarInfoAmb(InfoAmb, TagAmbiente, Detalhe);
-  Grupo("/" + Tag);
-}
-
 namespace {
 
 void LerPeriodos(const TLeitorIniEvento& ini, const std::string& Assunto, TiniInsalPeric& inicio,

@@ -62,9 +62,6 @@ private:
   // The periods of one subject: their tags are "ini", "alt" and "fim" followed by Assunto.
   void GerarPeriodos(const std::string& Tag, const std::string& Assunto, const TiniInsalPeric& ini,
                      const TaltInsalPeric& alt, const TfimInsalPeric& fim);
-  void GerarPeriodo(const std::string& Tag, const std::string& TagData, TDateTime Data,
-                    const TInfoAmbCollection& InfoAmb, const std::string& TagAmbiente,
-                    TDetalheAmbiente Detalhe);
 };
 
 class TS2241CollectionItem : public TEventoCollectionItem<TEvtInsApo> {
