@@ -129,3 +129,12 @@ void LerInfoAmb(const TLeitorIniEvento& Ini, TInfoAmbCollection& InfoAmb,
       LerFatRisco(Ini, numero, amb.FatRisco, Detalhe);
   });
 }
+
+void LerPeriodoAmbientes(const TLeitorIniEvento& Ini, const std::string& Secao,
+                         const std::string& ChaveData, TDateTime& Data, TInfoAmbCollection& InfoAmb,
+                         TDetalheAmbiente Detalhe) {
+  if (!Ini.Presente(Secao, ChaveData))
+    return;
+  Data = Ini.Data(Secao, ChaveData);
+  LerInfoAmb(Ini, InfoAmb, Detalhe);
+}

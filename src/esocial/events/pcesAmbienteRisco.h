@@ -40,3 +40,7 @@ private:
 // epc0100101.. / epi0100101.. as Detalhe asks. The periods of an event share these sections,
 // so each period reads them again into its own list.
 void LerInfoAmb(const TLeitorIniEvento& Ini, TInfoAmbCollection& InfoAmb, TDetalheAmbiente Detalhe);
+// A period section: read, with the environments, only when its date key is given.
+void LerPeriodoAmbientes(const TLeitorIniEvento& Ini, const std::string& Secao,
+                         const std::string& ChaveData, TDateTime& Data, TInfoAmbCollection& InfoAmb,
+                         TDetalheAmbiente Detalhe);

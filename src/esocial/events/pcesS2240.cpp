@@ -48,18 +48,12 @@ bool TEvtExpRisco::LerArqIni(const std::string& AIniString) {
   LerIdeVinculo(ini, IdeVinculo);
 
   TinfoExpRisco& info = infoExpRisco;
-  if (ini.Presente("iniExpRisco", "dtIniCondicao")) {
-    info.iniExpRisco.dtCondicao = ini.Data("iniExpRisco", "dtIniCondicao");
-    LerInfoAmb(ini, info.iniExpRisco.InfoAmb, TDetalheAmbiente::daCompleto);
-  }
-  if (ini.Presente("altExpRisco", "dtAltCondicao")) {
-    info.altExpRisco.dtCondicao = ini.Data("altExpRisco", "dtAltCondicao");
-    LerInfoAmb(ini, info.altExpRisco.InfoAmb, TDetalheAmbiente::daCompleto);
-  }
-  if (ini.Presente("fimExpRisco", "dtFimCondicao")) {
-    info.fimExpRisco.dtFimCondicao = ini.Data("fimExpRisco", "dtFimCondicao");
-    LerInfoAmb(ini, info.fimExpRisco.infoAmb, TDetalheAmbiente::daCodigo);
-  }
+  LerPeriodoAmbientes(ini, "iniExpRisco", "dtIniCondicao", info.iniExpRisco.dtCondicao,
+                      info.iniExpRisco.InfoAmb, TDetalheAmbiente::daCompleto);
+  LerPeriodoAmbientes(ini, "altExpRisco", "dtAltCondicao", info.altExpRisco.dtCondicao,
+                      info.altExpRisco.InfoAmb, TDetalheAmbiente::daCompleto);
+  LerPeriodoAmbientes(ini, "fimExpRisco", "dtFimCondicao", info.fimExpRisco.dtFimCondicao,
+                      info.fimExpRisco.infoAmb, TDetalheAmbiente::daCodigo);
   ini.Lista("respReg", 1, "dtIni", [&](const std::string& s, const std::string&) {
     TRespRegItem& resp = info.respReg.Add();
     resp.dtIni = ini.Data(s, "dtIni");

@@ -33,19 +33,12 @@ namespace {
 
 void LerPeriodos(const TLeitorIniEvento& ini, const std::string& Assunto, TiniInsalPeric& inicio,
                  TaltInsalPeric& alt, TfimInsalPeric& fim) {
-  const std::string si = "ini" + Assunto, sa = "alt" + Assunto, sf = "fim" + Assunto;
-  if (ini.Presente(si, "dtIniCondicao")) {
-    inicio.DtiniCondicao = ini.Data(si, "dtIniCondicao");
-    LerInfoAmb(ini, inicio.InfoAmb, TDetalheAmbiente::daFatores);
-  }
-  if (ini.Presente(sa, "dtAltCondicao")) {
-    alt.DtaltCondicao = ini.Data(sa, "dtAltCondicao");
-    LerInfoAmb(ini, alt.InfoAmb, TDetalheAmbiente::daFatores);
-  }
-  if (ini.Presente(sf, "dtFimCondicao")) {
-    fim.DtfimCondicao = ini.Data(sf, "dtFimCondicao");
-    LerInfoAmb(ini, fim.InfoAmb, TDetalheAmbiente::daCodigo);
-  }
+  LerPeriodoAmbientes(ini, "ini" + Assunto, "dtIniCondicao", inicio.DtiniCondicao, inicio.InfoAmb,
+                      TDetalheAmbiente::daFatores);
+  LerPeriodoAmbientes(ini, "alt" + Assunto, "dtAltCondicao", alt.DtaltCondicao, alt.InfoAmb,
+                      TDetalheAmbiente::daFatores);
+  LerPeriodoAmbientes(ini, "fim" + Assunto, "dtFimCondicao", fim.DtfimCondicao, fim.InfoAmb,
+                      TDetalheAmbiente::daCodigo);
 }
 
 } // namespace
