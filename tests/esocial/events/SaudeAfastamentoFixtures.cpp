@@ -266,13 +266,5 @@ void PreencheConvocacao(TEvtConvInterm& e) {
   c.jornada.codHorContrat = "H0800";
   c.jornada.dscJornada = "DAS 8H AS 17H COM 1H DE INTERVALO";
   c.localTrab.indLocal = "2";
-  TBrasil& b = c.localTrab.localTrabInterm;
-  b.TpLograd = "R";
-  b.DscLograd = "RUA DA BAHIA";
-  b.NrLograd = "1200";
-  b.Complemento = "LOJA 2";
-  b.Bairro = "CENTRO";
-  b.Cep = "30160011";
-  b.CodMunic = 3106200;
-  b.UF = tpuf::ufMG;
+  EnderecoBrasilDeTeste(c.localTrab.localTrabInterm);
 }

@@ -17,6 +17,17 @@ void RetificacaoDeTeste(TIdeEvento2& ide) {
   ide.NrRecibo = "1.2.0000000000000000001";
 }
 
+void EnderecoBrasilDeTeste(TBrasil& b) {
+  b.TpLograd = "R";
+  b.DscLograd = "RUA DOS GUAJAJARAS";
+  b.NrLograd = "100";
+  b.Complemento = "APTO 201";
+  b.Bairro = "CENTRO";
+  b.Cep = "30180100";
+  b.CodMunic = 3106200;
+  b.UF = tpuf::ufMG;
+}
+
 namespace {
 
 void DadosPessoais(TTrabalhador& t) {
@@ -65,17 +76,6 @@ void Documentos(TDocumentos& d) {
   d.CNH.DtValid = EncodeDate(2025, 7, 1);
   d.CNH.dtPriHab = EncodeDate(2009, 7, 1);
   d.CNH.categoriaCnh = tpCnh::cnAB;
-}
-
-void EnderecoBrasil(TBrasil& b) {
-  b.TpLograd = "R";
-  b.DscLograd = "RUA DOS GUAJAJARAS";
-  b.NrLograd = "100";
-  b.Complemento = "APTO 201";
-  b.Bairro = "CENTRO";
-  b.Cep = "30180100";
-  b.CodMunic = 3106200;
-  b.UF = tpuf::ufMG;
 }
 
 void EnderecoExterior(TTrabalhador& t) {
@@ -171,7 +171,7 @@ void PreencheAdmissaoCLT(TEvtAdmissao& e) {
   t.IndPriEmpr = tpSimNao::tpNao;
   DadosPessoais(t);
   Documentos(t.Documentos);
-  EnderecoBrasil(t.Endereco.Brasil);
+  EnderecoBrasilDeTeste(t.Endereco.Brasil);
   t.TrabEstrangeiro.DtChegada = EncodeDate(2005, 2, 1);
   t.TrabEstrangeiro.ClassTrabEstrang = tpClassTrabEstrang::ctVistoPermanente;
   t.TrabEstrangeiro.CasadoBr = "S";

@@ -9,6 +9,8 @@
 void CabecalhoDeTeste(TIdeEvento& ide, TIdeEmpregador& emp);
 // Marks the event as the rectification of an earlier receipt.
 void RetificacaoDeTeste(TIdeEvento2& ide);
+// A street address in Belo Horizonte.
+void EnderecoBrasilDeTeste(TBrasil& b);
 
 // The admission of a CLT employee on a fixed-term trial contract as a temporary worker, with
 // dependants, disability, foreign-born data and every document.
