@@ -238,3 +238,10 @@ void LerEnderecoBrasil(const TLeitorIniEvento& Ini, const std::string& Secao,
   Endereco.CodMunic = Ini.Inteiro(Secao, "codMunic");
   Endereco.UF = Ini.Codigo(Secao, "uf", "SP", StrTotpuf);
 }
+
+void LerEmitente(const TLeitorIniEvento& Ini, const std::string& Secao, TEmitente& Emitente) {
+  Emitente.nmEmit = Ini.Texto(Secao, "nmEmit");
+  Emitente.ideOC = Ini.Codigo(Secao, "ideOC", "1", StrTotpIdeOC);
+  Emitente.nrOc = Ini.Texto(Secao, "nrOc");
+  Emitente.ufOC = Ini.Texto(Secao, "ufOC");
+}

@@ -28,3 +28,5 @@ void LerIdeVinculo(const TLeitorIniEvento& Ini, TIdeVinculo& IdeVinculo, bool Le
 // differently.
 void LerEnderecoBrasil(const TLeitorIniEvento& Ini, const std::string& Secao,
                        const std::string& ChaveComplemento, TBrasil& Endereco);
+// The issuer of a medical certificate. Its state is text and stays empty when not given.
+void LerEmitente(const TLeitorIniEvento& Ini, const std::string& Secao, TEmitente& Emitente);

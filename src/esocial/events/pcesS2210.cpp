@@ -1,6 +1,6 @@
 #include "esocial/events/pcesS2210.h"
 
-#include "esocial/core/pcesLeitorIni.h"
+#include "esocial/events/pcesLeitorIniTrabalhador.h"
 
 #include <string>
 
@@ -163,11 +163,7 @@ void LerAtestado(const TLeitorIniEvento& ini, TAtestado& at) {
   at.diagProvavel = ini.Texto(s, "diagProvavel");
   at.codCID = ini.Texto(s, "codCID");
   at.observacao = ini.Texto(s, "observacao");
-  TEmitente& emit = at.Emitente;
-  emit.nmEmit = ini.Texto("emitente", "nmEmit");
-  emit.ideOC = ini.Codigo("emitente", "ideOC", "1", StrTotpIdeOC);
-  emit.nrOc = ini.Texto("emitente", "nrOc");
-  emit.ufOC = ini.Texto("emitente", "ufOC", "SP");
+  LerEmitente(ini, "emitente", at.Emitente);
 }
 
 } // namespace

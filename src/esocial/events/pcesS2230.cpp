@@ -90,7 +90,10 @@ void LerIniAfastamento(const TLeitorIniEvento& ini, TiniAfastamento& afast) {
     afast.DtIniAfast = ini.Data(s, "dtIniAfast");
     afast.codMotAfast = ini.Codigo(s, "codMotAfast", "00", StrTotpMotivosAfastamento);
     afast.infoMesmoMtv = ini.Codigo(s, "infoMesmoMtv", "S", StrTotpSimNao);
-    afast.tpAcidTransito = ini.Codigo(s, "tpAcidTransito", "1", StrTotpTpAcidTransito);
+    // No key, no traffic accident: a default would declare one.
+    afast.tpAcidTransito = ini.Presente(s, "tpAcidTransito")
+                               ? ini.Codigo(s, "tpAcidTransito", "1", StrTotpTpAcidTransito)
+                               : tpTpAcidTransito::tpatNao;
     afast.Observacao = ini.Texto(s, "observacao");
   }
   // Certificates, assignment and union mandate are read even without a start date.
@@ -101,11 +104,7 @@ void LerIniAfastamento(const TLeitorIniEvento& ini, TiniAfastamento& afast) {
     const std::string em = "emitente" + sec.substr(std::string("infoAtestado").size());
     if (!ini.Presente(em, "nmEmit") && !ini.Presente(em, "nrOc"))
       return;
-    TEmitente& emit = at.Emitente();
-    emit.nmEmit = ini.Texto(em, "nmEmit");
-    emit.ideOC = ini.Codigo(em, "ideOC", "1", StrTotpIdeOC);
-    emit.nrOc = ini.Texto(em, "nrOc");
-    emit.ufOC = ini.Texto(em, "ufOC", "SP");
+    LerEmitente(ini, em, at.Emitente());
   });
   if (ini.Presente("infoCessao", "cnpjCess")) {
     afast.infoCessao.cnpjCess = ini.Texto("infoCessao", "cnpjCess");

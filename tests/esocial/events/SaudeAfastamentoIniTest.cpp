@@ -194,3 +194,16 @@ TEST_F(LeituraIniTest, NoticeAndCancellationAreReadByTheirDates) {
   EXPECT_EQ(semData.InfoAvPrevio.DetAvPrevio.observacao, "");
   EXPECT_EQ(SaidaXml(semData).find("<detAvPrevio>"), std::string::npos);
 }
+
+TEST_F(LeituraIniTest, KeysNobodyGaveAssertNoTrafficAccidentAndNoState) {
+  const TEvtAfastTemp& e = Le(grupo.S2230, "evtAfastTemp",
+                              Secao("iniAfastamento", "dtIniAfast=05/06/2018\r\ncodMotAfast=01") +
+                                  Secao("infoAtestado1", "codCID=S525\r\nqtDiasAfast=3") +
+                                  Secao("emitente1", "nmEmit=ANA LIMA\r\nnrOc=CRM123"));
+  const std::string& xml = SaidaXml(e);
+  EXPECT_EQ(xml.find("<tpAcidTransito>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<emitente><nmEmit>ANA LIMA</nmEmit><ideOC>1</ideOC><nrOc>CRM123</nrOc>"
+                     "</emitente>"),
+            std::string::npos)
+      << xml;
+}
