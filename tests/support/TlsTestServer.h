@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/ProcessoDeTeste.h"
 #include "support/TestEnv.h"
 
 namespace testenv {
@@ -55,15 +57,12 @@ public:
   std::vector<ReceivedRequest> requests() const;
 
 private:
-  int start(const std::filesystem::path& tool, std::vector<std::string> args);
-  void waitForPort(int output, const std::string& prefix);
+  void waitForPort(const std::string& prefix);
 
   TempDir dir_;
-  int pid_ = -1;
-  int stdinFd_ = -1;
+  std::unique_ptr<ProcessoDeTeste> process_;
   int port_ = 0;
   bool tls10_ = false;
-  int keptOutput_ = -1;
 };
 
 } // namespace testenv

@@ -182,6 +182,8 @@ protected:
 
   // Shared group writers: remuneration, processes and payments.
   void GerarRubricas(const TRubricaCollection& pRubricas, const std::string& GroupName);
+  // The fields of one pay item, for a list that adds fields of its own around them.
+  void GerarCamposRubrica(const TRubricaCollectionItem& pRubrica);
   void GerarInfoSaudeColet(const TInfoSaudeColet& pInfoSaudeColet);
   void GerarDetOper(const TDetOperCollection& pDetOper);
   void GerarDetPlano(const TDetPlanoCollection& pDetPlano);
