@@ -19,7 +19,7 @@ namespace {
 const char* const kCabecalho = "[ideEmpregador]\r\ntpInsc=1\r\nnrInsc=11222333000181\r\n"
                                "[ideVinculo]\r\ncpfTrab=11144477735\r\nnisTrab=12345678901\r\n";
 
-class LeituraIniTest : public ::testing::Test {
+class LeituraIniSaudeTest : public ::testing::Test {
 protected:
   TeSocialTestOwner owner;
   TNaoPeriodicos grupo{owner};
@@ -37,7 +37,7 @@ std::string Secao(const std::string& nome, const std::string& chaves) {
 
 } // namespace
 
-TEST_F(LeituraIniTest, EnvironmentsFactorsAndEquipmentNestToTheThirdLevel) {
+TEST_F(LeituraIniSaudeTest, EnvironmentsFactorsAndEquipmentNestToTheThirdLevel) {
   const TEvtExpRisco& e =
       Le(grupo.S2240, "evtExpRisco",
          Secao("altExpRisco", "dtAltCondicao=01/08/2018") + Secao("infoAmb01", "codAmb=PRENSAS") +
@@ -70,7 +70,7 @@ TEST_F(LeituraIniTest, EnvironmentsFactorsAndEquipmentNestToTheThirdLevel) {
   EXPECT_EQ(amb[1].FatRisco[0].codFatRis, "09001");
 }
 
-TEST_F(LeituraIniTest, EveryPeriodReadsTheSharedSectionsIntoItsOwnList) {
+TEST_F(LeituraIniSaudeTest, EveryPeriodReadsTheSharedSectionsIntoItsOwnList) {
   const std::string ambientes = Secao("infoAmb01", "codAmb=PRENSAS") +
                                 Secao("fatRisco01001", "codFatRis=02001") +
                                 Secao("fatRisco01002", "codFatRis=01018");
@@ -91,7 +91,7 @@ TEST_F(LeituraIniTest, EveryPeriodReadsTheSharedSectionsIntoItsOwnList) {
   EXPECT_EQ(e.AposentEsp.iniAposentEsp.InfoAmb.Count(), 0u);
 }
 
-TEST_F(LeituraIniTest, OneDigitListsEndAtNine) {
+TEST_F(LeituraIniSaudeTest, OneDigitListsEndAtNine) {
   std::string atestados, responsaveis;
   for (int i = 1; i <= 10; ++i) {
     atestados +=
@@ -148,11 +148,12 @@ const CasoErro kErros[] = {
      "infoConvInterm.dtFim"},
 };
 
-class ErroLeituraTest : public LeituraIniTest, public ::testing::WithParamInterface<CasoErro> {};
+class ErroLeituraSaudeTest : public LeituraIniSaudeTest,
+                             public ::testing::WithParamInterface<CasoErro> {};
 
 } // namespace
 
-TEST_P(ErroLeituraTest, AValueThatCannotBeReadIsAnErrorNamingSectionAndKey) {
+TEST_P(ErroLeituraSaudeTest, AValueThatCannotBeReadIsAnErrorNamingSectionAndKey) {
   const CasoErro& c = GetParam();
   try {
     grupo.LoadFromIni(std::string("[") + c.evento + "]\r\n" + kCabecalho + c.secoes);
@@ -163,10 +164,10 @@ TEST_P(ErroLeituraTest, AValueThatCannotBeReadIsAnErrorNamingSectionAndKey) {
   EXPECT_EQ(grupo.Count(), 0u) << "the event that failed is not kept";
 }
 
-INSTANTIATE_TEST_SUITE_P(Chaves, ErroLeituraTest, ::testing::ValuesIn(kErros),
+INSTANTIATE_TEST_SUITE_P(Chaves, ErroLeituraSaudeTest, ::testing::ValuesIn(kErros),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-TEST_F(LeituraIniTest, DefaultsOfTheHeadAndOfTheResponsibleDoctor) {
+TEST_F(LeituraIniSaudeTest, DefaultsOfTheHeadAndOfTheResponsibleDoctor) {
   const TEvtCAT& cat = Le(grupo.S2210, "evtCAT", "[ideRegistrador]\r\nnrInsc=11222333000181\r\n");
   EXPECT_EQ(cat.IdeRegistrador.tpRegistrador, tpTpRegistrador::trEmpregador);
   EXPECT_EQ(cat.IdeRegistrador.tpInsc, tpTpInsc::tiCNPJ);
@@ -181,7 +182,7 @@ TEST_F(LeituraIniTest, DefaultsOfTheHeadAndOfTheResponsibleDoctor) {
   EXPECT_EQ(resp.UfConsClasse, tpuf::ufSP);
 }
 
-TEST_F(LeituraIniTest, NoticeAndCancellationAreReadByTheirDates) {
+TEST_F(LeituraIniSaudeTest, NoticeAndCancellationAreReadByTheirDates) {
   const TEvtAvPrevio& ambos =
       Le(grupo.S2250, "evtAvPrevio",
          "[detAvPrevio]\r\ndtAvPrv=03/09/2018\r\n[cancAvPrevio]\r\ndtCancAvPrv=10/09/2018\r\n"
@@ -195,7 +196,7 @@ TEST_F(LeituraIniTest, NoticeAndCancellationAreReadByTheirDates) {
   EXPECT_EQ(SaidaXml(semData).find("<detAvPrevio>"), std::string::npos);
 }
 
-TEST_F(LeituraIniTest, KeysNobodyGaveAssertNoTrafficAccidentAndNoState) {
+TEST_F(LeituraIniSaudeTest, KeysNobodyGaveAssertNoTrafficAccidentAndNoState) {
   const TEvtAfastTemp& e = Le(grupo.S2230, "evtAfastTemp",
                               Secao("iniAfastamento", "dtIniAfast=05/06/2018\r\ncodMotAfast=01") +
                                   Secao("infoAtestado1", "codCID=S525\r\nqtDiasAfast=3") +

@@ -18,7 +18,7 @@ using testenv::TeSocialTestOwner;
 
 namespace {
 
-class RegrasTest : public ::testing::Test {
+class SaudeAfastamentoRegrasTest : public ::testing::Test {
 protected:
   TeSocialTestOwner owner;
   TNaoPeriodicos grupo{owner};
@@ -73,7 +73,7 @@ const CasoAfastamento kAfastamentos[] = {
     {"AntesDoDiaZero", -1.0, 0, -1.0, "<dtIniAfast>1899-12-29</dtIniAfast>"},
 };
 
-class AfastamentoGruposTest : public RegrasTest,
+class AfastamentoGruposTest : public SaudeAfastamentoRegrasTest,
                               public ::testing::WithParamInterface<CasoAfastamento> {};
 
 } // namespace
@@ -121,7 +121,7 @@ const CasoMotivo kMotivos[] = {
      tpTpAcidTransito::tpatOutros, false, nullptr},
 };
 
-class MotivoAfastamentoTest : public RegrasTest,
+class MotivoAfastamentoTest : public SaudeAfastamentoRegrasTest,
                               public ::testing::WithParamInterface<CasoMotivo> {};
 
 } // namespace
@@ -145,7 +145,7 @@ TEST_P(MotivoAfastamentoTest, OnlyAccidentAndIllnessSaySameReasonAndTraffic) {
 INSTANTIATE_TEST_SUITE_P(Motivos, MotivoAfastamentoTest, ::testing::ValuesIn(kMotivos),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-TEST_F(RegrasTest, LeaveSubGroupsNeedTheirKeyValue) {
+TEST_F(SaudeAfastamentoRegrasTest, LeaveSubGroupsNeedTheirKeyValue) {
   TEvtAfastTemp& e = grupo.S2230.Add().EvtAfastTemp();
   TiniAfastamento& ini = e.infoAfastamento.iniAfastamento;
   ini.DtIniAfast = kDia;
@@ -186,7 +186,8 @@ const CasoAviso kAvisos[] = {
     {"Ambos", EncodeDate(2018, 9, 3), EncodeDate(2018, 9, 10), "</detAvPrevio><cancAvPrevio>"},
 };
 
-class AvisoPrevioTest : public RegrasTest, public ::testing::WithParamInterface<CasoAviso> {};
+class AvisoPrevioTest : public SaudeAfastamentoRegrasTest,
+                        public ::testing::WithParamInterface<CasoAviso> {};
 
 } // namespace
 
@@ -208,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Datas, AvisoPrevioTest, ::testing::ValuesIn(kAvisos),
 
 // -- S-2260: the expected payment date by layout version ------------------------------------
 
-TEST_F(RegrasTest, ExpectedPaymentDateOnlyFromTheSecondLayout) {
+TEST_F(SaudeAfastamentoRegrasTest, ExpectedPaymentDateOnlyFromTheSecondLayout) {
   const std::pair<TVersaoeSocial, bool> casos[] = {{TVersaoeSocial::ve02_04_01, false},
                                                    {TVersaoeSocial::ve02_04_02, true}};
   for (const auto& [versao, escreve] : casos) {
@@ -223,7 +224,7 @@ TEST_F(RegrasTest, ExpectedPaymentDateOnlyFromTheSecondLayout) {
   }
 }
 
-TEST_F(RegrasTest, CallWithoutAddressOrHoursKeepsItsRequiredGroups) {
+TEST_F(SaudeAfastamentoRegrasTest, CallWithoutAddressOrHoursKeepsItsRequiredGroups) {
   TEvtConvInterm& e = grupo.S2260.Add().EvtConvInterm();
   e.InfoConvInterm.localTrab.indLocal = "1";
   e.InfoConvInterm.localTrab.localTrabInterm.DscLograd = "SEM TIPO";
@@ -250,7 +251,8 @@ const CasoPeriodos kPeriodos[] = {
     {"InicioEFim", true, false, true}, {"Todos", true, true, true},
 };
 
-class PeriodosTest : public RegrasTest, public ::testing::WithParamInterface<CasoPeriodos> {
+class PeriodosExposicaoTest : public SaudeAfastamentoRegrasTest,
+                              public ::testing::WithParamInterface<CasoPeriodos> {
 protected:
   // Each period holds one environment with one factor, so the end shows what it leaves out.
   static void Periodo(bool ativo, TDateTime& data, TInfoAmbCollection& amb, int dia) {
@@ -266,7 +268,7 @@ protected:
 
 } // namespace
 
-TEST_P(PeriodosTest, ExposureConditionsAreIndependent) {
+TEST_P(PeriodosExposicaoTest, ExposureConditionsAreIndependent) {
   const CasoPeriodos& c = GetParam();
   TEvtExpRisco& e = grupo.S2240.Add().EvtExpRisco();
   TinfoExpRisco& info = e.infoExpRisco;
@@ -300,7 +302,7 @@ TEST_P(PeriodosTest, ExposureConditionsAreIndependent) {
   EXPECT_FALSE(Tem(xml, "<respReg>"));
 }
 
-TEST_P(PeriodosTest, InsalubrityAndRetirementShareThePeriodWriter) {
+TEST_P(PeriodosExposicaoTest, InsalubrityAndRetirementShareThePeriodWriter) {
   const CasoPeriodos& c = GetParam();
   TEvtInsApo& e = grupo.S2241.Add().EvtInsApo();
   TInsalPeric& ip = e.InsalPeric;
@@ -339,12 +341,12 @@ TEST_P(PeriodosTest, InsalubrityAndRetirementShareThePeriodWriter) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Combinacoes, PeriodosTest, ::testing::ValuesIn(kPeriodos),
+INSTANTIATE_TEST_SUITE_P(Combinacoes, PeriodosExposicaoTest, ::testing::ValuesIn(kPeriodos),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 // -- S-2210 and S-2220 -------------------------------------------------------------------------
 
-TEST_F(RegrasTest, AccidentReportWritesCertificateAndOriginOnlyWithTheirDates) {
+TEST_F(SaudeAfastamentoRegrasTest, AccidentReportWritesCertificateAndOriginOnlyWithTheirDates) {
   TEvtCAT& inicial = grupo.S2210.Add().EvtCAT();
   PreencheCATInicial(inicial);
   inicial.Cat.Atestado.codCID = "S525"; // a certificate without its date is not written
@@ -369,7 +371,7 @@ TEST_F(RegrasTest, AccidentReportWritesCertificateAndOriginOnlyWithTheirDates) {
   EXPECT_TRUE(Tem(xml2, "<catOrigem><dtCatOrig>2018-05-02</dtCatOrig>")) << xml2;
 }
 
-TEST_F(RegrasTest, EveryExamHoldsItsResponsibleDoctor) {
+TEST_F(SaudeAfastamentoRegrasTest, EveryExamHoldsItsResponsibleDoctor) {
   TevtMonit& e = grupo.S2220.Add().evtMonit();
   e.Aso.tpAso = tpTpAso::taDemissional;
   e.Aso.Exame.Add().DtExm = EncodeDate(2018, 7, 9);
@@ -503,11 +505,12 @@ const CasoLimite kLimites[] = {
      }},
 };
 
-class LimiteListaTest : public RegrasTest, public ::testing::WithParamInterface<CasoLimite> {};
+class LimiteListaSaudeTest : public SaudeAfastamentoRegrasTest,
+                             public ::testing::WithParamInterface<CasoLimite> {};
 
 } // namespace
 
-TEST_P(LimiteListaTest, TheLimitPassesAndOneMoreIsWrittenWithOneAlert) {
+TEST_P(LimiteListaSaudeTest, TheLimitPassesAndOneMoreIsWrittenWithOneAlert) {
   const CasoLimite& c = GetParam();
   for (std::size_t n : {c.limite, c.limite + 1}) {
     TeSocialEvento& e = c.enche(grupo, static_cast<int>(n));
@@ -525,5 +528,5 @@ TEST_P(LimiteListaTest, TheLimitPassesAndOneMoreIsWrittenWithOneAlert) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Listas, LimiteListaTest, ::testing::ValuesIn(kLimites),
+INSTANTIATE_TEST_SUITE_P(Listas, LimiteListaSaudeTest, ::testing::ValuesIn(kLimites),
                          [](const auto& info) { return std::string(info.param.nome); });
