@@ -38,18 +38,7 @@ void LerDocumentos(const TLeitorIniEvento& ini, TDocumentos& doc) {
 }
 
 void LerEndereco(const TLeitorIniEvento& ini, TTrabalhador& trab) {
-  const std::string br = "enderecoBrasil";
-  if (ini.Presente(br, "tpLograd")) {
-    TBrasil& b = trab.Endereco.Brasil;
-    b.TpLograd = ini.Texto(br, "tpLograd");
-    b.DscLograd = ini.Texto(br, "dscLograd");
-    b.NrLograd = ini.Texto(br, "nrLograd");
-    b.Complemento = ini.Texto(br, "complemento");
-    b.Bairro = ini.Texto(br, "bairro");
-    b.Cep = ini.Texto(br, "cep");
-    b.CodMunic = ini.Inteiro(br, "codMunic");
-    b.UF = ini.Codigo(br, "uf", "SP", StrTotpuf);
-  }
+  LerEnderecoBrasil(ini, "enderecoBrasil", "complemento", trab.Endereco.Brasil);
   const std::string ex = "enderecoExterior";
   if (ini.Presente(ex, "paisResid")) {
     TExterior& e = trab.Endereco.Exterior;
@@ -226,4 +215,33 @@ void LerInfoContrato(const TLeitorIniEvento& Ini, TInfoContrato& Contrato,
   Ini.Lista("observacoes", 2, "observacao", [&](const std::string&, const std::string& o) {
     Contrato.observacoes.Add().observacao = o;
   });
+}
+
+void LerIdeVinculo(const TLeitorIniEvento& Ini, TIdeVinculo& IdeVinculo, bool LeCodCateg) {
+  IdeVinculo.cpfTrab = Ini.Texto("ideVinculo", "cpfTrab");
+  IdeVinculo.nisTrab = Ini.Texto("ideVinculo", "nisTrab");
+  IdeVinculo.matricula = Ini.Texto("ideVinculo", "matricula");
+  if (LeCodCateg)
+    IdeVinculo.codCateg = Ini.Inteiro("ideVinculo", "codCateg");
+}
+
+void LerEnderecoBrasil(const TLeitorIniEvento& Ini, const std::string& Secao,
+                       const std::string& ChaveComplemento, TBrasil& Endereco) {
+  if (!Ini.Presente(Secao, "tpLograd"))
+    return;
+  Endereco.TpLograd = Ini.Texto(Secao, "tpLograd");
+  Endereco.DscLograd = Ini.Texto(Secao, "dscLograd");
+  Endereco.NrLograd = Ini.Texto(Secao, "nrLograd");
+  Endereco.Complemento = Ini.Texto(Secao, ChaveComplemento);
+  Endereco.Bairro = Ini.Texto(Secao, "bairro");
+  Endereco.Cep = Ini.Texto(Secao, "cep");
+  Endereco.CodMunic = Ini.Inteiro(Secao, "codMunic");
+  Endereco.UF = Ini.Codigo(Secao, "uf", "SP", StrTotpuf);
+}
+
+void LerEmitente(const TLeitorIniEvento& Ini, const std::string& Secao, TEmitente& Emitente) {
+  Emitente.nmEmit = Ini.Texto(Secao, "nmEmit");
+  Emitente.ideOC = Ini.Codigo(Secao, "ideOC", "1", StrTotpIdeOC);
+  Emitente.nrOc = Ini.Texto(Secao, "nrOc");
+  Emitente.ufOC = Ini.Texto(Secao, "ufOC");
 }

@@ -21,3 +21,12 @@ struct TLeituraContrato {
 // infoContrato with its pay, duration, place of work, hours, unions, permit and observations.
 void LerInfoContrato(const TLeitorIniEvento& Ini, TInfoContrato& Contrato,
                      const TLeituraContrato& Como);
+
+// The worker and bond of the events that name a contract; codCateg only where the event reads it.
+void LerIdeVinculo(const TLeitorIniEvento& Ini, TIdeVinculo& IdeVinculo, bool LeCodCateg = false);
+// A Brazilian address, read only when its tpLograd is given; sections name the complement
+// differently.
+void LerEnderecoBrasil(const TLeitorIniEvento& Ini, const std::string& Secao,
+                       const std::string& ChaveComplemento, TBrasil& Endereco);
+// The issuer of a medical certificate. Its state is text and stays empty when not given.
+void LerEmitente(const TLeitorIniEvento& Ini, const std::string& Secao, TEmitente& Emitente);

@@ -8,6 +8,13 @@
 #include "esocial/events/pcesS2200.h"
 #include "esocial/events/pcesS2205.h"
 #include "esocial/events/pcesS2206.h"
+#include "esocial/events/pcesS2210.h"
+#include "esocial/events/pcesS2220.h"
+#include "esocial/events/pcesS2230.h"
+#include "esocial/events/pcesS2240.h"
+#include "esocial/events/pcesS2241.h"
+#include "esocial/events/pcesS2250.h"
+#include "esocial/events/pcesS2260.h"
 
 class TNaoPeriodicos : public TeSocialGrupoEventos {
   // A list that joins the group when it is built, so the members' order below is the
@@ -27,13 +34,13 @@ public:
   TLista<TS2200Collection> S2200{*this};
   TLista<TS2205Collection> S2205{*this};
   TLista<TS2206Collection> S2206{*this};
-  // S2210
-  // S2220
-  // S2230
-  // S2240
-  // S2241
-  // S2250
-  // S2260
+  TLista<TS2210Collection> S2210{*this};
+  TLista<TS2220Collection> S2220{*this};
+  TLista<TS2230Collection> S2230{*this};
+  TLista<TS2240Collection> S2240{*this};
+  TLista<TS2241Collection> S2241{*this};
+  TLista<TS2250Collection> S2250{*this};
+  TLista<TS2260Collection> S2260{*this};
   // S2298
   // S2299
   // S2300

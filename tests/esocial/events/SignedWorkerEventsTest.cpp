@@ -2,6 +2,7 @@
 // certificate made for the test, validated against the official schema, saved where the group
 // saves it, and checked again from the file by xmllint and xmlsec1.
 
+#include "SaudeAfastamentoFixtures.h"
 #include "WorkerEventFixtures.h"
 
 #include "support/ComponenteAssinador.h"
@@ -48,6 +49,25 @@ const Caso kCasos[] = {
     {"S2206_CLT", TTipoEvento::teS2206, Adiciona(&TNaoPeriodicos::S2206, PreencheAltContratualCLT)},
     {"S2206_Estatutario", TTipoEvento::teS2206,
      Adiciona(&TNaoPeriodicos::S2206, PreencheAltContratualEstatutario)},
+    {"S2210_Reabertura", TTipoEvento::teS2210,
+     Adiciona(&TNaoPeriodicos::S2210, PreencheCATReabertura)},
+    {"S2210_Inicial", TTipoEvento::teS2210, Adiciona(&TNaoPeriodicos::S2210, PreencheCATInicial)},
+    {"S2220", TTipoEvento::teS2220, Adiciona(&TNaoPeriodicos::S2220, PreencheAso)},
+    {"S2230_Inicio", TTipoEvento::teS2230,
+     Adiciona(&TNaoPeriodicos::S2230, PreencheInicioAfastamento)},
+    {"S2230_Fim", TTipoEvento::teS2230, Adiciona(&TNaoPeriodicos::S2230, PreencheFimAfastamento)},
+    {"S2230_Retificacao", TTipoEvento::teS2230,
+     Adiciona(&TNaoPeriodicos::S2230, PreencheRetificacaoAfastamento)},
+    {"S2240_Inicio", TTipoEvento::teS2240,
+     Adiciona(&TNaoPeriodicos::S2240, PreencheInicioExposicao)},
+    {"S2240_AlteracaoEFim", TTipoEvento::teS2240,
+     Adiciona(&TNaoPeriodicos::S2240, PreencheAlteracaoEFimExposicao)},
+    {"S2241", TTipoEvento::teS2241,
+     Adiciona(&TNaoPeriodicos::S2241, PreencheInsalubridadeAposentadoria)},
+    {"S2250_Aviso", TTipoEvento::teS2250, Adiciona(&TNaoPeriodicos::S2250, PreencheAvisoPrevio)},
+    {"S2250_Cancelamento", TTipoEvento::teS2250,
+     Adiciona(&TNaoPeriodicos::S2250, PreencheCancelamentoAviso)},
+    {"S2260", TTipoEvento::teS2260, Adiciona(&TNaoPeriodicos::S2260, PreencheConvocacao)},
 };
 
 class EventoTrabalhadorAssinadoTest : public ::testing::TestWithParam<Combinacao> {};

@@ -4,9 +4,7 @@
 
 using platform::EncodeDate;
 
-namespace {
-
-template <class IdeEvento> void Cabecalho(IdeEvento& ide, TIdeEmpregador& emp) {
+void CabecalhoDeTeste(TIdeEvento& ide, TIdeEmpregador& emp) {
   ide.TpAmb = TpTpAmb::taProducaoRestrita;
   ide.ProcEmi = TpProcEmi::peAplicEmpregador;
   ide.VerProc = "Varnelo 1.0";
@@ -14,10 +12,23 @@ template <class IdeEvento> void Cabecalho(IdeEvento& ide, TIdeEmpregador& emp) {
   emp.NrInsc = "11222333000181";
 }
 
-void Retificacao(TIdeEvento2& ide) {
+void RetificacaoDeTeste(TIdeEvento2& ide) {
   ide.indRetif = tpIndRetificacao::ireRetificacao;
   ide.NrRecibo = "1.2.0000000000000000001";
 }
+
+void EnderecoBrasilDeTeste(TBrasil& b) {
+  b.TpLograd = "R";
+  b.DscLograd = "RUA DOS GUAJAJARAS";
+  b.NrLograd = "100";
+  b.Complemento = "APTO 201";
+  b.Bairro = "CENTRO";
+  b.Cep = "30180100";
+  b.CodMunic = 3106200;
+  b.UF = tpuf::ufMG;
+}
+
+namespace {
 
 void DadosPessoais(TTrabalhador& t) {
   t.NisTrab = "12345678901";
@@ -65,17 +76,6 @@ void Documentos(TDocumentos& d) {
   d.CNH.DtValid = EncodeDate(2025, 7, 1);
   d.CNH.dtPriHab = EncodeDate(2009, 7, 1);
   d.CNH.categoriaCnh = tpCnh::cnAB;
-}
-
-void EnderecoBrasil(TBrasil& b) {
-  b.TpLograd = "R";
-  b.DscLograd = "RUA DOS GUAJAJARAS";
-  b.NrLograd = "100";
-  b.Complemento = "APTO 201";
-  b.Bairro = "CENTRO";
-  b.Cep = "30180100";
-  b.CodMunic = 3106200;
-  b.UF = tpuf::ufMG;
 }
 
 void EnderecoExterior(TTrabalhador& t) {
@@ -165,13 +165,13 @@ void Temporario(TTrabTemporario& t) {
 } // namespace
 
 void PreencheAdmissaoCLT(TEvtAdmissao& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
   TTrabalhador& t = e.Trabalhador;
   t.CpfTrab = "11144477735";
   t.IndPriEmpr = tpSimNao::tpNao;
   DadosPessoais(t);
   Documentos(t.Documentos);
-  EnderecoBrasil(t.Endereco.Brasil);
+  EnderecoBrasilDeTeste(t.Endereco.Brasil);
   t.TrabEstrangeiro.DtChegada = EncodeDate(2005, 2, 1);
   t.TrabEstrangeiro.ClassTrabEstrang = tpClassTrabEstrang::ctVistoPermanente;
   t.TrabEstrangeiro.CasadoBr = "S";
@@ -197,8 +197,8 @@ void PreencheAdmissaoCLT(TEvtAdmissao& e) {
 }
 
 void PreencheAdmissaoEstatutario(TEvtAdmissao& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
-  Retificacao(e.IdeEvento);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
+  RetificacaoDeTeste(e.IdeEvento);
   TTrabalhador& t = e.Trabalhador;
   t.CpfTrab = "52998224725";
   DadosPessoais(t);
@@ -243,14 +243,14 @@ void PreencheAdmissaoEstatutario(TEvtAdmissao& e) {
 }
 
 void PreencheAdmPrelim(TEvtAdmPrelim& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
   e.InfoRegPrelim.cpfTrab = "11144477735";
   e.InfoRegPrelim.dtNascto = EncodeDate(1990, 1, 2);
   e.InfoRegPrelim.dtAdm = EncodeDate(2018, 3, 1);
 }
 
 void PreencheAltCadastral(TEvtAltCadastral& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
   e.IdeTrabalhador.cpfTrab = "11144477735";
   e.dtAlteracao = EncodeDate(2018, 7, 1);
   TTrabalhador& t = e.Trabalhador;
@@ -267,7 +267,7 @@ void PreencheAltCadastral(TEvtAltCadastral& e) {
 }
 
 void PreencheAltContratualCLT(TEvtAltContratual& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
   e.IdeVinculo.cpfTrab = "11144477735";
   e.IdeVinculo.nisTrab = "12345678901";
   e.IdeVinculo.matricula = "000123";
@@ -288,8 +288,8 @@ void PreencheAltContratualCLT(TEvtAltContratual& e) {
 }
 
 void PreencheAltContratualEstatutario(TEvtAltContratual& e) {
-  Cabecalho(e.IdeEvento, e.IdeEmpregador);
-  Retificacao(e.IdeEvento);
+  CabecalhoDeTeste(e.IdeEvento, e.IdeEmpregador);
+  RetificacaoDeTeste(e.IdeEvento);
   e.IdeVinculo.cpfTrab = "52998224725";
   e.IdeVinculo.nisTrab = "10987654321";
   e.IdeVinculo.matricula = "SERV-77";

@@ -5,6 +5,13 @@
 
 #include "esocial/events/pcesNaoPeriodicos.h"
 
+// The test company's header: restricted production, sent by the employer's application.
+void CabecalhoDeTeste(TIdeEvento& ide, TIdeEmpregador& emp);
+// Marks the event as the rectification of an earlier receipt.
+void RetificacaoDeTeste(TIdeEvento2& ide);
+// A street address in Belo Horizonte.
+void EnderecoBrasilDeTeste(TBrasil& b);
+
 // The admission of a CLT employee on a fixed-term trial contract as a temporary worker, with
 // dependants, disability, foreign-born data and every document.
 void PreencheAdmissaoCLT(TEvtAdmissao& e);

@@ -1,6 +1,6 @@
-// The INI files of the worker events S-2190 to S-2206, as they come from the field (cp1252,
-// CR LF), read through the component: what the keys fill reaches the signed event, and every
-// file passes the schema and xmlsec1 in both layout versions.
+// The INI files of the worker events, as they come from the field (cp1252, CR LF), read
+// through the component: what the keys fill reaches the signed event, and every file passes
+// the schema and xmlsec1 in both layout versions.
 
 #include "support/ComponenteeSocial.h"
 
@@ -17,7 +17,8 @@ std::string Arquivo(const std::string& nome) {
   return (std::filesystem::path(VARNELO_SOURCE_DIR) / "tests/fixtures/esocial" / nome).string();
 }
 
-// Worker events as files from the field bring them: cp1252 text with CRLF line ends.
+// Worker events as files from the field bring them: cp1252 text with CRLF line ends. Accented
+// text reaches the event without its accents.
 struct IniTrabalhador {
   const char* arquivo;
   TTipoEvento tipo;
@@ -59,6 +60,79 @@ const IniTrabalhador kIniTrabalhador[] = {
      TTipoEvento::teS2206,
      {"<infoEstatutario><tpPlanRP>2</tpPlanRP></infoEstatutario>",
       "<servPubl><mtvAlter>1</mtvAlter></servPubl>"}},
+    {"S2210-reabertura.ini",
+     TTipoEvento::teS2210,
+     {"<ideRegistrador><tpRegistrador>1</tpRegistrador><tpInsc>1</tpInsc>"
+      "<nrInsc>11222333000181</nrInsc></ideRegistrador>",
+      "<observacao>COLISAO NO TRAJETO ENTRE FILIAIS</observacao>",
+      "<codMunic>3106200</codMunic><uf>MG</uf>",
+      "<parteAtingida><codParteAting>753030000</codParteAting><lateralidade>1</lateralidade>"
+      "</parteAtingida><parteAtingida><codParteAting>753510200</codParteAting>"
+      "<lateralidade>0</lateralidade></parteAtingida><agenteCausador>",
+      "<durTrat>15</durTrat>", "<dscLesao>706050000</dscLesao>",
+      "<emitente><nmEmit>CARLOS ALBERTO PEREIRA</nmEmit><ideOC>1</ideOC>",
+      "<catOrigem><dtCatOrig>2018-05-02</dtCatOrig><nrCatOrig>2018000123456</nrCatOrig>"}},
+    {"S2220.ini",
+     TTipoEvento::teS2220,
+     {"<tpAso>1</tpAso>",
+      "<procRealizado>281</procRealizado><obsProc>AUDIOMETRIA TONAL LIMIAR</obsProc>"
+      "<interprExm>1</interprExm><ordExame>2</ordExame>",
+      "<indResult>3</indResult><respMonit><nisResp>10987654321</nisResp>",
+      "<nmMed>HELENA CONCEICAO COSTA</nmMed><crm><nrCRM>45678</nrCRM><ufCRM>MG</ufCRM>"}},
+    {"S2230-inicio.ini",
+     TTipoEvento::teS2230,
+     {"<codCateg>101</codCateg>",
+      "<codMotAfast>01</codMotAfast><infoMesmoMtv>N</infoMesmoMtv>"
+      "<tpAcidTransito>2</tpAcidTransito>",
+      "<infoAtestado><codCID>S526</codCID><qtdDiasAfast>30</qtdDiasAfast><emitente>"
+      "<nmEmit>JOAO PAULO ARAUJO</nmEmit><ideOC>2</ideOC>",
+      "<infoCessao><cnpjCess>33444555000172</cnpjCess><infOnus>2</infOnus></infoCessao>",
+      "<infoMandSind><cnpjSind>44555666000110</cnpjSind><infOnusRemun>3</infOnusRemun>"}},
+    {"S2230-retificacao.ini",
+     TTipoEvento::teS2230,
+     {"<indRetif>2</indRetif><nrRecibo>1.2.0000000000000000001</nrRecibo>",
+      "<infoRetif><origRetif>2</origRetif><tpProc>2</tpProc>",
+      "<fimAfastamento><dtTermAfast>2018-10-02</dtTermAfast></fimAfastamento>"}},
+    {"S2240.ini",
+     TTipoEvento::teS2240,
+     {"<iniExpRisco><dtIniCondicao>2018-07-01</dtIniCondicao><infoAmb><codAmb>PRENSAS</codAmb>"
+      "<infoAtiv><dscAtivDes>OPERACAO DE PRENSA HIDRAULICA</dscAtivDes></infoAtiv>",
+      "<epc><dscEpc>ENCLAUSURAMENTO ACUSTICO</dscEpc><eficEpc>S</eficEpc></epc><epi>"
+      "<caEPI>12345</caEPI>",
+      "<caEPI>23456</caEPI><eficEpi>N</eficEpi>",
+      // The first EPI of the second factor of the first environment, from epi0100201.
+      "<codFatRis>01018</codFatRis><intConc>2,5 mg/m3</intConc><tecMedicao>GRAVIMETRIA"
+      "</tecMedicao><epcEpi><utilizEPC>0</utilizEPC><utilizEPI>2</utilizEPI><epi>"
+      "<caEPI>34567</caEPI>",
+      "<altExpRisco><dtAltCondicao>2018-08-01</dtAltCondicao><infoAmb><codAmb>PRENSAS",
+      "<fimExpRisco><dtFimCondicao>2018-09-30</dtFimCondicao><infoAmb><codAmb>PRENSAS</codAmb>"
+      "</infoAmb><infoAmb><codAmb>EXPEDICAO</codAmb></infoAmb></fimExpRisco>",
+      "<respReg><dtIni>2019-01-01</dtIni><nisResp>10987654322</nisResp><nrOc>CREA5678</nrOc>"
+      "<ufOC>SP</ufOC></respReg></infoExpRisco>"}},
+    {"S2241.ini",
+     TTipoEvento::teS2241,
+     {"<insalPeric><iniInsalPeric><dtIniCondicao>2018-07-01</dtIniCondicao><infoAmb>"
+      "<codAmb>PRENSAS</codAmb><fatRisco><codFatRis>02001</codFatRis></fatRisco><fatRisco>"
+      "<codFatRis>01018</codFatRis></fatRisco></infoAmb><infoAmb><codAmb>FORNOS</codAmb>",
+      "<altInsalPeric><dtAltCondicao>2018-08-01</dtAltCondicao><infoamb><codAmb>PRENSAS",
+      "<aposentEsp><fimAposentEsp><dtFimCondicao>2018-09-30</dtFimCondicao><infoAmb>"
+      "<codAmb>PRENSAS</codAmb></infoAmb><infoAmb><codAmb>FORNOS</codAmb></infoAmb>"
+      "</fimAposentEsp></aposentEsp>"}},
+    {"S2250-aviso.ini",
+     TTipoEvento::teS2250,
+     {"<detAvPrevio><dtAvPrv>2018-09-03</dtAvPrv><dtPrevDeslig>2018-10-03</dtPrevDeslig>"
+      "<tpAvPrevio>4</tpAvPrevio><observacao>PEDIDO DE DEMISSAO DO EMPREGADO</observacao>"
+      "</detAvPrevio></infoAvPrevio>"}},
+    {"S2250-cancelamento.ini",
+     TTipoEvento::teS2250,
+     {"<infoAvPrevio><cancAvPrevio><dtCancAvPrv>2018-09-10</dtCancAvPrv>",
+      "<mtvCancAvPrevio>9</mtvCancAvPrevio>"}},
+    {"S2260.ini",
+     TTipoEvento::teS2260,
+     {"<codConv>CONV2018-07</codConv><dtInicio>2018-07-16</dtInicio>",
+      "<dscJornada>DAS 8H AS 17H COM 1H DE INTERVALO</dscJornada>",
+      "<localTrabInterm><tpLograd>R</tpLograd><dscLograd>RUA DA BAHIA</dscLograd>",
+      "<complem>LOJA 2</complem>", "<codMunic>3106200</codMunic><uf>MG</uf>"}},
 };
 
 class ComponenteIniTrabalhadorTest : public ::testing::TestWithParam<IniVersao> {};
@@ -75,9 +149,14 @@ TEST_P(ComponenteIniTrabalhadorTest, TheFileIsReadSignedValidatedAndSaved) {
   EXPECT_EQ(g.TipoEvento, c.ini.tipo);
   for (const std::string& t : c.ini.trechos)
     EXPECT_NE(g.XML.find(t), std::string::npos) << t;
-  // The registration change carries the birth group from 02_04_02 on.
+  // The registration change carries the birth group, and the intermittent call its expected
+  // payment date, from 02_04_02 on.
   if (c.ini.tipo == TTipoEvento::teS2205) {
     EXPECT_EQ(g.XML.find("<nascimento>") != std::string::npos,
+              c.versao == TVersaoeSocial::ve02_04_02);
+  }
+  if (c.ini.tipo == TTipoEvento::teS2260) {
+    EXPECT_EQ(g.XML.find("<dtPrevPgto>2018-08-05</dtPrevPgto>") != std::string::npos,
               c.versao == TVersaoeSocial::ve02_04_02);
   }
   comp.VerificaGerados();
