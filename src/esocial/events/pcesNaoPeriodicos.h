@@ -8,6 +8,13 @@
 #include "esocial/events/pcesS2200.h"
 #include "esocial/events/pcesS2205.h"
 #include "esocial/events/pcesS2206.h"
+#include "esocial/events/pcesS2298.h"
+#include "esocial/events/pcesS2299.h"
+#include "esocial/events/pcesS2300.h"
+#include "esocial/events/pcesS2306.h"
+#include "esocial/events/pcesS2399.h"
+#include "esocial/events/pcesS2400.h"
+#include "esocial/events/pcesS3000.h"
 
 class TNaoPeriodicos : public TeSocialGrupoEventos {
   // A list that joins the group when it is built, so the members' order below is the
@@ -34,11 +41,11 @@ public:
   // S2241
   // S2250
   // S2260
-  // S2298
-  // S2299
-  // S2300
-  // S2306
-  // S2399
-  // S2400
-  // S3000
+  TLista<TS2298Collection> S2298{*this};
+  TLista<TS2299Collection> S2299{*this};
+  TLista<TS2300Collection> S2300{*this};
+  TLista<TS2306Collection> S2306{*this};
+  TLista<TS2399Collection> S2399{*this};
+  TLista<TS2400Collection> S2400{*this};
+  TLista<TS3000Collection> S3000{*this};
 };

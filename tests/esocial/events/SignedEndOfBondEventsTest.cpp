@@ -1,0 +1,101 @@
+// Reinstatement, dismissal, workers without bond, pension and exclusion events in both layout
+// versions: signed with a certificate made for the test, validated against the official
+// schema, saved where the group saves it, and checked again from the file by xmllint and
+// xmlsec1.
+
+#include "EndOfBondFixtures.h"
+
+#include "support/ComponenteAssinador.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Caso {
+  const char* nome;
+  TTipoEvento tipo;
+  std::function<TeSocialEvento&(TNaoPeriodicos&)> adiciona;
+};
+
+struct Combinacao {
+  Caso caso;
+  TVersaoeSocial versao;
+};
+
+void PrintTo(const Combinacao& c, std::ostream* os) {
+  *os << c.caso.nome << "_" << TVersaoeSocialToStr(c.versao);
+}
+
+template <class Lista, class Evento>
+std::function<TeSocialEvento&(TNaoPeriodicos&)> Adiciona(Lista TNaoPeriodicos::*lista,
+                                                         void (*preenche)(Evento&)) {
+  return [lista, preenche](TNaoPeriodicos& g) -> TeSocialEvento& {
+    Evento& e = (g.*lista).Add().Evento();
+    preenche(e);
+    return e;
+  };
+}
+
+const Caso kCasos[] = {
+    {"S2298_Judicial", TTipoEvento::teS2298,
+     Adiciona(&TNaoPeriodicos::S2298, PreencheReintegracaoJudicial)},
+    {"S2298_Anistia", TTipoEvento::teS2298,
+     Adiciona(&TNaoPeriodicos::S2298, PreencheReintegracaoAnistia)},
+    {"S2299_Completo", TTipoEvento::teS2299,
+     Adiciona(&TNaoPeriodicos::S2299, PreencheDesligamentoCompleto)},
+    {"S2299_Obito", TTipoEvento::teS2299,
+     Adiciona(&TNaoPeriodicos::S2299, PreencheDesligamentoObito)},
+    {"S2299_TransfTit", TTipoEvento::teS2299,
+     Adiciona(&TNaoPeriodicos::S2299, PreencheDesligamentoTransfTit)},
+    {"S2300_Estagiario", TTipoEvento::teS2300,
+     Adiciona(&TNaoPeriodicos::S2300, PreencheTSVInicioEstagiario)},
+    {"S2300_Dirigente", TTipoEvento::teS2300,
+     Adiciona(&TNaoPeriodicos::S2300, PreencheTSVInicioDirigente)},
+    {"S2300_Cedido", TTipoEvento::teS2300,
+     Adiciona(&TNaoPeriodicos::S2300, PreencheTSVInicioCedido)},
+    {"S2306", TTipoEvento::teS2306, Adiciona(&TNaoPeriodicos::S2306, PreencheTSVAltContr)},
+    {"S2399", TTipoEvento::teS2399, Adiciona(&TNaoPeriodicos::S2399, PreencheTSVTermino)},
+    {"S2400_Inicio", TTipoEvento::teS2400,
+     Adiciona(&TNaoPeriodicos::S2400, PreencheBeneficioInicio)},
+    {"S2400_AltFim", TTipoEvento::teS2400,
+     Adiciona(&TNaoPeriodicos::S2400, PreencheBeneficioAltFim)},
+    {"S3000_Folha", TTipoEvento::teS3000, Adiciona(&TNaoPeriodicos::S3000, PreencheExclusaoFolha)},
+    {"S3000_Admissao", TTipoEvento::teS3000,
+     Adiciona(&TNaoPeriodicos::S3000, PreencheExclusaoAdmissao)},
+};
+
+class EventoFimVinculoAssinadoTest : public ::testing::TestWithParam<Combinacao> {};
+
+} // namespace
+
+TEST_P(EventoFimVinculoAssinadoTest, SignsValidatesAndSavesACheckableFile) {
+  const Combinacao& c = GetParam();
+  testenv::ComponenteAssinador comp(c.versao);
+  TNaoPeriodicos grupo(comp.owner);
+  TeSocialEvento& evento = c.caso.adiciona(grupo);
+
+  ASSERT_NO_THROW(grupo.GerarXMLs());
+  for (const std::string& alerta : evento.Gerador().ListaDeAlertas())
+    ADD_FAILURE() << alerta;
+  grupo.SaveToFiles();
+  ASSERT_EQ(comp.owner.gerados.Count(), 1u);
+  EXPECT_EQ(comp.owner.gerados[0].TipoEvento, c.caso.tipo);
+  comp.VerificaArquivos();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Eventos, EventoFimVinculoAssinadoTest, ::testing::ValuesIn([] {
+      std::vector<Combinacao> v;
+      for (const Caso& caso : kCasos)
+        for (TVersaoeSocial ver : {TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02})
+          v.push_back({caso, ver});
+      return v;
+    }()),
+    [](const auto& info) {
+      return std::string(info.param.caso.nome) + "_" + TVersaoeSocialToStr(info.param.versao);
+    });
