@@ -151,6 +151,9 @@ void TEvtDeslig::GerarConsigFGTS(const TConsigFGTSCollection& consig) {
     GerarLista(consig, 9, "consigFGTS",
                "Informações sobre operação de crédito consignado com garantia de FGTS",
                [this](const TConsigFGTSItem& item) {
+                 // The newer layout has no flag: a group is a loan, and "N" says there is none.
+                 if (item.idConsig == tpSimNao::tpNao)
+                   return;
                  Grupo("consigFGTS");
                  Campo(tcStr, "insConsig", 0, 5, 0, item.insConsig);
                  Campo(tcStr, "nrContr", 0, 40, 0, item.nrContr);
