@@ -61,31 +61,32 @@ void TEventoTrabSemVinculo::GerarInfoEstagiario(const TinfoEstagiario& pEstagiar
   Grupo("/infoEstagiario");
 }
 
+// The school and the integration agent share their name and address; the agent must give
+// its whole address.
+template <class Entidade>
+void TEventoTrabSemVinculo::GerarEnderecoEntidade(const Entidade& pEntidade, bool Completo) {
+  const int obrig = Completo ? 1 : 0;
+  Campo(tcStr, "nmRazao", 1, 100, 1, pEntidade.nmRazao);
+  Campo(tcStr, "dscLograd", 1, 80, obrig, pEntidade.dscLograd);
+  Campo(tcStr, "nrLograd", 1, 10, obrig, pEntidade.nrLograd);
+  Campo(tcStr, "bairro", 1, 60, 0, pEntidade.bairro);
+  Campo(tcStr, "cep", 1, 8, obrig, pEntidade.Cep);
+  if (pEntidade.codMunic != 0)
+    Campo(tcStr, "codMunic", 7, 7, 0, std::to_string(pEntidade.codMunic));
+  Campo(tcStr, "uf", 2, 2, obrig, tpufToStr(pEntidade.Uf));
+}
+
 void TEventoTrabSemVinculo::GerarInstEnsino(const TinstEnsino& pInstEnsino) {
   Grupo("instEnsino");
   Campo(tcStr, "cnpjInstEnsino", 14, 14, 0, pInstEnsino.cnpjInstEnsino);
-  Campo(tcStr, "nmRazao", 1, 100, 1, pInstEnsino.nmRazao);
-  Campo(tcStr, "dscLograd", 1, 80, 0, pInstEnsino.dscLograd);
-  Campo(tcStr, "nrLograd", 1, 10, 0, pInstEnsino.nrLograd);
-  Campo(tcStr, "bairro", 1, 60, 0, pInstEnsino.bairro);
-  Campo(tcStr, "cep", 1, 8, 0, pInstEnsino.Cep);
-  if (pInstEnsino.codMunic != 0)
-    Campo(tcStr, "codMunic", 7, 7, 0, std::to_string(pInstEnsino.codMunic));
-  Campo(tcStr, "uf", 2, 2, 0, tpufToStr(pInstEnsino.Uf));
+  GerarEnderecoEntidade(pInstEnsino, false);
   Grupo("/instEnsino");
 }
 
 void TEventoTrabSemVinculo::GerarAgeIntegracao(const TageIntegracao& pAgeIntegracao) {
   Grupo("ageIntegracao");
   Campo(tcStr, "cnpjAgntInteg", 14, 14, 1, pAgeIntegracao.cnpjAgntInteg);
-  Campo(tcStr, "nmRazao", 1, 100, 1, pAgeIntegracao.nmRazao);
-  Campo(tcStr, "dscLograd", 1, 80, 1, pAgeIntegracao.dscLograd);
-  Campo(tcStr, "nrLograd", 1, 10, 1, pAgeIntegracao.nrLograd);
-  Campo(tcStr, "bairro", 1, 60, 0, pAgeIntegracao.bairro);
-  Campo(tcStr, "cep", 1, 8, 1, pAgeIntegracao.Cep);
-  if (pAgeIntegracao.codMunic != 0)
-    Campo(tcStr, "codMunic", 7, 7, 0, std::to_string(pAgeIntegracao.codMunic));
-  Campo(tcStr, "uf", 2, 2, 1, tpufToStr(pAgeIntegracao.Uf));
+  GerarEnderecoEntidade(pAgeIntegracao, true);
   Grupo("/ageIntegracao");
 }
 

@@ -163,8 +163,9 @@ TEST_F(RamosTest, LoansByLayoutVersion) {
     const std::string& xml = Gera(e);
     const std::string caso = TVersaoeSocialToStr(c.versao) + " " + std::to_string(c.itens);
     EXPECT_EQ(Ocorrencias(xml, "<consigFGTS>"), c.grupos) << caso;
-    if (c.trecho)
+    if (c.trecho) {
       EXPECT_TRUE(Tem(xml, c.trecho)) << caso << "\n" << xml;
+    }
     EXPECT_TRUE(AlertasDe(e).empty()) << caso;
   }
 }
@@ -235,8 +236,9 @@ TEST_P(LimiteListaTest, TheLimitPassesAndOneMoreIsWrittenWithOneAlert) {
     EXPECT_EQ(Ocorrencias(xml, c.tag), n);
     const std::vector<std::string> alertas = AlertasDe(e);
     ASSERT_EQ(alertas.size(), n > c.limite ? 1u : 0u) << n;
-    if (!alertas.empty())
+    if (!alertas.empty()) {
       EXPECT_TRUE(Tem(alertas[0], "Máximo " + std::to_string(c.limite))) << alertas[0];
+    }
   }
 }
 
