@@ -223,6 +223,11 @@ void PreencheDesligamentoObito(TEvtDeslig& e) {
   e.InfoDeslig.nrCertObito = "12345601552019100012345678901234";
 }
 
+void PreencheDesligamentoProcTrab(TEvtDeslig& e) {
+  Desligamento(e, "17");
+  e.InfoDeslig.nrProcTrab = "00012345620195010001";
+}
+
 void PreencheDesligamentoTransfTit(TEvtDeslig& e) {
   Desligamento(e, "34");
   e.InfoDeslig.transfTit.cpfSubstituto = "52998224725";
@@ -247,6 +252,16 @@ void PreencheTSVInicioEstagiario(TEvtTSVInicio& e) {
 
 void PreencheTSVInicioDirigente(TEvtTSVInicio& e) {
   TrabalhadorSemVinculo(e, 401);
+  TDependenteCollectionItem& dep = e.Trabalhador.Dependente.Add();
+  dep.tpDep = tpTpDep::tdFilhoOuEnteado;
+  dep.nmDep = "PEDRO LIMA";
+  dep.dtNascto = EncodeDate(2015, 9, 10);
+  dep.cpfDep = "52998224725";
+  dep.depIRRF = tpSimNao::tpSim;
+  dep.depSF = tpSimNao::tpNao;
+  dep.incTrab = tpSimNao::tpNao;
+  e.Trabalhador.Contato.FonePrinc = "3133334444";
+  e.Trabalhador.Contato.EmailPrinc = "beatriz@exemplo.com.br";
   TinfoDirSind& d = e.infoTSVInicio.infoComplementares.infoDirSind;
   d.categOrig = 101;
   d.cnpjOrigem = "44555666000110";

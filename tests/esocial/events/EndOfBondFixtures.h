@@ -16,11 +16,14 @@ void PreencheReintegracaoAnistia(TEvtReintegr& e);
 void PreencheDesligamentoCompleto(TEvtDeslig& e);
 // Death of the worker: certificate, no final pay.
 void PreencheDesligamentoObito(TEvtDeslig& e);
+// A dismissal decided by the labour court.
+void PreencheDesligamentoProcTrab(TEvtDeslig& e);
 // Transfer of the holder of a domestic contract.
 void PreencheDesligamentoTransfTit(TEvtDeslig& e);
 // A trainee with school, agent, supervisor, post, pay, FGTS, running leave and planned end.
 void PreencheTSVInicioEstagiario(TEvtTSVInicio& e);
-// A union officer and a lent worker, with the nature of their activity.
+// A union officer with a dependant and contacts, and a lent worker, with the nature of their
+// activity.
 void PreencheTSVInicioDirigente(TEvtTSVInicio& e);
 void PreencheTSVInicioCedido(TEvtTSVInicio& e);
 void PreencheTSVAltContr(TEvtTSVAltContr& e);

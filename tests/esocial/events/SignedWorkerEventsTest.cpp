@@ -57,6 +57,8 @@ const Caso kCasos[] = {
      Adiciona(&TNaoPeriodicos::S2299, PreencheDesligamentoCompleto)},
     {"S2299_Obito", TTipoEvento::teS2299,
      Adiciona(&TNaoPeriodicos::S2299, PreencheDesligamentoObito)},
+    {"S2299_ProcTrab", TTipoEvento::teS2299,
+     Adiciona(&TNaoPeriodicos::S2299, PreencheDesligamentoProcTrab)},
     {"S2299_TransfTit", TTipoEvento::teS2299,
      Adiciona(&TNaoPeriodicos::S2299, PreencheDesligamentoTransfTit)},
     {"S2300_Estagiario", TTipoEvento::teS2300,
