@@ -6,58 +6,17 @@
 #include "platform/Crypto.h"
 #include "platform/Pkcs12.h"
 
+#include "BenchCertificado.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <stdexcept>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-std::string Ler(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  if (!f)
-    throw std::runtime_error("cannot read " + p.string());
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-struct Ambiente {
-  fs::path dir;
-  std::string senha;
-  std::string pfx;
-  std::string evento;
+struct Ambiente : CertificadoDeBench {
+  std::string evento = FixtureDeBench("S1000-evtInfoEmpregador.xml");
   std::string schema = std::string(VARNELO_SCHEMAS_DIR_DEFAULT) + "evtInfoEmpregador-v02_04_02.xsd";
-
-  Ambiente() {
-    std::random_device rd;
-    dir = fs::temp_directory_path() / ("varnelo-bench-" + std::to_string(rd()));
-    fs::create_directories(dir);
-    senha = std::to_string(rd()) + std::to_string(rd());
-    { std::ofstream(dir / "pass.txt") << senha; }
-    const std::string cd = "cd '" + dir.string() + "' && ";
-    const std::string cmd =
-        cd +
-        "openssl req -x509 -newkey rsa:2048 -nodes -keyout k.pem -out c.pem -days 30 "
-        "-subj '/C=BR/O=ICP-Brasil/CN=EMPRESA TESTE:11222333000181' >/dev/null 2>&1 && " +
-        "openssl pkcs12 -export -in c.pem -inkey k.pem -passout file:pass.txt -out e.pfx "
-        ">/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0)
-      throw std::runtime_error("openssl failed");
-    pfx = Ler(dir / "e.pfx");
-    fs::remove(dir / "k.pem");
-    evento = Ler(fs::path(__FILE__).parent_path().parent_path() / "tests" / "fixtures" /
-                 "S1000-evtInfoEmpregador.xml");
-  }
-  ~Ambiente() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
 };
 
 Ambiente& Amb() {

@@ -4,6 +4,7 @@
 #include "dfe/ZEVeDFeUtil.h"
 #include "platform/AppPath.h"
 #include "platform/Crypto.h"
+#include "platform/Files.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
@@ -184,13 +185,8 @@ bool TZEVeDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteud
 
     if (!pasta.empty())
       fs::create_directories(pasta);
-    std::ofstream out(pasta + arquivo, std::ios::binary | std::ios::trunc);
-    if (!out)
-      throw EZEVeDFeException("Não foi possível criar o arquivo: " + pasta + arquivo);
-    out.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
-    out.close();
-    if (!out)
-      throw EZEVeDFeException("Não foi possível gravar o arquivo: " + pasta + arquivo);
+    // Exchange files hold workers' data: owner-only, and never over another file of this run.
+    platform::WriteRunFile(pasta + arquivo, conteudo);
     return true;
   } catch (const std::exception& e) {
     GerarException("Erro ao salvar.", &e);

@@ -2,6 +2,7 @@
 
 #include "dfe/ZEVeDFeException.h"
 #include "dfe/ZEVeDFeUtil.h"
+#include "platform/Certificate.h"
 #include "platform/Crypto.h"
 #include "platform/Utf8.h"
 
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -200,14 +202,15 @@ void DefinirConteudo(xmlNode* sig, const char* nome, const std::string& valor,
   xmlNodeSetContent(n, reinterpret_cast<const xmlChar*>(valor.c_str()));
 }
 
-std::string Conteudo(xmlNode* sig, const char* nome) {
-  xmlNode* n = LocalizarNo(sig, nome, "");
-  if (!n)
-    return {};
-  xmlChar* c = xmlNodeGetContent(n);
+std::string ConteudoDe(xmlNode* n) {
+  xmlChar* c = n ? xmlNodeGetContent(n) : nullptr;
   std::string r = c ? reinterpret_cast<const char*>(c) : "";
   xmlFree(c);
   return r;
+}
+
+std::string Conteudo(xmlNode* sig, const char* nome) {
+  return ConteudoDe(LocalizarNo(sig, nome, ""));
 }
 
 std::string Atributo(xmlNode* n, const char* nome) {
@@ -245,6 +248,132 @@ std::string SerializarAssinado(xmlDoc* doc, bool semDeclaracao) {
   while (!saida.empty() && (saida.back() == '\n' || saida.back() == '\r'))
     saida.pop_back();
   return saida;
+}
+
+// ------------------------------------------------------------ what a signature covers
+
+bool EhElemento(const xmlNode* n) {
+  return n && n->type == XML_ELEMENT_NODE;
+}
+
+bool EhDSig(const xmlNode* n, const char* nome) {
+  return NoCorresponde(n, nome, kDSigNS);
+}
+
+std::vector<xmlNode*> FilhosElemento(xmlNode* n) {
+  std::vector<xmlNode*> filhos;
+  for (xmlNode* c = n ? n->children : nullptr; c; c = c->next)
+    if (EhElemento(c))
+      filhos.push_back(c);
+  return filhos;
+}
+
+// Every element under `n` (itself included) for which `aceita` holds, in document order.
+template <class F> void Coletar(xmlNode* n, F&& aceita, std::vector<xmlNode*>& saida) {
+  if (!EhElemento(n))
+    return;
+  if (aceita(n))
+    saida.push_back(n);
+  for (xmlNode* c = n->children; c; c = c->next)
+    Coletar(c, aceita, saida);
+}
+
+// An element's identifier: the attribute Id, whatever the case of its letters.
+bool TemId(xmlNode* n, const std::string& valor) {
+  for (xmlAttr* a = n->properties; a; a = a->next)
+    if (a->name && platform::AsciiLower(reinterpret_cast<const char*>(a->name)) == "id" &&
+        Atributo(n, reinterpret_cast<const char*>(a->name)) == valor)
+      return true;
+  return false;
+}
+
+// The value of the identifier attribute (IdAttr, "Id" when empty) of the element being signed.
+std::string IdDoElemento(xmlNode* alvo, const std::string& IdAttr) {
+  const std::string nome = IdAttr.empty() ? std::string("Id") : IdAttr;
+  return alvo ? Atributo(alvo, nome.c_str()) : std::string();
+}
+
+// XMLDSig's children in their order, nothing else: content beside them (an Object) would pass
+// for signed without being so.
+std::string ConferirEstrutura(xmlNode* sig, xmlNode*& signedInfo, xmlNode*& reference) {
+  const std::vector<xmlNode*> filhos = FilhosElemento(sig);
+  const bool ordem = (filhos.size() == 2 || filhos.size() == 3) &&
+                     EhDSig(filhos[0], "SignedInfo") && EhDSig(filhos[1], "SignatureValue") &&
+                     (filhos.size() == 2 || EhDSig(filhos[2], "KeyInfo"));
+  if (!ordem)
+    return "Assinatura com elementos inesperados: só SignedInfo, SignatureValue e KeyInfo são "
+           "aceitos";
+  signedInfo = filhos[0];
+  std::vector<xmlNode*> refs;
+  for (xmlNode* c : FilhosElemento(signedInfo))
+    if (EhDSig(c, "Reference"))
+      refs.push_back(c);
+  if (refs.size() != 1)
+    return "A assinatura deve ter exatamente uma referência (Reference)";
+  reference = refs[0];
+  return {};
+}
+
+// The element the Reference URI names: "" the whole document, "#x" the one element whose Id is
+// x. Empty message when found.
+std::string ResolverURI(xmlNode* raiz, const std::string& URI, xmlNode*& alvo) {
+  alvo = nullptr;
+  if (URI.empty()) {
+    alvo = raiz;
+    return {};
+  }
+  if (URI[0] != '#' || URI.size() == 1)
+    return "URI da assinatura não suportada: \"" + URI + "\"";
+  const std::string id = URI.substr(1);
+  std::vector<xmlNode*> achados;
+  Coletar(
+      raiz, [&](xmlNode* n) { return TemId(n, id); }, achados);
+  if (achados.empty())
+    return "URI da assinatura não encontrada no documento: \"" + URI + "\"";
+  if (achados.size() > 1)
+    return "Id duplicado no documento: \"" + id + "\"";
+  alvo = achados[0];
+  return {};
+}
+
+// Content outside the signed element (besides its ancestors' tags and the signature) would
+// reach the reader unsigned.
+bool HaConteudoNaoAssinado(xmlNode* n, xmlNode* alvo, xmlNode* sig) {
+  if (n == alvo || n == sig)
+    return false;
+  if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE)
+    return !platform::Trim(ConteudoDe(n)).empty();
+  if (!EhElemento(n))
+    return false;
+  if (!DentroDe(alvo, n))
+    return true;
+  // An ancestor's own attributes stay outside the canonical form; only xml:* ones are inherited.
+  for (xmlAttr* a = n->properties; a; a = a->next)
+    if (!a->ns || !a->ns->prefix ||
+        std::string(reinterpret_cast<const char*>(a->ns->prefix)) != "xml")
+      return true;
+  for (xmlNode* c = n->children; c; c = c->next)
+    if (HaConteudoNaoAssinado(c, alvo, sig))
+      return true;
+  return false;
+}
+
+// The signed element is the one the caller asks about: the only element of that name outside
+// the signature.
+std::string ConferirElementoPedido(xmlNode* raiz, xmlNode* alvo, xmlNode* sig,
+                                   const std::string& infElement) {
+  const std::string inf = NomeLocal(infElement);
+  if (platform::Trim(inf).empty())
+    return {};
+  std::vector<xmlNode*> pedidos;
+  Coletar(
+      raiz, [&](xmlNode* n) { return Nome(n) == inf && !DentroDe(n, sig); }, pedidos);
+  if (pedidos.size() != 1)
+    return pedidos.empty() ? "Elemento \"" + inf + "\" não encontrado"
+                           : "Elemento \"" + inf + "\" repetido no documento";
+  if (!DentroDe(pedidos[0], alvo))
+    return "A assinatura não se refere ao elemento \"" + inf + "\"";
+  return {};
 }
 
 // ------------------------------------------------------------ compiled schema cache
@@ -389,8 +518,16 @@ TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const std::string
   }
 
   const TSSLDgst dgst = FpDFeSSL.SSLDgst();
-  const std::string URI = ExtrairURI(xml, IdAttr);
-  const std::string canonico = CanonizarElemento(doc.get(), URI.empty() ? docElement : infElement);
+  // The Id is read from the signed element itself: the same letters inside a field's text are
+  // no identifier.
+  const std::string nomeAssinado =
+      NomeLocal(platform::Trim(infElement).empty() ? docElement : infElement);
+  xmlNode* assinado = platform::Trim(nomeAssinado).empty()
+                          ? xmlDocGetRootElement(doc.get())
+                          : LocalizarNo(xmlDocGetRootElement(doc.get()), nomeAssinado, "");
+  const std::string URI = IdDoElemento(assinado, IdAttr);
+  const std::string canonico =
+      URI.empty() ? CanonizarElemento(doc.get(), docElement) : CanonizarNo(doc.get(), assinado);
   const std::string digest = FpDFeSSL.CalcHash(canonico, dgst, TSSLHashOutput::outBase64, false);
 
   xmlNode* sig =
@@ -418,7 +555,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
   (void)SignatureNode;
   (void)SelectionNamespaces;
   (void)IdSignature;
-  (void)IdAttr;
+  (void)IdAttr; // the Reference names its element; any Id attribute counts for duplicates
   MsgErro.clear();
   // The signer's certificate is loaded as a public one below; whatever happens, the facade
   // ends with none, so the next signature reloads its own.
@@ -439,10 +576,27 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
   }
   xmlNode* sig = LocalizarNoAssinatura(doc.get(), infElement, *this);
 
-  xmlNode* reference = LocalizarNo(sig, "Reference", "");
-  const std::string URI = Atributo(reference, "URI");
-  const std::string digestValue = platform::Base64Decode(Conteudo(sig, "DigestValue"));
-  xmlNode* metodo = LocalizarNo(sig, "SignatureMethod", "");
+  xmlNode* signedInfo = nullptr;
+  xmlNode* reference = nullptr;
+  xmlNode* alvo = nullptr;
+  MsgErro = ConferirEstrutura(sig, signedInfo, reference);
+  if (MsgErro.empty())
+    MsgErro = ResolverURI(raiz, Atributo(reference, "URI"), alvo);
+  if (MsgErro.empty() && DentroDe(alvo, sig))
+    MsgErro = "A referência da assinatura aponta para dentro da própria assinatura";
+  if (MsgErro.empty())
+    MsgErro = ConferirElementoPedido(raiz, alvo, sig, infElement);
+  if (MsgErro.empty() && HaConteudoNaoAssinado(raiz, alvo, sig))
+    MsgErro = "O documento tem conteúdo fora do elemento assinado";
+  if (!MsgErro.empty())
+    return false;
+
+  xmlNode* digestNo = nullptr;
+  for (xmlNode* c : FilhosElemento(reference))
+    if (EhDSig(c, "DigestValue"))
+      digestNo = c;
+  const std::string digestValue = platform::Base64Decode(ConteudoDe(digestNo));
+  xmlNode* metodo = LocalizarNo(signedInfo, "SignatureMethod", kDSigNS);
   const TSSLDgst dgst =
       ObterDigestDoXML("SignatureMethod Algorithm=\"" + Atributo(metodo, "Algorithm") + "\"");
 
@@ -451,7 +605,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
   xmlNode* seguinte = sig->next;
   xmlUnlinkNode(sig);
   TNoSolto solto(sig);
-  const std::string canonico = CanonizarElemento(doc.get(), URI.empty() ? Nome(raiz) : infElement);
+  const std::string canonico = CanonizarNo(doc.get(), alvo);
   solto.release();
   if (seguinte)
     xmlAddPrevSibling(seguinte, sig);
@@ -463,10 +617,21 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
     return false;
   }
 
-  FpDFeSSL.CarregarCertificadoPublico(Conteudo(sig, "X509Certificate"));
-  xmlNode* signedInfo = LocalizarNo(sig, "SignedInfo", "");
-  if (!signedInfo)
-    throw EZEVeDFeException("Nenhum elemento encontrado");
-  return FpDFeSSL.ValidarHash(CanonizarNo(doc.get(), signedInfo), dgst,
-                              platform::Base64Decode(Conteudo(sig, "SignatureValue")), true);
+  const std::string certificado = Conteudo(sig, "X509Certificate");
+  FpDFeSSL.CarregarCertificadoPublico(certificado);
+  if (!FpDFeSSL.ValidarHash(CanonizarNo(doc.get(), signedInfo), dgst,
+                            platform::Base64Decode(Conteudo(sig, "SignatureValue")), true))
+    return false;
+
+  // With trusted roots configured, a signature that checks is not enough: its signer must be
+  // one of theirs.
+  if (!FpDFeSSL.CABundle().empty()) {
+    const std::string erro =
+        platform::Certificate::FromBase64(certificado).ChainErrorTo(FpDFeSSL.CABundle());
+    if (!erro.empty()) {
+      MsgErro = "Certificado do assinante não pertence a uma cadeia confiável: " + erro;
+      return false;
+    }
+  }
+  return true;
 }

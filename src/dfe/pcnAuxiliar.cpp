@@ -54,7 +54,9 @@ std::string trocarControles(std::string_view texto) {
   return r;
 }
 
-std::string escaparXML(std::string_view texto) {
+} // namespace
+
+std::string EscaparXML(std::string_view texto) {
   std::string r;
   r.reserve(texto.size());
   for (char c : texto) {
@@ -80,6 +82,8 @@ std::string escaparXML(std::string_view texto) {
   }
   return r;
 }
+
+namespace {
 
 std::string juntarEspacos(std::string_view texto) {
   std::string r;
@@ -150,7 +154,7 @@ int digitoVerificador(std::string_view numero, const std::vector<int>& pesos) {
 std::string PrepararTextoXML(bool RetirarEspacos, std::string_view Texto, bool RetirarAcentos,
                              bool SubstituirQuebrasLinha, std::string_view QuebraDeLinha) {
   std::string r = RetirarAcentos ? retirarAcentos(Texto) : trocarControles(Texto);
-  r = escaparXML(r);
+  r = EscaparXML(r);
   if (RetirarEspacos)
     r = juntarEspacos(r);
   if (SubstituirQuebrasLinha && !platform::Trim(r).empty())

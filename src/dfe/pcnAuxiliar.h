@@ -14,6 +14,9 @@
 std::string PrepararTextoXML(bool RetirarEspacos, std::string_view Texto, bool RetirarAcentos,
                              bool SubstituirQuebrasLinha, std::string_view QuebraDeLinha);
 
+// The five XML special characters as entities (' as &#39;), for text or an attribute value.
+std::string EscaparXML(std::string_view Texto);
+
 // Decodes &amp; &lt; &gt; &quot; and character references (&#233; &#x00E9;) in one pass, so
 // "&amp;lt;" gives "&lt;"; a reference that is malformed or names no XML character stays as
 // text. The result is trimmed.

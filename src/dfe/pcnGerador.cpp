@@ -2,6 +2,7 @@
 
 #include "dfe/pcnAuxiliar.h"
 #include "platform/DateTime.h"
+#include "platform/Files.h"
 #include "platform/Utf8.h"
 
 #include <cerrno>
@@ -395,14 +396,12 @@ bool TGerador::SalvarArquivo(const std::string& CaminhoArquivo,
                              TpcnFormatoGravacao FormatoGravacao) {
   const std::string& texto =
       FormatoGravacao == TpcnFormatoGravacao::fgTXT ? FArquivoFormatoTXT : FArquivoFormatoXML;
-  std::ofstream f(CaminhoArquivo, std::ios::binary | std::ios::trunc);
-  if (f)
-    f << texto << "\r\n";
-  if (f)
-    f.close();
-  if (!f)
-    throw std::filesystem::filesystem_error("Não foi possível gravar o arquivo", CaminhoArquivo,
-                                            std::error_code(errno, std::generic_category()));
+  try {
+    platform::WriteFileAtomic(CaminhoArquivo, texto + "\r\n");
+  } catch (const std::runtime_error& e) {
+    throw std::filesystem::filesystem_error(e.what(), CaminhoArquivo,
+                                            std::error_code(EIO, std::generic_category()));
+  }
   return true;
 }
 

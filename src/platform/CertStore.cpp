@@ -6,9 +6,7 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -59,6 +57,14 @@ std::vector<fs::path> PfxFiles(const fs::path& folder) {
                       "Pasta de certificados não pode ser lida: " + folder.string());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// The folder holds private keys: nobody but its owner may list or enter it. Best effort for a
+// folder of another owner: the file itself is owner-only anyway.
+void KeepFolderPrivate(const fs::path& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0 && (st.st_mode & 077) != 0)
+    ::chmod(folder.c_str(), st.st_mode & 0700);
 }
 
 } // namespace
@@ -132,18 +138,13 @@ std::optional<CertContext> CertStore::Find(std::string_view serial,
 fs::path CertStore::Add(std::string_view pfx, std::string_view password) const {
   CertContext ctx = ImportPfx(pfx, password);
   fs::path file = folder_ / (ctx.cert.SerialNumber() + ".pfx");
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0;
-  for (std::size_t done = 0; ok && done < pfx.size();) {
-    ssize_t n = ::write(fd, pfx.data() + done, pfx.size() - done);
-    ok = n > 0;
-    done += ok ? static_cast<std::size_t>(n) : 0;
-  }
-  if (fd >= 0)
-    ok = ::close(fd) == 0 && ok;
-  if (!ok)
+  KeepFolderPrivate(folder_);
+  try {
+    WriteFileAtomic(file.string(), pfx, TFileAccess::OwnerOnly);
+  } catch (const std::runtime_error&) {
     throw CryptoError(CryptoError::Kind::General,
                       "Arquivo: " + file.string() + " não pode ser gravado");
+  }
   return file;
 }
 

@@ -10,6 +10,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <array>
 #include <ctime>
 #include <string_view>
 
@@ -170,11 +171,16 @@ TDateTime LocalTime(const ASN1_TIME* t) {
 const EVP_MD* MdFor(DigestAlg alg) {
   EnsureCryptoProviders();
   // Signature padding only needs the digest's identity; fetch keeps MD4 (legacy) working.
-  static EVP_MD* cache[6] = {};
-  int i = static_cast<int>(alg);
-  if (!cache[i])
-    cache[i] = EVP_MD_fetch(nullptr, DigestName(alg).c_str(), nullptr);
-  if (!cache[i])
+  // Filled once for every thread: two signatures may start at the same moment.
+  static const std::array<EVP_MD*, 6> cache = [] {
+    std::array<EVP_MD*, 6> all{};
+    for (std::size_t i = 0; i < all.size(); ++i)
+      all[i] = EVP_MD_fetch(nullptr, DigestName(static_cast<DigestAlg>(i)).c_str(), nullptr);
+    ERR_clear_error(); // a digest no provider offers is reported when it is asked for
+    return all;
+  }();
+  const auto i = static_cast<std::size_t>(alg);
+  if (i >= cache.size() || !cache[i])
     throw CryptoError(CryptoError::Kind::UnsupportedDigest,
                       "O Provedor de Criptografia não suporta o algoritmo: " + DigestName(alg));
   return cache[i];
@@ -229,6 +235,26 @@ Certificate Certificate::FromNative(void* x509) {
   if (x509 && X509_up_ref(static_cast<X509*>(x509)) == 1)
     c.x509_ = Own(static_cast<X509*>(x509));
   return c;
+}
+
+std::string Certificate::ChainErrorTo(const std::string& trustedPemFile) const {
+  if (IsNull())
+    return "certificado ausente ou inválido";
+  std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> store(X509_STORE_new(), X509_STORE_free);
+  std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> ctx(X509_STORE_CTX_new(),
+                                                                      X509_STORE_CTX_free);
+  if (!store || !ctx || X509_STORE_load_file(store.get(), trustedPemFile.c_str()) != 1) {
+    ERR_clear_error();
+    return "arquivo de certificados confiáveis não pode ser lido: " + trustedPemFile;
+  }
+  if (X509_STORE_CTX_init(ctx.get(), store.get(), X(x509_), nullptr) != 1) {
+    ERR_clear_error();
+    return "falha ao preparar a verificação da cadeia";
+  }
+  const bool ok = X509_verify_cert(ctx.get()) == 1;
+  const int err = X509_STORE_CTX_get_error(ctx.get());
+  ERR_clear_error();
+  return ok ? std::string() : X509_verify_cert_error_string(err);
 }
 
 std::string Certificate::SerialNumber() const {
@@ -374,32 +400,38 @@ PrivateKey PrivateKey::FromToken(std::shared_ptr<Pkcs11KeyRef> token) {
   return k;
 }
 
-void* PrivateKey::Native() const {
-  return token_ ? token_->Pkey() : pkey_.get();
+std::shared_ptr<void> PrivateKey::Native() const {
+  return token_ ? token_->Pkey() : pkey_;
 }
 
 std::string PrivateKey::SignDigest(DigestAlg alg, std::string_view digest) const {
   const EVP_MD* md = MdFor(alg);
-  auto* pkey = static_cast<EVP_PKEY*>(Native());
-  if (!pkey)
-    throw CryptoError(CryptoError::Kind::General, token_ ? "O PIN do Certificado não foi informado"
-                                                         : "Certificado sem Chave Privada");
-  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(pkey, nullptr);
-  std::size_t len = 0;
-  bool ok = ctx && EVP_PKEY_sign_init(ctx) == 1 &&
-            EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1 &&
-            EVP_PKEY_CTX_set_signature_md(ctx, md) == 1 &&
-            EVP_PKEY_sign(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(digest.data()),
-                          digest.size()) == 1;
-  std::string sig(len, '\0');
-  ok = ok &&
-       EVP_PKEY_sign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &len,
-                     reinterpret_cast<const unsigned char*>(digest.data()), digest.size()) == 1;
-  EVP_PKEY_CTX_free(ctx);
-  if (!ok)
-    ThrowGeneral("Falha ao assinar com a Chave Privada.");
-  sig.resize(len);
-  return sig;
+  auto signWith = [&](void* key) {
+    auto* pkey = static_cast<EVP_PKEY*>(key);
+    if (!pkey)
+      throw CryptoError(CryptoError::Kind::General, token_
+                                                        ? "O PIN do Certificado não foi informado"
+                                                        : "Certificado sem Chave Privada");
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(pkey, nullptr);
+    std::size_t len = 0;
+    bool ok =
+        ctx && EVP_PKEY_sign_init(ctx) == 1 &&
+        EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1 &&
+        EVP_PKEY_CTX_set_signature_md(ctx, md) == 1 &&
+        EVP_PKEY_sign(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(digest.data()),
+                      digest.size()) == 1;
+    std::string sig(len, '\0');
+    ok = ok &&
+         EVP_PKEY_sign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &len,
+                       reinterpret_cast<const unsigned char*>(digest.data()), digest.size()) == 1;
+    EVP_PKEY_CTX_free(ctx);
+    if (!ok)
+      ThrowGeneral("Falha ao assinar com a Chave Privada.");
+    sig.resize(len);
+    return sig;
+  };
+  // A token key signs under the token's lock, so a new PIN cannot pull the key away midway.
+  return token_ ? token_->WithKey(signWith) : signWith(pkey_.get());
 }
 
 std::string PrivateKey::Sign(DigestAlg alg, std::string_view data) const {
@@ -415,7 +447,8 @@ void PrivateKey::SetPin(std::string_view pin, bool raiseAll) const {
 
 bool CertContext::UseInSslCtx(void* sslCtx) const {
   auto* ctx = static_cast<SSL_CTX*>(sslCtx);
-  auto* pkey = static_cast<EVP_PKEY*>(key.Native());
+  const std::shared_ptr<void> held = key.Native();
+  auto* pkey = static_cast<EVP_PKEY*>(held.get());
   if (!ctx || IsNull() || !pkey)
     return false;
   bool ok = SSL_CTX_use_certificate(ctx, static_cast<X509*>(cert.Native())) == 1 &&

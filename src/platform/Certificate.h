@@ -60,6 +60,10 @@ public:
   // verifies with the certificate's public key.
   bool VerifyDigest(DigestAlg alg, std::string_view digest, std::string_view signature) const;
 
+  // Empty when the certificate chains, at this moment, to one of the certificates of the PEM
+  // file; otherwise why not, in words the operator can read.
+  std::string ChainErrorTo(const std::string& trustedPemFile) const;
+
   // X509* for other units of this layer (the HTTPS transport); not for use outside platform/.
   void* Native() const { return x509_.get(); }
   static Certificate FromNative(void* x509); // takes a new reference
@@ -86,8 +90,9 @@ public:
   void SetPin(std::string_view pin, bool raiseAll) const;
 
   // EVP_PKEY* for other units of this layer (null for a token key whose PIN was not given);
-  // not for use outside platform/.
-  void* Native() const;
+  // not for use outside platform/. The holder keeps the key alive while it is used, even when
+  // another thread gives the token a new PIN meanwhile.
+  std::shared_ptr<void> Native() const;
   // Takes a new reference to the EVP_PKEY.
   static PrivateKey FromNative(void* pkey);
   static PrivateKey FromToken(std::shared_ptr<Pkcs11KeyRef> token);

@@ -2,11 +2,29 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 // The whole file as bytes, or nothing when it cannot be opened or read (a folder included);
 // `reason`, when given, then says why in words the operator can read.
 std::optional<std::string> ReadFile(const std::string& path, std::string* reason = nullptr);
+
+// OwnerOnly: the file is (re)written readable and writable by its owner only, for files that
+// hold secrets or workers' data. Shared: a new file gets the usual permissions, an existing one
+// keeps its own.
+enum class TFileAccess { OwnerOnly, Shared };
+
+// Replaces the file in one step: the bytes go to a temporary file of the same folder, are
+// flushed to disk and renamed over the target, so a failed write leaves the old file whole. A
+// symbolic link at the target is replaced, never followed. Throws std::runtime_error.
+void WriteFileAtomic(const std::string& path, std::string_view data,
+                     TFileAccess access = TFileAccess::OwnerOnly);
+
+// Like WriteFileAtomic (owner-only), for files this run produces one after another: when this
+// process already wrote other content under the name, "-2", "-3"... goes before the extension
+// instead of replacing the earlier file (the same content is simply written again). Returns
+// the path written.
+std::string WriteRunFile(const std::string& path, std::string_view data);
 
 } // namespace platform

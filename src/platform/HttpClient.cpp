@@ -49,11 +49,16 @@ struct Transfer {
   curl_off_t lastDown = 0, lastUp = 0;
   Clock::time_point lastActivity = Clock::now();
   char error[CURL_ERROR_SIZE] = {0};
-  bool timedOut = false;
+  enum class End { Normal, Silence, Deadline, TooLarge } end = End::Normal;
 };
 
+// Refusing the bytes (a short count) ends the transfer: a huge answer is never held whole.
 size_t onWrite(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
+  if (size * count > kMaxResponseBytes - t->body.size()) {
+    t->end = Transfer::End::TooLarge;
+    return 0;
+  }
   t->body.append(data, size * count);
   t->lastActivity = Clock::now();
   return size * count;
@@ -80,21 +85,30 @@ struct TlsRange {
   bool supported;
 };
 
+// The floor is set on the connection itself, so a permissive system configuration cannot
+// lower it.
 TlsRange tlsRange(TlsVersion v) {
   switch (v) {
   case TlsVersion::Any:
-    return {CURL_SSLVERSION_DEFAULT, true};
-  case TlsVersion::TLSv1_0:
-    return {long{CURL_SSLVERSION_TLSv1_0} | long{CURL_SSLVERSION_MAX_TLSv1_0}, true};
-  case TlsVersion::TLSv1_1:
-    return {long{CURL_SSLVERSION_TLSv1_1} | long{CURL_SSLVERSION_MAX_TLSv1_1}, true};
+    return {CURL_SSLVERSION_TLSv1_2, true};
   case TlsVersion::TLSv1_2:
     return {long{CURL_SSLVERSION_TLSv1_2} | long{CURL_SSLVERSION_MAX_TLSv1_2}, true};
   case TlsVersion::SSLv2:
   case TlsVersion::SSLv3:
+  case TlsVersion::TLSv1_0:
+  case TlsVersion::TLSv1_1:
     break;
   }
   return {CURL_SSLVERSION_DEFAULT, false};
+}
+
+// A line break in a header value would let a services file add headers of its own.
+void checkHeaders(const std::vector<std::string>& headers) {
+  for (const std::string& h : headers)
+    if (h.find_first_of("\r\n") != std::string::npos)
+      throw HttpTransportError(CURLE_BAD_FUNCTION_ARGUMENT, 0,
+                               "Cabeçalho HTTP com quebra de linha recusado: " +
+                                   h.substr(0, h.find(':')));
 }
 
 // The system roots and the caller's extra bundle, as one PEM text: an in-memory bundle
@@ -203,6 +217,7 @@ CURLcode run(CURLM* multi, CURL* e, Transfer& t, long timeoutMs, const std::atom
   curl_multi_add_handle(multi, e);
   CURLcode result = CURLE_OK;
   t.lastActivity = Clock::now();
+  const auto deadline = t.lastActivity + std::chrono::milliseconds(timeoutMs * kTotalTimeFactor);
   for (;;) {
     int running = 0;
     const CURLMcode mc = curl_multi_perform(multi, &running);
@@ -223,16 +238,35 @@ CURLcode run(CURLM* multi, CURL* e, Transfer& t, long timeoutMs, const std::atom
       std::strncpy(t.error, "Envio cancelado", CURL_ERROR_SIZE - 1);
       break;
     }
-    // Every silence of the peer is bounded, during the handshake as while waiting for data.
-    if (timeoutMs > 0 && Clock::now() - t.lastActivity > std::chrono::milliseconds(timeoutMs)) {
+    // Every silence of the peer is bounded, during the handshake as while waiting for data,
+    // and so is the whole request.
+    const auto now = Clock::now();
+    if (timeoutMs > 0 && now - t.lastActivity > std::chrono::milliseconds(timeoutMs)) {
       result = CURLE_OPERATION_TIMEDOUT;
-      t.timedOut = true;
+      t.end = Transfer::End::Silence;
+      break;
+    }
+    if (timeoutMs > 0 && now > deadline) {
+      result = CURLE_OPERATION_TIMEDOUT;
+      t.end = Transfer::End::Deadline;
       break;
     }
     curl_multi_poll(multi, nullptr, 0, kPollStepMs, nullptr);
   }
   curl_multi_remove_handle(multi, e);
   return result;
+}
+
+std::string failureMessage(const Transfer& t, CURLcode result, const HttpRequest& req) {
+  if (t.end == Transfer::End::TooLarge || result == CURLE_FILESIZE_EXCEEDED)
+    return "Resposta do servidor maior que o limite de " +
+           std::to_string(kMaxResponseBytes / (1024 * 1024)) + " MB";
+  if (t.end == Transfer::End::Silence)
+    return "Tempo de espera esgotado (" + std::to_string(req.timeoutMs) + " ms)";
+  if (t.end == Transfer::End::Deadline)
+    return "Tempo total da requisição esgotado (" +
+           std::to_string(req.timeoutMs * kTotalTimeFactor) + " ms)";
+  return *t.error ? t.error : curl_easy_strerror(result);
 }
 
 } // namespace
@@ -271,7 +305,10 @@ HttpResponse HttpClient::Post(const HttpRequest& req) {
     throw HttpTransportError(CURLE_FAILED_INIT, 0, "Falha ao iniciar o transporte HTTP");
   const TlsRange tls = tlsRange(req.tlsVersion);
   if (!tls.supported)
-    throw HttpTransportError(CURLE_SSL_CONNECT_ERROR, 0, "Versão de SSL/TLS não suportada");
+    throw HttpTransportError(CURLE_SSL_CONNECT_ERROR, 0,
+                             "Versão de SSL/TLS não suportada por ser insegura: use TLS 1.2 ou "
+                             "posterior");
+  checkHeaders(req.headers);
 
   Options o(easy.get());
   setRequest(o, req, t, mem);
@@ -279,16 +316,14 @@ HttpResponse HttpClient::Post(const HttpRequest& req) {
   setProxy(o, req.proxy);
   if (req.timeoutMs > 0)
     o.set(CURLOPT_CONNECTTIMEOUT_MS, req.timeoutMs);
+  // An announced size above the cap is refused before any of the body is read.
+  o.set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxResponseBytes));
 
   const CURLcode result = run(multi.get(), easy.get(), t, req.timeoutMs, aborted_);
   long status = 0;
   curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
-  if (result != CURLE_OK) {
-    std::string msg = t.timedOut
-                          ? "Tempo de espera esgotado (" + std::to_string(req.timeoutMs) + " ms)"
-                          : std::string(*t.error ? t.error : curl_easy_strerror(result));
-    throw HttpTransportError(static_cast<int>(result), status, msg);
-  }
+  if (result != CURLE_OK)
+    throw HttpTransportError(static_cast<int>(result), status, failureMessage(t, result, req));
   return HttpResponse{status, std::move(t.body)};
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Certificate.h"
 
 #include <atomic>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -14,8 +15,16 @@
 
 namespace platform {
 
-// Protocol versions a caller may ask for. `Any` lets the TLS library choose.
+// Protocol versions a caller may ask for. Payroll data travels over TLS 1.2 or later: `Any`
+// lets the TLS library choose from 1.2 up, whatever the system's OpenSSL settings allow;
+// SSLv2 to TLS 1.1 are refused before connecting.
 enum class TlsVersion { Any, SSLv2, SSLv3, TLSv1_0, TLSv1_1, TLSv1_2 };
+
+// The largest answer a request accepts; a larger one is refused while it arrives.
+constexpr std::size_t kMaxResponseBytes = 64u * 1024 * 1024;
+// The whole request, from connecting to the last byte of the answer, ends within this many
+// times the time-out: a peer that keeps trickling bytes does not hold it forever.
+constexpr long kTotalTimeFactor = 3;
 
 // The client certificate: a loaded certificate context (its key may live on a token), or a
 // certificate (PEM, leaf first, chain may follow) with its unencrypted PEM key. A PEM key is
@@ -56,7 +65,8 @@ struct HttpRequest {
   std::string extraCaBundle; // PEM file added to the system's trusted roots; empty for none
   HttpProxy proxy;
   // Connecting, and every wait for the peer while sending or receiving, may each last this
-  // long; 0 or less waits without limit.
+  // long, and the whole request kTotalTimeFactor times as long; 0 or less waits without limit.
+  // Header lines holding CR or LF are refused.
   long timeoutMs = 5000;
 };
 

@@ -6,15 +6,8 @@
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace platform {
@@ -29,58 +22,6 @@ std::string readFileBytes(const std::string& path) {
   if (!bytes)
     throw std::runtime_error("Não foi possível ler o arquivo \"" + path + "\": " + why);
   return *bytes;
-}
-
-mode_t processUmask() {
-  // Read without changing it (umask() itself can only be read by setting it).
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with("Umask:"))
-      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-  return 022;
-}
-
-[[noreturn]] void throwWriteError(const std::string& path) {
-  throw std::runtime_error("Erro ao gravar o arquivo \"" + path + "\": " + std::strerror(errno));
-}
-
-void writeAll(int fd, std::string_view data, const std::string& path) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      throwWriteError(path);
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-// Writes into a temporary file of the same folder and renames it over the target.
-void replaceFile(const std::string& path, std::string_view data, TFileAccess access) {
-  mode_t mode = 0600;
-  if (access == TFileAccess::Shared) {
-    struct stat st {};
-    mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~processUmask());
-  }
-  std::string tmp = path + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data()); // created 0600
-  if (fd < 0)
-    throwWriteError(path);
-  try {
-    writeAll(fd, data, path);
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
-      throwWriteError(path);
-    int closed = ::close(fd);
-    fd = -1; // closed even when close() reports an error
-    if (closed != 0 || ::rename(tmp.c_str(), path.c_str()) != 0)
-      throwWriteError(path);
-  } catch (...) {
-    if (fd >= 0)
-      ::close(fd);
-    ::unlink(tmp.c_str());
-    throw;
-  }
 }
 
 bool hasLineBreak(std::string_view s) {
@@ -171,7 +112,7 @@ void TMemIniFile::UpdateFile(TFileAccess access) const {
   } else {
     bytes = std::move(text);
   }
-  replaceFile(fileName_, bytes, access);
+  WriteFileAtomic(fileName_, bytes, access);
 }
 
 const TMemIniFile::Section* TMemIniFile::findSection(std::string_view name) const {

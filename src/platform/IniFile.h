@@ -8,6 +8,8 @@
 // the first "=", both sides trimmed. Section and key names match without regard to ASCII case,
 // the order of sections and keys is kept, and when a name occurs twice the first one counts.
 
+#include "platform/Files.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +19,6 @@ namespace platform {
 // How the file is written: the product's settings files are cp1252 ("ANSI") on disk.
 // Loading accepts either (a UTF-8 byte-order mark or well-formed UTF-8 is read as UTF-8).
 enum class TIniEncoding { Ansi, Utf8 };
-
-// OwnerOnly: the file is (re)written readable and writable by its owner only, for files that
-// hold secrets. Shared: a new file gets the usual permissions, an existing one keeps its own.
-enum class TFileAccess { Shared, OwnerOnly };
 
 class TMemIniFile {
 public:
@@ -46,8 +44,9 @@ public:
   // Writes the content to FileName(), replacing the file in one step (a crash leaves the old
   // file or the new one, never half of it). In cp1252 unless a character does not fit that
   // page, or the cp1252 bytes would read back as UTF-8: then the file is written as UTF-8 with
-  // a byte-order mark, so nothing is lost.
-  void UpdateFile(TFileAccess access = TFileAccess::Shared) const;
+  // a byte-order mark, so nothing is lost. Settings files hold passwords and the certificate:
+  // owner-only unless the caller chooses to share the file.
+  void UpdateFile(TFileAccess access = TFileAccess::OwnerOnly) const;
 
   // A section counts even when it has no keys.
   bool SectionExists(std::string_view section) const;

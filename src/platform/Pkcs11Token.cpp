@@ -95,19 +95,19 @@ class TokenKey : public Pkcs11KeyRef {
 public:
   TokenKey(std::shared_ptr<Pkcs11Session> s, PKCS11_SLOT* slot, std::string id)
       : session_(std::move(s)), slot_(slot), id_(std::move(id)) {}
-  ~TokenKey() override { EVP_PKEY_free(pkey_); }
-
-  void* Pkey() override {
+  std::shared_ptr<void> Pkey() override {
     std::lock_guard<std::mutex> g(session_->lock);
-    if (!pkey_)
-      pkey_ = FindKey();
-    return pkey_;
+    return LoadedKey();
+  }
+
+  std::string WithKey(const std::function<std::string(void* pkey)>& sign) override {
+    std::lock_guard<std::mutex> g(session_->lock);
+    return sign(LoadedKey().get());
   }
 
   void SetPin(std::string_view pin, bool raiseAll) override {
     std::lock_guard<std::mutex> g(session_->lock);
-    EVP_PKEY_free(pkey_); // a key object read before the PIN may lack its private part
-    pkey_ = nullptr;
+    pkey_.reset(); // a key object read before the PIN may lack its private part
     ERR_clear_error();
     if (pin.empty()) {
       if (PKCS11_logout(slot_) != 0)
@@ -123,6 +123,14 @@ public:
   }
 
 private:
+  // Called with the session lock held.
+  const std::shared_ptr<void>& LoadedKey() {
+    if (!pkey_)
+      if (EVP_PKEY* k = FindKey())
+        pkey_.reset(k, [](void* p) { EVP_PKEY_free(static_cast<EVP_PKEY*>(p)); });
+    return pkey_;
+  }
+
   EVP_PKEY* FindKey() {
     PKCS11_KEY* keys = nullptr;
     unsigned int n = 0;
@@ -142,7 +150,7 @@ private:
   std::shared_ptr<Pkcs11Session> session_;
   PKCS11_SLOT* slot_;
   std::string id_;
-  EVP_PKEY* pkey_ = nullptr;
+  std::shared_ptr<void> pkey_;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/Certificate.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,8 +21,12 @@ class Pkcs11Session; // the loaded module and its slots, shared by keys made fro
 class Pkcs11KeyRef {
 public:
   virtual ~Pkcs11KeyRef() = default;
-  // EVP_PKEY* once the token was given its PIN; null before.
-  virtual void* Pkey() = 0;
+  // EVP_PKEY* once the token was given its PIN; null before. Shared: a holder keeps its key
+  // object even when SetPin drops the token's own reference meanwhile.
+  virtual std::shared_ptr<void> Pkey() = 0;
+  // Runs `sign` with the EVP_PKEY* (null before the PIN) while nobody else uses the token: a
+  // new PIN given meanwhile waits until the signature is done.
+  virtual std::string WithKey(const std::function<std::string(void* pkey)>& sign) = 0;
   // Logs the token in with the PIN (empty: logs it out). Errors: WrongPin, PinBlocked, and with
   // raiseAll PinFailed.
   virtual void SetPin(std::string_view pin, bool raiseAll) = 0;

@@ -135,7 +135,8 @@ std::vector<Certificate> ReadPfxCertificates(std::string_view pfx, std::string_v
 
 std::string ExportPfx(const CertContext& ctx, std::string_view password, PfxEncryption enc) {
   EnsureCryptoProviders();
-  auto* pkey = static_cast<EVP_PKEY*>(ctx.key.IsHardware() ? nullptr : ctx.key.Native());
+  const std::shared_ptr<void> held = ctx.key.IsHardware() ? nullptr : ctx.key.Native();
+  auto* pkey = static_cast<EVP_PKEY*>(held.get());
   if (ctx.IsNull() || !pkey)
     throw CryptoError(CryptoError::Kind::KeyNotExportable,
                       "Certificado não permite Exportar Chave Privada.");

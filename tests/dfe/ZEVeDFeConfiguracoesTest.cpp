@@ -289,6 +289,17 @@ TEST(TConfiguracoes, PasswordIsHeldScrambledAndKeepsItsKeyWhenUnchanged) {
   EXPECT_EQ(c.Certificados().Senha(), "abc123");
 }
 
+TEST(TConfiguracoes, SavedSettingsFileIsReadableByItsOwnerOnly) {
+  testenv::TempDir dir;
+  TConfiguracoesTeste c;
+  c.Certificados().SetSenha("abc123");
+  TMemIniFile ini((dir / "Varnelo.ini").string());
+  c.GravarIni(ini);
+  ini.UpdateFile();
+  EXPECT_EQ(static_cast<unsigned>(std::filesystem::status(dir / "Varnelo.ini").permissions()),
+            0600u);
+}
+
 TEST(TConfiguracoes, EveryKeyRoundTripsThroughTheIniText) {
   TConfiguracoesTeste origem;
   Preencher(origem);

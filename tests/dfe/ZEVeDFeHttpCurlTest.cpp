@@ -81,6 +81,22 @@ TEST(TDFeHttpCurl, DefaultMimeTypeAndNoActionHeaderWithoutAction) {
   EXPECT_EQ(got[0].headers.count("soapaction"), 0u);
 }
 
+TEST(TDFeHttpCurl, ActionOrTypeWithALineBreakIsRefusedUnsent) {
+  TlsTestServer server(testenv::demandingClientCertificate());
+  Facade f;
+  // Both come from the services file: a line break there would add headers of its own.
+  const struct {
+    const char* acao;
+    const char* tipo;
+  } casos[] = {{"urn:a\r\nX-Injetado: 1", "text/xml"}, {"urn:a", "text/xml\nX-Injetado: 1"}};
+  for (const auto& c : casos) {
+    const std::string msg =
+        MensagemDe([&] { f.ssl.Enviar("<env/>", server.url(), c.acao, c.tipo); });
+    EXPECT_NE(msg.find("Cabeçalho HTTP com quebra de linha recusado"), std::string::npos) << msg;
+  }
+  EXPECT_TRUE(server.requests().empty());
+}
+
 TEST(TDFeHttpCurl, HttpErrorStatusGivesTheInternalErrorMessage) {
   auto o = testenv::demandingClientCertificate();
   o.status = 500;

@@ -85,6 +85,22 @@ TEST(TZEVeDFe, GravarChoosesTheFolderAndCreatesIt) {
   EXPECT_FALSE(fs::exists(dir / "ignorada"));
 }
 
+TEST(TZEVeDFe, GravarKeepsEveryFileOfTheRunAndShowsItToItsOwnerOnly) {
+  TempDir dir;
+  TZEVeDFe dfe;
+  const std::string pasta = dir.path().string();
+  auto modo = [](const fs::path& p) { return static_cast<unsigned>(fs::status(p).permissions()); };
+  // Two answers saved under the name of the same second: the second one goes beside the first.
+  ASSERT_TRUE(dfe.Gravar("20260101120000-rec.xml", "<a/>", pasta));
+  ASSERT_TRUE(dfe.Gravar("20260101120000-rec.xml", "<b/>", pasta));
+  ASSERT_TRUE(dfe.Gravar("20260101120000-rec.xml", "<a/>", pasta)); // the same file again
+  EXPECT_EQ(readFile(dir / "20260101120000-rec.xml"), kDecl + "<a/>");
+  EXPECT_EQ(readFile(dir / "20260101120000-rec-2.xml"), kDecl + "<b/>");
+  EXPECT_FALSE(fs::exists(dir / "20260101120000-rec-3.xml"));
+  EXPECT_EQ(modo(dir / "20260101120000-rec.xml"), 0600u);
+  EXPECT_EQ(modo(dir / "20260101120000-rec-2.xml"), 0600u);
+}
+
 TEST(TZEVeDFe, GravarWritesUtf8WithOneDeclaration) {
   TempDir dir;
   TZEVeDFe dfe;

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <regex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 using namespace dfetest;
 namespace fs = std::filesystem;
@@ -54,6 +58,36 @@ bool XmlSecVerifica(const std::string& xml, const std::string& nome, std::string
                          log);
   saida = testenv::readFile(log);
   return r == 0;
+}
+
+// A PFX of a self-signed certificate that no configuration trusts, made once per process.
+struct Intruso {
+  testenv::TempDir dir;
+  std::string senha;
+  fs::path pfx;
+  Intruso() {
+    std::random_device rd;
+    for (int i = 0; i < 24; ++i)
+      senha += static_cast<char>('a' + rd() % 26);
+    const fs::path arqSenha = dir / "senha";
+    testenv::writeFile(arqSenha, senha);
+    fs::permissions(arqSenha, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string d = dir.path().string() + "/";
+    pfx = dir / "intruso.pfx";
+    const int r = Executar("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "
+                           "'/CN=INTRUSO:99888777000166' -keyout '" +
+                               d + "k.pem' -out '" + d + "c.pem' && openssl pkcs12 -export -in '" +
+                               d + "c.pem' -inkey '" + d + "k.pem' -out '" + pfx.string() +
+                               "' -passout 'file:" + arqSenha.string() + "'",
+                           dir / "openssl.log");
+    if (r != 0)
+      throw std::runtime_error("openssl failed: " + testenv::readFile(dir / "openssl.log"));
+  }
+};
+
+// The event with a forged twin of its signed element: the same Id, another content.
+std::string Gemeo(const std::string& evento) {
+  return platform::ReplaceAll(evento, "EMPRESA TESTE AÇÃO &amp; CIA LTDA", "EMPRESA FALSA LTDA");
 }
 
 } // namespace
@@ -176,4 +210,119 @@ TEST(Assinar, DocumentsThatCannotBeSignedOrChecked) {
                   msg);
             }),
             "Digest Algorithm, \"rsa-md5\" não suportado");
+}
+
+TEST(VerificarAssinatura, SignatureOfAnotherSignerIsRefusedWhenRootsAreConfigured) {
+  static Intruso intruso;
+  Assinador proprio;
+  TDFeSSL outro;
+  ConfigurarComPFX(outro);
+  outro.SetArquivoPFX(intruso.pfx.string());
+  outro.SetSenha(intruso.senha);
+  const std::string reassinado =
+      outro.Assinar(S1000(), "eSocial", "evtInfoEmpregador", "", "", "", "ID");
+
+  std::string msg;
+  // Without trusted roots the signature itself checks; with them, only the CA's signers pass.
+  EXPECT_TRUE(proprio.Verificar(reassinado, msg)) << msg;
+  proprio.ssl.SetCABundle(testenv::TestCertificates::Shared().caCertPem.string());
+  EXPECT_FALSE(proprio.Verificar(reassinado, msg));
+  EXPECT_EQ(msg.rfind("Certificado do assinante não pertence a uma cadeia confiável: ", 0), 0u)
+      << msg;
+  EXPECT_TRUE(proprio.Verificar(proprio.Assinar(S1000()), msg)) << msg;
+  std::string saida;
+  EXPECT_FALSE(XmlSecVerifica(reassinado, "S1000-intruso.xml", saida));
+}
+
+TEST(VerificarAssinatura, WrappedMovedOrAddedContentIsRefused) {
+  Assinador a;
+  // Signed by reference to the event's Id: the signature alone does not cover the document.
+  const std::string assinado = a.Assinar(SemAssinatura(S1000()), "Id");
+  const std::size_t ini = assinado.find("<evtInfoEmpregador");
+  const std::size_t fim = assinado.find("</evtInfoEmpregador>") + 20;
+  const std::string evento = assinado.substr(ini, fim - ini);
+  const std::string assinatura = assinado.substr(fim, assinado.find("</Signature>") + 12 - fim);
+  const std::string raiz = assinado.substr(0, ini);
+  auto comKeyInfo = [&](const std::string& extra) {
+    return platform::ReplaceAll(assinatura, "</KeyInfo>", extra + "</KeyInfo>");
+  };
+  struct Caso {
+    const char* nome;
+    std::string xml;
+    const char* msg;
+  } casos[] = {
+      {"original moved into an Object, forged twin in its place",
+       raiz + Gemeo(evento) +
+           platform::ReplaceAll(assinatura, "</Signature>",
+                                "<Object>" + evento + "</Object></Signature>") +
+           "</eSocial>",
+       "Assinatura com elementos inesperados: só SignedInfo, SignatureValue e KeyInfo são aceitos"},
+      {"original moved into KeyInfo, forged twin in its place",
+       raiz + Gemeo(evento) + comKeyInfo(evento) + "</eSocial>",
+       "Id duplicado no documento: \"ID1112223330000002026121206300000001\""},
+      {"forged twin added beside the original",
+       raiz + evento + Gemeo(evento) + assinatura + "</eSocial>",
+       "Id duplicado no documento: \"ID1112223330000002026121206300000001\""},
+      {"element added outside the signed one",
+       raiz + evento + "<evtTabEstab>1</evtTabEstab>" + assinatura + "</eSocial>",
+       "O documento tem conteúdo fora do elemento assinado"},
+      {"attribute added to the enclosing element",
+       platform::ReplaceAll(raiz, "<eSocial ", "<eSocial versao=\"9\" ") + evento + assinatura +
+           "</eSocial>",
+       "O documento tem conteúdo fora do elemento assinado"},
+      {"signed element renamed away",
+       raiz + platform::ReplaceAll(evento, "Id=\"ID", "Id=\"XX") + assinatura + "</eSocial>",
+       "URI da assinatura não encontrada no documento: \"#ID1112223330000002026121206300000001\""},
+  };
+  std::string msg;
+  ASSERT_TRUE(a.Verificar(assinado, msg)) << msg;
+  for (const Caso& c : casos) {
+    EXPECT_FALSE(a.Verificar(c.xml, msg)) << c.nome;
+    EXPECT_EQ(msg, c.msg) << c.nome;
+  }
+
+  // With the whole document signed, an element slipped into the signature is no signed data.
+  const std::string inteiro = a.Assinar(S1000());
+  EXPECT_FALSE(a.Verificar(
+      platform::ReplaceAll(inteiro, "</Signature>", "<Object><x>1</x></Object></Signature>"), msg));
+  EXPECT_EQ(
+      msg,
+      "Assinatura com elementos inesperados: só SignedInfo, SignatureValue e KeyInfo são aceitos");
+}
+
+TEST(Assinar, IdLettersInsideAFieldAreNoReference) {
+  Assinador a;
+  for (const char* texto : {"CID=F32", "CID=F32 \"x\""}) {
+    const std::string xml =
+        platform::ReplaceAll(SemAssinatura(S1000()), "<nmCtt>JOSÉ DA SILVA</nmCtt>",
+                             std::string("<nmCtt>") + texto + "</nmCtt>");
+    const std::string assinado = a.Assinar(xml);
+    EXPECT_NE(assinado.find("<Reference URI=\"\">"), std::string::npos) << texto;
+    std::string saida, msg;
+    EXPECT_TRUE(XmlSecVerifica(assinado, "S1000-cid.xml", saida)) << texto << saida;
+    EXPECT_TRUE(a.Verificar(assinado, msg)) << texto << msg;
+    EXPECT_TRUE(a.ssl.Validar(assinado, SchemaS1000(), msg)) << texto << msg;
+  }
+}
+
+// Run under a ThreadSanitizer build (-DVARNELO_TSAN=ON) this shows any shared state the two
+// signatures touch without a lock; the send thread signs beside the operator's thread.
+TEST(Assinar, TwoThreadsSignAtOnce) {
+  auto assinarVarias = [](std::vector<std::string>& saida) {
+    Assinador a;
+    for (int i = 0; i < 4; ++i)
+      saida.push_back(a.Assinar(S1000()));
+  };
+  std::vector<std::string> primeiro, segundo;
+  std::thread t1(assinarVarias, std::ref(primeiro));
+  std::thread t2(assinarVarias, std::ref(segundo));
+  t1.join();
+  t2.join();
+  Assinador verificador;
+  std::string msg;
+  for (const auto* lista : {&primeiro, &segundo}) {
+    ASSERT_EQ(lista->size(), 4u);
+    for (const std::string& xml : *lista)
+      EXPECT_TRUE(verificador.Verificar(xml, msg)) << msg;
+  }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace platform;
@@ -35,6 +37,45 @@ TEST_F(StoreFixture, AddNamesTheFileBySerialAndKeepsItPrivate) {
   ASSERT_EQ(::stat(f.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(ImportPfx(testenv::readFile(f), Certs().password).cert.SerialNumber(), otherSerial);
+}
+
+TEST_F(StoreFixture, ReAddThatCannotBeWrittenLeavesTheStoredPfxWhole) {
+  const fs::path f = dir / (otherSerial + ".pfx");
+  const std::string before = testenv::readFile(f);
+  // A full disk or a file-size limit: every write beyond 100 bytes fails.
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 100;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  EXPECT_THROW(CertStore(dir.path()).Add(before, Certs().password), CryptoError);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(testenv::readFile(f), before);
+  EXPECT_EQ(ImportPfx(testenv::readFile(f), Certs().password).cert.SerialNumber(), otherSerial);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path()))
+    ++files;
+  EXPECT_EQ(files, 3u) << "no temporary file is left behind";
+}
+
+TEST_F(StoreFixture, AddReplacesALinkWithoutWritingThroughItAndClosesTheFolder) {
+  testenv::TempDir elsewhere;
+  const fs::path victim = elsewhere / "victim.txt";
+  testenv::writeFile(victim, "keep me");
+  const fs::path f = dir / (otherSerial + ".pfx");
+  const std::string pfx = testenv::readFile(f);
+  fs::remove(f);
+  fs::create_symlink(victim, f);
+  fs::permissions(dir.path(), fs::perms(0755));
+
+  CertStore(dir.path()).Add(pfx, Certs().password);
+  EXPECT_EQ(testenv::readFile(victim), "keep me");
+  EXPECT_FALSE(fs::is_symlink(f));
+  EXPECT_EQ(testenv::readFile(f), pfx);
+  EXPECT_EQ(static_cast<unsigned>(fs::status(dir.path()).permissions()) & 0777, 0700u);
 }
 
 TEST_F(StoreFixture, ListsEveryPfxInNameOrder) {

@@ -1,5 +1,6 @@
 #include "platform/Certificate.h"
 #include "platform/Crypto.h"
+#include "platform/DateTime.h"
 #include "platform/Pkcs12.h"
 #include "platform/Utf8.h"
 #include "support/TestCertificates.h"
@@ -8,6 +9,10 @@
 #include <openssl/ssl.h>
 
 #include <cmath>
+#include <ctime>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 using namespace platform;
 using testenv::Certs;
@@ -43,11 +48,23 @@ TEST(Certificate, ThumbPrintMatchesOpensslFingerprint) {
   EXPECT_EQ(Company().cert.ThumbPrint(), expected);
 }
 
+// The local time at which a file was written: the test certificates are made once per build
+// folder, so "now" may be hours after the certificate began.
+static TDateTime LocalTimeWritten(const std::filesystem::path& file) {
+  struct stat st {};
+  EXPECT_EQ(stat(file.c_str(), &st), 0);
+  struct tm local {};
+  localtime_r(&st.st_mtime, &local);
+  return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                        local.tm_min, local.tm_sec);
+}
+
 TEST(Certificate, ValidityIsLocalTime) {
-  // Made just now for 365 days.
+  // Made for 365 days when its file was written.
   Certificate c = Company().cert;
-  EXPECT_LT(std::fabs(c.NotBefore() - Now()), 1.0 / 24);
-  EXPECT_LT(std::fabs(c.NotAfter() - (Now() + 365)), 1.0 / 24);
+  const TDateTime feito = LocalTimeWritten(Certs().companyCertPem);
+  EXPECT_LT(std::fabs(c.NotBefore() - feito), 1.0 / 24);
+  EXPECT_LT(std::fabs(c.NotAfter() - (feito + 365)), 1.0 / 24);
 }
 
 TEST(Certificate, SerialKeepsEncodedBytesMostSignificantFirst) {

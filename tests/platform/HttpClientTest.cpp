@@ -157,12 +157,19 @@ TEST(HttpClient, AbortFromAnotherThreadEndsTheRequest) {
 }
 
 TEST(HttpClient, ObsoleteProtocolsAreRefusedBeforeConnecting) {
-  for (TlsVersion v : {TlsVersion::SSLv2, TlsVersion::SSLv3}) {
+  for (TlsVersion v :
+       {TlsVersion::SSLv2, TlsVersion::SSLv3, TlsVersion::TLSv1_0, TlsVersion::TLSv1_1}) {
     HttpRequest req;
     req.url = "https://127.0.0.1:1/";
     req.tlsVersion = v;
     HttpClient client;
-    EXPECT_THROW(client.Post(req), HttpTransportError);
+    try {
+      client.Post(req);
+      ADD_FAILURE() << static_cast<int>(v);
+    } catch (const HttpTransportError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Versão de SSL/TLS não suportada por ser insegura: use TLS 1.2 ou posterior");
+    }
   }
 }
 
@@ -287,4 +294,85 @@ TEST(HttpClient, PlainHttpIsRefusedBeforeConnecting) {
   HttpClient client;
   EXPECT_THROW(client.Post(req), HttpTransportError);
   EXPECT_EQ(listener.finish(), "");
+}
+
+// Also run by ctest under an OpenSSL configuration that allows TLS 1.0: the floor is ours.
+TEST(HttpClientTlsFloor, Tls10OnlyServerIsRefusedWhateverTheSetting) {
+  const auto& certs = TestCertificates::Shared();
+  TlsServerOptions old;
+  old.cert = certs.serverCertPem;
+  old.key = certs.serverKeyPem;
+  old.tls10Only = true;
+  TlsTestServer legacy(old);
+  TlsTestServer modern(demandingClientCert());
+  auto id = clientIdentity();
+  for (TlsVersion v :
+       {TlsVersion::Any, TlsVersion::TLSv1_0, TlsVersion::TLSv1_1, TlsVersion::TLSv1_2}) {
+    auto req = soapRequest(legacy.url(), &id);
+    req.tlsVersion = v;
+    HttpClient client;
+    EXPECT_THROW(client.Post(req), HttpTransportError) << static_cast<int>(v);
+  }
+  // The same client still reaches a server of today.
+  auto req = soapRequest(modern.url(), &id);
+  HttpClient client;
+  EXPECT_EQ(client.Post(req).status, 200);
+}
+
+TEST(HttpClient, TricklingServerIsCutAtTheTotalDeadline) {
+  auto o = demandingClientCert();
+  o.body = std::string(200, 'x');
+  o.dripMs = 100; // 20 s for the whole answer, never silent for 500 ms
+  TlsTestServer server(o);
+  auto id = clientIdentity();
+  auto req = soapRequest(server.url(), &id);
+  req.timeoutMs = 500;
+  HttpClient client;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    client.Post(req);
+    FAIL() << "the answer was read whole";
+  } catch (const HttpTransportError& e) {
+    EXPECT_EQ(std::string(e.what()), "Tempo total da requisição esgotado (1500 ms)");
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(1400));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+}
+
+TEST(HttpClient, AnswerAboveTheCapIsRefusedWhileArriving) {
+  auto o = demandingClientCert();
+  o.answerBytes = static_cast<long long>(kMaxResponseBytes) + 1;
+  TlsTestServer server(o);
+  auto id = clientIdentity();
+  auto req = soapRequest(server.url(), &id);
+  req.timeoutMs = 20000;
+  HttpClient client;
+  try {
+    client.Post(req);
+    FAIL() << "an answer above the cap was accepted";
+  } catch (const HttpTransportError& e) {
+    EXPECT_EQ(std::string(e.what()), "Resposta do servidor maior que o limite de 64 MB");
+  }
+  // Exactly at the cap is still an answer.
+  auto atCap = demandingClientCert();
+  atCap.answerBytes = static_cast<long long>(kMaxResponseBytes);
+  TlsTestServer full(atCap);
+  req.url = full.url();
+  EXPECT_EQ(client.Post(req).body.size(), kMaxResponseBytes);
+}
+
+TEST(HttpClient, HeaderWithALineBreakIsRefusedBeforeConnecting) {
+  for (const char* h : {"SOAPAction: \"urn:a\"\r\nX-Outro: 1", "Content-Type: text/xml\nX: 1"}) {
+    HttpRequest req;
+    req.url = "https://127.0.0.1:1/";
+    req.headers = {h};
+    HttpClient client;
+    try {
+      client.Post(req);
+      FAIL() << h;
+    } catch (const HttpTransportError& e) {
+      EXPECT_NE(std::string(e.what()).find("quebra de linha"), std::string::npos) << e.what();
+    }
+  }
 }

@@ -176,32 +176,33 @@ TEST(IniFile, MissingFileGivesAnEmptyIniAndNoNameCannotBeSaved) {
   EXPECT_THROW(ini.LoadFromFile(dir.path().string()), std::runtime_error); // a folder
 }
 
-TEST(IniFile, SecretFilesAreOwnerOnlyAndOthersKeepTheirPermissions) {
+TEST(IniFile, SavedFilesAreOwnerOnlyUnlessSharingIsChosen) {
   testenv::TempDir dir;
   fs::path secret = dir / "secret.ini", shared = dir / "shared.ini";
   TMemIniFile s(secret.string());
   s.WriteString("CERTIFICADO_X", "SENHA", "scrambled");
-  s.UpdateFile(TFileAccess::OwnerOnly);
+  s.UpdateFile();
   EXPECT_EQ(permissions(secret), 0600u);
 
-  // An existing file loose to others is tightened when written as secret.
+  // An existing file loose to others is tightened by a plain save.
   testenv::writeFile(shared, "[a]\nk=1\n");
   ::chmod(shared.c_str(), 0644);
   TMemIniFile t(shared.string());
-  t.UpdateFile(TFileAccess::OwnerOnly);
+  t.UpdateFile();
   EXPECT_EQ(permissions(shared), 0600u);
 
+  // Sharing is the caller's explicit choice: an existing file keeps its permissions...
   ::chmod(shared.c_str(), 0640);
   t.WriteString("a", "k", "2");
-  t.UpdateFile();
+  t.UpdateFile(TFileAccess::Shared);
   EXPECT_EQ(permissions(shared), 0640u);
   EXPECT_EQ(TMemIniFile(shared.string()).ReadInteger("a", "k", 0), 2);
 
-  // A new shared file gets the usual permissions of the process.
+  // ...and a new one gets the usual permissions of the process.
   mode_t old = ::umask(027);
   TMemIniFile n((dir / "new.ini").string());
   n.WriteString("a", "k", "1");
-  n.UpdateFile();
+  n.UpdateFile(TFileAccess::Shared);
   ::umask(old);
   EXPECT_EQ(permissions(dir / "new.ini"), 0640u);
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace platform;
 using testenv::TestCertificates;
 using testenv::TestSoftHsmToken;
@@ -50,6 +53,31 @@ TEST_F(TokenFixture, KeySignsOnceThePinIsGiven) {
   EXPECT_THROW(after->key.SignDigest(DigestAlg::SHA256, digest), CryptoError);
   after->key.SetPin(Token().pin, true);
   EXPECT_NO_THROW(after->key.SignDigest(DigestAlg::SHA256, digest));
+}
+
+TEST_F(TokenFixture, SignaturesSurviveAPinGivenFromAnotherThread) {
+  auto ctx = module->Find(TestCertificates::Shared().companySerial);
+  ASSERT_TRUE(ctx);
+  ctx->key.SetPin(Token().pin, true);
+  const std::string digest = Digest(DigestAlg::SHA256, "<SignedInfo/>");
+  // The send thread signs while the operator's thread gives the PIN again: a new PIN drops the
+  // key object the signature would be using.
+  std::atomic<bool> stop{false};
+  std::thread pin([&] {
+    while (!stop)
+      ctx->key.SetPin(Token().pin, true);
+  });
+  int good = 0;
+  for (int i = 0; i < 40; ++i)
+    try {
+      good += ctx->cert.VerifyDigest(DigestAlg::SHA256, digest,
+                                     ctx->key.SignDigest(DigestAlg::SHA256, digest));
+    } catch (const CryptoError& e) {
+      ADD_FAILURE() << e.what();
+    }
+  stop = true;
+  pin.join();
+  EXPECT_EQ(good, 40);
 }
 
 TEST_F(TokenFixture, WrongPinIsReported) {

@@ -5,15 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <mutex>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -39,21 +31,6 @@ void makeUntrusted(const fs::path& d) {
       "ca.key' -CAcreateserial -extfile " + q + "server.ext' -out " + q + "server.pem'");
 }
 
-std::string readLine(int fd, int timeoutMs) {
-  std::string line;
-  char c;
-  while (true) {
-    pollfd pfd{fd, POLLIN, 0};
-    if (poll(&pfd, 1, timeoutMs) <= 0)
-      throw std::runtime_error("tls_test_server did not start in time");
-    if (read(fd, &c, 1) != 1)
-      throw std::runtime_error("tls_test_server ended before listening");
-    if (c == '\n')
-      return line;
-    line += c;
-  }
-}
-
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -74,7 +51,11 @@ std::vector<std::string> serverArguments(const fs::path& tool, const TlsServerOp
                                    "--record",
                                    (dir / "requests").string(),
                                    "--delay-ms",
-                                   std::to_string(o.delayMs)};
+                                   std::to_string(o.delayMs),
+                                   "--drip-ms",
+                                   std::to_string(o.dripMs),
+                                   "--answer-bytes",
+                                   std::to_string(o.answerBytes)};
   if (!o.clientCa.empty()) {
     args.push_back("--client-ca");
     args.push_back(o.clientCa.string());
@@ -103,75 +84,34 @@ TlsServerOptions demandingClientCertificate() {
 }
 
 TlsTestServer::TlsTestServer(const TlsServerOptions& o) {
-  const fs::path tool = fs::path(VARNELO_BINARY_DIR) / "tools/tlsserver/tls_test_server";
-  if (!fs::exists(tool))
-    throw std::runtime_error("test server not built: " + tool.string());
+  if (o.tls10Only) {
+    tls10_ = true;
+    process_ = std::make_unique<ProcessoDeTeste>(std::vector<std::string>{
+        "/usr/bin/openssl", "s_server", "-accept", "127.0.0.1:0", "-tls1", "-cipher",
+        "DEFAULT:@SECLEVEL=0", "-cert", o.cert.string(), "-key", o.key.string(), "-www"});
+    waitForPort("ACCEPT 127.0.0.1:");
+    return;
+  }
+  const fs::path tool = FerramentaDaBuild("tools/tlsserver/tls_test_server");
   fs::create_directories(dir_ / "requests");
   writeFile(dir_ / "answer.xml", o.body);
-  const int output = start(tool, serverArguments(tool, o, dir_.path()));
-  try {
-    std::string line = readLine(output, 10000);
-    if (line.rfind("PORT ", 0) != 0)
-      throw std::runtime_error("unexpected test server output: " + line);
-    port_ = std::stoi(line.substr(5));
-  } catch (...) {
-    close(output);
-    close(stdinFd_);
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    throw;
-  }
-  close(output);
+  process_ = std::make_unique<ProcessoDeTeste>(serverArguments(tool, o, dir_.path()));
+  waitForPort("PORT ");
 }
 
-// Starts the tool with a pipe on its standard input (kept in stdinFd_) and returns the reading
-// end of its standard output.
-int TlsTestServer::start(const fs::path& tool, std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  int in[2], out[2];
-  if (pipe(in) != 0)
-    throw std::runtime_error("pipe failed");
-  if (pipe(out) != 0) {
-    close(in[0]);
-    close(in[1]);
-    throw std::runtime_error("pipe failed");
-  }
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_addclose(&fa, in[1]);
-  posix_spawn_file_actions_addclose(&fa, out[0]);
-  int rc = posix_spawn(&pid_, tool.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(in[0]);
-  close(out[1]);
-  if (rc != 0) {
-    close(in[1]);
-    close(out[0]);
-    throw std::runtime_error("cannot start the test server");
-  }
-  stdinFd_ = in[1];
-  return out[0];
+// Reads the server's output up to the line that gives its port.
+void TlsTestServer::waitForPort(const std::string& prefix) {
+  std::string line = process_->LerLinha();
+  while (line.rfind(prefix, 0) != 0 && line.rfind("Using default temp", 0) == 0)
+    line = process_->LerLinha();
+  if (line.rfind(prefix, 0) != 0)
+    throw std::runtime_error("unexpected test server output: " + line);
+  port_ = std::stoi(line.substr(prefix.size()));
 }
 
 TlsTestServer::~TlsTestServer() {
-  if (stdinFd_ >= 0)
-    close(stdinFd_);
-  if (pid_ > 0) {
-    // It ends when its input closes; a stuck server gets a signal after a grace period.
-    for (int i = 0; i < 100; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_)
-        return;
-      usleep(20000);
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
+  if (process_ && tls10_)
+    process_->Terminar(); // s_server does not end with its input
 }
 
 std::string TlsTestServer::url(const std::string& path) const {

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/ProcessoDeTeste.h"
 #include "support/TestEnv.h"
 
 namespace testenv {
@@ -30,6 +32,11 @@ struct TlsServerOptions {
   int status = 200;
   std::string body = "ok";
   int delayMs = 0;
+  int dripMs = 0;            // the answer goes out one byte every dripMs
+  long long answerBytes = 0; // instead of body: this many bytes, size not announced
+  // An "openssl s_server" that speaks TLS 1.0 only (and allows its weak ciphers) in place of
+  // the test server: only cert and key count then.
+  bool tls10Only = false;
 };
 
 // A request as the server received it; header names in lower case.
@@ -50,12 +57,12 @@ public:
   std::vector<ReceivedRequest> requests() const;
 
 private:
-  int start(const std::filesystem::path& tool, std::vector<std::string> args);
+  void waitForPort(const std::string& prefix);
 
   TempDir dir_;
-  int pid_ = -1;
-  int stdinFd_ = -1;
+  std::unique_ptr<ProcessoDeTeste> process_;
   int port_ = 0;
+  bool tls10_ = false;
 };
 
 } // namespace testenv

@@ -1,5 +1,6 @@
 #include "DemoCompany.h"
 
+#include "platform/CdxTableIndex.h"
 #include "platform/DbfTable.h"
 
 #include <cstring>
@@ -260,8 +261,18 @@ private:
 
 std::unique_ptr<DbfTable> CreateTable(const std::string& folder, const TableDef& def) {
   fs::create_directories(folder);
-  return DbfTable::Create((fs::path(folder) / def.file).string(), def.fields,
-                          platform::DbfFlavor::FoxPro, def.page);
+  // The product's index files start empty beside their table, which then keeps them
+  // current with every row appended, so the folders look like the product's.
+  DbfTable::SetIndexOpener(platform::CdxIndexOpener());
+  std::string name = fs::path(def.file).stem().string();
+  for (const platform::CdxTableFiles& t : platform::ProductIndexFiles())
+    if (t.table == name)
+      for (const std::string& file : t.files)
+        fs::remove(fs::path(folder) / file); // of an earlier run: it would not match
+  auto table = DbfTable::Create((fs::path(folder) / def.file).string(), def.fields,
+                                platform::DbfFlavor::FoxPro, def.page);
+  platform::WriteProductIndexFiles(*table);
+  return table;
 }
 
 std::string WriteDemoCompany(const std::string& root, uint32_t seed) {

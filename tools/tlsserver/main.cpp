@@ -2,13 +2,17 @@
 //
 //   tls_test_server --cert server.pem --key server.key [--client-ca ca.pem]
 //                   [--status 200] [--body-file answer.xml] [--record DIR] [--delay-ms N]
+//                   [--drip-ms N] [--answer-bytes N]
 //
 // Prints "PORT <n>" once it listens and runs until its standard input closes. With
 // --client-ca it refuses a TLS client that shows no certificate signed by that CA. With
 // --record every request is written as DIR/<n>.headers ("Name: value" lines) and DIR/<n>.body.
+// --drip-ms sends the answer one byte every N ms; --answer-bytes sends N bytes of "x" instead
+// of the answer, without announcing the size.
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +28,8 @@ struct Options {
   std::string cert, key, clientCa, bodyFile, recordDir;
   int status = 200;
   int delayMs = 0;
+  int dripMs = 0;
+  long long answerBytes = 0;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -43,6 +49,10 @@ bool parse(int argc, char** argv, Options& o) {
       o.recordDir = v;
     else if (k == "--delay-ms")
       o.delayMs = std::stoi(v);
+    else if (k == "--drip-ms")
+      o.dripMs = std::stoi(v);
+    else if (k == "--answer-bytes")
+      o.answerBytes = std::stoll(v);
     else
       return false;
   }
@@ -72,7 +82,8 @@ int main(int argc, char** argv) {
   Options o;
   if (!parse(argc, argv, o)) {
     std::cerr << "usage: tls_test_server --cert F --key F [--client-ca F] [--status N]"
-                 " [--body-file F] [--record DIR] [--delay-ms N]\n";
+                 " [--body-file F] [--record DIR] [--delay-ms N] [--drip-ms N]"
+                 " [--answer-bytes N]\n";
     return 2;
   }
   httplib::SSLServer svr(o.cert.c_str(), o.key.c_str(),
@@ -90,7 +101,27 @@ int main(int argc, char** argv) {
     if (o.delayMs > 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(o.delayMs));
     res.status = o.status;
-    res.set_content(answer, "text/xml; charset=utf-8");
+    if (o.dripMs > 0)
+      res.set_chunked_content_provider("text/xml", [&](size_t offset, httplib::DataSink& sink) {
+        if (offset >= answer.size()) {
+          sink.done();
+          return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(o.dripMs));
+        return sink.write(answer.data() + offset, 1);
+      });
+    else if (o.answerBytes > 0)
+      res.set_chunked_content_provider("text/xml", [&](size_t offset, httplib::DataSink& sink) {
+        static const std::string block(1 << 20, 'x');
+        const auto total = static_cast<unsigned long long>(o.answerBytes);
+        if (offset >= total) {
+          sink.done();
+          return true;
+        }
+        return sink.write(block.data(), std::min<unsigned long long>(total - offset, block.size()));
+      });
+    else
+      res.set_content(answer, "text/xml; charset=utf-8");
   });
 
   int port = svr.bind_to_any_port("127.0.0.1");

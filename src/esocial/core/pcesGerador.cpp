@@ -1,19 +1,14 @@
 #include "esocial/core/pcesGerador.h"
 
+#include "dfe/ZEVeDFeUtil.h"
+#include "platform/Files.h"
 #include "platform/Utf8.h"
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 
 namespace {
 
 const char* const kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-int SequenciaAleatoria() {
-  static std::mt19937 gerador{std::random_device{}()};
-  return std::uniform_int_distribution<int>(0, 99998)(gerador);
-}
 
 std::string Preenche(long long n, std::size_t largura) {
   std::string s = std::to_string(n);
@@ -91,7 +86,7 @@ std::string TeSocialEvento::GerarChaveEsocial(platform::TDateTime emissao, const
   if (platform::Utf8Length(Id) == 36)
     return Id;
   if (sequencial == 0)
-    sequencial = SequenciaAleatoria();
+    sequencial = DFeRandom(99999); // shared generator, safe from the send thread
 
   // Punctuation must not eat into the 8-digit root or the 14 digits: take the digits first.
   const std::string digitos = platform::OnlyDigits(CNPJF);
@@ -171,16 +166,15 @@ void TeSocialEvento::Validar(TeSocialSchema Schema) {
                                                               : FErroValidacao);
 }
 
-void TeSocialEvento::SaveToFile(const std::string& CaminhoArquivo) const {
+std::string TeSocialEvento::SaveToFile(const std::string& CaminhoArquivo) const {
   std::filesystem::path caminho(CaminhoArquivo);
   caminho.replace_extension(".xml");
-
-  std::ofstream out(caminho, std::ios::binary | std::ios::trunc);
-  if (!out)
-    throw EZEVeeSocialException("Não foi possível criar o arquivo: " + caminho.string());
-  out << LinhasCrLf(FXML);
-  if (!out.flush())
-    throw EZEVeeSocialException("Falha ao gravar o arquivo: " + caminho.string());
+  try {
+    return platform::WriteRunFile(caminho.string(), LinhasCrLf(FXML));
+  } catch (const std::runtime_error& e) {
+    throw EZEVeeSocialException("Falha ao gravar o arquivo: " + caminho.string() + " (" + e.what() +
+                                ")");
+  }
 }
 
 void TeSocialEvento::Campo(TpcnTipoCampo tipo, const std::string& tag, int min, int max,

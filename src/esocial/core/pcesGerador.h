@@ -40,7 +40,9 @@ public:
   void GerarInicioeSocial(const std::string& NomeEvento);
   std::string Assinar(const std::string& XMLEvento, const std::string& NomeEvento);
   void Validar(TeSocialSchema Schema);
-  void SaveToFile(const std::string& CaminhoArquivo) const;
+  // Writes CaminhoArquivo + ".xml" (owner-only, in one step); a name this run already wrote
+  // gets a suffix. Returns the file written.
+  std::string SaveToFile(const std::string& CaminhoArquivo) const;
 
   TGerador& Gerador() { return FGerador; }
   const TGerador& Gerador() const { return FGerador; }
@@ -181,6 +183,8 @@ protected:
 
   // Shared group writers: remuneration, processes and payments.
   void GerarRubricas(const TRubricaCollection& pRubricas, const std::string& GroupName);
+  // The fields of one pay item, for a list that adds fields of its own around them.
+  void GerarCamposRubrica(const TRubricaCollectionItem& pRubrica);
   void GerarInfoSaudeColet(const TInfoSaudeColet& pInfoSaudeColet);
   void GerarDetOper(const TDetOperCollection& pDetOper);
   void GerarDetPlano(const TDetPlanoCollection& pDetPlano);

@@ -60,14 +60,18 @@ void TeSocialEvento::GerarRubricas(const TRubricaCollection& pRubricas,
   GerarLista(pRubricas, 200, GroupName, "Lista de " + GroupName,
              [this, &GroupName](const TRubricaCollectionItem& item) {
                Grupo(GroupName);
-               Campo(tcStr, "codRubr", 1, 30, 1, item.codRubr);
-               Campo(tcStr, "ideTabRubr", 1, 8, 1, item.ideTabRubr);
-               Campo(tcDe2, "qtdRubr", 1, 6, 0, item.qtdRubr);
-               Campo(tcDe2, "fatorRubr", 1, 5, 0, item.fatorRubr);
-               Campo(tcDe2, "vrUnit", 1, 14, 0, item.vrUnit);
-               Campo(tcDe2, "vrRubr", 1, 14, 1, item.vrRubr);
+               GerarCamposRubrica(item);
                Grupo("/" + GroupName);
              });
+}
+
+void TeSocialEvento::GerarCamposRubrica(const TRubricaCollectionItem& pRubrica) {
+  Campo(tcStr, "codRubr", 1, 30, 1, pRubrica.codRubr);
+  Campo(tcStr, "ideTabRubr", 1, 8, 1, pRubrica.ideTabRubr);
+  Campo(tcDe2, "qtdRubr", 1, 6, 0, pRubrica.qtdRubr);
+  Campo(tcDe2, "fatorRubr", 1, 5, 0, pRubrica.fatorRubr);
+  Campo(tcDe2, "vrUnit", 1, 14, 0, pRubrica.vrUnit);
+  Campo(tcDe2, "vrRubr", 1, 14, 1, pRubrica.vrRubr);
 }
 
 void TeSocialEvento::GerarInfoSaudeColet(const TInfoSaudeColet& pInfoSaudeColet) {

@@ -37,11 +37,11 @@ void TeSocialGrupoEventos::SaveToFiles() {
       TeSocialEvento& evento = lista->Evento(i);
       const std::string nome = pasta + platform::OnlyDigits(evento.Id) + "-" +
                                TTipoEventoToStr(lista->TipoEvento()) + "-" + std::to_string(i);
-      evento.SaveToFile(nome);
+      const std::string gravado = evento.SaveToFile(nome);
 
       TGeradosCollectionItem& gerado = FOwner.Gerados().Add();
       gerado.TipoEvento = lista->TipoEvento();
-      gerado.PathNome = nome;
+      gerado.PathNome = gravado.substr(0, gravado.size() - 4); // without ".xml"
       gerado.XML = evento.XML();
     }
   }

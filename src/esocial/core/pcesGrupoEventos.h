@@ -34,6 +34,9 @@ public:
   bool LoadFromString(const std::string& AXMLString);
   bool LoadFromIni(const std::string& AIniString);
 
+  // The lists in their fixed order (the batch reads every signed event through them).
+  const std::vector<IEventoLista*>& Listas() { return FListas; }
+
 protected:
   void Registrar(IEventoLista& Lista) { FListas.push_back(&Lista); }
   IZEVeeSocial& Owner() { return FOwner; }

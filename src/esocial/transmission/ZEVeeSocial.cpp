@@ -1,9 +1,15 @@
 #include "esocial/transmission/ZEVeeSocial.h"
 
+#include "platform/FormatSettings.h"
+#include "platform/Utf8.h"
+
 namespace {
 
-const char* const kNameSpaceLote =
-    " http://www.esocial.gov.br/servicos/empregador/lote/eventos/envio/v1_1_0";
+platform::TFormatSettings ComPonto() {
+  platform::TFormatSettings fs = platform::FormatSettings();
+  fs.DecimalSeparator = '.';
+  return fs;
+}
 
 } // namespace
 
@@ -11,6 +17,7 @@ TZEVeeSocial::TZEVeeSocial() {
   // Every eSocial signature is rsa-sha256 over sha256 digests.
   SSLSemConfiguracao().SetSSLDgst(TSSLDgst::dgstSHA256);
   FEventos = std::make_unique<TEventos>(FDono);
+  FWebServices = std::make_unique<TWebServices>(*this);
 }
 
 TZEVeeSocial::~TZEVeeSocial() = default;
@@ -26,7 +33,53 @@ std::string TZEVeeSocial::NomeSchemaDoServico(const std::string& NomeServico) co
 }
 
 std::string TZEVeeSocial::GetNameSpaceURI() const {
-  return kNameSpaceLote;
+  return std::string(" ") + kNameSpaceeSocial + "/servicos/empregador/lote/eventos/envio/v1_1_0";
+}
+
+void TZEVeeSocial::SetStatus(TStatusZEVeeSocial stNewStatus) {
+  if (stNewStatus == FStatus)
+    return;
+  FStatus = stNewStatus;
+  if (OnStatusChange)
+    OnStatusChange(*this);
+}
+
+bool TZEVeeSocial::Enviar(std::uint8_t grupo) {
+  FWebServices->EnvioLote().Clear();
+  return FWebServices->Envia(grupo);
+}
+
+bool TZEVeeSocial::Consultar(const std::string& AProtocolo) {
+  return FWebServices->Consultar(AProtocolo);
+}
+
+void TZEVeeSocial::AssinarEventos() {
+  FEventos->GerarXMLs();
+  if (Configuracoes().Geral().Salvar())
+    FEventos->SaveToFiles();
+}
+
+std::string TZEVeeSocial::LerVersaoDeParams(TLayOut LayOutServico) {
+  TConfiguracoeseSocial& conf = Configuracoes();
+  const double versao = TZEVeDFe::LerVersaoDeParams(
+      GetNomeModeloDFe(), conf.WebServices().UF(), conf.WebServices().Ambiente(),
+      TLayOutToStr(LayOutServico), TVersaoeSocialToDbl(conf.Geral().VersaoDF()));
+  return platform::FormatFloat("0.00", versao, ComPonto());
+}
+
+std::string TZEVeeSocial::VersaoParaSufixo(double Versao) const {
+  if (Versao <= 0)
+    return {};
+  std::string digitos = platform::FormatFloat("0.00", Versao, ComPonto());
+  digitos.erase(digitos.find('.'), 1);
+  return digitos.substr(0, 1) + "_" + digitos.substr(1, 1) + "_" + digitos.substr(2, 1);
+}
+
+double TZEVeeSocial::SufixoParaVersao(const std::string& Sufixo) const {
+  std::string d = platform::ReplaceAll(Sufixo, "_", "");
+  d.resize(3, '0');
+  double v = 0;
+  return platform::TryStrToFloat(d.substr(0, 1) + "." + d.substr(1, 2), v, ComPonto()) ? v : 0;
 }
 
 void TZEVeeSocial::LerServicoDeParams(TLayOut LayOutServico, double& Versao, std::string& URL) {

@@ -2,9 +2,6 @@
 
 // Settings of the eSocial component: the framework's settings with the eSocial section, the
 // eSocial address list, and the employer and layout the events are written for.
-//
-// The added settings (layout version, employer type and number, event folder) live in memory
-// only: the INI form of the settings does not carry them.
 
 #include "dfe/ZEVeDFeConfiguracoes.h"
 #include "esocial/core/pcesConversaoeSocial.h"
@@ -17,6 +14,8 @@ public:
   using TGeralConf::TGeralConf;
 
   void Assign(const TGeralConf& DeGeralConf) override;
+  void GravarIni(platform::TMemIniFile& AIni) const override;
+  void LerIni(const platform::TMemIniFile& AIni) override;
 
   TVersaoeSocial VersaoDF() const { return FVersaoDF; }
   void SetVersaoDF(TVersaoeSocial v) { FVersaoDF = v; }
@@ -25,11 +24,15 @@ public:
   // The employer number that chooses the folder of the saved event files.
   const std::string& IdEmpregador() const { return FIdEmpregador; }
   void SetIdEmpregador(const std::string& v) { FIdEmpregador = v; }
+  // The transmitter named in the batch header.
+  const std::string& IdTransmissor() const { return FIdTransmissor; }
+  void SetIdTransmissor(const std::string& v) { FIdTransmissor = v; }
 
 private:
   TVersaoeSocial FVersaoDF = TVersaoeSocial::ve02_04_01;
   TEmpregador FTipoEmpregador = TEmpregador::tePessoaJuridica;
   std::string FIdEmpregador;
+  std::string FIdTransmissor;
 };
 
 class TArquivosConfeSocial : public TArquivosConf {
@@ -37,7 +40,11 @@ public:
   using TArquivosConf::TArquivosConf;
 
   void Assign(const TArquivosConf& DeArquivosConf) override;
+  void GravarIni(platform::TMemIniFile& AIni) const override;
+  void LerIni(const platform::TMemIniFile& AIni) override;
 
+  bool EmissaoPatheSocial() const { return FEmissaoPatheSocial; }
+  void SetEmissaoPatheSocial(bool v) { FEmissaoPatheSocial = v; }
   // Base folder of the event files; empty: the general save folder.
   const std::string& PatheSocial() const { return FPatheSocial; }
   void SetPatheSocial(const std::string& v) { FPatheSocial = v; }
@@ -45,6 +52,7 @@ public:
   std::string GetPatheSocial(platform::TDateTime Data, const std::string& CNPJ);
 
 private:
+  bool FEmissaoPatheSocial = false;
   std::string FPatheSocial;
 };
 

@@ -2,15 +2,18 @@
 
 #include "platform/Utf8.h"
 
+#include <sstream>
+
 TEventos::TEventos(IZEVeeSocial& AOwner)
-    : FOwner(AOwner), FIniciais(AOwner), FTabelas(AOwner), FNaoPeriodicos(AOwner) {}
+    : FOwner(AOwner), FIniciais(AOwner), FTabelas(AOwner), FNaoPeriodicos(AOwner),
+      FPeriodicos(AOwner) {}
 
 std::vector<TeSocialGrupoEventos*> TEventos::Grupos() {
-  return {&FIniciais, &FTabelas, &FNaoPeriodicos};
+  return {&FIniciais, &FTabelas, &FNaoPeriodicos, &FPeriodicos};
 }
 
 std::vector<const TeSocialGrupoEventos*> TEventos::Grupos() const {
-  return {&FIniciais, &FTabelas, &FNaoPeriodicos};
+  return {&FIniciais, &FTabelas, &FNaoPeriodicos, &FPeriodicos};
 }
 
 void TEventos::Clear() {
@@ -67,4 +70,16 @@ bool TEventos::LoadFromFile(const std::string& CaminhoArquivo, bool ArqXML) {
 
 bool TEventos::LoadFromIni(const std::string& AIniString) {
   return LoadFromFile(AIniString, false);
+}
+
+std::string TextoDoFluxo(std::istream& AStream) {
+  AStream.clear();
+  AStream.seekg(0);
+  std::ostringstream ss;
+  ss << AStream.rdbuf();
+  return ss.str();
+}
+
+bool TEventos::LoadFromStream(std::istream& AStream) {
+  return LoadFromString(TextoDoFluxo(AStream));
 }

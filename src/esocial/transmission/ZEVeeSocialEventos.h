@@ -8,10 +8,15 @@
 #include "esocial/core/pcesIniciais.h"
 #include "esocial/core/pcesTabelas.h"
 #include "esocial/events/pcesNaoPeriodicos.h"
+#include "esocial/events/pcesPeriodicos.h"
 
 #include <cstddef>
+#include <istream>
 #include <string>
 #include <vector>
+
+// Every byte of the stream from its start.
+std::string TextoDoFluxo(std::istream& AStream);
 
 class TEventos {
 public:
@@ -24,6 +29,7 @@ public:
   TIniciais& Iniciais() { return FIniciais; }
   TTabelas& Tabelas() { return FTabelas; }
   TNaoPeriodicos& NaoPeriodicos() { return FNaoPeriodicos; }
+  TPeriodicos& Periodicos() { return FPeriodicos; }
   TGeradosCollection& Gerados() { return FGerados; }
   // The employer type taken at the last GerarXMLs.
   TEmpregador TipoEmpregador() const { return FTipoEmpregador; }
@@ -44,18 +50,19 @@ public:
   bool LoadFromFile(const std::string& CaminhoArquivo, bool ArqXML = true);
   // AIniString is the name of an INI file.
   bool LoadFromIni(const std::string& AIniString);
+  // Every byte from the start of the stream, as XML text.
+  bool LoadFromStream(std::istream& AStream);
 
-private:
-  // In the order of writing, saving and loading.
+  // In the order of writing, saving, loading and of the batch.
   std::vector<TeSocialGrupoEventos*> Grupos();
   std::vector<const TeSocialGrupoEventos*> Grupos() const;
 
+private:
   IZEVeeSocial& FOwner;
   TIniciais FIniciais;
   TTabelas FTabelas;
   TNaoPeriodicos FNaoPeriodicos;
-  // The periodic group (S-1200 to S-1300) comes here, after the non-periodic one, and joins
-  // Grupos() in that order.
+  TPeriodicos FPeriodicos;
   TGeradosCollection FGerados;
   TEmpregador FTipoEmpregador = TEmpregador::tePessoaJuridica;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 using testenv::TeSocialTestOwner;
@@ -202,6 +203,13 @@ TEST(EventoXML, SaveToFileWritesLinesWithCrLfUnderTheXmlExtension) {
   TEventoSonda evento(owner);
   evento.SetXML("<a>\n<b/>\r\n<Signature/></a>");
   testenv::TempDir dir;
-  evento.SaveToFile((dir / "evento.txt").string());
+  EXPECT_EQ(evento.SaveToFile((dir / "evento.txt").string()), (dir / "evento.xml").string());
+  EXPECT_EQ(testenv::readFile(dir / "evento.xml"), "<a>\r\n<b/>\r\n<Signature/></a>\r\n");
+  // Workers' data: owner-only; and another event of this run never takes the file's place.
+  EXPECT_EQ(static_cast<unsigned>(std::filesystem::status(dir / "evento.xml").permissions()),
+            0600u);
+  TEventoSonda outro(owner);
+  outro.SetXML("<a><c/><Signature/></a>");
+  EXPECT_EQ(outro.SaveToFile((dir / "evento").string()), (dir / "evento-2.xml").string());
   EXPECT_EQ(testenv::readFile(dir / "evento.xml"), "<a>\r\n<b/>\r\n<Signature/></a>\r\n");
 }

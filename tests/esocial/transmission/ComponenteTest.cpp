@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -61,6 +62,10 @@ TEST_P(ComponenteVersaoTest, WritesSignsAndSavesAnEventInTheEmployersFolder) {
   EXPECT_EQ(outro.comp.Eventos().Gerados().Count(), 2u);
   outro.VerificaGerados();
   EXPECT_FALSE(outro.comp.Eventos().LoadFromString("<eSocial/>"));
+  std::istringstream fluxo(xml);
+  testenv::ComponenteeSocial terceiro(GetParam());
+  EXPECT_TRUE(terceiro.comp.Eventos().LoadFromStream(fluxo));
+  EXPECT_EQ(terceiro.comp.Eventos().Count(), 1u);
 
   c.comp.Eventos().Clear();
   EXPECT_EQ(c.comp.Eventos().Count(), 0u);
@@ -138,12 +143,49 @@ TEST(ComponenteConfiguracoes, CopyingTheSettingsKeepsTheESocialOnes) {
   de.Geral().SetVersaoDF(TVersaoeSocial::ve02_04_02);
   de.Geral().SetTipoEmpregador(TEmpregador::tePessoaFisica);
   de.Geral().SetIdEmpregador("11144477735");
+  de.Geral().SetIdTransmissor("11222333000181");
   de.Arquivos().SetPatheSocial("/srv/esocial");
+  de.Arquivos().SetEmissaoPatheSocial(true);
 
+  const auto confere = [](TConfiguracoeseSocial& c) {
+    EXPECT_EQ(c.Geral().VersaoDF(), TVersaoeSocial::ve02_04_02);
+    EXPECT_EQ(c.Geral().TipoEmpregador(), TEmpregador::tePessoaFisica);
+    EXPECT_EQ(c.Geral().IdEmpregador(), "11144477735");
+    EXPECT_EQ(c.Geral().IdTransmissor(), "11222333000181");
+    EXPECT_EQ(c.Arquivos().PatheSocial(), "/srv/esocial");
+    EXPECT_TRUE(c.Arquivos().EmissaoPatheSocial());
+  };
   TConfiguracoeseSocial copia;
   copia.Assign(de);
-  EXPECT_EQ(copia.Geral().VersaoDF(), TVersaoeSocial::ve02_04_02);
-  EXPECT_EQ(copia.Geral().TipoEmpregador(), TEmpregador::tePessoaFisica);
-  EXPECT_EQ(copia.Geral().IdEmpregador(), "11144477735");
-  EXPECT_EQ(copia.Arquivos().PatheSocial(), "/srv/esocial");
+  confere(copia);
+
+  // The INI form carries them in the "eSocial" section, the enumerations as ordinals.
+  platform::TMemIniFile ini;
+  de.GravarIni(ini);
+  EXPECT_EQ(ini.ReadString("eSocial", "VersaoDF", ""), "1");
+  EXPECT_EQ(ini.ReadString("eSocial", "TipoEmpregador", ""), "2");
+  TZEVeeSocial outro;
+  outro.Configuracoes().LerIni(ini);
+  confere(outro.Configuracoes());
+}
+
+TEST(ComponenteServicos, StatusChangesReachTheHookOnlyWhenTheyChange) {
+  TZEVeeSocial comp;
+  int avisos = 0;
+  comp.OnStatusChange = [&](TZEVeDFe&) { ++avisos; };
+  comp.SetStatus(TStatusZEVeeSocial::stIdle);
+  EXPECT_EQ(avisos, 0);
+  comp.SetStatus(TStatusZEVeeSocial::stConsultaLote);
+  comp.SetStatus(TStatusZEVeeSocial::stConsultaLote);
+  EXPECT_EQ(avisos, 1);
+  EXPECT_EQ(comp.Status(), TStatusZEVeeSocial::stConsultaLote);
+}
+
+TEST(ComponenteServicos, VersionSuffixesBothWays) {
+  TZEVeeSocial comp;
+  EXPECT_EQ(comp.VersaoParaSufixo(2.04), "2_0_4");
+  EXPECT_EQ(comp.VersaoParaSufixo(0), "");
+  EXPECT_DOUBLE_EQ(comp.SufixoParaVersao("2_0_4"), 2.04);
+  EXPECT_DOUBLE_EQ(comp.SufixoParaVersao("2_0"), 2.00);
+  EXPECT_DOUBLE_EQ(comp.SufixoParaVersao("x_y"), 0);
 }

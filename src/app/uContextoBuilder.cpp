@@ -1,0 +1,109 @@
+#include "app/uContextoBuilder.h"
+
+#include "app/eFuncoeseSocial.h"
+#include "app/uDMeSocial.h"
+#include "platform/FormatSettings.h"
+#include "platform/Utf8.h"
+
+#include <cstdio>
+
+using platform::DbfRecord;
+using platform::DbfRowSet;
+using platform::DbfValue;
+
+void TContextoBuilder::IniciaEvento(int tipoReg, const std::string& codigo,
+                                    const std::string& descricao) {
+  i_TIPO_REG = tipoReg;
+  Validacoes.sEvento_Codigo = codigo;
+  Validacoes.sEvento_Descricao = descricao;
+}
+
+void TContextoBuilder::MostraAguarde(const std::string& extra) {
+  if (!eMostraMsgAguarde || !OnAguarde)
+    return;
+  OnAguarde(std::string(SomenteValidar ? "Validando " : "Gerando/Enviando") + " Evento:" +
+            Validacoes.sEvento_Codigo + " " + Validacoes.sEvento_Descricao + " " + extra);
+}
+
+int TContextoBuilder::OperacaoEnvio() const {
+  const int operacao = IndiceOperacao + 1;
+  return operacao != 3 && Retificacao ? 4 : operacao;
+}
+
+bool TContextoBuilder::RegistraEnvio(const std::string& sTipo, const std::string& sRegistro) {
+  return FDM.IncluirRegistro_Vt_Envio(OperacaoEnvio(), i_TIPO_REG, sTipo, Validacoes.sEvento_Codigo,
+                                      sRegistro);
+}
+
+std::string TContextoBuilder::SufixoEstabelecimento() {
+  const std::string cgc = FDM.DADOS().GetText("CGC");
+  return EstaEmBranco(cgc) ? "0001" : platform::Utf8Copy(cgc, 8, 4);
+}
+
+std::optional<DbfRecord> TContextoBuilder::Localiza(const std::string& tabela,
+                                                    const std::string& flag,
+                                                    const std::string& campo,
+                                                    const std::string& valor) {
+  DbfRowSet linhas = DbfRowSet::Read(FDM.Tabela(tabela, flag));
+  if (!linhas.Locate({{campo, DbfValue::Text(valor)}}))
+    return std::nullopt;
+  return linhas.Current();
+}
+
+std::string TContextoBuilder::Busca_CodRubr(const std::string& codigo,
+                                            std::optional<DbfRecord>* rubrica) {
+  std::optional<DbfRecord> r = Localiza("EVENTOS", "ARQ_EVE", "CODIGO_EVE", codigo);
+  if (rubrica)
+    *rubrica = r;
+  if (!r) {
+    Validacoes.AdicionaValidacao("Busca_CodRubr", "", codigo);
+    return "";
+  }
+  return r->GetText("CD_ESOCIAL");
+}
+
+std::string TContextoBuilder::BuscaLotacao(const std::string& secao) {
+  const DbfRowSet secoes = DbfRowSet::InKeyOrder(FDM.Tabela("SECAO"), "FOCODSEC", {"CODIGO_SEC"});
+  DbfRowSet busca = secoes;
+  if (!busca.Locate({{"CODIGO_SEC", DbfValue::Text(secao)}}))
+    return secao;
+  if (busca.Current().GetText("SEFIP") == "S")
+    return busca.Current().GetText("CD_ESOCIAL");
+  for (const DbfRecord& r : secoes.rows())
+    if (r.GetText("SEFIP") == "S")
+      return r.GetText("CD_ESOCIAL");
+  return secoes.rows().back().GetText("CD_ESOCIAL");
+}
+
+TCadastrosFuncionario TContextoBuilder::ChecaCadastrosFuncionario(const DbfRecord& funcionario) {
+  TCadastrosFuncionario c;
+  const std::string sindicato = funcionario.GetText("SINDIC_FUN");
+  c.Sindicato = Localiza("SINDICAT", "ARQ_SID", "CODIGO_SID", sindicato);
+  if (!c.Sindicato)
+    Validacoes.AdicionaValidacao("Sindicato ", "", sindicato);
+  // The entity is read from the union found for this employee, never from another one.
+  if (c.Sindicato)
+    c.Entidade = Localiza("FOENTIDA", "ARQ_ENT", "CODIGO_ENT", c.Sindicato->GetText("CODENTIDA"));
+  if (!c.Entidade)
+    Validacoes.AdicionaValidacao("Entidade", "", "Sindicato:" + sindicato);
+
+  const std::string funcao = funcionario.GetText("FUNCAO_FUN");
+  c.Funcao = Localiza("FUNCAO", "ARQ_FUN", "COD_FUNC", funcao);
+  if (!c.Funcao)
+    Validacoes.AdicionaValidacao("Função ", "", funcao);
+
+  const std::string horario = funcionario.GetText("HORARIO");
+  c.Horario = Localiza("FOHORAR", "ARQ_HOR", "CODIGO_HOR", horario);
+  if (!c.Horario)
+    Validacoes.AdicionaValidacao("Horario ", "", horario);
+
+  const std::string plano = funcionario.GetText("COD_PLANO");
+  if (!EstaEmBranco(plano)) {
+    char cinco[16];
+    std::snprintf(cinco, sizeof cinco, "%05d", platform::StrToInt(plano));
+    c.Plano = Localiza("FOPLANO", "ARQ_EVE", "COD_PLA", cinco);
+    if (!c.Plano)
+      Validacoes.AdicionaValidacao("Plano de Saude ", "", std::string(cinco) + " não encontrado");
+  }
+  return c;
+}

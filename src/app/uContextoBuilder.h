@@ -1,0 +1,64 @@
+#pragma once
+
+// What every builder shares: the validation list, the event being built with its record kind,
+// the operation chosen on the window, and the lookups in the payroll tables that builders
+// make before they fill an event.
+
+#include "app/eValidacoes.h"
+#include "platform/DbfRecord.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class TDMeSocial;
+
+// The rows of an employee's linked tables; a row not found is absent (and an entry).
+struct TCadastrosFuncionario {
+  std::optional<platform::DbfRecord> Sindicato, Entidade, Funcao, Horario, Plano;
+};
+
+class TContextoBuilder {
+public:
+  explicit TContextoBuilder(TDMeSocial& dm) : FDM(dm) {}
+
+  TValidacoes Validacoes;
+  int i_TIPO_REG = 0;
+
+  // The window's choices the builders read.
+  int IndiceOperacao = 0; // 0 "Inclusão", 1 "Alteração", 2 "Exclusão"
+  bool Retificacao = false;
+  std::string Recibo;       // receipt of the event being rectified
+  std::string IdEmpregador; // the employer's CNPJ
+  bool SomenteValidar = false;
+  bool eMostraMsgAguarde = false;
+  std::function<void(const std::string&)> OnAguarde; // a line for the wait window
+
+  // The record kind and the header of the entries that follow.
+  void IniciaEvento(int tipoReg, const std::string& codigo, const std::string& descricao);
+  void MostraAguarde(const std::string& extra = "");
+  // The staging operation: 1 inclusion, 2 alteration, 3 exclusion, 4 rectification (never of
+  // an exclusion).
+  int OperacaoEnvio() const;
+  bool Exclusao() const { return IndiceOperacao == 2; }
+  // Registers the staging row of the event being built.
+  bool RegistraEnvio(const std::string& sTipo, const std::string& sRegistro);
+
+  // "0001" when the company has no CNPJ, else its characters 9 to 12.
+  std::string SufixoEstabelecimento();
+  // CD_ESOCIAL of the payroll rubric, with the rubric's row; "" and an entry when it is not
+  // there.
+  std::string Busca_CodRubr(const std::string& codigo,
+                            std::optional<platform::DbfRecord>* rubrica = nullptr);
+  // The lotação of a section: its own when it goes to SEFIP, else the first section's that
+  // does; the code itself when the section is not there.
+  std::string BuscaLotacao(const std::string& secao);
+  // Union, union entity, position, working hours and health plan of an employee row.
+  TCadastrosFuncionario ChecaCadastrosFuncionario(const platform::DbfRecord& funcionario);
+
+private:
+  std::optional<platform::DbfRecord> Localiza(const std::string& tabela, const std::string& flag,
+                                              const std::string& campo, const std::string& valor);
+
+  TDMeSocial& FDM;
+};

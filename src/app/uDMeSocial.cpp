@@ -1,0 +1,543 @@
+#include "app/uDMeSocial.h"
+
+#include "app/eFuncoeseSocial.h"
+#include "platform/AppPath.h"
+#include "platform/CdxTableIndex.h"
+#include "platform/FormatSettings.h"
+#include "platform/Utf8.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using platform::DbfCondition;
+using platform::DbfGroup;
+using platform::DbfRecord;
+using platform::DbfRowSet;
+using platform::DbfTable;
+using platform::DbfValue;
+
+namespace {
+
+constexpr const char* kMensagemErro = "Situação Atípica encontrado no Sistema\r\r\r";
+
+DbfCondition Igual(std::string campo, const std::string& valor) {
+  return {std::move(campo), platform::DbfOp::Equal, DbfValue::Text(valor)};
+}
+
+DbfRowSet Seleciona(const DbfTable& tabela, const std::vector<DbfCondition>& onde,
+                    const std::vector<std::string>& ordem = {}) {
+  DbfRowSet linhas = DbfRowSet::Read(tabela).Where(onde);
+  return ordem.empty() ? linhas : linhas.OrderBy(ordem);
+}
+
+DbfRowSet Ordena(const DbfTable& tabela, const std::vector<std::string>& ordem) {
+  return DbfRowSet::Read(tabela).OrderBy(ordem);
+}
+
+std::string Texto(const DbfRecord& r, std::string_view campo) {
+  return r.GetText(campo);
+}
+
+int Inteiro(const DbfRecord& r, std::string_view campo) {
+  return static_cast<int>(r.GetInteger(campo));
+}
+
+// The payroll record that a record kind links back to its history row.
+struct TVinculo {
+  int tipoReg;
+  const char* arquivo;
+  const char* flag; // DADOS flag of the table's folder; "" for the company folder
+  const char* chave;
+};
+
+constexpr TVinculo kVinculos[] = {
+    {47, "ES_1020", "", "NO_REG"},
+    {48, "FUNCAO", "ARQ_FUN", "COD_FUNC"},
+    {49, "EVENTOS", "ARQ_EVE", "CODIGO_EVE"},
+    {50, "FOTABESC", "", "COD_ESC"},
+    {51, "FUNCIONA", "", "CODIGO_FUN"},
+    {55, "ES_PROCJ", "", "COD_REG"},
+    {56, "ES_1000", "", "NO_REG"},
+    {57, "ES_1005", "", "NO_REG"},
+    {61, "FOCADAUT", "", "CODCAD_AUT"},
+    {63, "FORECISA", "", "CODFUN_REC"},
+    {64, "FUNAFA", "", "CODIGO_AFA"},
+    {65, "FOAUTONO", "", "CODAUT_AUT"},
+    {66, "FOAUTONO", "", "CODAUT_AUT"},
+    {78, "FUNCIONA", "", "CODIGO_FUN"},
+};
+
+// Tables opened by AbreTabelas, in its order, with the flag of their folder.
+constexpr std::pair<const char*, const char*> kTabelasAbertas[] = {
+    {"EVENTOS", "ARQ_EVE"}, {"FOPLANO", "ARQ_EVE"},  {"FOENTIDA", "ARQ_ENT"},
+    {"FUNCAO", "ARQ_FUN"},  {"FOHORESC", "ARQ_HOR"}, {"SINDICAT", "ARQ_SID"},
+    {"ES_HIST", ""},        {"ES_PROCJ", ""},        {"ES_HINFC", ""},
+    {"ES_HINFB", ""},       {"FOHORAR", "ARQ_HOR"},  {"FOTABESC", "ARQ_HOR"},
+    {"FOTABESC", ""},       {"SECAO", ""},           {"FUNCIONA", ""},
+    {"FODEPEND", ""},       {"FOCADAUT", ""},        {"FOAUTONO", ""},
+    {"FO_AVISOP", ""},      {"FUNAFA", ""},          {"FORECISA", ""},
+    {"ES_1005", ""},        {"ES_1020", ""},         {"ES_PROFS", ""},
+};
+
+// The last `n` characters of the identifier (all of it when shorter).
+std::string Cauda(const std::string& id, std::size_t n) {
+  return n >= id.size() ? id : id.substr(id.size() - n);
+}
+
+} // namespace
+
+// --- folders and tables
+
+TDMeSocial::TDMeSocial() {
+  DbfTable::SetIndexOpener(platform::CdxIndexOpener());
+}
+
+std::string TDMeSocial::DiretorioFIRMA0(const std::string& diretorioEmpresa) {
+  const std::size_t pos = platform::AsciiUpper(diretorioEmpresa).find("/FIRMA");
+  const std::string raiz =
+      platform::Trim(pos == std::string::npos ? "" : diretorioEmpresa.substr(0, pos));
+  return raiz + "/FIRMA0";
+}
+
+void TDMeSocial::Conecta(const std::string& diretorioEmpresa, const std::string& diretorioTabelas) {
+  FTabelas.clear();
+  FDiretorioEmpresa = diretorioEmpresa;
+  FDiretorioTabelas = diretorioTabelas;
+  Tabela("DADOS");
+}
+
+platform::DbfTable& TDMeSocial::Tabela(const std::string& arquivo, const std::string& flag) {
+  const std::string caminho = platform::IncludeTrailingPathDelimiter(Pasta(flag)) + arquivo;
+  auto& tabela = FTabelas[caminho];
+  if (!tabela)
+    tabela = DbfTable::Open(caminho);
+  return *tabela;
+}
+
+std::string TDMeSocial::Pasta(const std::string& flag) {
+  if (flag.empty())
+    return FDiretorioEmpresa;
+  return Texto(DADOS(), flag) == "S" ? FDiretorioEmpresa : FDiretorioTabelas;
+}
+
+platform::DbfRecord TDMeSocial::DADOS() {
+  DbfRowSet linhas = DbfRowSet::Read(Tabela("DADOS"));
+  if (linhas.empty())
+    throw platform::EDbfError("A tabela DADOS da empresa está vazia");
+  return linhas.rows().front();
+}
+
+bool TDMeSocial::BloqueiaEmpresa() {
+  DbfTable& es1000 = Tabela("ES_1000");
+  return es1000.RecordCount() > 0 && es1000.TryLockRecord(1);
+}
+
+void TDMeSocial::Reporta(const std::exception& e) {
+  if (OnMensagem)
+    OnMensagem(kMensagemErro + std::string(e.what()));
+}
+
+bool TDMeSocial::AbreTabelas() {
+  try {
+    for (const auto& [arquivo, flag] : kTabelasAbertas)
+      Tabela(arquivo, flag);
+    return true;
+  } catch (const std::exception& e) {
+    Reporta(e);
+    return false;
+  }
+}
+
+// --- named queries
+
+DbfRowSet TDMeSocial::adsq_FUNCIONARIOS() {
+  return Ordena(Tabela("FUNCIONA"), {"CODIGO_FUN"});
+}
+DbfRowSet TDMeSocial::adsq_Eventos() {
+  return Ordena(Tabela("EVENTOS", "ARQ_EVE"), {"CODIGO_EVE"});
+}
+DbfRowSet TDMeSocial::adsq_SECAO() {
+  return Ordena(Tabela("SECAO"), {"CODIGO_SEC"});
+}
+DbfRowSet TDMeSocial::adsq_FUNCAO() {
+  return Ordena(Tabela("FUNCAO", "ARQ_FUN"), {"COD_FUNC"});
+}
+DbfRowSet TDMeSocial::adsq_FOHORARIO() {
+  return DbfRowSet::Read(Tabela("FOHORAR", "ARQ_HOR"));
+}
+DbfRowSet TDMeSocial::adsq_SINDICATOS() {
+  return Ordena(Tabela("SINDICAT", "ARQ_SID"), {"CODIGO_SID"});
+}
+DbfRowSet TDMeSocial::adsq_FOTABESC() {
+  return DbfRowSet::Read(Tabela("FOTABESC", "ARQ_HOR"));
+}
+DbfRowSet TDMeSocial::adsq_FOHORESC() {
+  return DbfRowSet::Read(Tabela("FOHORESC", "ARQ_HOR"));
+}
+DbfRowSet TDMeSocial::adsq_Auxiliar_HORARIO(const std::string& XCODHORARIO) {
+  const DbfRowSet dias = Seleciona(Tabela("FOHORESC", "ARQ_HOR"), {Igual("COD_HOR", XCODHORARIO)});
+  return DbfRowSet::Join(dias, {"COD_ESC", "DIA_ESC"}, "COD_ESC",
+                         DbfRowSet::Read(Tabela("FOTABESC", "ARQ_HOR")), "COD_ESC");
+}
+DbfRowSet TDMeSocial::adsq_FODEPEND(const std::string& xCodigoFun) {
+  return Seleciona(Tabela("FODEPEND"), {Igual("CODIGO_FUN", xCodigoFun)});
+}
+DbfRowSet TDMeSocial::adsq_FOREC_MOV(const std::string& xCodigoFun) {
+  return Seleciona(Tabela("FOREC_MOV"), {Igual("CODFUN_REC", xCodigoFun)});
+}
+DbfRowSet TDMeSocial::adsq_Consulta_Protocolo_ES_HIST(const std::string& xCodigoREg) {
+  return Seleciona(Tabela("ES_HIST"), {Igual("COD_REG", xCodigoREg)});
+}
+DbfRowSet TDMeSocial::adsq_Consulta_Protocolo_Auxiliar(const std::string& xCodPROTOCOLO) {
+  return Seleciona(Tabela("ES_HIST"), {Igual("PROTOCOLO", xCodPROTOCOLO)});
+}
+// S-1250 and S-1260 keep their rural production alike: items of an event row per indicator,
+// the processes of an item, and the total per indicator.
+struct TProducaoRural {
+  const char* itens;
+  const char* evento;
+  const char* indicador;
+  const char* valor;
+  const char* processos;
+  const char* item;
+};
+constexpr TProducaoRural kAquisicao{"ES_1250P",   "NO_S1250", "ADQ_IND",
+                                    "PRO_VRBRUT", "ES_1250N", "NO_S1250P"};
+constexpr TProducaoRural kComercializacao{"ES_1260A",  "NO_S1260", "COM_IND",
+                                          "ADQ_VRCOM", "ES_1260N", "NO_S1260A"};
+
+DbfRowSet TDMeSocial::ItensRurais(const TProducaoRural& p, const std::string& xNoReg,
+                                  const std::string& indicador) {
+  return Seleciona(Tabela(p.itens), {Igual(p.evento, xNoReg), Igual(p.indicador, indicador)},
+                   {"NO_REG"});
+}
+DbfRowSet TDMeSocial::ProcessosRurais(const TProducaoRural& p, const std::string& xNoReg) {
+  return Seleciona(Tabela(p.processos), {Igual(p.item, xNoReg)}, {"NO_REG"});
+}
+std::vector<DbfGroup> TDMeSocial::TotaisRurais(const TProducaoRural& p, const std::string& xNoReg) {
+  return Seleciona(Tabela(p.itens), {Igual(p.evento, xNoReg)}).GroupBy({p.indicador}, {p.valor});
+}
+
+DbfRowSet TDMeSocial::adsq_s1250P(const std::string& xNoReg, const std::string& xAdqInd) {
+  return ItensRurais(kAquisicao, xNoReg, xAdqInd);
+}
+DbfRowSet TDMeSocial::adsq_s1250N(const std::string& xNoReg) {
+  return ProcessosRurais(kAquisicao, xNoReg);
+}
+std::vector<DbfGroup> TDMeSocial::adsq_s1250Adq(const std::string& xNoReg) {
+  return TotaisRurais(kAquisicao, xNoReg);
+}
+DbfRowSet TDMeSocial::adsq_s1260A(const std::string& xNoReg, const std::string& xComInd) {
+  return ItensRurais(kComercializacao, xNoReg, xComInd);
+}
+DbfRowSet TDMeSocial::adsq_s1260N(const std::string& xNoReg) {
+  return ProcessosRurais(kComercializacao, xNoReg);
+}
+std::vector<DbfGroup> TDMeSocial::adsq_s1260IndCom(const std::string& xNoReg) {
+  return TotaisRurais(kComercializacao, xNoReg);
+}
+DbfRowSet TDMeSocial::ADSq_ES1200(const std::string& xPeriodo, const std::string& xIndApur,
+                                  const std::string& xCodTrab) {
+  return Seleciona(
+      Tabela("ES1200"),
+      {Igual("PERAPUR", xPeriodo), Igual("INDAPUR", xIndApur), Igual("CODTRAB", xCodTrab)},
+      {"PERAPUR", "CODCATEG", "IDEDMDEV", "CPF"});
+}
+std::vector<DbfGroup> TDMeSocial::ADSq_ES1200CPFMes(const std::string& xPeriodo,
+                                                    const std::string& xIndApur) {
+  return Seleciona(Tabela("ES1200"), {Igual("PERAPUR", xPeriodo), Igual("INDAPUR", xIndApur)})
+      .GroupBy({"PERAPUR", "INDAPUR", "CPF"});
+}
+DbfRowSet TDMeSocial::ADSq_ES1200RE(const std::string& xNoReg) {
+  return Seleciona(Tabela("ES1200RE"), {Igual("NO_REG", xNoReg)}, {"NO_REG", "IDEDMDEV"});
+}
+DbfRowSet TDMeSocial::ADSq_ES1200OE(const std::string& xNoReg) {
+  return Seleciona(Tabela("ES1200OE"), {Igual("NO_REG", xNoReg)}, {"NO_REG"});
+}
+DbfRowSet TDMeSocial::ADSq_ES1200SA(const std::string& xNoReg) {
+  return Seleciona(Tabela("ES1200SA"), {Igual("NO_REG", xNoReg)}, {"NO_REG", "COD_PLANO"});
+}
+DbfRowSet TDMeSocial::ADSq_ES1210(const std::string& xPerApur, const std::string& xCPF) {
+  return Seleciona(Tabela("ES1210"), {Igual("PERAPUR", xPerApur), Igual("CPF", xCPF)});
+}
+std::vector<DbfGroup> TDMeSocial::ADSq_ES1210CPFMes(const std::string& xPeriodo,
+                                                    const std::string& xIndApur) {
+  return Seleciona(Tabela("ES1210"), {Igual("PERAPUR", xPeriodo), Igual("INDAPUR", xIndApur)})
+      .GroupBy({"PERAPUR", "INDAPUR", "CPF"});
+}
+DbfRowSet TDMeSocial::ADSq_ES1210rp(const std::string& xNoReg) {
+  return Seleciona(Tabela("ES1210RP"), {Igual("NO_REG", xNoReg)});
+}
+DbfRowSet TDMeSocial::ADSq_ES1210PA(const std::string& xNoReg, const std::string& xCodEve) {
+  return Seleciona(Tabela("ES1210PA"), {Igual("NO_REG", xNoReg), Igual("CODIGO_EVE", xCodEve)});
+}
+DbfRowSet TDMeSocial::ADSq_ES1210F(const std::string& xNoReg) {
+  return Seleciona(Tabela("ES1210F"), {Igual("NO_REG", xNoReg)});
+}
+DbfRowSet TDMeSocial::ADSq_ES1210RF(const std::string& xNoReg) {
+  return Seleciona(Tabela("ES1210RF"), {Igual("NO_REG", xNoReg)});
+}
+DbfRowSet TDMeSocial::ADSq_ES1210IA(const std::string& xNoReg) {
+  return Seleciona(Tabela("ES1210IA"), {Igual("NO_REG", xNoReg)});
+}
+
+// --- staging and history
+
+bool TDMeSocial::IncluirRegistro_Vt_Envio(int OpcaoModo, int iTipoReg, const std::string& sTipo,
+                                          const std::string& sEvento,
+                                          const std::string& sRegistro) {
+  TvtEnvio linha;
+  linha.PERAPUR = sPerApur;
+  linha.OPCAO = OpcaoModo;
+  linha.TIPO = sTipo;
+  linha.TIPO_REG = iTipoReg;
+  linha.EVENTO = sEvento;
+  linha.REGISTRO = sRegistro;
+  FvtEnvio.push_back(std::move(linha));
+  ++iNoEventos_Enviar;
+  return true;
+}
+
+platform::DbfTable& TDMeSocial::TabelaIds() {
+  const std::string caminho =
+      platform::IncludeTrailingPathDelimiter(FDiretorioEmpresa) + kTabelaIds;
+  if (!FTabelas.count(caminho) && !DbfTable::FindFile(caminho + ".dbf"))
+    FTabelas[caminho] = DbfTable::Create(caminho + ".dbf",
+                                         {{"COD_REG", platform::DbfType::Numeric, 10, 0},
+                                          {"NR_ID", platform::DbfType::Character, 40, 0}},
+                                         platform::DbfFlavor::DBase3);
+  return Tabela(kTabelaIds);
+}
+
+int TDMeSocial::ProximoCodReg() {
+  // Deleted rows keep their codes: a code is never given twice.
+  int maior = 0;
+  for (DbfTable* t : {&Tabela("ES_HIST"), &TabelaIds()})
+    for (uint32_t n = 1; n <= t->RecordCount(); ++n)
+      maior = std::max(maior, Inteiro(t->Read(n), "COD_REG"));
+  return maior + 1;
+}
+
+bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std::string& sData,
+                                       const std::string& sHora, const std::string& sProtocolo,
+                                       const std::string& sVersaoRetLote,
+                                       const std::string& sDescricao) {
+  try {
+    const platform::TDateTime data = sData.empty() ? 0 : platform::StrToDate(sData);
+    for (TvtEnvio& linha : FvtEnvio) {
+      linha.COD_RETORNO = sCodRetorno;
+      if (!sData.empty())
+        linha.DATA = data;
+      if (!sHora.empty())
+        linha.HORA = sHora;
+      linha.PROTOCOLO = sProtocolo;
+      linha.VERSAO_RET_LOTE = sVersaoRetLote;
+      linha.DESCRICAO = sDescricao;
+    }
+
+    DbfTable& hist = Tabela("ES_HIST");
+    DbfTable& ids = TabelaIds();
+    int codReg = ProximoCodReg() - 1;
+    for (const TvtEnvio& linha : FvtEnvio) {
+      if (linha.PROTOCOLO.empty())
+        continue;
+      ++codReg;
+      DbfRecord r = hist.NewRecord();
+      r.SetInteger("COD_REG", codReg);
+      r.SetText("EVENTO", linha.EVENTO);
+      r.SetText("TIPO", linha.TIPO);
+      r.SetInteger("TIPO_REG", linha.TIPO_REG);
+      r.SetText("REGISTRO", linha.REGISTRO);
+      r.SetInteger("OPCAO", linha.OPCAO);
+      if (linha.DATA != 0)
+        r.SetDate("DATA", linha.DATA);
+      r.SetText("HORA", linha.HORA);
+      r.SetText("PROTOCOLO", linha.PROTOCOLO);
+      r.SetText("VERS_LOTE", linha.VERSAO_RET_LOTE);
+      r.SetText("PERAPUR", linha.PERAPUR);
+      hist.Append(r);
+      if (!linha.NR_ID.empty()) {
+        DbfRecord id = ids.NewRecord();
+        id.SetInteger("COD_REG", codReg);
+        id.SetText("NR_ID", linha.NR_ID);
+        ids.Append(id);
+      }
+    }
+    return true;
+  } catch (const std::exception& e) {
+    Reporta(e);
+    return false;
+  }
+}
+
+void TDMeSocial::GravaRetorno(DbfRecord& historico, const std::string& sCodRet,
+                              const std::string& sNroRecibo, const std::string& sMessageRet) {
+  historico.SetText("NR_RECIBO", sNroRecibo);
+  historico.SetText("COD_RET", sCodRet);
+  historico.SetText("DESCRICAO", sMessageRet);
+  Tabela("ES_HIST").Update(historico);
+  if (!platform::Trim(sNroRecibo).empty())
+    AtualizaTabela(Inteiro(historico, "TIPO_REG"), Texto(historico, "REGISTRO"),
+                   Inteiro(historico, "OPCAO"), Inteiro(historico, "COD_REG"), &historico);
+}
+
+std::optional<DbfRecord>
+TDMeSocial::Grava_Consulta_Protocolo(const std::string& sRegistro, const std::string& sProtocolo,
+                                     const std::string& sCodRet, const std::string& sNroRecibo,
+                                     const std::string& sMessageRet, const std::string& sEvento) {
+  std::vector<DbfRecord> linhas = adsq_Consulta_Protocolo_Auxiliar(sProtocolo).rows();
+
+  std::map<int, std::string> idDoCodigo;
+  const DbfRowSet ids = DbfRowSet::Read(TabelaIds());
+  for (const DbfRecord& id : ids.rows())
+    idDoCodigo[Inteiro(id, "COD_REG")] = Texto(id, "NR_ID");
+  // A row kept with another event's identifier is not this event's.
+  const auto deOutroEvento = [&](const DbfRecord& r) {
+    auto it = idDoCodigo.find(Inteiro(r, "COD_REG"));
+    return !sRegistro.empty() && it != idDoCodigo.end() && it->second != sRegistro;
+  };
+
+  DbfRecord* alvo = nullptr;
+  if (!sRegistro.empty()) {
+    for (DbfRecord& r : linhas)
+      if (!alvo && idDoCodigo.count(Inteiro(r, "COD_REG")) &&
+          idDoCodigo[Inteiro(r, "COD_REG")] == sRegistro)
+        alvo = &r;
+    for (DbfRecord& r : linhas) {
+      const std::string registro = Texto(r, "REGISTRO");
+      if (alvo || registro.empty() || deOutroEvento(r) ||
+          (!sEvento.empty() && Texto(r, "EVENTO") != sEvento))
+        continue;
+      std::string cauda = Cauda(sRegistro, platform::Utf8Length(registro));
+      const int tipoReg = Inteiro(r, "TIPO_REG");
+      const bool semVinculo = tipoReg == 65 || tipoReg == 66;
+      // Workers without bond are sent with their code + 80000 as the sequence number.
+      if (cauda.starts_with('8') != semVinculo)
+        continue;
+      if (semVinculo && registro.size() == 5) {
+        char cinco[8];
+        std::snprintf(cinco, sizeof cinco, "%05d", platform::StrToIntDef(Cauda(sRegistro, 4), 0));
+        cauda = cinco;
+      }
+      if (registro == cauda)
+        alvo = &r;
+    }
+  }
+  if (!alvo) {
+    // The receipt of an event that no row names goes to the only row still waiting for one.
+    std::vector<DbfRecord*> semRecibo;
+    for (DbfRecord& r : linhas)
+      if (platform::Trim(Texto(r, "NR_RECIBO")).empty() && !deOutroEvento(r))
+        semRecibo.push_back(&r);
+    if (semRecibo.size() != 1)
+      return std::nullopt;
+    alvo = semRecibo.front();
+  }
+  GravaRetorno(*alvo, sCodRet, sNroRecibo, sMessageRet);
+  return *alvo;
+}
+
+bool TDMeSocial::AtualizaTabela(int iTipoReg, const std::string& sRegistro, int iOpcao,
+                                int icdes_Reg, const DbfRecord* historico) {
+  (void)iOpcao;
+  try {
+    if (iTipoReg == 52)
+      return true;
+    const auto vinculo = std::find_if(std::begin(kVinculos), std::end(kVinculos),
+                                      [&](const TVinculo& v) { return v.tipoReg == iTipoReg; });
+    if (vinculo == std::end(kVinculos))
+      return false;
+    const std::string chave =
+        iTipoReg == 65 || iTipoReg == 66 ? "0" + Cauda(sRegistro, 4) : sRegistro;
+    DbfTable& tabela = Tabela(vinculo->arquivo, vinculo->flag);
+    DbfRowSet linhas = DbfRowSet::Read(tabela);
+    if (!linhas.Locate({{vinculo->chave, DbfValue::Text(chave)}}))
+      return false;
+    DbfRecord& registro = linhas.Current();
+
+    std::optional<DbfRecord> localizado;
+    if (iTipoReg == 78 && !historico) {
+      DbfRowSet h = adsq_Consulta_Protocolo_ES_HIST(std::to_string(icdes_Reg));
+      if (h.empty())
+        return false;
+      localizado = h.rows().front();
+      historico = &*localizado;
+    }
+    if (iTipoReg == 78 && Texto(*historico, "EVENTO") == "S-2190") {
+      registro.SetText("REG_PRELIM", Texto(*historico, "NR_RECIBO"));
+    } else {
+      // A receipt of an older row recorded late does not move the link back.
+      if (!registro.Get("CDES_REG").isNull() && Inteiro(registro, "CDES_REG") > icdes_Reg)
+        return false;
+      registro.SetInteger("CDES_REG", icdes_Reg);
+    }
+    tabela.Update(registro);
+    return true;
+  } catch (const std::exception& e) {
+    Reporta(e);
+    return false;
+  }
+}
+
+std::optional<DbfRecord> TDMeSocial::UltimoComRecibo(int iNoReg, const std::string& sRegistro,
+                                                     const std::string* sPeriodo) {
+  std::vector<DbfCondition> onde = {Igual("TIPO_REG", std::to_string(iNoReg)),
+                                    Igual("REGISTRO", sRegistro)};
+  if (sPeriodo)
+    onde.push_back(Igual("PERAPUR", *sPeriodo));
+  std::optional<DbfRecord> ultimo;
+  const DbfRowSet linhas = Seleciona(Tabela("ES_HIST"), onde);
+  for (const DbfRecord& r : linhas.rows())
+    if (!EstaEmBranco(Texto(r, "NR_RECIBO")))
+      ultimo = r;
+  return ultimo;
+}
+
+std::optional<DbfRecord> TDMeSocial::BuscaUltimoCD_Es_Hist(int iNoReg,
+                                                           const std::string& sRegistro) {
+  return UltimoComRecibo(iNoReg, sRegistro, nullptr);
+}
+
+std::optional<DbfRecord> TDMeSocial::BuscaUltimoCD_Es_Hist_Mes(int iNoReg,
+                                                               const std::string& sRegistro,
+                                                               const std::string& sPeriodo) {
+  return UltimoComRecibo(iNoReg, sRegistro, &sPeriodo);
+}
+
+int TDMeSocial::BuscaUltimoCod_Es_Hist(int iNoReg, const std::string& sRegistro) {
+  const std::optional<DbfRecord> r = BuscaUltimoCD_Es_Hist(iNoReg, sRegistro);
+  return r && Inteiro(*r, "OPCAO") != 3 ? Inteiro(*r, "COD_REG") : 0;
+}
+
+void TDMeSocial::GravaTotalizador(const std::string& arquivo, const DbfRecord& historico,
+                                  const std::vector<std::pair<std::string, std::string>>& chaves,
+                                  const std::vector<std::pair<std::string, double>>& valores) {
+  DbfTable& tabela = Tabela(arquivo);
+  std::vector<DbfCondition> onde = {Igual("COD_REG", Texto(historico, "COD_REG"))};
+  for (const auto& [campo, valor] : chaves)
+    onde.push_back(Igual(campo, valor));
+  if (!Seleciona(tabela, onde).empty())
+    return;
+  DbfRecord r = tabela.NewRecord();
+  r.SetInteger("COD_REG", Inteiro(historico, "COD_REG"));
+  r.SetText("EVENTO", "5001");
+  r.SetInteger("TIPO_REG", Inteiro(historico, "TIPO_REG"));
+  r.SetText("REGISTRO", Texto(historico, "REGISTRO"));
+  for (const auto& [campo, valor] : chaves)
+    r.SetText(campo, valor);
+  for (const auto& [campo, valor] : valores)
+    r.SetNumber(campo, valor);
+  tabela.Append(r);
+}
+
+void TDMeSocial::Grava_Bases_S5001(const DbfRecord& historico, const std::string& CATEGOR,
+                                   int tpValor, double valor) {
+  GravaTotalizador("ES_HINFB", historico, {{"CATEGOR", CATEGOR}, {"TIPO", std::to_string(tpValor)}},
+                   {{"VALOR", valor}});
+}
+
+void TDMeSocial::Grava_Contribuicoes_S5001(const DbfRecord& historico, const std::string& tpCR,
+                                           double vrDescSeg, double vrCpSeg) {
+  GravaTotalizador("ES_HINFC", historico, {{"TPCR", tpCR}},
+                   {{"vrCpSeg", vrCpSeg}, {"vrDescSeg", vrDescSeg}});
+}

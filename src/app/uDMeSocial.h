@@ -1,0 +1,184 @@
+#pragma once
+
+// The data module: the payroll product's tables of the company (and of the shared-tables
+// folder "FIRMA0"), the staging rows of the batch being sent, and the history tables ES_HIST,
+// ES_HINFB and ES_HINFC. Builders read the payroll tables through the named queries below;
+// the send and query cycles record their answers through the history operations.
+
+#include "platform/DbfQuery.h"
+#include "platform/DbfTable.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One row of vt_esENVIO: an event of the batch being sent.
+struct TProducaoRural;
+
+struct TvtEnvio {
+  int CODIGO = 0;
+  std::string EVENTO; // "S-1200"
+  std::string TIPO;   // label of the kind of record
+  int TIPO_REG = 0;   // record kind
+  std::string REGISTRO;
+  int OPCAO = 0; // 1 inclusion, 2 alteration, 3 exclusion, 4 rectification
+  platform::TDateTime DATA = 0;
+  std::string HORA;
+  std::string COD_RETORNO;
+  std::string PROTOCOLO;
+  std::string VERSAO_RET_LOTE;
+  std::string DESCRICAO;
+  std::string NR_ID; // the event's 36-character identifier, once it is generated
+  std::string MES_REF;
+  std::string PERAPUR;
+};
+
+class TDMeSocial {
+public:
+  // Tables opened from here on keep the product's CDX index files current.
+  TDMeSocial();
+
+  // Errors of the operations that report instead of raising ("Situação Atípica ...").
+  std::function<void(const std::string&)> OnMensagem;
+
+  std::string sNomeCopia;
+  std::string sNomeTabelaDocumento;
+  std::string sPerApur; // "YYYY-MM", copied into every staging row
+  int iNoEventos_Enviar = 0;
+  bool bChecatabelas = false;
+
+  // The company folder and the shared-tables folder: DADOS is opened here, so a company
+  // without it fails at once (EDbfError).
+  void Conecta(const std::string& diretorioEmpresa, const std::string& diretorioTabelas);
+  const std::string& DiretorioEmpresa() const { return FDiretorioEmpresa; }
+  // The shared-tables folder: the company folder's parent + "FIRMA0".
+  static std::string DiretorioFIRMA0(const std::string& diretorioEmpresa);
+
+  // The single-user lock on the first row of ES_1000, held until the module goes away;
+  // false when another user holds it.
+  bool BloqueiaEmpresa();
+
+  // Points every dataset at the folder its DADOS flag names and opens the payroll tables.
+  bool AbreTabelas();
+
+  // A payroll table: from the company folder, or where `flag` of DADOS says ("S": company
+  // folder, else the shared-tables folder). Opened on first use.
+  platform::DbfTable& Tabela(const std::string& arquivo, const std::string& flag = "");
+  // The first row of DADOS (the company).
+  platform::DbfRecord DADOS();
+
+  // --- named queries (rows in the order the query gives)
+  platform::DbfRowSet adsq_FUNCIONARIOS();
+  platform::DbfRowSet adsq_Eventos();
+  platform::DbfRowSet adsq_SECAO();
+  platform::DbfRowSet adsq_FUNCAO();
+  platform::DbfRowSet adsq_FOHORARIO();
+  platform::DbfRowSet adsq_SINDICATOS();
+  platform::DbfRowSet adsq_FOTABESC();
+  platform::DbfRowSet adsq_FOHORESC();
+  // COD_ESC and DIA_ESC of the schedule days of a working-hours code, with their schedule.
+  platform::DbfRowSet adsq_Auxiliar_HORARIO(const std::string& XCODHORARIO);
+  platform::DbfRowSet adsq_FODEPEND(const std::string& xCodigoFun);
+  platform::DbfRowSet adsq_FOREC_MOV(const std::string& xCodigoFun);
+  platform::DbfRowSet adsq_Consulta_Protocolo_ES_HIST(const std::string& xCodigoREg);
+  platform::DbfRowSet adsq_Consulta_Protocolo_Auxiliar(const std::string& xCodPROTOCOLO);
+  platform::DbfRowSet adsq_s1250P(const std::string& xNoReg, const std::string& xAdqInd);
+  platform::DbfRowSet adsq_s1250N(const std::string& xNoReg);
+  // Keys: IndAquis (ADQ_IND); sums: VrTotAquis (PRO_VRBRUT).
+  std::vector<platform::DbfGroup> adsq_s1250Adq(const std::string& xNoReg);
+  platform::DbfRowSet adsq_s1260A(const std::string& xNoReg, const std::string& xComInd);
+  platform::DbfRowSet adsq_s1260N(const std::string& xNoReg);
+  // Keys: IndCom (COM_IND); sums: VrTotCom (ADQ_VRCOM).
+  std::vector<platform::DbfGroup> adsq_s1260IndCom(const std::string& xNoReg);
+  platform::DbfRowSet ADSq_ES1200(const std::string& xPeriodo, const std::string& xIndApur,
+                                  const std::string& xCodTrab);
+  // Keys: PERAPUR, INDAPUR, CPF.
+  std::vector<platform::DbfGroup> ADSq_ES1200CPFMes(const std::string& xPeriodo,
+                                                    const std::string& xIndApur);
+  platform::DbfRowSet ADSq_ES1200RE(const std::string& xNoReg);
+  platform::DbfRowSet ADSq_ES1200OE(const std::string& xNoReg);
+  platform::DbfRowSet ADSq_ES1200SA(const std::string& xNoReg);
+  platform::DbfRowSet ADSq_ES1210(const std::string& xPerApur, const std::string& xCPF);
+  std::vector<platform::DbfGroup> ADSq_ES1210CPFMes(const std::string& xPeriodo,
+                                                    const std::string& xIndApur);
+  platform::DbfRowSet ADSq_ES1210rp(const std::string& xNoReg);
+  platform::DbfRowSet ADSq_ES1210PA(const std::string& xNoReg, const std::string& xCodEve);
+  platform::DbfRowSet ADSq_ES1210F(const std::string& xNoReg);
+  platform::DbfRowSet ADSq_ES1210RF(const std::string& xNoReg);
+  platform::DbfRowSet ADSq_ES1210IA(const std::string& xNoReg);
+
+  // --- staging and history
+
+  std::vector<TvtEnvio>& vt_esENVIO() { return FvtEnvio; }
+  // Emptied before each generation.
+  void LimpaVt_Envio() { FvtEnvio.clear(); }
+
+  bool IncluirRegistro_Vt_Envio(int OpcaoModo, int iTipoReg, const std::string& sTipo,
+                                const std::string& sEvento, const std::string& sRegistro);
+
+  // Writes the send answer into every staging row and makes a history row of each that has a
+  // protocol, with the row code that follows the largest in use and the event's identifier
+  // beside it. sData is day/month/year.
+  bool VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std::string& sData,
+                             const std::string& sHora, const std::string& sProtocolo,
+                             const std::string& sVersaoRetLote, const std::string& sDescricao);
+
+  // Records one processed event of a protocol in the history row of that event: the row kept
+  // with its identifier, else the row whose key is the identifier's tail (and whose event is
+  // sEvento, when given), else the protocol's only row without a receipt. Returns that row as
+  // written, or nothing when no row could be told to be the event's. A receipt also writes the
+  // back-link of the payroll record.
+  std::optional<platform::DbfRecord>
+  Grava_Consulta_Protocolo(const std::string& sRegistro, const std::string& sProtocolo,
+                           const std::string& sCodRet, const std::string& sNroRecibo,
+                           const std::string& sMessageRet, const std::string& sEvento = "");
+
+  // Writes the back-link (icdes_Reg, a COD_REG) into the payroll record of that kind and key.
+  // Kind 78 reads the event and receipt of `historico`, the history row located for it.
+  bool AtualizaTabela(int iTipoReg, const std::string& sRegistro, int iOpcao, int icdes_Reg,
+                      const platform::DbfRecord* historico = nullptr);
+
+  // The newest history row of that kind and key (and month) that has a receipt.
+  std::optional<platform::DbfRecord> BuscaUltimoCD_Es_Hist(int iNoReg,
+                                                           const std::string& sRegistro);
+  std::optional<platform::DbfRecord>
+  BuscaUltimoCD_Es_Hist_Mes(int iNoReg, const std::string& sRegistro, const std::string& sPeriodo);
+  // Its COD_REG, or 0 when there is none or it is an exclusion: the record is still to send.
+  int BuscaUltimoCod_Es_Hist(int iNoReg, const std::string& sRegistro);
+
+  // Bases and contributions of a returned S-5001, for the history row of the event it
+  // answers; a row that exists already keeps its values.
+  void Grava_Bases_S5001(const platform::DbfRecord& historico, const std::string& CATEGOR,
+                         int tpValor, double valor);
+  void Grava_Contribuicoes_S5001(const platform::DbfRecord& historico, const std::string& tpCR,
+                                 double vrDescSeg, double vrCpSeg);
+
+  // The table that keeps each history row's event identifier, created when missing.
+  static constexpr const char* kTabelaIds = "VNHISTID";
+
+private:
+  platform::DbfRowSet ItensRurais(const TProducaoRural& p, const std::string& xNoReg,
+                                  const std::string& indicador);
+  platform::DbfRowSet ProcessosRurais(const TProducaoRural& p, const std::string& xNoReg);
+  std::vector<platform::DbfGroup> TotaisRurais(const TProducaoRural& p, const std::string& xNoReg);
+  // A totalizer row for the history row, unless one with the same keys is there.
+  void GravaTotalizador(const std::string& arquivo, const platform::DbfRecord& historico,
+                        const std::vector<std::pair<std::string, std::string>>& chaves,
+                        const std::vector<std::pair<std::string, double>>& valores);
+  std::string Pasta(const std::string& flag);
+  void Reporta(const std::exception& e);
+  int ProximoCodReg();
+  platform::DbfTable& TabelaIds();
+  void GravaRetorno(platform::DbfRecord& historico, const std::string& sCodRet,
+                    const std::string& sNroRecibo, const std::string& sMessageRet);
+  std::optional<platform::DbfRecord> UltimoComRecibo(int iNoReg, const std::string& sRegistro,
+                                                     const std::string* sPeriodo);
+
+  std::string FDiretorioEmpresa;
+  std::string FDiretorioTabelas;
+  std::map<std::string, std::unique_ptr<platform::DbfTable>> FTabelas; // by full path
+  std::vector<TvtEnvio> FvtEnvio;
+};

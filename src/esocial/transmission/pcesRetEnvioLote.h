@@ -1,0 +1,25 @@
+#pragma once
+
+// The answer of the send service: the batch's status and, when it was received, its protocol.
+
+#include "esocial/transmission/pcesRetornoClass.h"
+
+class TRetEnvioLote {
+public:
+  TLeitor& Leitor() { return FLeitor; }
+  TIdeEmpregador& IdeEmpregador() { return FIdeEmpregador; }
+  TIdeTransmissor& IdeTransmissor() { return FIdeTransmissor; }
+  TStatus& Status() { return FStatus; }
+  TDadosRecepcaoLote& DadosRecLote() { return FDadosRecLote; }
+
+  // Reads Leitor().Arquivo(). False when the answer has no "retornoEnvioLoteEventos" or a
+  // value in it cannot be read; what was read before stays.
+  bool LerXml();
+
+private:
+  TLeitor FLeitor;
+  TIdeEmpregador FIdeEmpregador;
+  TIdeTransmissor FIdeTransmissor;
+  TStatus FStatus;
+  TDadosRecepcaoLote FDadosRecLote;
+};

@@ -1,0 +1,381 @@
+#include "platform/CdxIndex.h"
+
+#include "platform/Utf8.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace platform {
+
+namespace {
+
+std::function<void(const std::string&)>& logSink() {
+  static std::function<void(const std::string&)> sink;
+  return sink;
+}
+
+void log(const std::string& line) {
+  if (logSink())
+    logSink()(line);
+  else
+    std::cerr << line << '\n';
+}
+
+// The fields of a stored record, cut where the table's header says they lie.
+class RecordRow : public KeyRow {
+public:
+  RecordRow(std::string_view record, const std::vector<KeyField>& fields,
+            const std::vector<std::size_t>& offsets)
+      : record_(record), fields_(fields), offsets_(offsets) {}
+  std::string_view fieldBytes(std::size_t i) const override {
+    std::size_t at = offsets_[i], width = static_cast<std::size_t>(fields_[i].width);
+    if (at >= record_.size())
+      return {};
+    return record_.substr(at, width);
+  }
+
+private:
+  std::string_view record_;
+  const std::vector<KeyField>& fields_;
+  const std::vector<std::size_t>& offsets_;
+};
+
+std::filesystem::path findNoCase(const std::filesystem::path& folder, const std::string& name) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (SameTextAscii(entry.path().filename().string(), name))
+      return entry.path();
+  return {};
+}
+
+} // namespace
+
+void SetCdxLog(std::function<void(const std::string&)> sink) {
+  logSink() = std::move(sink);
+}
+
+struct CdxIndex::Tag {
+  File* file = nullptr;
+  std::string name;
+  std::string expressionText;
+  std::optional<KeyExpression> expression;
+  std::string refusal; // why rows cannot be written, when they cannot
+  std::size_t keyLength = 0;
+  bool characterKeys = true;
+  CdxTag* cdx = nullptr; // null while the file is missing
+};
+
+struct CdxIndex::File {
+  std::string name;
+  std::filesystem::path path;
+  std::unique_ptr<CdxFile> cdx;
+  std::vector<std::unique_ptr<Tag>> tags;
+  bool missingLogged = false;
+};
+
+CdxIndex::CdxIndex(std::filesystem::path folder, const std::vector<std::string>& files,
+                   std::vector<KeyField> fields, const CdxRecordSource& table,
+                   std::vector<CdxTagDefinition> known, TCodePage page)
+    : folder_(std::move(folder)), fields_(std::move(fields)), table_(table), page_(page) {
+  std::size_t at = 1; // after the deletion flag, when the fields do not say
+  for (const KeyField& f : fields_) {
+    offsets_.push_back(f.offset ? f.offset : at);
+    at = offsets_.back() + static_cast<std::size_t>(f.width);
+  }
+  auto compile = [&](Tag& t) {
+    try {
+      t.expression.emplace(KeyExpression::compile(t.expressionText, fields_, page_));
+      t.characterKeys = t.expression->type() == KeyType::Character;
+      if (t.keyLength == 0)
+        t.keyLength = t.expression->length();
+      std::size_t numericLength = t.expression->type() == KeyType::Integer ? 4 : 8;
+      if (!t.characterKeys && t.keyLength != numericLength)
+        t.refusal = "Tag " + t.name + ": chave numérica de " + std::to_string(t.keyLength) +
+                    " posições não suportada";
+    } catch (const KeyExpressionError& e) {
+      t.refusal = "Tag " + t.name + ": " + e.what();
+    }
+  };
+  for (const std::string& name : files) {
+    auto f = std::make_unique<File>();
+    f->name = name;
+    f->path = findNoCase(folder_, name);
+    if (!f->path.empty()) {
+      try {
+        f->cdx = CdxFile::open(f->path);
+      } catch (const CdxError& e) {
+        log(std::string(e.what()) + "; o índice será refeito");
+      }
+    }
+    if (f->cdx) {
+      for (CdxTag* ct : f->cdx->tags()) {
+        auto t = std::make_unique<Tag>();
+        t->name = ct->name();
+        t->expressionText = ct->expression();
+        t->keyLength = ct->keyLength();
+        compile(*t);
+        if (ct->unique() || ct->descending() || !ct->forExpression().empty())
+          t->refusal = "Tag " + t->name + ": índice único, descendente ou com FOR não suportado";
+        ct->setCharacterKeys(t->characterKeys);
+        t->cdx = ct;
+        t->file = f.get();
+        f->tags.push_back(std::move(t));
+      }
+    } else {
+      for (const CdxTagDefinition& d : known) {
+        if (!SameTextAscii(d.file, name))
+          continue;
+        auto t = std::make_unique<Tag>();
+        t->name = d.tag;
+        t->expressionText = d.expression;
+        compile(*t);
+        t->file = f.get();
+        f->tags.push_back(std::move(t));
+      }
+    }
+    if (f->path.empty()) {
+      f->path = folder_ / name; // where a rebuild puts it
+    } else if (!f->cdx && !f->tags.empty()) {
+      tryRebuild(*f, "danificado");
+    } else if (f->cdx) {
+      verifyOrRebuild(*f);
+    }
+    files_.push_back(std::move(f));
+  }
+  indexedCount_ = table_.recordCount();
+}
+
+CdxIndex::~CdxIndex() = default;
+
+CdxIndex::Tag* CdxIndex::find(std::string_view tag) const {
+  for (const auto& f : files_)
+    for (const auto& t : f->tags)
+      if (SameTextAscii(t->name, tag))
+        return t.get();
+  return nullptr;
+}
+
+bool CdxIndex::hasTag(std::string_view tag) const {
+  return find(tag) != nullptr;
+}
+
+KeyType CdxIndex::keyType(std::string_view tag) const {
+  const Tag* t = find(tag);
+  if (!t)
+    throw CdxError("Tag " + std::string(tag) + " não existe");
+  if (!t->expression)
+    throw KeyExpressionError(t->refusal);
+  return t->expression->type();
+}
+
+std::string CdxIndex::keyOf(std::string_view tag, std::string_view record) const {
+  const Tag* t = find(tag);
+  if (!t)
+    throw CdxError("Tag " + std::string(tag) + " não existe");
+  return keyOf(*t, record);
+}
+
+std::string CdxIndex::keyOf(const Tag& t, std::string_view record) const {
+  if (!t.expression)
+    throw KeyExpressionError(t.refusal);
+  std::string key = t.expression->key(RecordRow(record, fields_, offsets_));
+  if (t.characterKeys)
+    key.resize(t.keyLength, ' ');
+  return key;
+}
+
+std::vector<CdxEntry> CdxIndex::expectedEntries(const Tag& t) const {
+  std::vector<CdxEntry> out;
+  std::uint32_t count = table_.recordCount();
+  out.reserve(count);
+  for (std::uint32_t r = 1; r <= count; ++r)
+    out.push_back({keyOf(t, table_.record(r)), r});
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void CdxIndex::verifyOrRebuild(File& f) {
+  std::string problem;
+  try {
+    for (const auto& t : f.tags) {
+      if (!t->refusal.empty())
+        continue;
+      if (t->cdx->entries() != expectedEntries(*t)) {
+        problem = "a tag " + t->name + " não confere com a tabela";
+        break;
+      }
+    }
+  } catch (const CdxError& e) {
+    problem = e.what();
+  }
+  if (problem.empty())
+    return;
+  for (const auto& t : f.tags) {
+    if (!t->refusal.empty()) {
+      log("Índice " + f.name + ": " + problem + "; não pode ser refeito (" + t->refusal + ")");
+      return;
+    }
+  }
+  tryRebuild(f, problem);
+}
+
+// A file that cannot be rewritten here (read-only folder, full disk) is left as it is, and
+// its tags order the rows in memory until an opening that can rebuild it.
+void CdxIndex::tryRebuild(File& f, const std::string& problem) {
+  log("Índice " + f.name + ": " + problem + "; o índice será refeito");
+  try {
+    rebuild(f);
+  } catch (const std::exception& e) {
+    log("Índice " + f.name + " não pode ser refeito (" + e.what() + ")");
+    f.missingLogged = true;
+    detach(f);
+  }
+}
+
+void CdxIndex::detach(File& f) {
+  f.cdx.reset();
+  for (auto& t : f.tags)
+    t->cdx = nullptr;
+}
+
+void CdxIndex::rebuild(File& f) {
+  std::vector<CdxNewTag> newTags;
+  for (const auto& t : f.tags) {
+    if (!t->refusal.empty())
+      throw KeyExpressionError(t->refusal);
+    newTags.push_back(
+        {t->name, t->expressionText, t->keyLength, t->characterKeys, expectedEntries(*t)});
+  }
+  detach(f);
+  CdxFile::create(f.path, std::move(newTags));
+  f.cdx = CdxFile::open(f.path);
+  for (auto& t : f.tags) {
+    t->cdx = f.cdx->findTag(t->name);
+    if (!t->cdx)
+      throw CdxError("Índice " + f.name + ": tag " + t->name + " sumiu ao refazer");
+    t->cdx->setCharacterKeys(t->characterKeys);
+  }
+}
+
+void CdxIndex::rebuild() {
+  for (auto& f : files_)
+    rebuild(*f);
+}
+
+void CdxIndex::checkRecord(std::string_view record) const {
+  for (const auto& f : files_) {
+    if (!f->cdx)
+      continue;
+    for (const auto& t : f->tags) {
+      if (!t->refusal.empty())
+        throw KeyExpressionError(t->refusal);
+      keyOf(*t, record);
+    }
+  }
+}
+
+// A change that fails part-way leaves the file unlike the table: rebuild it at once. Should
+// that fail too, the error goes on, and the check at the next opening rebuilds it.
+void CdxIndex::applyToFile(File& f, const std::function<void()>& change) {
+  try {
+    change();
+  } catch (const std::exception& e) {
+    log("Índice " + f.name + ": " + e.what() + "; o índice será refeito");
+    try {
+      rebuild(f);
+    } catch (...) {
+      detach(f);
+      throw;
+    }
+  }
+}
+
+void CdxIndex::reload() const {
+  for (const auto& f : files_)
+    if (f->cdx)
+      f->cdx->reload();
+}
+
+void CdxIndex::recordAppended(std::uint32_t recno, std::string_view record) {
+  reload();
+  bool gap = recno != indexedCount_ + 1;
+  indexedCount_ = recno;
+  for (auto& f : files_) {
+    if (!f->cdx)
+      continue;
+    if (gap) {
+      verifyOrRebuild(*f);
+      continue;
+    }
+    applyToFile(*f, [&] {
+      for (const auto& t : f->tags)
+        t->cdx->insert({keyOf(*t, record), recno});
+    });
+  }
+}
+
+void CdxIndex::recordUpdated(std::uint32_t recno, std::string_view oldRecord,
+                             std::string_view newRecord) {
+  reload();
+  for (auto& f : files_) {
+    if (!f->cdx)
+      continue;
+    bool needsRebuild = false;
+    applyToFile(*f, [&] {
+      for (const auto& t : f->tags) {
+        std::string before = keyOf(*t, oldRecord), after = keyOf(*t, newRecord);
+        if (before == after)
+          continue;
+        if (!t->cdx->remove({before, recno})) {
+          needsRebuild = true;
+          return;
+        }
+        t->cdx->insert({after, recno});
+      }
+    });
+    if (needsRebuild)
+      rebuild(*f);
+  }
+}
+
+// Said once per file, when its absence first changes how rows are found.
+std::vector<CdxEntry> CdxIndex::inMemory(const Tag& t) const {
+  if (!t.expression)
+    throw KeyExpressionError(t.refusal);
+  if (!t.file->missingLogged) {
+    t.file->missingLogged = true;
+    log("Índice " + t.file->name + " não encontrado em " + folder_.string() + ": a ordem da tag " +
+        t.name + " é feita em memória");
+  }
+  return expectedEntries(t);
+}
+
+std::vector<std::uint32_t> CdxIndex::order(std::string_view tag) const {
+  const Tag* t = find(tag);
+  if (!t)
+    throw CdxError("Tag " + std::string(tag) + " não existe");
+  reload();
+  std::vector<CdxEntry> entries = t->cdx ? t->cdx->entries() : inMemory(*t);
+  std::vector<std::uint32_t> out;
+  out.reserve(entries.size());
+  for (const CdxEntry& e : entries)
+    out.push_back(e.recno);
+  return out;
+}
+
+std::optional<std::uint32_t> CdxIndex::seek(std::string_view tag, std::string_view key) const {
+  const Tag* t = find(tag);
+  if (!t)
+    throw CdxError("Tag " + std::string(tag) + " não existe");
+  if (t->cdx) {
+    reload();
+    auto e = t->cdx->seek(key);
+    return e ? std::optional(e->recno) : std::nullopt;
+  }
+  for (const CdxEntry& e : inMemory(*t))
+    if (e.key.compare(0, key.size(), key) >= 0)
+      return e.key.compare(0, key.size(), key) == 0 ? std::optional(e.recno) : std::nullopt;
+  return std::nullopt;
+}
+
+} // namespace platform

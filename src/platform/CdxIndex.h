@@ -1,0 +1,94 @@
+#pragma once
+
+// Upkeep of the CDX files attached to one table: every tag takes the key of each row we
+// append, and moves it when an update changes a field the key reads. A row no tag can take is
+// refused before anything is written. On opening, each file is checked against the table and
+// rebuilt when it does not agree (a write cut short, or a row appended by someone who left the
+// index alone). A tag whose file is missing orders the rows in memory instead.
+
+#include "platform/CdxFile.h"
+#include "platform/KeyExpression.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The table as the index sees it: stored records (deletion flag byte, then the fields in
+// order, as a DBF keeps them), numbered from 1.
+class CdxRecordSource {
+public:
+  virtual ~CdxRecordSource() = default;
+  virtual std::uint32_t recordCount() const = 0;
+  virtual std::string record(std::uint32_t recno) const = 0;
+};
+
+// A tag known without its file, so that the order survives a missing index.
+struct CdxTagDefinition {
+  std::string file; // "ESCODHIS.CDX"
+  std::string tag;
+  std::string expression;
+};
+
+// Where the index writes what it does about missing or damaged files; standard error when unset.
+void SetCdxLog(std::function<void(const std::string&)> log);
+
+class CdxIndex {
+public:
+  // `files` are the index file names of the table (looked up in the table's folder without
+  // regard to case); `known` gives the tags of files that may be missing.
+  CdxIndex(std::filesystem::path folder, const std::vector<std::string>& files,
+           std::vector<KeyField> fields, const CdxRecordSource& table,
+           std::vector<CdxTagDefinition> known = {}, TCodePage page = TCodePage::cp850);
+  ~CdxIndex();
+
+  // Throws KeyExpressionError (or CdxError) when some tag cannot take this record.
+  void checkRecord(std::string_view record) const;
+  // Rows someone else appended without the index (a gap before `recno`) are taken in too.
+  void recordAppended(std::uint32_t recno, std::string_view record);
+  void recordUpdated(std::uint32_t recno, std::string_view oldRecord, std::string_view newRecord);
+
+  bool hasTag(std::string_view tag) const;
+  // Throws KeyExpressionError when the tag's expression cannot be evaluated here.
+  KeyType keyType(std::string_view tag) const;
+  // Record numbers in the order of the tag (through its file, or sorted in memory by its key
+  // when the file is missing); throws CdxError for a tag nobody knows.
+  std::vector<std::uint32_t> order(std::string_view tag) const;
+  // The first record whose key begins with `key` (a character key, or EncodeNumericKey).
+  std::optional<std::uint32_t> seek(std::string_view tag, std::string_view key) const;
+  // The key a record has in a tag, as the tag stores it.
+  std::string keyOf(std::string_view tag, std::string_view record) const;
+
+  // Rewrites every file from the table.
+  void rebuild();
+
+private:
+  struct Tag;
+  struct File;
+  Tag* find(std::string_view tag) const;
+  std::string keyOf(const Tag& t, std::string_view record) const;
+  void verifyOrRebuild(File& f);
+  void rebuild(File& f);
+  void tryRebuild(File& f, const std::string& problem);
+  void detach(File& f);
+  std::vector<CdxEntry> expectedEntries(const Tag& t) const;
+  std::vector<CdxEntry> inMemory(const Tag& t) const;
+  void applyToFile(File& f, const std::function<void()>& change);
+  void reload() const;
+
+  std::filesystem::path folder_;
+  std::vector<KeyField> fields_;
+  std::vector<std::size_t> offsets_;
+  const CdxRecordSource& table_;
+  TCodePage page_;
+  std::vector<std::unique_ptr<File>> files_;
+  std::uint32_t indexedCount_ = 0; // records the files are known to hold
+};
+
+} // namespace platform

@@ -1,0 +1,99 @@
+#include "platform/CdxTableIndex.h"
+
+#include "platform/Utf8.h"
+
+#include <algorithm>
+
+namespace platform {
+
+class CdxTableIndex::Records : public CdxRecordSource {
+public:
+  explicit Records(const DbfTable& table) : table_(table) {}
+  std::uint32_t recordCount() const override { return table_.RecordCount(); }
+  std::string record(std::uint32_t recno) const override { return table_.Read(recno).raw(); }
+
+private:
+  const DbfTable& table_;
+};
+
+namespace {
+
+std::vector<KeyField> keyFields(const DbfTable& table) {
+  std::vector<KeyField> out;
+  for (const DbfFieldDef& f : table.fields())
+    out.push_back({f.name, static_cast<char>(f.type), f.length, f.decimals, f.offset});
+  return out;
+}
+
+} // namespace
+
+CdxTableIndex::CdxTableIndex(DbfTable& table, const std::vector<std::string>& files,
+                             std::vector<CdxTagDefinition> known)
+    : records_(std::make_unique<Records>(table)) {
+  std::filesystem::path folder = std::filesystem::path(table.path()).parent_path();
+  if (folder.empty())
+    folder = ".";
+  index_ = std::make_unique<CdxIndex>(folder, files, keyFields(table), *records_, std::move(known),
+                                      table.codePage());
+}
+
+CdxTableIndex::~CdxTableIndex() = default;
+
+void CdxTableIndex::CheckRow(const DbfTable&, const DbfRecord& after) {
+  index_->checkRecord(after.raw());
+}
+
+void CdxTableIndex::RowWritten(const DbfTable&, uint32_t recno, const DbfRecord* before,
+                               const DbfRecord& after) {
+  if (before)
+    index_->recordUpdated(recno, before->raw(), after.raw());
+  else
+    index_->recordAppended(recno, after.raw());
+}
+
+std::optional<std::vector<uint32_t>> CdxTableIndex::OrderOf(const std::string& tag) {
+  if (!index_->hasTag(tag))
+    return std::nullopt;
+  try {
+    return index_->order(tag);
+  } catch (const KeyExpressionError&) {
+    return std::nullopt; // the file is missing and the tag we know does not fit this table
+  }
+}
+
+bool WriteProductIndexFiles(DbfTable& table) {
+  if (auto* own = dynamic_cast<CdxTableIndex*>(table.indexMaintainer())) {
+    own->index().rebuild();
+    return true;
+  }
+  for (const CdxTableFiles& t : ProductIndexFiles()) {
+    if (SameTextAscii(t.table, table.name())) {
+      CdxTableIndex(table, t.files, ProductIndexTags()).index().rebuild();
+      return true;
+    }
+  }
+  return false;
+}
+
+DbfIndexOpener CdxIndexOpener(std::vector<CdxTableFiles> files,
+                              std::vector<CdxTagDefinition> known) {
+  return [files = std::move(files),
+          known = std::move(known)](DbfTable& table) -> std::unique_ptr<DbfIndexMaintainer> {
+    std::vector<std::string> names;
+    for (const CdxTableFiles& t : files)
+      if (SameTextAscii(t.table, table.name()))
+        names = t.files;
+    // A table's own compound index opens with it, as the product's engine does.
+    std::string own = table.name() + ".CDX";
+    std::filesystem::path folder = std::filesystem::path(table.path()).parent_path();
+    if (DbfTable::FindFile((folder / own).string()) &&
+        std::none_of(names.begin(), names.end(),
+                     [&](const std::string& n) { return SameTextAscii(n, own); }))
+      names.push_back(own);
+    if (names.empty())
+      return nullptr;
+    return std::make_unique<CdxTableIndex>(table, names, known);
+  };
+}
+
+} // namespace platform

@@ -1,0 +1,275 @@
+// Reading the answers of the send and query services into their records.
+
+#include "esocial/transmission/pcesRetConsultaLote.h"
+#include "esocial/transmission/pcesRetEnvioLote.h"
+#include "platform/DateTime.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string RetornoEnvio(const std::string& corpo) {
+  return "<eSocial xmlns=\"http://www.esocial.gov.br/schema/lote/eventos/envio/retornoEnvio/"
+         "v1_1_0\"><retornoEnvioLoteEventos>" +
+         corpo + "</retornoEnvioLoteEventos></eSocial>";
+}
+
+const char* const kStatus401 =
+    "<status><cdResposta>401</cdResposta><descResposta>Lote Incorreto</descResposta>"
+    "<ocorrencias>"
+    "<ocorrencia><codigo>1</codigo><descricao>um &amp; dois</descricao><tipo>1</tipo>"
+    "<localizacao>a</localizacao></ocorrencia>"
+    "<ocorrencia><codigo>2</codigo><descricao>b</descricao><tipo>2</tipo></ocorrencia>"
+    "<ocorrencia><codigo>3</codigo><descricao>c</descricao><tipo>1</tipo></ocorrencia>"
+    "</ocorrencias></status>";
+
+bool LerEnvio(TRetEnvioLote& r, const std::string& xml) {
+  r.Leitor().Arquivo(xml);
+  return r.LerXml();
+}
+
+} // namespace
+
+TEST(TRetEnvioLote, ReadsTheReceivedBatch) {
+  TRetEnvioLote r;
+  ASSERT_TRUE(LerEnvio(
+      r, RetornoEnvio("<ideEmpregador><tpInsc>2</tpInsc><nrInsc>11144477735</nrInsc>"
+                      "</ideEmpregador><ideTransmissor><tpInsc>9</tpInsc><nrInsc>11222333000181"
+                      "</nrInsc></ideTransmissor><status><cdResposta>201</cdResposta>"
+                      "<descResposta>Lote Recebido com Sucesso.</descResposta></status>"
+                      "<dadosRecepcaoLote><dhRecepcao>2018-07-05T10:11:12.85</dhRecepcao>"
+                      "<versaoAplicativoRecepcao>1.4.1</versaoAplicativoRecepcao>"
+                      "<protocoloEnvio>1.2.201807.0000000000000000001</protocoloEnvio>"
+                      "</dadosRecepcaoLote>")));
+  EXPECT_EQ(r.IdeEmpregador().TpInsc, tpTpInsc::tiCPF);
+  EXPECT_EQ(r.IdeEmpregador().NrInsc, "11144477735");
+  EXPECT_EQ(r.IdeTransmissor().TpInsc, tpTpInsc::tiCNPJ) << "an unknown code gives the first";
+  EXPECT_EQ(r.Status().cdResposta, 201);
+  EXPECT_EQ(r.Status().Ocorrencias.Count(), 0u);
+  EXPECT_EQ(r.DadosRecLote().Protocolo, "1.2.201807.0000000000000000001");
+  EXPECT_EQ(r.DadosRecLote().versaoAplicRecepcao, "1.4.1");
+  EXPECT_DOUBLE_EQ(r.DadosRecLote().dhRecepcao, platform::EncodeDateTime(2018, 7, 5, 10, 11, 12));
+}
+
+TEST(TRetEnvioLote, ReadsTheOccurrencesOfARejectedBatchInOrder) {
+  TRetEnvioLote r;
+  ASSERT_TRUE(LerEnvio(r, RetornoEnvio(kStatus401)));
+  EXPECT_EQ(r.Status().cdResposta, 401);
+  ASSERT_EQ(r.Status().Ocorrencias.Count(), 3u);
+  EXPECT_EQ(r.Status().Ocorrencias[0].Descricao, "um & dois");
+  EXPECT_EQ(r.Status().Ocorrencias[0].Localizacao, "a");
+  EXPECT_EQ(r.Status().Ocorrencias[1].Tipo, 2);
+  EXPECT_EQ(r.Status().Ocorrencias[2].Codigo, 3);
+  EXPECT_TRUE(r.DadosRecLote().Protocolo.empty());
+  EXPECT_EQ(r.DadosRecLote().dhRecepcao, 0);
+}
+
+TEST(TRetEnvioLote, AnswerWithoutTheRootOrWithAnImpossibleDateIsFalse) {
+  TRetEnvioLote vazio;
+  EXPECT_FALSE(LerEnvio(vazio, ""));
+  EXPECT_EQ(vazio.Status().cdResposta, 0);
+
+  TRetEnvioLote r;
+  EXPECT_FALSE(LerEnvio(r, RetornoEnvio(std::string(kStatus401) +
+                                        "<dadosRecepcaoLote><dhRecepcao>2018-02-30T10:00:00"
+                                        "</dhRecepcao></dadosRecepcaoLote>")));
+  EXPECT_EQ(r.Status().cdResposta, 401) << "what was read before the error stays";
+  EXPECT_EQ(r.Status().Ocorrencias.Count(), 3u);
+}
+
+// ----------------------------------------------------------------------- processing result
+
+namespace {
+
+std::string RetornoEvento(const std::string& id, const std::string& processamento,
+                          const std::string& recibo) {
+  return "<retornoEvento><eSocial xmlns=\"http://www.esocial.gov.br/schema/evt/retornoEvento/"
+         "v1_2_0\"><retornoEvento Id=\"" +
+         id +
+         "\"><ideEmpregador><tpInsc>1</tpInsc><nrInsc>11222333</nrInsc></ideEmpregador>"
+         "<recepcao><tpAmb>2</tpAmb><dhRecepcao>2018-07-05T10:11:12</dhRecepcao>"
+         "<versaoAppRecepcao>1.4</versaoAppRecepcao><protocoloEnvioLote>1.2.3"
+         "</protocoloEnvioLote></recepcao><processamento>" +
+         processamento + "</processamento>" + recibo + "</retornoEvento></eSocial></retornoEvento>";
+}
+
+std::string Processamento(int cd, const std::string& dh = "2018-07-05T10:12:00",
+                          const std::string& ocorrencias = "") {
+  return "<cdResposta>" + std::to_string(cd) + "</cdResposta><descResposta>d" + std::to_string(cd) +
+         "</descResposta><versaoAppProcessamento>2.0</versaoAppProcessamento>"
+         "<dhProcessamento>" +
+         dh + "</dhProcessamento>" + ocorrencias;
+}
+
+std::string Recibo(const std::string& nr, const std::string& contrato = "") {
+  return "<recibo><nrRecibo>" + nr + "</nrRecibo><hash>h=</hash>" + contrato + "</recibo>";
+}
+
+std::string Lote(const std::string& status, const std::string& eventos) {
+  return "<eSocial xmlns=\"http://www.esocial.gov.br/schema/lote/eventos/envio/"
+         "retornoProcessamento/v1_3_0\"><retornoProcessamentoLoteEventos>"
+         "<ideEmpregador><tpInsc>1</tpInsc><nrInsc>11222333</nrInsc></ideEmpregador>"
+         "<status>" +
+         status +
+         "</status><dadosRecepcaoLote><dhRecepcao>2018-07-05T10:11:12</dhRecepcao>"
+         "<versaoAplicativoRecepcao>1.4</versaoAplicativoRecepcao><protocoloEnvio>1.2.3"
+         "</protocoloEnvio></dadosRecepcaoLote><dadosProcessamentoLote>"
+         "<versaoAplicativoProcessamentoLote>9.9</versaoAplicativoProcessamentoLote>"
+         "</dadosProcessamentoLote>" +
+         (eventos.empty() ? "" : "<retornoEventos>" + eventos + "</retornoEventos>") +
+         "</retornoProcessamentoLoteEventos></eSocial>";
+}
+
+const std::string kOcorrencias =
+    "<ocorrencias><ocorrencia><tipo>1</tipo><codigo>609</codigo><descricao>Campo x &lt; y"
+    "</descricao><localizacao>/eSocial/evt</localizacao></ocorrencia></ocorrencias>";
+
+bool LerConsulta(TRetConsultaLote& r, const std::string& xml) {
+  r.Leitor().Arquivo(xml);
+  return r.LerXml();
+}
+
+} // namespace
+
+TEST(TRetConsultaLote, BatchStillInProcessingHasNoEvents) {
+  TRetConsultaLote r;
+  ASSERT_TRUE(LerConsulta(r, Lote("<cdResposta>101</cdResposta><descResposta>Aguardando"
+                                  "</descResposta><tempoEstimadoConclusao>30"
+                                  "</tempoEstimadoConclusao>",
+                                  "")));
+  EXPECT_EQ(r.Status().cdResposta, 101);
+  EXPECT_EQ(r.Status().tempoEstimadoConclusao, 30);
+  EXPECT_EQ(r.DadosProcLote().versaoAplicProcLote, "9.9");
+  EXPECT_EQ(r.RetEventos().Count(), 0u);
+
+  TRetConsultaLote vazio;
+  EXPECT_FALSE(LerConsulta(vazio, "<html>Service Unavailable</html>"));
+  EXPECT_EQ(vazio.Status().cdResposta, 0);
+}
+
+TEST(TRetConsultaLote, ReadsAcceptedAndRejectedEventsWithTheirTotalizers) {
+  const std::string aceito =
+      "<evento Id=\"ID1\" evtDupl=\"TRUE\">" +
+      RetornoEvento("R1", Processamento(201), Recibo("1.2.0000000000000000001")) +
+      "<tot tipo=\"S5001\"><eSocial><evtBasesTrab Id=\"ID5001\">a &amp; "
+      "b</evtBasesTrab></eSocial></tot>"
+      "<tot tipo=\"s5011\"><eSocial><evtCS Id=\"ID5011\"/></eSocial></tot></evento>";
+  const std::string rejeitado =
+      "<evento Id='ID2'>" +
+      RetornoEvento("R2", Processamento(401, "2018-07-05T10:12:00", kOcorrencias), "") +
+      "</evento>";
+  TRetConsultaLote r;
+  ASSERT_TRUE(LerConsulta(
+      r, Lote("<cdResposta>201</cdResposta><descResposta>ok</descResposta>", aceito + rejeitado)));
+  ASSERT_EQ(r.RetEventos().Count(), 2u);
+
+  const TRetEventosCollectionItem& a = r.RetEventos()[0];
+  EXPECT_EQ(a.Id, "ID1");
+  EXPECT_TRUE(a.evtDupl);
+  EXPECT_EQ(a.IdeEmpregador.NrInsc, "11222333");
+  EXPECT_EQ(a.Recepcao.tpAmb, TpTpAmb::taProducaoRestrita);
+  EXPECT_EQ(a.Recepcao.Protocolo, "1.2.3");
+  EXPECT_EQ(a.Processamento.cdResposta, 201);
+  EXPECT_EQ(a.Recibo.nrRecibo, "1.2.0000000000000000001");
+  EXPECT_EQ(a.Recibo.Hash, "h=");
+  EXPECT_TRUE(a.Recibo.Contrato.Trabalhador.CpfTrab.empty());
+  ASSERT_EQ(a.tot.Count(), 2u);
+  EXPECT_EQ(a.tot[0].tipo, "S5001");
+  EXPECT_EQ(a.tot[0].XML, "<eSocial><evtBasesTrab Id=\"ID5001\">a &amp; b</evtBasesTrab></eSocial>")
+      << "a totalizer keeps its text as received";
+  EXPECT_EQ(a.tot[1].tipo, "s5011");
+  EXPECT_EQ(a.tot[1].Evento, nullptr) << "the kind is matched in its exact letter case";
+
+  const TRetEventosCollectionItem& b = r.RetEventos()[1];
+  EXPECT_EQ(b.Id, "ID2");
+  EXPECT_FALSE(b.evtDupl);
+  EXPECT_EQ(b.Processamento.cdResposta, 401);
+  ASSERT_EQ(b.Processamento.Ocorrencias.Count(), 1u);
+  EXPECT_EQ(b.Processamento.Ocorrencias[0].Codigo, 609);
+  EXPECT_EQ(b.Processamento.Ocorrencias[0].Descricao, "Campo x < y");
+  EXPECT_EQ(b.Processamento.Ocorrencias[0].Localizacao, "/eSocial/evt");
+  EXPECT_TRUE(b.Recibo.nrRecibo.empty());
+  EXPECT_EQ(b.tot.Count(), 0u);
+}
+
+// One bad value in one event is reported with that event and loses nothing of the others.
+TEST(TRetConsultaLote, ABadValueInOneEventKeepsTheReceiptsOfTheOthers) {
+  struct Caso {
+    const char* nome;
+    std::string evento;
+  };
+  const Caso casos[] = {
+      {"impossible date",
+       "<evento Id=\"ID2\">" +
+           RetornoEvento("R2", Processamento(201, "2018-02-30T10:00:00"), Recibo("1.2.2")) +
+           "</evento>"},
+      {"evtDupl not a Boolean", "<evento Id=\"ID2\" evtDupl=\"talvez\">" +
+                                    RetornoEvento("R2", Processamento(201), Recibo("1.2.2")) +
+                                    "</evento>"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const auto bom = [](const char* id, const char* recibo) {
+      return "<evento Id=\"" + std::string(id) + "\">" +
+             RetornoEvento(id, Processamento(201), Recibo(recibo)) + "</evento>";
+    };
+    TRetConsultaLote r;
+    EXPECT_FALSE(LerConsulta(r, Lote("<cdResposta>201</cdResposta><descResposta>ok</descResposta>",
+                                     bom("ID1", "1.2.1") + c.evento + bom("ID3", "1.2.3"))));
+    ASSERT_EQ(r.RetEventos().Count(), 3u);
+    EXPECT_EQ(r.RetEventos()[0].Recibo.nrRecibo, "1.2.1");
+    EXPECT_TRUE(r.RetEventos()[0].ErroLeitura.empty());
+    EXPECT_FALSE(r.RetEventos()[1].ErroLeitura.empty());
+    EXPECT_EQ(r.RetEventos()[1].Id, "ID2");
+    EXPECT_EQ(r.RetEventos()[2].Recibo.nrRecibo, "1.2.3");
+    EXPECT_NE(r.MsgErroLeitura().find("ID2"), std::string::npos) << r.MsgErroLeitura();
+  }
+}
+
+TEST(TRetConsultaLote, ReadsTheContractSummaryOfAnAdmission) {
+  const std::string contrato =
+      "<contrato><ideEmpregador><tpInsc>1</tpInsc><nrInsc>11222333</nrInsc></ideEmpregador>"
+      "<trabalhador><cpfTrab>11144477735</cpfTrab><nisTrab>12345678901</nisTrab>"
+      "<nmTrab>JOSÉ &amp; FILHOS</nmTrab></trabalhador><vinculo><matricula>M1</matricula>"
+      "</vinculo><infoCeletista><dtAdm>2018-03-01</dtAdm><tpRegJor>1</tpRegJor>"
+      "<dtBase>2018-05-01</dtBase><cnpjSindCategProf>11222333000181</cnpjSindCategProf>"
+      "</infoCeletista><infoContrato><cargo><codCargo>C1</codCargo><nmCargo>Auxiliar</nmCargo>"
+      "<codCBO>411005</codCBO></cargo><funcao><codFuncao>F1</codFuncao><dscFuncao>Apoio"
+      "</dscFuncao><codCBO>411010</codCBO></funcao><codCateg>101</codCateg></infoContrato>"
+      "<remuneracao><vrSalFx>1500.50</vrSalFx><undSalFixo>5</undSalFixo></remuneracao>"
+      "<duracao><tpContr>2</tpContr><dtTerm>2018-12-31</dtTerm><clauAsseg>S</clauAsseg>"
+      "</duracao><localTrabGeral><tpInsc>1</tpInsc><nrInsc>11222333000181</nrInsc>"
+      "<cnae>4711302</cnae></localTrabGeral><horContratual><qtdHrsSem>44.5</qtdHrsSem>"
+      "<tpJornada>2</tpJornada><tmpParc>0</tmpParc><horario><dia>3</dia><codHorContrat>H1"
+      "</codHorContrat><hrEntr>0800</hrEntr><hrSaida>1700</hrSaida><durJornada>480</durJornada>"
+      "<perHorFlexivel>N</perHorFlexivel><horarioIntervalo><tpInterv>1</tpInterv>"
+      "<durInterv>60</durInterv><iniInterv>1200</iniInterv><termInterv>1300</termInterv>"
+      "</horarioIntervalo></horario></horContratual></contrato>";
+  TRetConsultaLote r;
+  ASSERT_TRUE(
+      LerConsulta(r, Lote("<cdResposta>201</cdResposta><descResposta>ok</descResposta>",
+                          "<evento Id=\"ID1\">" +
+                              RetornoEvento("R1", Processamento(201), Recibo("1.2.1", contrato)) +
+                              "</evento>")))
+      << r.MsgErroLeitura();
+  const TContrato& c = r.RetEventos()[0].Recibo.Contrato;
+  EXPECT_EQ(c.Trabalhador.NmTrab, "JOSÉ & FILHOS");
+  EXPECT_EQ(c.Vinculo.Matricula, "M1");
+  EXPECT_DOUBLE_EQ(c.InfoCeletista.DtAdm, platform::EncodeDate(2018, 3, 1));
+  EXPECT_EQ(c.InfoCeletista.dtBase, 5);
+  EXPECT_EQ(c.InfoContrato.Cargo.nmCargo, "Auxiliar");
+  EXPECT_EQ(c.InfoContrato.Funcao.nmFuncao, "Apoio");
+  EXPECT_EQ(c.InfoContrato.Funcao.codCBO, "411010");
+  EXPECT_DOUBLE_EQ(c.Remuneracao.VrSalFx, 1500.50);
+  EXPECT_EQ(c.Remuneracao.UndSalFixo, tpUndSalFixo::sfPorMes);
+  EXPECT_EQ(c.Duracao.TpContr, tpTpContr::PrazoDeterminado);
+  EXPECT_EQ(c.Duracao.clauAssec, tpSimNao::tpSim);
+  EXPECT_EQ(c.LocalTrabGeral.Cnae, "4711302");
+  EXPECT_DOUBLE_EQ(c.HorContratual.QtdHrsSem, 44.5);
+  EXPECT_EQ(c.HorContratual.TpJornada, tpTpJornada::tjJornada12x36);
+  ASSERT_EQ(c.HorContratual.horario.Count(), 1u);
+  EXPECT_EQ(c.HorContratual.horario[0].dia, tpTpDia::diQuartaFeira);
+  EXPECT_EQ(c.HorContratual.horario[0].durJornada, 480);
+  ASSERT_EQ(c.HorContratual.horario[0].horarioIntervalo.Count(), 1u);
+  EXPECT_EQ(c.HorContratual.horario[0].horarioIntervalo[0].termInterv, "1300");
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// What Perl's XBase::Index (an independent CDX reader) finds in an index file we wrote.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cdxtest {
+
+using KeyRecord = std::pair<std::string, std::uint32_t>;
+
+std::vector<std::string> PerlTags(const std::filesystem::path& cdx);
+
+// Every key of a tag with its record, in the reader's walk order. Character keys come without
+// their trailing blanks; numeric keys (`numeric`) as the reader prints the number.
+std::vector<KeyRecord> PerlKeys(const std::filesystem::path& cdx, const std::string& tag,
+                                bool numeric);
+
+} // namespace cdxtest

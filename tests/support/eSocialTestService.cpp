@@ -1,0 +1,64 @@
+#include "support/eSocialTestService.h"
+
+#include "support/TestCertificates.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace testenv {
+
+namespace {
+
+std::vector<std::string> Argumentos(const TempDir& dir) {
+  const TestCertificates& c = Certs();
+  return {FerramentaDaBuild("tools/esocialsvc/esocial_test_service").string(),
+          "0",
+          dir.path().string(),
+          "--cert",
+          c.serverCertPem.string(),
+          "--key",
+          c.serverKeyPem.string(),
+          "--client-ca",
+          c.caCertPem.string(),
+          "--schemas",
+          schemasDir(),
+          "--record",
+          (dir / "respostas").string()};
+}
+
+} // namespace
+
+ServicoeSocialDeTeste::ServicoeSocialDeTeste()
+    : processo_(Argumentos(dir_)), porta_(LerPorta(processo_, "esocial_test_service")) {
+  std::string ini = ";;;;;; ENDERECOS DE TESTE ;;;;;;\r\n";
+  for (const char* secao : {"eSocial_H", "eSocial_P"})
+    ini += std::string("[") + secao + "]\r\nEnviarLoteEventos=" +
+           Url("/servicos/empregador/enviarloteeventos/WsEnviarLoteEventos.svc") +
+           "\r\nConsultarLoteEventos=" +
+           Url("/servicos/empregador/consultarloteeventos/WsConsultarLoteEventos.svc") + "\r\n";
+  writeFile(ArquivoServicos(), ini);
+}
+
+std::string ServicoeSocialDeTeste::Url(const std::string& caminho) const {
+  return "https://127.0.0.1:" + std::to_string(porta_) + caminho;
+}
+
+void ServicoeSocialDeTeste::Comando(const std::string& linha) {
+  processo_.EscreverLinha(linha);
+  const std::string resposta = processo_.LerLinha();
+  if (resposta != "OK")
+    throw std::runtime_error("test service refused '" + linha + "': " + resposta);
+}
+
+std::vector<fs::path> ServicoeSocialDeTeste::Respostas() const {
+  std::vector<fs::path> r;
+  if (fs::exists(dir_ / "respostas"))
+    for (const auto& e : fs::directory_iterator(dir_ / "respostas"))
+      r.push_back(e.path());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+} // namespace testenv

@@ -1,0 +1,45 @@
+#pragma once
+
+// The local eSocial test service (tools/esocialsvc) started for one test: HTTPS on 127.0.0.1
+// with the test certificates, the official schemas, and every answer document it writes kept
+// in a folder of the test's own.
+
+#include "support/ProcessoDeTeste.h"
+#include "support/TestEnv.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testenv {
+
+class ServicoeSocialDeTeste {
+public:
+  ServicoeSocialDeTeste();
+
+  int Porta() const { return porta_; }
+  std::string Url(const std::string& caminho) const;
+  // A service list (INI) that points both environments at this service.
+  std::filesystem::path ArquivoServicos() const { return dir_ / "servicos.ini"; }
+
+  // Steering: the answer form ("normal", "escapada", "ns2", "sem-resultado", "falha-500",
+  // "sem-resposta"), the queries answered 101, the wait of the no-answer form, and a file to
+  // serve byte for byte as the next answer.
+  void Forma(const std::string& forma) { Comando("forma " + forma); }
+  void Pendentes(int n) { Comando("pendentes " + std::to_string(n)); }
+  void AtrasoMs(int ms) { Comando("atraso " + std::to_string(ms)); }
+  void Arquivo(const std::filesystem::path& p) { Comando("arquivo " + p.string()); }
+
+  // The answer documents written so far, in order; their names begin with a number and end
+  // with the kind: "-retornoEnvio.xml", "-retornoProcessamento.xml", "-retornoEvento.xml".
+  std::vector<std::filesystem::path> Respostas() const;
+
+private:
+  void Comando(const std::string& linha);
+
+  TempDir dir_;
+  ProcessoDeTeste processo_;
+  int porta_ = 0;
+};
+
+} // namespace testenv

@@ -1,0 +1,156 @@
+// The local eSocial test service: eSocial's send and query services over HTTPS on 127.0.0.1,
+// demanding a client certificate of the given CA.
+//
+//   esocial_test_service PORT CERTDIR [--schemas DIR] [--record DIR] [--cert F --key F
+//                        --client-ca F]
+//
+// CERTDIR holds server.pem, server.key and ca.pem (the CA of accepted client certificates);
+// --cert, --key and --client-ca name other files. PORT 0 takes a free port. The schemas are
+// read from DIR (default: the folder "Schemas" in the working folder). With --record, every
+// answer document written is kept there for checks against the answer schemas.
+//
+// It prints "PORT <n>" once it listens and runs until its standard input closes. Lines on
+// standard input steer it; each is answered "OK" or "ERRO <reason>":
+//   forma normal|escapada|ns2|sem-resultado|falha-500|sem-resposta
+//   pendentes N      queries of a batch answered 101 before its result
+//   atraso MS        how long the no-answer form keeps the client waiting
+//   arquivo PATH     serve that file byte for byte as the next answer (queued)
+
+#include "ServicoeSocial.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct Opcoes {
+  int porta = 0;
+  std::string cert, key, clientCa, schemas = "Schemas/", registro;
+};
+
+bool LerOpcoes(int argc, char** argv, Opcoes& o) {
+  std::vector<std::string> posicionais;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.starts_with("--") && i + 1 < argc) {
+      const std::string v = argv[++i];
+      if (a == "--cert")
+        o.cert = v;
+      else if (a == "--key")
+        o.key = v;
+      else if (a == "--client-ca")
+        o.clientCa = v;
+      else if (a == "--schemas")
+        o.schemas = v.ends_with('/') ? v : v + "/";
+      else if (a == "--record")
+        o.registro = v;
+      else
+        return false;
+    } else {
+      posicionais.push_back(a);
+    }
+  }
+  if (posicionais.size() != 2)
+    return false;
+  o.porta = std::stoi(posicionais[0]);
+  const std::string pasta = posicionais[1] + "/";
+  if (o.cert.empty())
+    o.cert = pasta + "server.pem";
+  if (o.key.empty())
+    o.key = pasta + "server.key";
+  if (o.clientCa.empty())
+    o.clientCa = pasta + "ca.pem";
+  return true;
+}
+
+std::string LerArquivo(const std::string& caminho, bool& ok) {
+  std::ifstream in(caminho, std::ios::binary);
+  ok = static_cast<bool>(in);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string SemAspas(std::string v) {
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+    v = v.substr(1, v.size() - 2);
+  return v;
+}
+
+std::string Comando(esocialsvc::Servico& servico, const std::string& linha) {
+  std::istringstream in(linha);
+  std::string cmd, arg;
+  in >> cmd;
+  std::getline(in >> std::ws, arg);
+  if (cmd == "forma") {
+    esocialsvc::Forma f;
+    if (!esocialsvc::FormaDeTexto(arg, f))
+      return "ERRO forma desconhecida";
+    servico.DefinirForma(f);
+  } else if (cmd == "pendentes" || cmd == "atraso") {
+    int n = 0;
+    try {
+      n = std::stoi(arg);
+    } catch (...) {
+      return "ERRO número inválido";
+    }
+    cmd == "pendentes" ? servico.DefinirConsultasPendentes(n) : servico.DefinirAtrasoMs(n);
+  } else if (cmd == "arquivo") {
+    bool ok = false;
+    const std::string conteudo = LerArquivo(arg, ok);
+    if (!ok)
+      return "ERRO arquivo ilegível";
+    servico.EnfileirarArquivo(conteudo);
+  } else {
+    return "ERRO comando desconhecido";
+  }
+  return "OK";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  Opcoes o;
+  if (!LerOpcoes(argc, argv, o)) {
+    std::cerr << "uso: esocial_test_service PORTA PASTA_CERTIFICADOS [--schemas DIR]"
+                 " [--record DIR] [--cert F --key F --client-ca F]\n";
+    return 2;
+  }
+  httplib::SSLServer svr(o.cert.c_str(), o.key.c_str(), o.clientCa.c_str());
+  if (!svr.is_valid()) {
+    std::cerr << "esocial_test_service: certificado do servidor ou CA ilegível\n";
+    return 1;
+  }
+  esocialsvc::Servico servico(o.schemas, o.registro, o.clientCa);
+  svr.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
+    const esocialsvc::Resposta r =
+        servico.Atender(req.path, SemAspas(req.get_header_value("SOAPAction")), req.body);
+    if (r.atrasoMs > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(r.atrasoMs));
+    res.status = r.status;
+    res.set_content(r.corpo, "text/xml; charset=utf-8");
+  });
+
+  const int porta = o.porta == 0 ? svr.bind_to_any_port("127.0.0.1")
+                                 : (svr.bind_to_port("127.0.0.1", o.porta) ? o.porta : -1);
+  if (porta <= 0) {
+    std::cerr << "esocial_test_service: porta indisponível\n";
+    return 1;
+  }
+  std::thread servidor([&] { svr.listen_after_bind(); });
+  std::cout << "PORT " << porta << std::endl;
+
+  std::string linha;
+  while (std::getline(std::cin, linha))
+    if (!linha.empty())
+      std::cout << Comando(servico, linha) << std::endl;
+  svr.stop();
+  servidor.join();
+  return 0;
+}
