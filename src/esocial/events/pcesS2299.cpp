@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace pcesS2299;
+
 namespace {
 
 // Reasons that hand the bond over to a successor company.

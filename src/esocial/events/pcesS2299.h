@@ -6,6 +6,8 @@
 
 #include "esocial/events/pcesVerbasResc.h"
 
+namespace pcesS2299 {
+
 class TInfoPerApur {
 public:
   TideEstabLotCollection ideEstabLot;
@@ -47,7 +49,7 @@ public:
   GRUPO_OPCIONAL(TInfoPerApur, infoPerApur, infoPerApurInst);
   GRUPO_OPCIONAL(TInfoPerAnt, infoPerAnt, infoPerAntInst);
 };
-using TDmDevCollectionS2299 = TColecao<TDMDevCollectionItem>;
+using TDmDevCollection = TColecao<TDMDevCollectionItem>;
 
 class TProcCS {
 public:
@@ -56,7 +58,7 @@ public:
 
 class TVerbasRescS2299 : public TVerbasResc {
 public:
-  TDmDevCollectionS2299 dmDev;
+  TDmDevCollection dmDev;
   TProcCS ProcCS;
 };
 
@@ -97,6 +99,8 @@ public:
   GRUPO_OPCIONAL(TVerbasRescS2299, VerbasResc, verbasRescInst);
 };
 
+} // namespace pcesS2299
+
 class TEvtDeslig : public TEventoVerbasResc {
 public:
   explicit TEvtDeslig(IZEVeeSocial& AZEVeeSocial) : TEventoVerbasResc(AZEVeeSocial) {}
@@ -107,7 +111,7 @@ public:
   TIdeEvento2 IdeEvento;
   TIdeEmpregador IdeEmpregador;
   TIdeVinculo IdeVinculo;
-  TInfoDeslig InfoDeslig;
+  pcesS2299::TInfoDeslig InfoDeslig;
 
 protected:
   const TIdeEmpregador& EmpregadorDoEvento() const override { return IdeEmpregador; }
@@ -115,18 +119,18 @@ protected:
 
 private:
   bool Versao02() const;
-  void GerarInfoDeslig(const TInfoDeslig& info);
-  void GerarSucessaoVincS2299(const TInfoDeslig& info);
-  void GerarTransfTit(const TInfoDeslig& info);
-  void GerarVerbasResc(const TVerbasRescS2299& verbas);
-  void GerarDmDev(const TDMDevCollectionItem& dmDev);
-  void GerarInfoPerApur(const TInfoPerApur& perApur);
-  void GerarInfoPerAnt(const TInfoPerAnt& perAnt);
-  void GerarIdeADC(const TIdeADCItem& adc);
-  void GerarIdePeriodoADC(const TIdePeriodoItem& periodo);
-  void GerarInfoTrabInterm(const TInfoTrabIntermCollection& interm);
-  void GerarConsigFGTS(const TConsigFGTSCollection& consig);
-  void GerarProcCS(const TProcCS& proc);
+  void GerarInfoDeslig(const pcesS2299::TInfoDeslig& info);
+  void GerarSucessaoVincS2299(const pcesS2299::TInfoDeslig& info);
+  void GerarTransfTit(const pcesS2299::TInfoDeslig& info);
+  void GerarVerbasResc(const pcesS2299::TVerbasRescS2299& verbas);
+  void GerarDmDev(const pcesS2299::TDMDevCollectionItem& dmDev);
+  void GerarInfoPerApur(const pcesS2299::TInfoPerApur& perApur);
+  void GerarInfoPerAnt(const pcesS2299::TInfoPerAnt& perAnt);
+  void GerarIdeADC(const pcesS2299::TIdeADCItem& adc);
+  void GerarIdePeriodoADC(const pcesS2299::TIdePeriodoItem& periodo);
+  void GerarInfoTrabInterm(const pcesS2299::TInfoTrabIntermCollection& interm);
+  void GerarConsigFGTS(const pcesS2299::TConsigFGTSCollection& consig);
+  void GerarProcCS(const pcesS2299::TProcCS& proc);
 };
 
 class TS2299CollectionItem : public TEventoCollectionItem<TEvtDeslig> {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace pcesS2300;
+
 void TEvtTSVInicio::GerarConteudo() {
   GerarIdeEvento2(IdeEvento);
   GerarIdeEmpregador(IdeEmpregador);

@@ -5,6 +5,8 @@
 
 #include "esocial/events/pcesTrabSemVinculo.h"
 
+namespace pcesS2300 {
+
 class TinfoDirSind {
 public:
   int categOrig = 0;
@@ -50,6 +52,8 @@ public:
   TTermino termino;
 };
 
+} // namespace pcesS2300
+
 class TEvtTSVInicio : public TEventoTrabSemVinculo {
 public:
   explicit TEvtTSVInicio(IZEVeeSocial& AZEVeeSocial) : TEventoTrabSemVinculo(AZEVeeSocial) {}
@@ -60,19 +64,19 @@ public:
   TIdeEvento2 IdeEvento;
   TIdeEmpregador IdeEmpregador;
   TTrabalhador Trabalhador;
-  TinfoTSVInicio infoTSVInicio;
+  pcesS2300::TinfoTSVInicio infoTSVInicio;
 
 protected:
   const TIdeEmpregador& EmpregadorDoEvento() const override { return IdeEmpregador; }
   void GerarConteudo() override;
 
 private:
-  void GerarInfoTSVInicio(const TinfoTSVInicio& info);
-  void GerarInfoComplementares(const TinfoComplementares& compl_);
+  void GerarInfoTSVInicio(const pcesS2300::TinfoTSVInicio& info);
+  void GerarInfoComplementares(const pcesS2300::TinfoComplementares& compl_);
   void GerarFgtsTSV(const TFGTS& fgts);
-  void GerarInfoDirSind(const TinfoDirSind& dir);
-  void GerarInfoTrabCedido(const TinfoTrabCedido& ced);
-  void GerarTermino(const TTermino& termino);
+  void GerarInfoDirSind(const pcesS2300::TinfoDirSind& dir);
+  void GerarInfoTrabCedido(const pcesS2300::TinfoTrabCedido& ced);
+  void GerarTermino(const pcesS2300::TTermino& termino);
 };
 
 class TS2300CollectionItem : public TEventoCollectionItem<TEvtTSVInicio> {

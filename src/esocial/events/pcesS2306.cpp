@@ -1,5 +1,7 @@
 #include "esocial/events/pcesS2306.h"
 
+using namespace pcesS2306;
+
 void TEvtTSVAltContr::GerarConteudo() {
   GerarIdeEvento2(IdeEvento);
   GerarIdeEmpregador(IdeEmpregador);
@@ -15,7 +17,7 @@ void TEvtTSVAltContr::GerarInfoTSVAlteracao(const TinfoTSVAlteracao& info) {
   Grupo("/infoTSVAlteracao");
 }
 
-void TEvtTSVAltContr::GerarInfoComplementares(const TinfoComplementaresS2306& c) {
+void TEvtTSVAltContr::GerarInfoComplementares(const TinfoComplementares& c) {
   // A change writes the pay only when it has a fixed amount.
   if (!TemCargo(c.cargoFuncao) && !TemRemuneracao(c.Remuneracao, false) &&
       !TemEstagio(c.infoEstagiario))
@@ -35,7 +37,7 @@ bool TEvtTSVAltContr::LerArqIni(const std::string& AIniString) {
   infoTSVAlteracao.dtAlteracao = ini.Data("infoTSVAlteracao", "dtAlteracao");
   infoTSVAlteracao.natAtividade =
       ini.Codigo("infoTSVAlteracao", "natAtividade", "1", StrTotpNatAtividade);
-  TinfoComplementaresS2306& c = infoTSVAlteracao.infoComplementares;
+  TinfoComplementares& c = infoTSVAlteracao.infoComplementares;
   LerCargoFuncao(ini, "infoComplementares", c.cargoFuncao);
   LerRemuneracaoTSV(ini, c.Remuneracao);
   LerInfoEstagiario(ini, c.infoEstagiario);

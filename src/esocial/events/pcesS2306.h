@@ -4,7 +4,9 @@
 
 #include "esocial/events/pcesTrabSemVinculo.h"
 
-class TinfoComplementaresS2306 {
+namespace pcesS2306 {
+
+class TinfoComplementares {
 public:
   TcargoFuncao cargoFuncao;
   TRemuneracao Remuneracao;
@@ -15,8 +17,10 @@ class TinfoTSVAlteracao {
 public:
   TDateTime dtAlteracao = 0;
   tpNatAtividade natAtividade{};
-  TinfoComplementaresS2306 infoComplementares;
+  TinfoComplementares infoComplementares;
 };
+
+} // namespace pcesS2306
 
 class TEvtTSVAltContr : public TEventoTrabSemVinculo {
 public:
@@ -28,15 +32,15 @@ public:
   TIdeEvento2 IdeEvento;
   TIdeEmpregador IdeEmpregador;
   TideTrabSemVinc IdeTrabSemVinc;
-  TinfoTSVAlteracao infoTSVAlteracao;
+  pcesS2306::TinfoTSVAlteracao infoTSVAlteracao;
 
 protected:
   const TIdeEmpregador& EmpregadorDoEvento() const override { return IdeEmpregador; }
   void GerarConteudo() override;
 
 private:
-  void GerarInfoTSVAlteracao(const TinfoTSVAlteracao& info);
-  void GerarInfoComplementares(const TinfoComplementaresS2306& c);
+  void GerarInfoTSVAlteracao(const pcesS2306::TinfoTSVAlteracao& info);
+  void GerarInfoComplementares(const pcesS2306::TinfoComplementares& c);
 };
 
 class TS2306CollectionItem : public TEventoCollectionItem<TEvtTSVAltContr> {

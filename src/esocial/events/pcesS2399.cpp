@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace pcesS2399;
+
 void TEvtTSVTermino::GerarConteudo() {
   GerarIdeEvento2(IdeEvento);
   GerarIdeEmpregador(IdeEmpregador);

@@ -5,16 +5,18 @@
 
 #include "esocial/events/pcesVerbasResc.h"
 
+namespace pcesS2399 {
+
 class TDmDevCollectionItem {
 public:
   std::string ideDmDev;
   TideEstabLotCollection ideEstabLot;
 };
-using TDmDevCollectionS2399 = TColecao<TDmDevCollectionItem>;
+using TDmDevCollection = TColecao<TDmDevCollectionItem>;
 
 class TVerbasRescS2399 : public TVerbasResc {
 public:
-  TDmDevCollectionS2399 dmDev;
+  TDmDevCollection dmDev;
 };
 
 class TInfoTSVTermino {
@@ -24,6 +26,8 @@ public:
   TVerbasRescS2399 verbasResc;
   TQuarentena quarentena;
 };
+
+} // namespace pcesS2399
 
 class TEvtTSVTermino : public TEventoVerbasResc {
 public:
@@ -35,16 +39,16 @@ public:
   TIdeEvento2 IdeEvento;
   TIdeEmpregador IdeEmpregador;
   TideTrabSemVinc IdeTrabSemVInc;
-  TInfoTSVTermino InfoTSVTermino;
+  pcesS2399::TInfoTSVTermino InfoTSVTermino;
 
 protected:
   const TIdeEmpregador& EmpregadorDoEvento() const override { return IdeEmpregador; }
   void GerarConteudo() override;
 
 private:
-  void GerarInfoTSVTermino(const TInfoTSVTermino& info);
-  void GerarVerbasResc(const TVerbasRescS2399& verbas);
-  void GerarDmDev(const TDmDevCollectionItem& dmDev);
+  void GerarInfoTSVTermino(const pcesS2399::TInfoTSVTermino& info);
+  void GerarVerbasResc(const pcesS2399::TVerbasRescS2399& verbas);
+  void GerarDmDev(const pcesS2399::TDmDevCollectionItem& dmDev);
 };
 
 class TS2399CollectionItem : public TEventoCollectionItem<TEvtTSVTermino> {

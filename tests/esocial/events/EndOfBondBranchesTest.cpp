@@ -183,7 +183,7 @@ void PrintTo(const CasoLimite& c, std::ostream* os) {
   *os << c.nome;
 }
 
-TDMDevCollectionItem& PrimeiroDmDev(TEvtDeslig& e) {
+pcesS2299::TDMDevCollectionItem& PrimeiroDmDev(TEvtDeslig& e) {
   return e.InfoDeslig.VerbasResc().dmDev[0];
 }
 
@@ -195,15 +195,15 @@ const CasoLimite kLimites[] = {
      }},
     {"infoTrabInterm", 99, "<infoTrabInterm>",
      [](TEvtDeslig& e, std::size_t n) {
-       TInfoTrabIntermCollection& l = PrimeiroDmDev(e).infoTrabInterm;
+       pcesS2299::TInfoTrabIntermCollection& l = PrimeiroDmDev(e).infoTrabInterm;
        while (l.Count() < n)
          l.Add().codConv = "C";
      }},
     {"ideADC", 8, "<ideADC>",
      [](TEvtDeslig& e, std::size_t n) {
-       TIdeADCCollection& l = PrimeiroDmDev(e).infoPerAnt().ideADC;
+       pcesS2299::TIdeADCCollection& l = PrimeiroDmDev(e).infoPerAnt().ideADC;
        while (l.Count() < n) {
-         TIdeADCItem& adc = l.Add();
+         pcesS2299::TIdeADCItem& adc = l.Add();
          adc.dtAcConv = l[0].dtAcConv;
          adc.dtEfAcConv = l[0].dtEfAcConv;
          adc.dsc = "X";
@@ -211,7 +211,7 @@ const CasoLimite kLimites[] = {
      }},
     {"idePeriodo", 180, "<idePeriodo>",
      [](TEvtDeslig& e, std::size_t n) {
-       TIdePeriodoCollection& l = PrimeiroDmDev(e).infoPerAnt().ideADC[0].idePeriodo;
+       pcesS2299::TIdePeriodoCollection& l = PrimeiroDmDev(e).infoPerAnt().ideADC[0].idePeriodo;
        while (l.Count() < n)
          l.Add().perRef = "2019-01";
      }},
@@ -222,11 +222,11 @@ const CasoLimite kLimites[] = {
      }},
 };
 
-class LimiteListaTest : public RamosTest, public ::testing::WithParamInterface<CasoLimite> {};
+class LimiteListaDesligTest : public RamosTest, public ::testing::WithParamInterface<CasoLimite> {};
 
 } // namespace
 
-TEST_P(LimiteListaTest, TheLimitPassesAndOneMoreIsWrittenWithOneAlert) {
+TEST_P(LimiteListaDesligTest, TheLimitPassesAndOneMoreIsWrittenWithOneAlert) {
   const CasoLimite& c = GetParam();
   for (std::size_t n : {c.limite, c.limite + 1}) {
     TEvtDeslig& e = grupo.S2299.Add().EvtDeslig();
@@ -242,7 +242,7 @@ TEST_P(LimiteListaTest, TheLimitPassesAndOneMoreIsWrittenWithOneAlert) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Listas, LimiteListaTest, ::testing::ValuesIn(kLimites),
+INSTANTIATE_TEST_SUITE_P(ListasDeslig, LimiteListaDesligTest, ::testing::ValuesIn(kLimites),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(RamosTest, NatureOfActivityIsLeftOutForCategoriesWithoutIt) {
@@ -277,25 +277,35 @@ TEST_F(RamosTest, NatureOfActivityIsLeftOutForCategoriesWithoutIt) {
 TEST_F(RamosTest, EachOfTheSevenTriggersWritesTheComplementaryGroup) {
   struct {
     const char* grupo; // nullptr: no infoComplementares
-    std::function<void(TinfoComplementares&)> define;
+    std::function<void(pcesS2300::TinfoComplementares&)> define;
   } const casos[] = {
-      {nullptr, [](TinfoComplementares&) {}},
-      {nullptr, [](TinfoComplementares& c) { c.Remuneracao.UndSalFixo = tpUndSalFixo::sfPorMes; }},
-      {"<cargoFuncao>", [](TinfoComplementares& c) { c.cargoFuncao.codCargo = "C1"; }},
+      {nullptr, [](pcesS2300::TinfoComplementares&) {}},
+      {nullptr,
+       [](pcesS2300::TinfoComplementares& c) {
+         c.Remuneracao.UndSalFixo = tpUndSalFixo::sfPorMes;
+       }},
+      {"<cargoFuncao>", [](pcesS2300::TinfoComplementares& c) { c.cargoFuncao.codCargo = "C1"; }},
       {"<remuneracao><vrSalFx>900.00</vrSalFx>",
-       [](TinfoComplementares& c) {
+       [](pcesS2300::TinfoComplementares& c) {
          c.Remuneracao.VrSalFx = 900;
          c.Remuneracao.UndSalFixo = tpUndSalFixo::sfPorMes;
        }},
       {"<remuneracao><vrSalFx>0.00</vrSalFx><undSalFixo>7</undSalFixo></remuneracao>",
-       [](TinfoComplementares& c) { c.Remuneracao.UndSalFixo = tpUndSalFixo::sfNaoaplicavel; }},
-      {"<fgts>", [](TinfoComplementares& c) { c.Fgts.DtOpcFGTS = EncodeDate(2019, 1, 2); }},
+       [](pcesS2300::TinfoComplementares& c) {
+         c.Remuneracao.UndSalFixo = tpUndSalFixo::sfNaoaplicavel;
+       }},
+      {"<fgts>",
+       [](pcesS2300::TinfoComplementares& c) { c.Fgts.DtOpcFGTS = EncodeDate(2019, 1, 2); }},
       {"<infoDirigenteSindical>",
-       [](TinfoComplementares& c) { c.infoDirSind.dtAdmOrig = EncodeDate(2010, 1, 4); }},
+       [](pcesS2300::TinfoComplementares& c) { c.infoDirSind.dtAdmOrig = EncodeDate(2010, 1, 4); }},
       {"<infoTrabCedido>",
-       [](TinfoComplementares& c) { c.infoTrabCedido.dtAdmCed = EncodeDate(2012, 3, 5); }},
+       [](pcesS2300::TinfoComplementares& c) {
+         c.infoTrabCedido.dtAdmCed = EncodeDate(2012, 3, 5);
+       }},
       {"<infoEstagiario>",
-       [](TinfoComplementares& c) { c.infoEstagiario.dtPrevTerm = EncodeDate(2020, 1, 1); }},
+       [](pcesS2300::TinfoComplementares& c) {
+         c.infoEstagiario.dtPrevTerm = EncodeDate(2020, 1, 1);
+       }},
   };
   for (const auto& c : casos) {
     TEvtTSVInicio& e = grupo.S2300.Add().EvtTSVInicio();
@@ -316,7 +326,7 @@ TEST_F(RamosTest, EachOfTheSevenTriggersWritesTheComplementaryGroup) {
 TEST_F(RamosTest, ContractChangeWritesPayAndSchoolOnlyWithTheirValues) {
   TEvtTSVAltContr& e = grupo.S2306.Add().EvtTSVAltContr();
   PreencheTSVAltContr(e);
-  TinfoComplementaresS2306& c = e.infoTSVAlteracao.infoComplementares;
+  pcesS2306::TinfoComplementares& c = e.infoTSVAlteracao.infoComplementares;
   c.infoEstagiario.instEnsino.cnpjInstEnsino.clear();
   std::string xml = Gera(e);
   EXPECT_TRUE(Tem(xml, "<infoEstagiario>"));
@@ -358,7 +368,7 @@ TEST_F(RamosTest, EndOfWorkerWithoutBondWritesFinalPayWithStatementsOrCases) {
     f.IdeTrabSemVInc.cpfTrab = modelo.IdeTrabSemVInc.cpfTrab;
     f.IdeTrabSemVInc.codCateg = 901;
     f.InfoTSVTermino.dtTerm = modelo.InfoTSVTermino.dtTerm;
-    TVerbasRescS2399& v = f.InfoTSVTermino.verbasResc;
+    pcesS2399::TVerbasRescS2399& v = f.InfoTSVTermino.verbasResc;
     if (c.dmDev)
       v.dmDev.Add().ideDmDev = "D1";
     if (c.processo)

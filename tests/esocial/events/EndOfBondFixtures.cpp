@@ -176,7 +176,7 @@ void PreencheReintegracaoAnistia(TEvtReintegr& e) {
 
 void PreencheDesligamentoCompleto(TEvtDeslig& e) {
   Desligamento(e, "11");
-  TInfoDeslig& d = e.InfoDeslig;
+  pcesS2299::TInfoDeslig& d = e.InfoDeslig;
   d.indPagtoAPI = tpSimNao::tpSim;
   d.dtProjFimAPI = EncodeDate(2019, 7, 4);
   d.pensAlim = tpPensaoAlim::paPercentualeValordePensaoAlimenticia;
@@ -188,29 +188,29 @@ void PreencheDesligamentoCompleto(TEvtDeslig& e) {
   d.QtdDiasInterm = 12;
   d.SucessaoVinc.CnpjEmpSucessora = "44555666000110";
   d.Quarentena.dtFimQuar = EncodeDate(2019, 11, 30);
-  TConsigFGTSItem& c = d.consigFGTS.Add();
+  pcesS2299::TConsigFGTSItem& c = d.consigFGTS.Add();
   c.idConsig = tpSimNao::tpSim;
   c.insConsig = "00104";
   c.nrContr = "201877";
 
-  TVerbasRescS2299& v = d.VerbasResc();
-  TDMDevCollectionItem& atual = v.dmDev.Add();
+  pcesS2299::TVerbasRescS2299& v = d.VerbasResc();
+  pcesS2299::TDMDevCollectionItem& atual = v.dmDev.Add();
   atual.ideDmDev = "RESC-2019-05";
   EstabelecimentoCompleto(atual.infoPerApur().ideEstabLot.Add());
   atual.infoTrabInterm.Add().codConv = "CONV-01";
-  TIdeADCItem& adc = atual.infoPerAnt().ideADC.Add();
+  pcesS2299::TIdeADCItem& adc = atual.infoPerAnt().ideADC.Add();
   adc.dtAcConv = EncodeDate(2019, 3, 10);
   adc.tpAcConv = tpTpAcConv::tacConvencaoColTrab;
   adc.compAcConv = "2019-02";
   adc.dtEfAcConv = EncodeDate(2019, 1, 1);
   adc.dsc = "REAJUSTE DA CONVENCAO 2019";
-  TIdePeriodoItem& per = adc.idePeriodo.Add();
+  pcesS2299::TIdePeriodoItem& per = adc.idePeriodo.Add();
   per.perRef = "2019-01";
   TideEstabLotItem& estabAnt = per.ideEstabLot.Add();
   Estabelecimento(estabAnt);
   Rubrica(estabAnt.detVerbas, "1000", 95.4);
   estabAnt.infoAgNocivo().grauExp = tpGrauExp::ge1;
-  TDMDevCollectionItem& segundo = v.dmDev.Add();
+  pcesS2299::TDMDevCollectionItem& segundo = v.dmDev.Add();
   segundo.ideDmDev = "RESC-2019-05-C";
   Estabelecimento(segundo.infoPerApur().ideEstabLot.Add());
   Rubrica(segundo.infoPerApur().ideEstabLot[0].detVerbas, "2000", 120);
@@ -236,7 +236,7 @@ void PreencheDesligamentoTransfTit(TEvtDeslig& e) {
 
 void PreencheTSVInicioEstagiario(TEvtTSVInicio& e) {
   TrabalhadorSemVinculo(e, 901);
-  TinfoComplementares& c = e.infoTSVInicio.infoComplementares;
+  pcesS2300::TinfoComplementares& c = e.infoTSVInicio.infoComplementares;
   c.cargoFuncao.codCargo = "EST01";
   c.cargoFuncao.codFuncao = "F01";
   c.Remuneracao.VrSalFx = 1200;
@@ -262,7 +262,7 @@ void PreencheTSVInicioDirigente(TEvtTSVInicio& e) {
   dep.incTrab = tpSimNao::tpNao;
   e.Trabalhador.Contato.FonePrinc = "3133334444";
   e.Trabalhador.Contato.EmailPrinc = "beatriz@exemplo.com.br";
-  TinfoDirSind& d = e.infoTSVInicio.infoComplementares.infoDirSind;
+  pcesS2300::TinfoDirSind& d = e.infoTSVInicio.infoComplementares.infoDirSind;
   d.categOrig = 101;
   d.cnpjOrigem = "44555666000110";
   d.dtAdmOrig = EncodeDate(2010, 1, 4);
@@ -271,7 +271,7 @@ void PreencheTSVInicioDirigente(TEvtTSVInicio& e) {
 
 void PreencheTSVInicioCedido(TEvtTSVInicio& e) {
   TrabalhadorSemVinculo(e, 410);
-  TinfoTrabCedido& c = e.infoTSVInicio.infoComplementares.infoTrabCedido;
+  pcesS2300::TinfoTrabCedido& c = e.infoTSVInicio.infoComplementares.infoTrabCedido;
   c.categOrig = 301;
   c.cnpjCednt = "44555666000110";
   c.matricCed = "CED-12";
@@ -288,7 +288,7 @@ void PreencheTSVAltContr(TEvtTSVAltContr& e) {
   e.IdeTrabSemVinc.codCateg = 701;
   e.infoTSVAlteracao.dtAlteracao = EncodeDate(2019, 8, 1);
   e.infoTSVAlteracao.natAtividade = tpNatAtividade::navRural;
-  TinfoComplementaresS2306& c = e.infoTSVAlteracao.infoComplementares;
+  pcesS2306::TinfoComplementares& c = e.infoTSVAlteracao.infoComplementares;
   c.cargoFuncao.codCargo = "EST02";
   c.cargoFuncao.codFuncao = "F02";
   c.Remuneracao.VrSalFx = 1350.4;
@@ -304,7 +304,7 @@ void PreencheTSVTermino(TEvtTSVTermino& e) {
   e.IdeTrabSemVInc.codCateg = 901;
   e.InfoTSVTermino.dtTerm = EncodeDate(2020, 12, 31);
   e.InfoTSVTermino.mtvDesligTSV = "02";
-  TDmDevCollectionItem& dm = e.InfoTSVTermino.verbasResc.dmDev.Add();
+  pcesS2399::TDmDevCollectionItem& dm = e.InfoTSVTermino.verbasResc.dmDev.Add();
   dm.ideDmDev = "TERM-2020-12";
   EstabelecimentoCompleto(dm.ideEstabLot.Add());
   ProcessosEMultiplosVinculos(e.InfoTSVTermino.verbasResc);

@@ -46,7 +46,7 @@ TEST_F(LeituraFimVinculoTest, DismissalWithoutFinalPayCreatesNoFinalPay) {
   const TEvtDeslig& semEstab =
       Deslig("[dmDev01]\r\nideDmDev=D1\r\n[detVerbas0101001]\r\ncodRubr=1000\r\n");
   ASSERT_TRUE(semEstab.InfoDeslig.verbasRescInst());
-  const TDMDevCollectionItem& dm = semEstab.InfoDeslig.VerbasResc().dmDev[0];
+  const pcesS2299::TDMDevCollectionItem& dm = semEstab.InfoDeslig.VerbasResc().dmDev[0];
   EXPECT_FALSE(dm.infoPerApurInst());
   EXPECT_FALSE(dm.infoPerAntInst());
 
@@ -77,10 +77,10 @@ TEST_F(LeituraFimVinculoTest, AgreementsOfEveryEstablishmentBelongToTheirStateme
                                "[idePeriodo01021001]\r\nperRef=2019-03\r\n"
                                "[idePeriodo01021002]\r\nperRef=FIM\r\n"
                                "[dmDev02]\r\nideDmDev=D2\r\n");
-  const TDMDevCollectionItem& dm = e.InfoDeslig.VerbasResc().dmDev[0];
+  const pcesS2299::TDMDevCollectionItem& dm = e.InfoDeslig.VerbasResc().dmDev[0];
   ASSERT_EQ(dm.infoPerApur().ideEstabLot.Count(), 2u);
   // Nine agreements fill the one-digit numbering; the second establishment's adds a tenth.
-  const TIdeADCCollection& adc = dm.infoPerAnt().ideADC;
+  const pcesS2299::TIdeADCCollection& adc = dm.infoPerAnt().ideADC;
   ASSERT_EQ(adc.Count(), 10u);
   EXPECT_EQ(adc[9].dsc, "SEGUNDO");
   EXPECT_EQ(adc[9].idePeriodo.Count(), 1u);
@@ -107,7 +107,7 @@ TEST_F(LeituraFimVinculoTest, EndOfWorkerWithoutBondStopsEstablishmentsAtAMissin
                                "[detVerbas0101001]\r\ncodRubr=1000\r\nvrRubr=10\r\n"
                                "[ideEstabLot0102]\r\ntpInsc=1\r\ncodLotacao=L2\r\n"
                                "[ideEstabLot0103]\r\nnrInsc=11222333000262\r\n");
-  const TDmDevCollectionItem& dm = e.InfoTSVTermino.verbasResc.dmDev[0];
+  const pcesS2399::TDmDevCollectionItem& dm = e.InfoTSVTermino.verbasResc.dmDev[0];
   ASSERT_EQ(dm.ideEstabLot.Count(), 1u);
   EXPECT_EQ(dm.ideEstabLot[0].tpInsc, tpTpInsc::tiCNPJ);
   EXPECT_FALSE(dm.ideEstabLot[0].infoSaudeColetInst());
