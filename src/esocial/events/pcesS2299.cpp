@@ -1,5 +1,7 @@
 #include "esocial/events/pcesS2299.h"
 
+#include "esocial/events/pcesLeitorIniPeriodicos.h"
+
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
@@ -188,21 +190,16 @@ void TEvtDeslig::GerarProcCS(const TProcCS& proc) {
 
 namespace {
 
-// The number part of a list section name: "ideEstabLot0102" -> "0102".
-std::string Numeracao(const std::string& Secao, const std::string& Nome) {
-  return Secao.substr(Nome.size());
-}
-
 void LerIdePeriodo(const TLeitorIniEvento& ini, const std::string& sufixo, TIdeADCItem& adc) {
   const std::string nome = "idePeriodo" + sufixo;
   ini.Lista(nome, 3, "perRef", [&](const std::string& s, const std::string& perRef) {
     TIdePeriodoItem& periodo = adc.idePeriodo.Add();
     periodo.perRef = perRef;
-    const std::string nomeEstab = "ideEstabLot" + Numeracao(s, "idePeriodo");
+    const std::string nomeEstab = "ideEstabLot" + Posicao(s, 8);
     ini.Lista(nomeEstab, 2, "tpInsc", [&](const std::string& e, const std::string&) {
       TideEstabLotItem& estab = periodo.ideEstabLot.Add();
       LerEstabLot(ini, e, estab);
-      LerDetVerbas(ini, Numeracao(e, "ideEstabLot"), estab.detVerbas);
+      LerDetVerbas(ini, Posicao(e, 10), estab.detVerbas);
     });
   });
 }
@@ -217,7 +214,7 @@ void LerIdeADC(const TLeitorIniEvento& ini, const std::string& sufixo, TDMDevCol
     adc.compAcConv = ini.Texto(s, "compAcConv");
     adc.dtEfAcConv = ini.Data(s, "dtEfAcConv");
     adc.dsc = ini.Texto(s, "dsc");
-    LerIdePeriodo(ini, Numeracao(s, "ideADC"), adc);
+    LerIdePeriodo(ini, Posicao(s, 5), adc);
   });
 }
 
@@ -225,11 +222,11 @@ void LerDmDev(const TLeitorIniEvento& ini, TInfoDeslig& info) {
   ini.Lista("dmDev", 2, "ideDmDev", [&](const std::string& s, const std::string& ide) {
     TDMDevCollectionItem& dm = info.VerbasResc().dmDev.Add();
     dm.ideDmDev = ide;
-    const std::string dd = Numeracao(s, "dmDev");
+    const std::string dd = Posicao(s, 2);
     ini.Lista("ideEstabLot" + dd, 2, "tpInsc", [&](const std::string& e, const std::string&) {
       TideEstabLotItem& estab = dm.infoPerApur().ideEstabLot.Add();
       LerEstabLot(ini, e, estab);
-      const std::string ddee = Numeracao(e, "ideEstabLot");
+      const std::string ddee = Posicao(e, 4);
       LerDetVerbas(ini, ddee, estab.detVerbas);
       LerDetOper(ini, ddee, "tpDep", estab);
       LerAgNocivoESimples(ini, ddee, estab);

@@ -1,5 +1,6 @@
 #include "esocial/events/pcesS2399.h"
 
+#include "esocial/events/pcesLeitorIniPeriodicos.h"
 #include "esocial/events/pcesTrabSemVinculo.h"
 
 #include <string>
@@ -48,7 +49,7 @@ void LerEstabelecimentos(const TLeitorIniEvento& ini, const std::string& dd,
   ini.Lista("ideEstabLot" + dd, 2, "nrInsc", [&](const std::string& e, const std::string&) {
     TideEstabLotItem& estab = dm.ideEstabLot.Add();
     LerEstabLot(ini, e, estab);
-    const std::string ddee = e.substr(std::string("ideEstabLot").size());
+    const std::string ddee = Posicao(e, 4);
     LerDetVerbas(ini, ddee, estab.detVerbas);
     for (std::size_t i = 1; i <= estab.detVerbas.Count(); ++i) {
       const std::string ddeevvv = ddee + TLeitorIniEvento::Numero(static_cast<int>(i), 3);
@@ -72,7 +73,7 @@ bool TEvtTSVTermino::LerArqIni(const std::string& AIniString) {
   ini.Lista("dmDev", 2, "ideDmDev", [&](const std::string& s, const std::string& ide) {
     TDmDevCollectionItem& dm = info.verbasResc.dmDev.Add();
     dm.ideDmDev = ide;
-    LerEstabelecimentos(ini, s.substr(std::string("dmDev").size()), dm);
+    LerEstabelecimentos(ini, Posicao(s, 2), dm);
   });
   LerProcJudTrabEInfoMV(ini, [&info]() -> TVerbasResc& { return info.verbasResc; });
   if (ini.Presente("quarentena", "dtFimQuar"))

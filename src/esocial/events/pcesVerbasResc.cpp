@@ -1,5 +1,7 @@
 #include "esocial/events/pcesVerbasResc.h"
 
+#include "esocial/events/pcesLeitorIniPeriodicos.h"
+
 void TEventoVerbasResc::GerarProcJudTrabEInfoMV(const TVerbasResc& pVerbasResc) {
   if (pVerbasResc.procJudTrabInst())
     GerarProcJudTrab(pVerbasResc.procJudTrab());
@@ -15,15 +17,8 @@ void LerEstabLot(const TLeitorIniEvento& Ini, const std::string& Secao, TideEsta
 
 void LerDetVerbas(const TLeitorIniEvento& Ini, const std::string& Sufixo,
                   TRubricaCollection& DetVerbas) {
-  Ini.Lista("detVerbas" + Sufixo, 3, "codRubr", [&](const std::string& s, const std::string& cod) {
-    TRubricaCollectionItem& r = DetVerbas.Add();
-    r.codRubr = cod;
-    r.ideTabRubr = Ini.Texto(s, "ideTabRubr");
-    r.qtdRubr = Ini.Decimal(s, "qtdRubr");
-    r.fatorRubr = Ini.Decimal(s, "fatorRubr");
-    r.vrUnit = Ini.Decimal(s, "vrUnit");
-    r.vrRubr = Ini.Decimal(s, "vrRubr");
-  });
+  LerRubricas(Ini, "detVerbas" + Sufixo, 3,
+              [&DetVerbas]() -> TRubricaCollection& { return DetVerbas; });
 }
 
 void LerDetOper(const TLeitorIniEvento& Ini, const std::string& Sufixo,
@@ -34,7 +29,7 @@ void LerDetOper(const TLeitorIniEvento& Ini, const std::string& Sufixo,
     op.cnpjOper = cnpj;
     op.regANS = Ini.Texto(s, "regANS");
     op.vrPgTit = Ini.Decimal(s, "vrPgTit");
-    const std::string nomePlano = "detPlano" + s.substr(std::string("detOper").size());
+    const std::string nomePlano = "detPlano" + Sufixo + Posicao(s, 2);
     Ini.Lista(nomePlano, 2, ParadaPlano, [&](const std::string& p, const std::string&) {
       TDetPlanoCollectionItem& plano = op.detPlano.Add();
       plano.tpDep = Ini.Codigo(p, "tpDep", "00", StrTotpTpDep);
