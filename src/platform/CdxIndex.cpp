@@ -82,67 +82,78 @@ CdxIndex::CdxIndex(std::filesystem::path folder, const std::vector<std::string>&
     offsets_.push_back(f.offset ? f.offset : at);
     at = offsets_.back() + static_cast<std::size_t>(f.width);
   }
-  auto compile = [&](Tag& t) {
-    try {
-      t.expression.emplace(KeyExpression::compile(t.expressionText, fields_, page_));
-      t.characterKeys = t.expression->type() == KeyType::Character;
-      if (t.keyLength == 0)
-        t.keyLength = t.expression->length();
-      std::size_t numericLength = t.expression->type() == KeyType::Integer ? 4 : 8;
-      if (!t.characterKeys && t.keyLength != numericLength)
-        t.refusal = "Tag " + t.name + ": chave numérica de " + std::to_string(t.keyLength) +
-                    " posições não suportada";
-    } catch (const KeyExpressionError& e) {
-      t.refusal = "Tag " + t.name + ": " + e.what();
-    }
-  };
-  for (const std::string& name : files) {
-    auto f = std::make_unique<File>();
-    f->name = name;
-    f->path = findNoCase(folder_, name);
-    if (!f->path.empty()) {
-      try {
-        f->cdx = CdxFile::open(f->path);
-      } catch (const CdxError& e) {
-        log(std::string(e.what()) + "; o índice será refeito");
-      }
-    }
-    if (f->cdx) {
-      for (CdxTag* ct : f->cdx->tags()) {
-        auto t = std::make_unique<Tag>();
-        t->name = ct->name();
-        t->expressionText = ct->expression();
-        t->keyLength = ct->keyLength();
-        compile(*t);
-        if (ct->unique() || ct->descending() || !ct->forExpression().empty())
-          t->refusal = "Tag " + t->name + ": índice único, descendente ou com FOR não suportado";
-        ct->setCharacterKeys(t->characterKeys);
-        t->cdx = ct;
-        t->file = f.get();
-        f->tags.push_back(std::move(t));
-      }
-    } else {
-      for (const CdxTagDefinition& d : known) {
-        if (!SameTextAscii(d.file, name))
-          continue;
-        auto t = std::make_unique<Tag>();
-        t->name = d.tag;
-        t->expressionText = d.expression;
-        compile(*t);
-        t->file = f.get();
-        f->tags.push_back(std::move(t));
-      }
-    }
-    if (f->path.empty()) {
-      f->path = folder_ / name; // where a rebuild puts it
-    } else if (!f->cdx && !f->tags.empty()) {
-      tryRebuild(*f, "danificado");
-    } else if (f->cdx) {
-      verifyOrRebuild(*f);
-    }
-    files_.push_back(std::move(f));
-  }
+  for (const std::string& name : files)
+    files_.push_back(openFile(name, known));
   indexedCount_ = table_.recordCount();
+}
+
+// A tag takes its expression from its file, or from what we know of it when the file is
+// missing; either way, what cannot be evaluated here only refuses writes.
+void CdxIndex::compile(Tag& t) const {
+  try {
+    t.expression.emplace(KeyExpression::compile(t.expressionText, fields_, page_));
+    t.characterKeys = t.expression->type() == KeyType::Character;
+    if (t.keyLength == 0)
+      t.keyLength = t.expression->length();
+    std::size_t numericLength = t.expression->type() == KeyType::Integer ? 4 : 8;
+    if (!t.characterKeys && t.keyLength != numericLength)
+      t.refusal = "Tag " + t.name + ": chave numérica de " + std::to_string(t.keyLength) +
+                  " posições não suportada";
+  } catch (const KeyExpressionError& e) {
+    t.refusal = "Tag " + t.name + ": " + e.what();
+  }
+}
+
+void CdxIndex::addTag(File& f, std::string name, std::string expression, CdxTag* cdx) {
+  auto t = std::make_unique<Tag>();
+  t->file = &f;
+  t->name = std::move(name);
+  t->expressionText = std::move(expression);
+  if (cdx) {
+    t->keyLength = cdx->keyLength();
+    t->cdx = cdx;
+  }
+  compile(*t);
+  if (cdx) {
+    if (cdx->unique() || cdx->descending() || !cdx->forExpression().empty())
+      t->refusal = "Tag " + t->name + ": índice único, descendente ou com FOR não suportado";
+    cdx->setCharacterKeys(t->characterKeys);
+  }
+  f.tags.push_back(std::move(t));
+}
+
+std::unique_ptr<CdxIndex::File> CdxIndex::openFile(const std::string& name,
+                                                   const std::vector<CdxTagDefinition>& known) {
+  auto f = std::make_unique<File>();
+  f->name = name;
+  f->path = findNoCase(folder_, name);
+  bool exists = !f->path.empty();
+  if (!exists)
+    f->path = folder_ / name; // where a rebuild puts it
+  std::string damage;
+  if (exists) {
+    try {
+      f->cdx = CdxFile::open(f->path);
+    } catch (const CdxError& e) {
+      damage = e.what();
+    }
+  }
+  if (f->cdx) {
+    for (CdxTag* ct : f->cdx->tags())
+      addTag(*f, ct->name(), ct->expression(), ct);
+    verifyOrRebuild(*f);
+    return f;
+  }
+  for (const CdxTagDefinition& d : known)
+    if (SameTextAscii(d.file, name))
+      addTag(*f, d.tag, d.expression, nullptr);
+  if (!damage.empty()) {
+    if (f->tags.empty())
+      log(damage + "; sem as suas tags, não pode ser refeito");
+    else
+      tryRebuild(*f, damage);
+  }
+  return f;
 }
 
 CdxIndex::~CdxIndex() = default;

@@ -71,6 +71,10 @@ public:
 private:
   struct Tag;
   struct File;
+  std::unique_ptr<File> openFile(const std::string& name,
+                                 const std::vector<CdxTagDefinition>& known);
+  void addTag(File& f, std::string name, std::string expression, CdxTag* cdx);
+  void compile(Tag& t) const;
   Tag* find(std::string_view tag) const;
   std::string keyOf(const Tag& t, std::string_view record) const;
   void verifyOrRebuild(File& f);

@@ -124,14 +124,13 @@ TEST(Assinar, TamperedEventFailsOurCheckAndXmlsec1) {
   } cases[] = {
       {"one character of the data", platform::ReplaceAll(assinado, "TESTE AÇÃO", "TESTE AÇÂO"),
        "DigestValue não confere. Conteúdo de \"evtInfoEmpregador\" foi alterado"},
-      {"one character of the signature value",
-       platform::ReplaceAll(assinado, "<SignatureValue>", "<SignatureValue>A"), ""},
+      {"one character of the signature value", assinado, ""},
   };
-  // The second case: the value is one character longer; drop one further on to keep Base64.
+  // The second case: change the value's first character into another Base64 character.
   {
     std::string& x = cases[1].xml;
-    const std::size_t p = x.find("<SignatureValue>A") + 17;
-    x.erase(p, 1);
+    const std::size_t p = x.find("<SignatureValue>") + 16;
+    x[p] = x[p] == 'A' ? 'B' : 'A';
   }
   for (const auto& c : cases) {
     std::string msg = "x";

@@ -62,6 +62,17 @@ void expectBothReadersAgree(const std::filesystem::path& cdx, std::uint32_t rows
   EXPECT_EQ(cdxtest::PerlTags(cdx), (std::vector<std::string>{"ESCODHIS", "ESREGHIS"}));
   EXPECT_EQ(cdxtest::PerlKeys(cdx, "ESCODHIS", true), expectedCodes(rows));
   EXPECT_EQ(cdxtest::PerlKeys(cdx, "ESREGHIS", false), expectedKinds(rows));
+  // The reader's seek descends by the interior keys: it must land on the first key at or after
+  // the one sought.
+  std::vector<KeyRecord> kinds = expectedKinds(rows);
+  const KeyRecord& middle = kinds[kinds.size() / 2];
+  auto from =
+      std::find_if(kinds.begin(), kinds.end(), [&](auto& k) { return k.first == middle.first; });
+  EXPECT_EQ(cdxtest::PerlKeys(cdx, "ESREGHIS", false, middle.first),
+            std::vector<KeyRecord>(from, kinds.end()));
+  EXPECT_EQ(cdxtest::PerlKeys(cdx, "ESCODHIS", true, std::to_string(rows)),
+            (std::vector<KeyRecord>{{std::to_string(rows), rows}}));
+
   auto f = CdxFile::open(cdx);
   f->findTag("ESCODHIS")->setCharacterKeys(false);
   EXPECT_EQ(ours(*f->findTag("escodhis")), expectedCodes(rows));

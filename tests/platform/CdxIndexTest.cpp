@@ -171,6 +171,18 @@ TEST_F(CdxIndexTest, AnIndexLeftBehindIsRebuiltOnTheNextOpening) {
   expectIndexesMatch(dir, table);
 }
 
+TEST_F(CdxIndexTest, AFileTooDamagedToReadIsRebuiltFromTheTagsWeKnow) {
+  {
+    auto index = open();
+    for (int i = 0; i < 50; ++i)
+      table.append(*index, 51, std::to_string(i));
+  }
+  testenv::writeFile(dir / "ESCODHIS.CDX", std::string(700, '\x55'));
+  open();
+  EXPECT_NE(logged.find("refeito"), std::string::npos) << logged;
+  expectIndexesMatch(dir, table);
+}
+
 TEST_F(CdxIndexTest, WithoutItsFileATagOrdersTheRowsInMemory) {
   auto index = open();
   for (int key : {30, 10, 20, 10})

@@ -36,10 +36,11 @@ std::vector<std::string> PerlTags(const std::filesystem::path& cdx) {
 }
 
 std::vector<KeyRecord> PerlKeys(const std::filesystem::path& cdx, const std::string& tag,
-                                bool numeric) {
+                                bool numeric, const std::string& start) {
   std::vector<KeyRecord> out;
   for (const std::string& line :
-       lines(run("'" + cdx.string() + "' " + tag + (numeric ? " N" : " C")))) {
+       lines(run("'" + cdx.string() + "' " + tag + (numeric ? " N" : " C") +
+                 (start.empty() ? "" : " '" + start + "'")))) {
     std::size_t tab = line.rfind('\t');
     if (tab == std::string::npos) {
       ADD_FAILURE() << "unexpected reader output: " << line;

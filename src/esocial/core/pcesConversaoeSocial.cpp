@@ -234,5 +234,8 @@ TTipoEvento StrIniToTTipoEvento(bool& ok, std::string_view ini) {
 }
 
 TTipoEvento StrXMLToTTipoEvento(bool& ok, std::string_view xml) {
-  return ProcurarEvento(ok, xml, "<", "");
+  // The closing of a period has children named after other events' roots (<evtRemun>);
+  // only a root carries the Id attribute, so a name followed by an attribute comes first.
+  const TTipoEvento tipo = ProcurarEvento(ok, xml, "<", " ");
+  return ok ? tipo : ProcurarEvento(ok, xml, "<", "");
 }

@@ -1,11 +1,19 @@
 #include "esocial/events/pcesLeitorIniPeriodicos.h"
 
+namespace {
+
+void LerApuracao(const TLeitorIniEvento& Ini, TIdeEvento3& IdeEvento) {
+  IdeEvento.IndApuracao = Ini.Codigo("ideEvento", "indApuracao", "1", StrTotpIndApuracao);
+  IdeEvento.perApur = Ini.Texto("ideEvento", "perApur");
+}
+
+} // namespace
+
 void LerCabecalhoPeriodico(const TLeitorIniEvento& Ini, const std::string& SecaoEvento,
                            TeSocial& Evento, TIdeEvento3& IdeEvento, TIdeEmpregador& IdeEmpregador,
                            TEmpregador TipoEmpregador) {
   LerCabecalhoEventoRetif(Ini, SecaoEvento, Evento, IdeEvento, IdeEmpregador, TipoEmpregador);
-  IdeEvento.IndApuracao = Ini.Codigo("ideEvento", "indApuracao", "1", StrTotpIndApuracao);
-  IdeEvento.perApur = Ini.Texto("ideEvento", "perApur");
+  LerApuracao(Ini, IdeEvento);
 }
 
 std::string Posicao(const std::string& Secao, std::size_t Digitos) {
@@ -55,5 +63,35 @@ void LerProcJudTrab(const TLeitorIniEvento& Ini,
     p.nrProcJud = v;
     p.tpTrib = Ini.Codigo(s, "tpTrib", "1", StrTotpTpTributo);
     p.codSusp = Ini.Inteiro(s, "codSusp");
+  });
+}
+
+void LerCabecalhoControle(const TLeitorIniEvento& Ini, const std::string& SecaoEvento,
+                          TeSocial& Evento, TIdeEvento3& IdeEvento, TIdeEmpregador& IdeEmpregador,
+                          TEmpregador TipoEmpregador) {
+  LerCabecalhoEvento(Ini, SecaoEvento, Evento, IdeEvento, IdeEmpregador, TipoEmpregador);
+  LerApuracao(Ini, IdeEvento);
+}
+
+void LerIdeRespInf(const TLeitorIniEvento& Ini, TIdeRespInf& IdeRespInf) {
+  if (!Ini.Presente("ideRespInf", "nmResp"))
+    return;
+  IdeRespInf.nmResp = Ini.Texto("ideRespInf", "nmResp");
+  IdeRespInf.cpfResp = Ini.Texto("ideRespInf", "cpfResp");
+  IdeRespInf.telefone = Ini.Texto("ideRespInf", "telefone");
+  IdeRespInf.email = Ini.Texto("ideRespInf", "email");
+}
+
+void LerNfs(const TLeitorIniEvento& Ini, const std::string& Nome, int Largura,
+            const std::function<TNfsColecao&()>& Lista) {
+  Ini.Lista(Nome, Largura, "serie", [&](const std::string& s, const std::string& v) {
+    TNfsItem& nf = Lista().Add();
+    nf.serie = v;
+    nf.nrDocto = Ini.Texto(s, "nrDocto");
+    nf.dtEmisNF = Ini.Data(s, "dtEmisNF");
+    nf.vlrBruto = Ini.Decimal(s, "vlrBruto");
+    nf.vrCPDescPR = Ini.Decimal(s, "vrCPDescPR");
+    nf.vrRatDescPR = Ini.Decimal(s, "vrRatDescPR");
+    nf.vrSenarDesc = Ini.Decimal(s, "vrSenarDesc");
   });
 }

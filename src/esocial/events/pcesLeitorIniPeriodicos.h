@@ -32,3 +32,14 @@ void LerSaudeColet(const TLeitorIniEvento& Ini, const std::string& Posicoes,
                    TRemunPerCollectionItem& Remuneracao);
 void LerProcJudTrab(const TLeitorIniEvento& Ini,
                     const std::function<TProcJudTrabCollection&()>& Lista);
+
+// The head of the period-control events, which carry no rectification: the event section,
+// ideEvento with the period, and ideEmpregador.
+void LerCabecalhoControle(const TLeitorIniEvento& Ini, const std::string& SecaoEvento,
+                          TeSocial& Evento, TIdeEvento3& IdeEvento, TIdeEmpregador& IdeEmpregador,
+                          TEmpregador TipoEmpregador);
+// "ideRespInf", read only when it names the person.
+void LerIdeRespInf(const TLeitorIniEvento& Ini, TIdeRespInf& IdeRespInf);
+// The invoices Nome + 1, 2, ... with Largura digits; an empty serie ends them.
+void LerNfs(const TLeitorIniEvento& Ini, const std::string& Nome, int Largura,
+            const std::function<TNfsColecao&()>& Lista);

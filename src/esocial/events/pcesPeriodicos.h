@@ -8,6 +8,14 @@
 #include "esocial/events/pcesS1202.h"
 #include "esocial/events/pcesS1207.h"
 #include "esocial/events/pcesS1210.h"
+#include "esocial/events/pcesS1250.h"
+#include "esocial/events/pcesS1260.h"
+#include "esocial/events/pcesS1270.h"
+#include "esocial/events/pcesS1280.h"
+#include "esocial/events/pcesS1295.h"
+#include "esocial/events/pcesS1298.h"
+#include "esocial/events/pcesS1299.h"
+#include "esocial/events/pcesS1300.h"
 
 class TPeriodicos : public TeSocialGrupoEventos {
   // A list that joins the group when it is built, so the members' order below is the
@@ -27,12 +35,12 @@ public:
   TLista<TS1202Collection> S1202{*this};
   TLista<TS1207Collection> S1207{*this};
   TLista<TS1210Collection> S1210{*this};
-  // S1250
-  // S1260
-  // S1270
-  // S1280
-  // S1295
-  // S1298
-  // S1299
-  // S1300
+  TLista<TS1250Collection> S1250{*this};
+  TLista<TS1260Collection> S1260{*this};
+  TLista<TS1270Collection> S1270{*this};
+  TLista<TS1280Collection> S1280{*this};
+  TLista<TS1295Collection> S1295{*this};
+  TLista<TS1298Collection> S1298{*this};
+  TLista<TS1299Collection> S1299{*this};
+  TLista<TS1300Collection> S1300{*this};
 };

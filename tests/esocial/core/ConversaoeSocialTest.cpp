@@ -109,6 +109,8 @@ TEST(TipoEvento, DetectedInXmlTextByRootElement) {
   } casos[] = {
       {"<eSocial><evtAdmissao Id=\"ID1\">", true, TTipoEvento::teS2200},
       {"<eSocial><evtTSVTermino>", true, TTipoEvento::teS2399},
+      {"<eSocial><evtFechaEvPer Id=\"ID1\"><infoFech><evtRemun>N</evtRemun>", true,
+       TTipoEvento::teS1299},
       {"<evtInfoEmpregador/><evtTabEstab/>", true, TTipoEvento::teS1000},
       {"<evtTabEstab/><evtInfoEmpregador/>", true, TTipoEvento::teS1000},
       {"<eSocial><EVTADMISSAO>", false, TTipoEvento::teS1000},

@@ -2,6 +2,7 @@
 // lists warn above the layout's limits without dropping an item.
 
 #include "PeriodicEventFixtures.h"
+#include "ProducaoControleFixtures.h"
 
 #include "support/eSocialTestOwner.h"
 
@@ -290,6 +291,17 @@ template <class F> auto Pgtos(F preenche) {
   };
 }
 
+// The event's full fixture, then its list brought to n items.
+template <class Lista, class Evento, class F>
+auto Cheia(Lista TPeriodicos::*lista, void (*preenche)(Evento&), F completa) {
+  return [lista, preenche, completa](TPeriodicos& g, std::size_t n) -> TeSocialEvento& {
+    Evento& e = (g.*lista).Add().Evento();
+    preenche(e);
+    completa(e, n);
+    return e;
+  };
+}
+
 // Brings a list that the fixture filled to n items.
 template <class Lista> void Completa(Lista& lista, std::size_t n) {
   while (lista.Count() < n)
@@ -369,6 +381,53 @@ const CasoLimite kLimites[] = {
      Pgtos([](TEvtPgtos& e, std::size_t n) {
        Completa(e.IdeBenef.InfoPgto[3].detPgtoAnt()[0].infoPgtoAnt, n);
      })},
+    {"S1250_tpAquis", 3, "tpAquis", "Lista de Aquisições",
+     Cheia(&TPeriodicos::S1250, PreencheAqProdCompleta,
+           [](TEvtAqProd& e, std::size_t n) {
+             Completa(e.InfoAquisProd.IdeEstabAdquir.TpAquis, n);
+           })},
+    {"S1250_ideProdutor", 9999, "ideProdutor", "Lista de Produtores",
+     Cheia(&TPeriodicos::S1250, PreencheAqProdCompleta,
+           [](TEvtAqProd& e, std::size_t n) {
+             Completa(e.InfoAquisProd.IdeEstabAdquir.TpAquis[0].IdeProdutor, n);
+           })},
+    {"S1250_nfs", 9999, "nfs", "Lista de Notas Fiscais",
+     Cheia(&TPeriodicos::S1250, PreencheAqProdCompleta,
+           [](TEvtAqProd& e, std::size_t n) {
+             Completa(e.InfoAquisProd.IdeEstabAdquir.TpAquis[0].IdeProdutor[0].Nfs, n);
+           })},
+    {"S1250_infoProcJud", 10, "infoProcJud", "Lista de Processos Judiciais",
+     Cheia(&TPeriodicos::S1250, PreencheAqProdCompleta,
+           [](TEvtAqProd& e, std::size_t n) {
+             Completa(e.InfoAquisProd.IdeEstabAdquir.TpAquis[0].IdeProdutor[0].InfoProcJud, n);
+           })},
+    {"S1260_tpComerc", 4, "tpComerc", "Lista de Comercialização",
+     Cheia(&TPeriodicos::S1260, PreencheComProdCompleta,
+           [](TEvtComProd& e, std::size_t n) { Completa(e.InfoComProd.IdeEstabel.TpComerc, n); })},
+    {"S1260_ideAdquir", 9999, "ideAdquir", "Lista de Adquirentes de Produção",
+     Cheia(&TPeriodicos::S1260, PreencheComProdCompleta,
+           [](TEvtComProd& e, std::size_t n) {
+             Completa(e.InfoComProd.IdeEstabel.TpComerc[1].IdeAdquir, n);
+           })},
+    {"S1260_nfs", 9999, "nfs", "Lista de Notas Fiscais",
+     Cheia(&TPeriodicos::S1260, PreencheComProdCompleta,
+           [](TEvtComProd& e, std::size_t n) {
+             Completa(e.InfoComProd.IdeEstabel.TpComerc[1].IdeAdquir[0].nfs(), n);
+           })},
+    {"S1260_infoProcJud", 10, "infoProcJud", "Lista de Informações de Processos",
+     Cheia(&TPeriodicos::S1260, PreencheComProdCompleta,
+           [](TEvtComProd& e, std::size_t n) {
+             Completa(e.InfoComProd.IdeEstabel.TpComerc[1].InfoProcJud, n);
+           })},
+    {"S1270_remunAvNP", 999, "remunAvNP", "Lista de Remuneração",
+     Cheia(&TPeriodicos::S1270, PreencheContratAvNPCompleta,
+           [](TEvtContratAvNP& e, std::size_t n) { Completa(e.remunAvNp, n); })},
+    {"S1280_infoSubstPatrOpPort", 9999, "infoSubstPatrOpPort", "Lista de Operadores Portuarios",
+     Cheia(&TPeriodicos::S1280, PreencheInfoComplPerCompleta,
+           [](TEvtInfoComplPer& e, std::size_t n) { Completa(e.InfoSubstPatrOpPort(), n); })},
+    {"S1300_contribSind", 999, "contribSind", "Lista de Contribuição Sindical",
+     Cheia(&TPeriodicos::S1300, PreencheContrSindPatrCompleta,
+           [](TEvtContrSindPatr& e, std::size_t n) { Completa(e.ContribSind, n); })},
 };
 
 class LimiteListaTest : public ::testing::TestWithParam<CasoLimite> {};

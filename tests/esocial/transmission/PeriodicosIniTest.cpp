@@ -40,6 +40,14 @@ const CasoIni kCasos[] = {
     {"S1202-completo.ini", TTipoEvento::teS1202, [](TPeriodicos& p) { return p.S1202.Count(); }},
     {"S1207-completo.ini", TTipoEvento::teS1207, [](TPeriodicos& p) { return p.S1207.Count(); }},
     {"S1210-completo.ini", TTipoEvento::teS1210, [](TPeriodicos& p) { return p.S1210.Count(); }},
+    {"S1250-completo.ini", TTipoEvento::teS1250, [](TPeriodicos& p) { return p.S1250.Count(); }},
+    {"S1260-completo.ini", TTipoEvento::teS1260, [](TPeriodicos& p) { return p.S1260.Count(); }},
+    {"S1270-completo.ini", TTipoEvento::teS1270, [](TPeriodicos& p) { return p.S1270.Count(); }},
+    {"S1280-completo.ini", TTipoEvento::teS1280, [](TPeriodicos& p) { return p.S1280.Count(); }},
+    {"S1295.ini", TTipoEvento::teS1295, [](TPeriodicos& p) { return p.S1295.Count(); }},
+    {"S1298.ini", TTipoEvento::teS1298, [](TPeriodicos& p) { return p.S1298.Count(); }},
+    {"S1299.ini", TTipoEvento::teS1299, [](TPeriodicos& p) { return p.S1299.Count(); }},
+    {"S1300-completo.ini", TTipoEvento::teS1300, [](TPeriodicos& p) { return p.S1300.Count(); }},
 };
 
 class PeriodicoIniTest : public ::testing::TestWithParam<Combinacao> {};
