@@ -103,6 +103,7 @@ protected:
   void GerarIdeTrabalhador(const TideTrabalhador& pIdeTrabalhador, bool GeraGrupo = true);
   void GerarIdeTrabalhador2(const TideTrabalhador2& pIdeTrabalhador, bool GeraGrupo = true);
   void GerarIdeVinculo(const TIdeVinculo& pIdeVinculo);
+  void GerarIdeTrabSemVinculo(const TideTrabSemVinc& pIdeTrabSemVinc);
   void GerarIdeFolhaPagto(const TIdeFolhaPagto& pIdeFolhaPagto);
   void GerarIdeRespInf(const TIdeRespInf& pIdeRespInf);
   void GerarProcesso(const std::string& GroupName, const TProcesso& pProcesso);

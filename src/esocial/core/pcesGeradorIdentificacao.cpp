@@ -102,6 +102,14 @@ void TeSocialEvento::GerarIdeVinculo(const TIdeVinculo& pIdeVinculo) {
   Grupo("/ideVinculo");
 }
 
+void TeSocialEvento::GerarIdeTrabSemVinculo(const TideTrabSemVinc& pIdeTrabSemVinc) {
+  Grupo("ideTrabSemVinculo");
+  Campo(tcStr, "cpfTrab", 11, 11, 1, pIdeTrabSemVinc.cpfTrab);
+  Campo(tcStr, "nisTrab", 1, 11, 0, pIdeTrabSemVinc.nisTrab);
+  Campo(tcStr, "codCateg", 1, 3, 1, std::to_string(pIdeTrabSemVinc.codCateg));
+  Grupo("/ideTrabSemVinculo");
+}
+
 void TeSocialEvento::GerarIdeFolhaPagto(const TIdeFolhaPagto& pIdeFolhaPagto) {
   if (pIdeFolhaPagto.perApur.empty())
     return;

@@ -37,24 +37,6 @@ void LerDocumentos(const TLeitorIniEvento& ini, TDocumentos& doc) {
   }
 }
 
-void LerEndereco(const TLeitorIniEvento& ini, TTrabalhador& trab) {
-  LerEnderecoBrasil(ini, "enderecoBrasil", "complemento", trab.Endereco.Brasil);
-  const std::string ex = "enderecoExterior";
-  if (ini.Presente(ex, "paisResid")) {
-    TExterior& e = trab.Endereco.Exterior;
-    e.PaisResid = ini.Texto(ex, "paisResid");
-    e.DscLograd = ini.Texto(ex, "dscLograd");
-    e.NrLograd = ini.Texto(ex, "nrLograd");
-    e.Complemento = ini.Texto(ex, "complemento");
-    e.Bairro = ini.Texto(ex, "bairro");
-    e.NmCid = ini.Texto(ex, "nmCid");
-    e.CodPostal = ini.Texto(ex, "codPostal");
-    // The writer chooses the address by this flag: a foreign address given must be the one
-    // written.
-    trab.ExtrangeiroSN = true;
-  }
-}
-
 void LerTrabEstrangeiro(const TLeitorIniEvento& ini, TTrabEstrangeiro& est) {
   const std::string s = "trabEstrangeiro";
   if (!ini.Presente(s, "dtChegada"))
@@ -118,8 +100,23 @@ void LerDadosPessoais(const TLeitorIniEvento& Ini, const std::string& Secao,
   Trabalhador.nmSoc = Ini.Texto(Secao, "nmSoc");
 }
 
-void LerNascimento(const TLeitorIniEvento& Ini, TNascimento& Nascimento) {
-  const std::string s = "nascimento";
+bool LerEndereco(const TLeitorIniEvento& Ini, TEndereco& Endereco) {
+  LerEnderecoBrasil(Ini, "enderecoBrasil", "complemento", Endereco.Brasil);
+  const std::string ex = "enderecoExterior";
+  if (!Ini.Presente(ex, "paisResid"))
+    return false;
+  TExterior& e = Endereco.Exterior;
+  e.PaisResid = Ini.Texto(ex, "paisResid");
+  e.DscLograd = Ini.Texto(ex, "dscLograd");
+  e.NrLograd = Ini.Texto(ex, "nrLograd");
+  e.Complemento = Ini.Texto(ex, "complemento");
+  e.Bairro = Ini.Texto(ex, "bairro");
+  e.NmCid = Ini.Texto(ex, "nmCid");
+  e.CodPostal = Ini.Texto(ex, "codPostal");
+  return true;
+}
+
+void LerNascimento(const TLeitorIniEvento& Ini, TNascimento& Nascimento, const std::string& s) {
   Nascimento.dtNascto = Ini.Data(s, "dtNascto");
   Nascimento.codMunic = Ini.Inteiro(s, "codMunic");
   Nascimento.UF = Ini.Texto(s, "uf");
@@ -131,7 +128,10 @@ void LerNascimento(const TLeitorIniEvento& Ini, TNascimento& Nascimento) {
 
 void LerDadosTrabalhador(const TLeitorIniEvento& Ini, TTrabalhador& Trabalhador) {
   LerDocumentos(Ini, Trabalhador.Documentos);
-  LerEndereco(Ini, Trabalhador);
+  // The writer chooses the address by this flag: a foreign address given must be the one
+  // written.
+  if (LerEndereco(Ini, Trabalhador.Endereco))
+    Trabalhador.ExtrangeiroSN = true;
   LerTrabEstrangeiro(Ini, Trabalhador.TrabEstrangeiro);
   LerInfoDeficiencia(Ini, Trabalhador.InfoDeficiencia);
   LerDependentes(Ini, Trabalhador.Dependente);

@@ -10,7 +10,10 @@ void LerDadosPessoais(const TLeitorIniEvento& Ini, const std::string& Secao,
                       TTrabalhador& Trabalhador);
 // Documents, addresses, foreigner data, disability, dependants, retirement and contacts.
 void LerDadosTrabalhador(const TLeitorIniEvento& Ini, TTrabalhador& Trabalhador);
-void LerNascimento(const TLeitorIniEvento& Ini, TNascimento& Nascimento);
+void LerNascimento(const TLeitorIniEvento& Ini, TNascimento& Nascimento,
+                   const std::string& Secao = "nascimento");
+// The Brazilian and the foreign address; true when a foreign address was given.
+bool LerEndereco(const TLeitorIniEvento& Ini, TEndereco& Endereco);
 
 // Where the contract readers of the admission and of the contract change differ.
 struct TLeituraContrato {

@@ -15,6 +15,13 @@
 #include "esocial/events/pcesS2241.h"
 #include "esocial/events/pcesS2250.h"
 #include "esocial/events/pcesS2260.h"
+#include "esocial/events/pcesS2298.h"
+#include "esocial/events/pcesS2299.h"
+#include "esocial/events/pcesS2300.h"
+#include "esocial/events/pcesS2306.h"
+#include "esocial/events/pcesS2399.h"
+#include "esocial/events/pcesS2400.h"
+#include "esocial/events/pcesS3000.h"
 
 class TNaoPeriodicos : public TeSocialGrupoEventos {
   // A list that joins the group when it is built, so the members' order below is the
@@ -41,11 +48,11 @@ public:
   TLista<TS2241Collection> S2241{*this};
   TLista<TS2250Collection> S2250{*this};
   TLista<TS2260Collection> S2260{*this};
-  // S2298
-  // S2299
-  // S2300
-  // S2306
-  // S2399
-  // S2400
-  // S3000
+  TLista<TS2298Collection> S2298{*this};
+  TLista<TS2299Collection> S2299{*this};
+  TLista<TS2300Collection> S2300{*this};
+  TLista<TS2306Collection> S2306{*this};
+  TLista<TS2399Collection> S2399{*this};
+  TLista<TS2400Collection> S2400{*this};
+  TLista<TS3000Collection> S3000{*this};
 };

@@ -2,6 +2,7 @@
 // certificate made for the test, validated against the official schema, saved where the group
 // saves it, and checked again from the file by xmllint and xmlsec1.
 
+#include "EndOfBondFixtures.h"
 #include "SaudeAfastamentoFixtures.h"
 #include "WorkerEventFixtures.h"
 
@@ -68,6 +69,33 @@ const Caso kCasos[] = {
     {"S2250_Cancelamento", TTipoEvento::teS2250,
      Adiciona(&TNaoPeriodicos::S2250, PreencheCancelamentoAviso)},
     {"S2260", TTipoEvento::teS2260, Adiciona(&TNaoPeriodicos::S2260, PreencheConvocacao)},
+    {"S2298_Judicial", TTipoEvento::teS2298,
+     Adiciona(&TNaoPeriodicos::S2298, PreencheReintegracaoJudicial)},
+    {"S2298_Anistia", TTipoEvento::teS2298,
+     Adiciona(&TNaoPeriodicos::S2298, PreencheReintegracaoAnistia)},
+    {"S2299_Completo", TTipoEvento::teS2299,
+     Adiciona(&TNaoPeriodicos::S2299, PreencheDesligamentoCompleto)},
+    {"S2299_Obito", TTipoEvento::teS2299,
+     Adiciona(&TNaoPeriodicos::S2299, PreencheDesligamentoObito)},
+    {"S2299_ProcTrab", TTipoEvento::teS2299,
+     Adiciona(&TNaoPeriodicos::S2299, PreencheDesligamentoProcTrab)},
+    {"S2299_TransfTit", TTipoEvento::teS2299,
+     Adiciona(&TNaoPeriodicos::S2299, PreencheDesligamentoTransfTit)},
+    {"S2300_Estagiario", TTipoEvento::teS2300,
+     Adiciona(&TNaoPeriodicos::S2300, PreencheTSVInicioEstagiario)},
+    {"S2300_Dirigente", TTipoEvento::teS2300,
+     Adiciona(&TNaoPeriodicos::S2300, PreencheTSVInicioDirigente)},
+    {"S2300_Cedido", TTipoEvento::teS2300,
+     Adiciona(&TNaoPeriodicos::S2300, PreencheTSVInicioCedido)},
+    {"S2306", TTipoEvento::teS2306, Adiciona(&TNaoPeriodicos::S2306, PreencheTSVAltContr)},
+    {"S2399", TTipoEvento::teS2399, Adiciona(&TNaoPeriodicos::S2399, PreencheTSVTermino)},
+    {"S2400_Inicio", TTipoEvento::teS2400,
+     Adiciona(&TNaoPeriodicos::S2400, PreencheBeneficioInicio)},
+    {"S2400_AltFim", TTipoEvento::teS2400,
+     Adiciona(&TNaoPeriodicos::S2400, PreencheBeneficioAltFim)},
+    {"S3000_Folha", TTipoEvento::teS3000, Adiciona(&TNaoPeriodicos::S3000, PreencheExclusaoFolha)},
+    {"S3000_Admissao", TTipoEvento::teS3000,
+     Adiciona(&TNaoPeriodicos::S3000, PreencheExclusaoAdmissao)},
 };
 
 class EventoTrabalhadorAssinadoTest : public ::testing::TestWithParam<Combinacao> {};

@@ -22,7 +22,9 @@ std::string Arquivo(const std::string& nome) {
 struct IniTrabalhador {
   const char* arquivo;
   TTipoEvento tipo;
-  std::vector<std::string> trechos; // what the reading must have put into the event
+  // What the reading must have put into the event (the writer folds accents to ASCII).
+  std::vector<std::string> trechos;
+  std::vector<std::string> so02_04_02 = {}; // what only the newer layout writes
 };
 
 struct IniVersao {
@@ -133,6 +135,71 @@ const IniTrabalhador kIniTrabalhador[] = {
       "<dscJornada>DAS 8H AS 17H COM 1H DE INTERVALO</dscJornada>",
       "<localTrabInterm><tpLograd>R</tpLograd><dscLograd>RUA DA BAHIA</dscLograd>",
       "<complem>LOJA 2</complem>", "<codMunic>3106200</codMunic><uf>MG</uf>"}},
+    {"S2298.ini",
+     TTipoEvento::teS2298,
+     {"<tpReint>1</tpReint><nrProcJud>00012345620195010001</nrProcJud><dtEfetRetorno>2019-03-04",
+      "<indPagtoJuizo>N</indPagtoJuizo>"},
+     {}},
+    {"S2299.ini",
+     TTipoEvento::teS2299,
+     {"<mtvDeslig>11</mtvDeslig>", "<percAliment>15.50</percAliment>",
+      "<sucessaoVinc><cnpjSucessora>44555666000110</cnpjSucessora></sucessaoVinc>",
+      // The deepest nesting: a rubric of an establishment of a period of an agreement.
+      "<idePeriodo><perRef>2019-01</perRef><ideEstabLot><tpInsc>1</tpInsc><nrInsc>"
+      "11222333000181</nrInsc><codLotacao>LOT01</codLotacao><detVerbas><codRubr>1000</codRubr>",
+      // The agreement read under the second establishment belongs to the same statement.
+      "<dsc>ACORDO DA FILIAL</dsc><idePeriodo><perRef>2019-03</perRef>",
+      "<detPlano><tpDep>03</tpDep><cpfDep>52998224725</cpfDep>",
+      "<infoAgNocivo><grauExp>2</grauExp></infoAgNocivo><infoSimples><indSimples>1</indSimples>",
+      "<infoTrabInterm><codConv>CONV-01</codConv></infoTrabInterm></dmDev><dmDev><ideDmDev>"
+      "RESC-2019-05-C",
+      "<procJudTrab><tpTrib>1</tpTrib>", "<remunOutrEmpr><tpInsc>1</tpInsc>",
+      "<quarentena><dtFimQuar>2019-11-30</dtFimQuar></quarentena>", "<insConsig>00104</insConsig>"},
+     {"<qtdDiasInterm>12</qtdDiasInterm>",
+      "<observacoes><observacao>DEMISSAO POR ENCERRAMENTO DA FILIAL DE SAO JOAO DEL-REI",
+      "<procCS><nrProcJud>00055555520195030003</nrProcJud></procCS>"}},
+    {"S2299-obito.ini",
+     TTipoEvento::teS2299,
+     {"<nrCertObito>12345601552019100012345678901234</nrCertObito>"},
+     {}},
+    {"S2300.ini",
+     TTipoEvento::teS2300,
+     {"<nmTrab>BEATRIZ CONCEICAO LIMA</nmTrab>", "<codCateg>901</codCateg>",
+      "<remuneracao><vrSalFx>1200.00</vrSalFx><undSalFixo>5</undSalFixo>",
+      "<fgts><opcFGTS>1</opcFGTS>", "<nmRazao>ESCOLA TECNICA DE MINAS</nmRazao>",
+      "<ageIntegracao><cnpjAgntInteg>44555666000110</cnpjAgntInteg>", "<supervisorEstagio>",
+      "<afastamento><dtIniAfast>2019-06-01</dtIniAfast><codMotAfast>01</codMotAfast>",
+      "<termino><dtTerm>2020-12-31</dtTerm></termino>"},
+     {}},
+    {"S2306.ini",
+     TTipoEvento::teS2306,
+     {"<ideTrabSemVinculo><cpfTrab>11144477735</cpfTrab>",
+      "<cargoFuncao><codCargo>EST02</codCargo>", "<vrSalFx>1350.40</vrSalFx>",
+      "<instEnsino><cnpjInstEnsino>33444555000172</cnpjInstEnsino>"},
+     {}},
+    {"S2399.ini",
+     TTipoEvento::teS2399,
+     {"<mtvDesligTSV>02</mtvDesligTSV>",
+      // Both rubrics' operators land in the establishment's one health plan group.
+      "<infoSaudeColet><detOper><cnpjOper>44555666000110</cnpjOper>",
+      "</detOper><detOper><cnpjOper>55666777000145</cnpjOper>",
+      "<detPlano><tpDep>03</tpDep><cpfDep>52998224725</cpfDep>",
+      // The last rubric that gives the indicators wins.
+      "<infoAgNocivo><grauExp>3</grauExp></infoAgNocivo><infoSimples><indSimples>2</indSimples>",
+      "<infoMV><indMV>2</indMV>", "<quarentena><dtFimQuar>2021-03-31</dtFimQuar>"},
+     {}},
+    {"S2400.ini",
+     TTipoEvento::teS2400,
+     {"<nmBenefic>HELENA DE CASTRO ARAUJO</nmBenefic>", "<dadosNasc><dtNascto>1950-08-09",
+      "<brasil><tpLograd>R</tpLograd>", "<tpPlanRP>2</tpPlanRP><iniBeneficio>",
+      "<vrBenef>3250.80</vrBenef><infoPenMorte><idQuota>QUOTA-1</idQuota>"},
+     {}},
+    {"S3000.ini",
+     TTipoEvento::teS3000,
+     {"<tpEvento>S-1200</tpEvento><nrRecEvt>1.1.0000000000000000042</nrRecEvt><ideTrabalhador>"
+      "<cpfTrab>11144477735</cpfTrab><nisTrab>12345678901</nisTrab></ideTrabalhador>"
+      "<ideFolhaPagto><indApuracao>1</indApuracao><perApur>2019-05</perApur>"},
+     {}},
 };
 
 class ComponenteIniTrabalhadorTest : public ::testing::TestWithParam<IniVersao> {};
@@ -151,6 +218,9 @@ TEST_P(ComponenteIniTrabalhadorTest, TheFileIsReadSignedValidatedAndSaved) {
     EXPECT_NE(g.XML.find(t), std::string::npos) << t;
   // The registration change carries the birth group, and the intermittent call its expected
   // payment date, from 02_04_02 on.
+  for (const std::string& t : c.ini.so02_04_02)
+    EXPECT_EQ(g.XML.find(t) != std::string::npos, c.versao == TVersaoeSocial::ve02_04_02) << t;
+  // The registration change carries the birth group from 02_04_02 on.
   if (c.ini.tipo == TTipoEvento::teS2205) {
     EXPECT_EQ(g.XML.find("<nascimento>") != std::string::npos,
               c.versao == TVersaoeSocial::ve02_04_02);

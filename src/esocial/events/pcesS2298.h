@@ -1,0 +1,43 @@
+#pragma once
+
+// S-2298: the reinstatement of a dismissed worker, with the return date and the date from
+// which it takes effect.
+
+#include "esocial/core/pcesEventoColecao.h"
+
+class TInfoReintegr {
+public:
+  tpTpReint tpReint{};
+  std::string nrProcJud;
+  tpNrLeiAnistia nrLeiAnistia{};
+  TDateTime dtEfetRetorno = 0;
+  TDateTime dtEfeito = 0;
+  tpSimNao indPagtoJuizo{};
+};
+
+class TEvtReintegr : public TeSocialEvento {
+public:
+  explicit TEvtReintegr(IZEVeeSocial& AZEVeeSocial) : TeSocialEvento(AZEVeeSocial) {}
+
+  TTipoEvento TipoEvento() const override { return TTipoEvento::teS2298; }
+  bool LerArqIni(const std::string& AIniString) override;
+
+  TIdeEvento2 IdeEvento;
+  TIdeEmpregador IdeEmpregador;
+  TIdeVinculo IdeVinculo;
+  TInfoReintegr InfoReintegr;
+
+protected:
+  const TIdeEmpregador& EmpregadorDoEvento() const override { return IdeEmpregador; }
+  void GerarConteudo() override;
+
+private:
+  void GerarInfoReintegr(const TInfoReintegr& info);
+};
+
+class TS2298CollectionItem : public TEventoCollectionItem<TEvtReintegr> {
+public:
+  using TEventoCollectionItem::TEventoCollectionItem;
+  TEvtReintegr& EvtReintegr() { return Evento(); }
+};
+using TS2298Collection = TEventoCollection<TS2298CollectionItem, TTipoEvento::teS2298>;
