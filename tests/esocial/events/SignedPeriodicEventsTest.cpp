@@ -6,41 +6,14 @@
 #include "PeriodicEventFixtures.h"
 #include "ProducaoControleFixtures.h"
 
-#include "support/ComponenteAssinador.h"
+#include "GrupoAssinado.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <ostream>
-#include <string>
-#include <vector>
-
 namespace {
 
-struct Caso {
-  const char* nome;
-  TTipoEvento tipo;
-  std::function<TeSocialEvento&(TPeriodicos&)> adiciona;
-};
-
-struct Combinacao {
-  Caso caso;
-  TVersaoeSocial versao;
-};
-
-void PrintTo(const Combinacao& c, std::ostream* os) {
-  *os << c.caso.nome << "_" << TVersaoeSocialToStr(c.versao);
-}
-
-template <class Lista, class Evento>
-std::function<TeSocialEvento&(TPeriodicos&)> Adiciona(Lista TPeriodicos::*lista,
-                                                      void (*preenche)(Evento&)) {
-  return [lista, preenche](TPeriodicos& g) -> TeSocialEvento& {
-    Evento& e = (g.*lista).Add().Evento();
-    preenche(e);
-    return e;
-  };
-}
+using Caso = assinados::Caso<TPeriodicos>;
+using assinados::Adiciona;
 
 void RemunSimples(TEvtRemun& e) {
   PreencheRemunSimples(e);
@@ -86,33 +59,15 @@ const Caso kCasos[] = {
      Adiciona(&TPeriodicos::S1300, PreencheContrSindPatrCompleta)},
 };
 
-class EventoPeriodicoAssinadoTest : public ::testing::TestWithParam<Combinacao> {};
+class EventoPeriodicoAssinadoTest
+    : public ::testing::TestWithParam<assinados::Combinacao<TPeriodicos>> {};
 
 } // namespace
 
 TEST_P(EventoPeriodicoAssinadoTest, SignsValidatesAndSavesACheckableFile) {
-  const Combinacao& c = GetParam();
-  testenv::ComponenteAssinador comp(c.versao);
-  TPeriodicos grupo(comp.owner);
-  TeSocialEvento& evento = c.caso.adiciona(grupo);
-
-  ASSERT_NO_THROW(grupo.GerarXMLs());
-  EXPECT_EQ(evento.Gerador().ListaDeAlertas().size(), 0u)
-      << evento.Gerador().ListaDeAlertas().front();
-  grupo.SaveToFiles();
-  ASSERT_EQ(comp.owner.gerados.Count(), 1u);
-  EXPECT_EQ(comp.owner.gerados[0].TipoEvento, c.caso.tipo);
-  comp.VerificaArquivos();
+  assinados::GeraAssinaEVerifica(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Eventos, EventoPeriodicoAssinadoTest, ::testing::ValuesIn([] {
-      std::vector<Combinacao> v;
-      for (const Caso& caso : kCasos)
-        for (TVersaoeSocial ver : {TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02})
-          v.push_back({caso, ver});
-      return v;
-    }()),
-    [](const auto& info) {
-      return std::string(info.param.caso.nome) + "_" + TVersaoeSocialToStr(info.param.versao);
-    });
+    Eventos, EventoPeriodicoAssinadoTest, ::testing::ValuesIn(assinados::EmAmbasVersoes(kCasos)),
+    assinados::NomeDoCaso<::testing::TestParamInfo<assinados::Combinacao<TPeriodicos>>>);

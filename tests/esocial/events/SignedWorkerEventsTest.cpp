@@ -6,40 +6,14 @@
 #include "SaudeAfastamentoFixtures.h"
 #include "WorkerEventFixtures.h"
 
-#include "support/ComponenteAssinador.h"
+#include "GrupoAssinado.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <ostream>
-#include <string>
-
 namespace {
 
-struct Caso {
-  const char* nome;
-  TTipoEvento tipo;
-  std::function<TeSocialEvento&(TNaoPeriodicos&)> adiciona;
-};
-
-struct Combinacao {
-  Caso caso;
-  TVersaoeSocial versao;
-};
-
-void PrintTo(const Combinacao& c, std::ostream* os) {
-  *os << c.caso.nome << "_" << TVersaoeSocialToStr(c.versao);
-}
-
-template <class Lista, class Evento>
-std::function<TeSocialEvento&(TNaoPeriodicos&)> Adiciona(Lista TNaoPeriodicos::*lista,
-                                                         void (*preenche)(Evento&)) {
-  return [lista, preenche](TNaoPeriodicos& g) -> TeSocialEvento& {
-    Evento& e = (g.*lista).Add().Evento();
-    preenche(e);
-    return e;
-  };
-}
+using Caso = assinados::Caso<TNaoPeriodicos>;
+using assinados::Adiciona;
 
 const Caso kCasos[] = {
     {"S2190", TTipoEvento::teS2190, Adiciona(&TNaoPeriodicos::S2190, PreencheAdmPrelim)},
@@ -98,33 +72,15 @@ const Caso kCasos[] = {
      Adiciona(&TNaoPeriodicos::S3000, PreencheExclusaoAdmissao)},
 };
 
-class EventoTrabalhadorAssinadoTest : public ::testing::TestWithParam<Combinacao> {};
+class EventoTrabalhadorAssinadoTest
+    : public ::testing::TestWithParam<assinados::Combinacao<TNaoPeriodicos>> {};
 
 } // namespace
 
 TEST_P(EventoTrabalhadorAssinadoTest, SignsValidatesAndSavesACheckableFile) {
-  const Combinacao& c = GetParam();
-  testenv::ComponenteAssinador comp(c.versao);
-  TNaoPeriodicos grupo(comp.owner);
-  TeSocialEvento& evento = c.caso.adiciona(grupo);
-
-  ASSERT_NO_THROW(grupo.GerarXMLs());
-  EXPECT_EQ(evento.Gerador().ListaDeAlertas().size(), 0u)
-      << evento.Gerador().ListaDeAlertas().front();
-  grupo.SaveToFiles();
-  ASSERT_EQ(comp.owner.gerados.Count(), 1u);
-  EXPECT_EQ(comp.owner.gerados[0].TipoEvento, c.caso.tipo);
-  comp.VerificaArquivos();
+  assinados::GeraAssinaEVerifica(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Eventos, EventoTrabalhadorAssinadoTest, ::testing::ValuesIn([] {
-      std::vector<Combinacao> v;
-      for (const Caso& caso : kCasos)
-        for (TVersaoeSocial ver : {TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02})
-          v.push_back({caso, ver});
-      return v;
-    }()),
-    [](const auto& info) {
-      return std::string(info.param.caso.nome) + "_" + TVersaoeSocialToStr(info.param.versao);
-    });
+    Eventos, EventoTrabalhadorAssinadoTest, ::testing::ValuesIn(assinados::EmAmbasVersoes(kCasos)),
+    assinados::NomeDoCaso<::testing::TestParamInfo<assinados::Combinacao<TNaoPeriodicos>>>);
