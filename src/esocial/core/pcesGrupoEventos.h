@@ -41,6 +41,15 @@ protected:
   void Registrar(IEventoLista& Lista) { FListas.push_back(&Lista); }
   IZEVeeSocial& Owner() { return FOwner; }
 
+  // A list that joins its group when it is built, so the order of a group's list members is
+  // the group's order.
+  template <class Colecao> class TLista : public Colecao {
+  public:
+    explicit TLista(TeSocialGrupoEventos& Grupo) : Colecao(Grupo.Owner()) {
+      Grupo.Registrar(*this);
+    }
+  };
+
 private:
   IEventoLista* ListaDoTipo(TTipoEvento Tipo);
   template <class Ler> bool Carregar(bool Achou, TTipoEvento Tipo, Ler&& ler);

@@ -24,13 +24,6 @@
 #include "esocial/events/pcesS3000.h"
 
 class TNaoPeriodicos : public TeSocialGrupoEventos {
-  // A list that joins the group when it is built, so the members' order below is the
-  // group's order.
-  template <class Colecao> class TLista : public Colecao {
-  public:
-    explicit TLista(TNaoPeriodicos& Grupo) : Colecao(Grupo.Owner()) { Grupo.Registrar(*this); }
-  };
-
 public:
   explicit TNaoPeriodicos(IZEVeeSocial& AOwner) : TeSocialGrupoEventos(AOwner) {}
 

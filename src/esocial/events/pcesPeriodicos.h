@@ -18,13 +18,6 @@
 #include "esocial/events/pcesS1300.h"
 
 class TPeriodicos : public TeSocialGrupoEventos {
-  // A list that joins the group when it is built, so the members' order below is the
-  // group's order.
-  template <class Colecao> class TLista : public Colecao {
-  public:
-    explicit TLista(TPeriodicos& Grupo) : Colecao(Grupo.Owner()) { Grupo.Registrar(*this); }
-  };
-
 public:
   explicit TPeriodicos(IZEVeeSocial& AOwner) : TeSocialGrupoEventos(AOwner) {}
 
