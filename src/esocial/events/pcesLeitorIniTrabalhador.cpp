@@ -51,13 +51,19 @@ void LerInfoDeficiencia(const TLeitorIniEvento& ini, TInfoDeficiencia& def) {
   const std::string s = "infoDeficiencia";
   if (!ini.Presente(s, "defFisica"))
     return;
-  def.DefFisica = ini.Codigo(s, "defFisica", "S", StrTotpSimNao);
-  def.DefVisual = ini.Codigo(s, "defVisual", "S", StrTotpSimNao);
-  def.DefAuditiva = ini.Codigo(s, "defAuditiva", "S", StrTotpSimNao);
-  def.DefMental = ini.Codigo(s, "defMental", "S", StrTotpSimNao);
-  def.DefIntelectual = ini.Codigo(s, "defIntelectual", "S", StrTotpSimNao);
-  def.ReabReadap = ini.Codigo(s, "reabReadap", "S", StrTotpSimNao);
-  def.infoCota = ini.Codigo(s, "infoCota", "S", StrTotpSimNao);
+  // A flag the file leaves out or empty keeps its value: an "S" default would declare a
+  // disability nobody stated.
+  const auto flag = [&](const char* chave, tpSimNao& valor) {
+    if (ini.Presente(s, chave))
+      valor = ini.Codigo(s, chave, "", StrTotpSimNao);
+  };
+  flag("defFisica", def.DefFisica);
+  flag("defVisual", def.DefVisual);
+  flag("defAuditiva", def.DefAuditiva);
+  flag("defMental", def.DefMental);
+  flag("defIntelectual", def.DefIntelectual);
+  flag("reabReadap", def.ReabReadap);
+  flag("infoCota", def.infoCota);
   def.Observacao = ini.Texto(s, "observacao");
 }
 

@@ -51,11 +51,13 @@ TEST_F(LeituraTest, WeeklyHoursAreADecimal) {
 }
 
 TEST_F(LeituraTest, KeysNobodyGaveLeaveTheirFieldsEmpty) {
-  const TEvtAdmissao& e = Admissao("[trabalhador]\r\nnmTrab=ANA\r\n"
-                                   "[nascimento]\r\ndtNascto=02/01/1990\r\n"
-                                   "[CTPS]\r\nnrCtps=123\r\n"
-                                   "[trabEstrangeiro]\r\ndtChegada=01/02/2005\r\n"
-                                   "[contato]\r\nfonePrinc=3133334444\r\n");
+  const TEvtAdmissao& e =
+      Admissao("[trabalhador]\r\nnmTrab=ANA\r\n"
+               "[nascimento]\r\ndtNascto=02/01/1990\r\n"
+               "[CTPS]\r\nnrCtps=123\r\n"
+               "[trabEstrangeiro]\r\ndtChegada=01/02/2005\r\n"
+               "[contato]\r\nfonePrinc=3133334444\r\n"
+               "[infoDeficiencia]\r\ndefFisica=S\r\ndefVisual=\r\ninfoCota=S\r\n");
   const TTrabalhador& t = e.Trabalhador;
   EXPECT_EQ(t.EstCiv, 0);
   EXPECT_EQ(t.GrauInstr, "");
@@ -69,6 +71,13 @@ TEST_F(LeituraTest, KeysNobodyGaveLeaveTheirFieldsEmpty) {
   EXPECT_EQ(t.Contato.EmailAlternat, "");
   EXPECT_NE(SaidaXml(e).find("<contato><fonePrinc>3133334444</fonePrinc></contato>"),
             std::string::npos);
+  // Only the disabilities the file names are declared.
+  EXPECT_NE(SaidaXml(e).find("<infoDeficiencia><defFisica>S</defFisica><defVisual>N</defVisual>"
+                             "<defAuditiva>N</defAuditiva><defMental>N</defMental>"
+                             "<defIntelectual>N</defIntelectual><reabReadap>N</reabReadap>"
+                             "<infoCota>S</infoCota>"),
+            std::string::npos)
+      << SaidaXml(e);
 
   // Without the principal phone the section is not read at all.
   const TEvtAdmissao& sem = Admissao("[contato]\r\nemailPrinc=a@b.com\r\n");
