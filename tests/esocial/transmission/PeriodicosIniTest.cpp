@@ -131,6 +131,9 @@ TEST_F(PeriodicoIniLeituraTest, PgtosReadsEachPaymentWithItsOwnGroups) {
   EXPECT_EQ(fl.indPagtoTt, tpSimNao::tpNao);
   EXPECT_EQ(fl.retPagtoTot()[0].penAlim()[0].nmBenefic, "ANA DA CONCEIÇÃO");
   EXPECT_EQ(fl.infoPgtoParc()[0].matricula, "000123");
+  // The flag is also read under its tag's name.
+  ASSERT_EQ(e.IdeBenef.InfoPgto[0].detPgtoFl().Count(), 2u);
+  EXPECT_EQ(e.IdeBenef.InfoPgto[0].detPgtoFl()[1].indPagtoTt, tpSimNao::tpNao);
   const pcesS1210::TInfoPgtoItem& ben = e.IdeBenef.InfoPgto[1];
   EXPECT_EQ(ben.TpPgto, tpTpPgto::tpPgtoBenefPrev1207);
   EXPECT_FALSE(ben.detPgtoFlInst());

@@ -89,9 +89,9 @@ TEST_F(ProducaoControleIniTest, CasualWorkAndUnionContributionsReadTheirLists) {
 
   const TEvtContrSindPatr& sind = p.S1300[0].EvtContrSindPatr();
   ASSERT_EQ(sind.ContribSind.Count(), 2u);
-  // The kind is read under the key the payroll product writes; the tag's name is not a key.
+  // The kind is read under the tag's name and under the key the payroll product writes.
   EXPECT_EQ(sind.ContribSind[0].tpContribSind, tpTpContribSind::csContribAssociativa);
-  EXPECT_EQ(sind.ContribSind[1].tpContribSind, tpTpContribSind::csContribSindical);
+  EXPECT_EQ(sind.ContribSind[1].tpContribSind, tpTpContribSind::csContribAssistencial);
   EXPECT_DOUBLE_EQ(sind.ContribSind[0].vlrContribSind, 350.25);
 }
 
