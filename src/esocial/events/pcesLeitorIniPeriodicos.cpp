@@ -16,6 +16,11 @@ void LerCabecalhoPeriodico(const TLeitorIniEvento& Ini, const std::string& Secao
   LerApuracao(Ini, IdeEvento);
 }
 
+std::string ChaveOuAntiga(const TLeitorIniEvento& Ini, const std::string& Secao,
+                          const std::string& Chave, const std::string& Antiga) {
+  return Ini.Presente(Secao, Chave) ? Chave : Antiga;
+}
+
 std::string Posicao(const std::string& Secao, std::size_t Digitos) {
   return Secao.substr(Secao.size() - Digitos);
 }

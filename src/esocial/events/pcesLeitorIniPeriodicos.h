@@ -14,6 +14,11 @@ void LerCabecalhoPeriodico(const TLeitorIniEvento& Ini, const std::string& Secao
                            TeSocial& Evento, TIdeEvento3& IdeEvento, TIdeEmpregador& IdeEmpregador,
                            TEmpregador TipoEmpregador);
 
+// The key under the tag's name when the section gives it, else under the older name that
+// the payroll product's files still use.
+std::string ChaveOuAntiga(const TLeitorIniEvento& Ini, const std::string& Secao,
+                          const std::string& Chave, const std::string& Antiga);
+
 // The last Digitos characters of a numbered section's name: the item's own position.
 std::string Posicao(const std::string& Secao, std::size_t Digitos);
 

@@ -164,6 +164,14 @@ void TEvtRemun::GerarInfoComplCont(const TInfoComplCont& info) {
 
 namespace {
 
+// The convocations "infoTrabInterm" + Posicoes + item: the statement's in 02_04_01, each
+// remuneration item's in 02_04_02.
+void LerInfoTrabInterm(const TLeitorIniEvento& ini, const std::string& Posicoes,
+                       TInfoTrabIntermCollection& lista) {
+  ini.Lista("infoTrabInterm" + Posicoes, 2, "codConv",
+            [&](const std::string&, const std::string& c) { lista.Add().codConv = c; });
+}
+
 void LerRemunPer(const TLeitorIniEvento& ini, const std::string& nome, const std::string& sufixo,
                  TRemunPer1200Collection& lista, bool LeSaude) {
   ini.Lista(nome + sufixo, 1, "matricula", [&](const std::string& s, const std::string& v) {
@@ -178,6 +186,7 @@ void LerRemunPer(const TLeitorIniEvento& ini, const std::string& nome, const std
       LerSaudeColet(ini, sr, rem);
     if (ini.Presente("infoAgNocivo" + sr, "grauExp"))
       rem.infoAgNocivo().grauExp = ini.Codigo("infoAgNocivo" + sr, "grauExp", "1", StrTotpGrauExp);
+    LerInfoTrabInterm(ini, sr, rem.infoTrabInterm);
   });
 }
 
@@ -221,6 +230,17 @@ void LerIdeADC(const TLeitorIniEvento& ini, const std::string& sd, TDMDevCollect
   });
 }
 
+// 02_04_02 gives the occupation with each statement rather than with the worker.
+void LerInfoComplCont(const TLeitorIniEvento& ini, const std::string& s, TDMDevCollectionItem& dm) {
+  if (!ini.Presente(s, "codCBO"))
+    return;
+  TInfoComplCont& c = dm.infoComplCont();
+  c.codCBO = ini.Texto(s, "codCBO");
+  if (ini.Presente(s, "natAtividade"))
+    c.natAtividade = ini.Codigo(s, "natAtividade", "1", StrTotpNatAtividade);
+  c.qtdDiasTrab = ini.Inteiro(s, "qtdDiasTrab");
+}
+
 void LerDmDev(const TLeitorIniEvento& ini, TDMDevCollection& lista) {
   ini.Lista("dmDev", 2, "ideDmDev", [&](const std::string& s, const std::string& v) {
     TDMDevCollectionItem& dm = lista.Add();
@@ -230,9 +250,8 @@ void LerDmDev(const TLeitorIniEvento& ini, TDMDevCollection& lista) {
     LerIdeEstabLot(
         ini, sd, [&]() -> TIdeEstabLotCollection& { return dm.infoPerApur().ideEstabLot; }, false);
     LerIdeADC(ini, sd, dm);
-    ini.Lista("infoTrabInterm" + sd, 2, "codConv", [&](const std::string&, const std::string& c) {
-      dm.infoTrabInterm.Add().codConv = c;
-    });
+    LerInfoTrabInterm(ini, sd, dm.infoTrabInterm);
+    LerInfoComplCont(ini, "infoComplCont" + sd, dm);
   });
 }
 
@@ -251,6 +270,10 @@ void LerIdeTrabalhador(const TLeitorIniEvento& ini, TeS1200IdeTrabalhador& trab)
       o.vlrRemunOE = ini.Decimal(s, "vlrRemunOE");
     });
   }
+
+  // Only 02_04_02 writes it; the days of an intermittent worker.
+  if (ini.Presente("infoInterm", "qtdDiasInterm"))
+    trab.infoInterm().qtdDiasInterm = ini.Inteiro("infoInterm", "qtdDiasInterm");
 
   if (ini.Presente("infoComplem", "nmTrab")) {
     TInfoComplem& c = trab.infoComplem();

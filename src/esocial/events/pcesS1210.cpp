@@ -172,7 +172,8 @@ void LerDetPgtoFl(const TLeitorIniEvento& ini, const std::string& ii, TInfoPgtoI
     TdetPgtoFlItem& det = pgto.detPgtoFl().Add();
     det.perRef = v;
     det.ideDmDev = ini.Texto(s, "ideDmDev");
-    det.indPagtoTt = ini.Codigo(s, "indPagtoTt", "S", StrTotpSimNao);
+    det.indPagtoTt =
+        ini.Codigo(s, ChaveOuAntiga(ini, s, "indPgtoTt", "indPagtoTt"), "S", StrTotpSimNao);
     det.vrLiq = ini.Decimal(s, "vrLiq");
     det.nrRecArq = ini.Texto(s, "nrRecArq");
     const std::string n = ii + Posicao(s, 3);

@@ -56,6 +56,12 @@ bool TEvtInfoComplPer::LerArqIni(const std::string& AIniString) {
               InfoAtivConcom().fatorMes = ini.Decimal(s, "fatorMes");
               InfoAtivConcom().fator13 = ini.Decimal(s, "fator13");
             });
+  // A Simples employer with concurrent activities need not have port operators: its own
+  // group gives the factors, and decides them.
+  if (ini.Presente("infoAtivConcom", "fatorMes") || ini.Presente("infoAtivConcom", "fator13")) {
+    InfoAtivConcom().fatorMes = ini.Decimal("infoAtivConcom", "fatorMes");
+    InfoAtivConcom().fator13 = ini.Decimal("infoAtivConcom", "fator13");
+  }
   GerarXML();
   return true;
 }

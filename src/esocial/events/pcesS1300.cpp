@@ -24,8 +24,8 @@ bool TEvtContrSindPatr::LerArqIni(const std::string& AIniString) {
   ini.Lista("contribSind", 3, "cnpjSindic", [&](const std::string& s, const std::string& v) {
     TContribSindItem& item = ContribSind.Add();
     item.cnpjSindic = v;
-    // The field's files name the kind after its type, not after the tag.
-    item.tpContribSind = ini.Codigo(s, "tpTpContribSind", "1", StrTotpTpContribSind);
+    item.tpContribSind = ini.Codigo(s, ChaveOuAntiga(ini, s, "tpContribSind", "tpTpContribSind"),
+                                    "1", StrTotpTpContribSind);
     item.vlrContribSind = ini.Decimal(s, "vlrContribSind");
   });
   GerarXML();

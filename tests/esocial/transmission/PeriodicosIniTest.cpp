@@ -114,9 +114,20 @@ TEST_F(PeriodicoIniLeituraTest, RemunReadsEveryListIntoItsPlace) {
   EXPECT_EQ(adc.tpAcConv, tpTpAcConv::tacConvencaoColTrab);
   EXPECT_EQ(adc.idePeriodo[0].ideEstabLot[0].remunPerAnt[0].infoAgNocivo().grauExp, tpGrauExp::ge1);
   EXPECT_EQ(dm.infoTrabInterm.Count(), 1u);
+  // What only the newer layout carries: the intermittent days, the statement's occupation
+  // and the convocations of each remuneration item.
+  EXPECT_EQ(e.ideTrabalhador.infoInterm().qtdDiasInterm, 12);
+  EXPECT_EQ(dm.infoComplCont().codCBO, "252105");
+  EXPECT_EQ(dm.infoComplCont().qtdDiasTrab, 22);
+  ASSERT_EQ(rem.infoTrabInterm.Count(), 1u);
+  EXPECT_EQ(rem.infoTrabInterm[0].codConv, "CONV-02");
+  ASSERT_EQ(adc.idePeriodo[0].ideEstabLot[0].remunPerAnt[0].infoTrabInterm.Count(), 1u);
+  EXPECT_EQ(adc.idePeriodo[0].ideEstabLot[0].remunPerAnt[0].infoTrabInterm[0].codConv, "CONV-03");
+  EXPECT_NE(e.XML().find("<infoComplCont><codCBO>252105</codCBO>"), std::string::npos);
   // Groups nobody gave stay absent: the second statement has no earlier periods and no
   // substitution of its contribution.
   EXPECT_FALSE(e.dmDev[1].infoPerAntInst());
+  EXPECT_FALSE(e.dmDev[1].infoComplContInst());
   EXPECT_EQ(e.dmDev[1].infoPerApur().ideEstabLot[0].remunPerApur[0].indSimples,
             tpIndSimples::idsNenhum);
   EXPECT_FALSE(e.dmDev[1].infoPerApur().ideEstabLot[0].remunPerApur[0].infoSaudeColetInst());
@@ -131,6 +142,9 @@ TEST_F(PeriodicoIniLeituraTest, PgtosReadsEachPaymentWithItsOwnGroups) {
   EXPECT_EQ(fl.indPagtoTt, tpSimNao::tpNao);
   EXPECT_EQ(fl.retPagtoTot()[0].penAlim()[0].nmBenefic, "ANA DA CONCEIÇÃO");
   EXPECT_EQ(fl.infoPgtoParc()[0].matricula, "000123");
+  // The flag is also read under its tag's name.
+  ASSERT_EQ(e.IdeBenef.InfoPgto[0].detPgtoFl().Count(), 2u);
+  EXPECT_EQ(e.IdeBenef.InfoPgto[0].detPgtoFl()[1].indPagtoTt, tpSimNao::tpNao);
   const pcesS1210::TInfoPgtoItem& ben = e.IdeBenef.InfoPgto[1];
   EXPECT_EQ(ben.TpPgto, tpTpPgto::tpPgtoBenefPrev1207);
   EXPECT_FALSE(ben.detPgtoFlInst());

@@ -89,9 +89,9 @@ TEST_F(ProducaoControleIniTest, CasualWorkAndUnionContributionsReadTheirLists) {
 
   const TEvtContrSindPatr& sind = p.S1300[0].EvtContrSindPatr();
   ASSERT_EQ(sind.ContribSind.Count(), 2u);
-  // The kind is read under the key the payroll product writes; the tag's name is not a key.
+  // The kind is read under the tag's name and under the key the payroll product writes.
   EXPECT_EQ(sind.ContribSind[0].tpContribSind, tpTpContribSind::csContribAssociativa);
-  EXPECT_EQ(sind.ContribSind[1].tpContribSind, tpTpContribSind::csContribSindical);
+  EXPECT_EQ(sind.ContribSind[1].tpContribSind, tpTpContribSind::csContribAssistencial);
   EXPECT_DOUBLE_EQ(sind.ContribSind[0].vlrContribSind, 350.25);
 }
 
@@ -114,6 +114,15 @@ TEST_F(ProducaoControleIniTest, ComplementTakesTheFactorsOfTheLastPortOperator) 
   EXPECT_FALSE(vazio.infoSubstPatrInst());
   EXPECT_FALSE(vazio.infoSubstPatrOpPortInst());
   EXPECT_FALSE(vazio.infoAtivConcomInst());
+
+  // An employer without port operators gives the factors in their own group, which decides.
+  ASSERT_TRUE(c.comp.Eventos().LoadFromStringINI(
+      Cabecalho("evtInfoComplPer") + "[infoAtivConcom]\r\nfatorMes=80\r\nfator13=20,5\r\n"));
+  TEvtInfoComplPer& concom = p.S1280[2].EvtInfoComplPer();
+  ASSERT_TRUE(concom.infoAtivConcomInst());
+  EXPECT_DOUBLE_EQ(concom.InfoAtivConcom().fatorMes, 80);
+  EXPECT_DOUBLE_EQ(concom.InfoAtivConcom().fator13, 20.5);
+  EXPECT_FALSE(concom.infoSubstPatrOpPortInst());
 }
 
 TEST_F(ProducaoControleIniTest, PeriodControlReadsTheResponsibleAndTheFlags) {
