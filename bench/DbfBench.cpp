@@ -117,14 +117,16 @@ uint64_t RawRead(const std::string& path) {
   return sum;
 }
 
-// Every value of every row, decoded.
+// Every value of every row, decoded; one value kept per field, as a reader of whole tables
+// would, so that text is decoded into storage already there.
 uint64_t VisitAll(const DbfTable& t) {
   uint64_t sum = 0;
-  const size_t n = t.fields().size();
+  std::vector<DbfValue> values(t.fields().size());
   t.Scan([&](const DbfRecord& r) {
-    for (size_t i = 0; i < n; ++i) {
-      DbfValue v = r.Get(i);
-      sum += v.kind() == DbfValue::Kind::Text ? v.asText().size()
+    for (size_t i = 0; i < values.size(); ++i) {
+      DbfValue& v = values[i];
+      r.GetInto(i, v);
+      sum += v.kind() == DbfValue::Kind::Text ? v.textView().size()
                                               : static_cast<uint64_t>(v.asNumber());
     }
   });

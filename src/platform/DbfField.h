@@ -74,7 +74,11 @@ public:
   // Conversions for readers who know what they want. A null gives "", 0, 0 and false.
   // A number asked of a text value parses it; text of a number formats it plainly.
   std::string asText() const;
-  double asNumber() const;
+  // The text of a Text value without a copy; empty for every other kind.
+  std::string_view textView() const { return text_; }
+  double asNumber() const {
+    return kind_ == Kind::Number || kind_ == Kind::Date ? number_ : otherAsNumber();
+  }
   int64_t asInteger() const;
   TDateTime asDate() const;
   bool asBool() const;
@@ -84,6 +88,9 @@ public:
   bool operator==(const DbfValue& o) const;
 
 private:
+  double otherAsNumber() const;
+  friend void DecodeFieldInto(const DbfFieldDef&, const char*, TCodePage, DbfValue&);
+
   DbfValue(Kind kind, std::string text, double number, int64_t integer)
       : kind_(kind), text_(std::move(text)), number_(number), integer_(integer) {}
 
@@ -96,6 +103,9 @@ private:
 // Decodes one field of a record. `field` points at the field's bytes. Memo fields are not
 // handled here (their text lives in the memo file).
 DbfValue DecodeField(const DbfFieldDef& def, const char* field, TCodePage page);
+// The same into `out`, reusing its text storage: a reader that keeps one value per field
+// decodes a whole table without allocating.
+void DecodeFieldInto(const DbfFieldDef& def, const char* field, TCodePage page, DbfValue& out);
 
 // Writes `value` into the field's bytes. Text longer than the field is cut to its width; a
 // number that does not fit its width, or a value of the wrong kind, throws EDbfError and

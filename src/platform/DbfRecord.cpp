@@ -59,10 +59,17 @@ DbfRecord::DbfRecord(std::shared_ptr<const DbfLayout> layout, std::string raw, u
 }
 
 DbfValue DbfRecord::Get(size_t index) const {
+  DbfValue v;
+  GetInto(index, v);
+  return v;
+}
+
+void DbfRecord::GetInto(size_t index, DbfValue& out) const {
   const DbfFieldDef& f = layout_->fields().at(index);
   if (f.type == DbfType::Memo)
-    return DbfValue::Text(memos_.at(index));
-  return DecodeField(f, raw_.data() + f.offset, layout_->codePage());
+    out = DbfValue::Text(memos_.at(index));
+  else
+    DecodeFieldInto(f, raw_.data() + f.offset, layout_->codePage(), out);
 }
 
 void DbfRecord::Set(size_t index, const DbfValue& value) {
