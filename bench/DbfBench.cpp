@@ -117,18 +117,16 @@ uint64_t RawRead(const std::string& path) {
   return sum;
 }
 
-// Every value of every row, decoded; one value kept per field, as a reader of whole tables
-// would, so that text is decoded into storage already there.
+// Every value of every row, decoded; one set of values kept for all rows, as a reader of whole
+// tables would, so that text is decoded into storage already there.
 uint64_t VisitAll(const DbfTable& t) {
   uint64_t sum = 0;
-  std::vector<DbfValue> values(t.fields().size());
+  std::vector<DbfValue> values;
   t.Scan([&](const DbfRecord& r) {
-    for (size_t i = 0; i < values.size(); ++i) {
-      DbfValue& v = values[i];
-      r.GetInto(i, v);
+    r.GetAllInto(values);
+    for (const DbfValue& v : values)
       sum += v.kind() == DbfValue::Kind::Text ? v.textView().size()
                                               : static_cast<uint64_t>(v.asNumber());
-    }
   });
   return sum;
 }

@@ -57,8 +57,8 @@ const HighHalf& tableOf(TCodePage page) {
 // The UTF-8 bytes of each of the 256 bytes of a page, worked out once: decoding is then one
 // lookup per byte, which matters when whole tables are read.
 struct Utf8Char {
-  unsigned char length;
   char bytes[3];
+  unsigned char length; // last, so that one 4-byte copy writes a character
 };
 using Utf8Table = std::array<Utf8Char, 256>;
 
@@ -110,11 +110,11 @@ std::string CodePageToUtf8(std::string_view bytes, TCodePage page) {
 void AppendCodePageAsUtf8(std::string& out, std::string_view bytes, TCodePage page) {
   const Utf8Table& table = utf8TableOf(page);
   std::size_t at = out.size();
-  out.resize(at + 3 * bytes.size()); // no character of these pages takes more
+  out.resize(at + 3 * bytes.size() + 1); // no character of these pages takes more than 3
   char* p = out.data() + at;
   for (char ch : bytes) {
     const Utf8Char& c = table[static_cast<unsigned char>(ch)];
-    std::memcpy(p, c.bytes, 3);
+    std::memcpy(p, &c, 4);
     p += c.length;
   }
   out.resize(static_cast<std::size_t>(p - out.data()));

@@ -26,26 +26,27 @@ std::string_view Trimmed(std::string_view s) {
 // digits as an integer over a power of ten that is itself exact, so the one division rounds
 // as from_chars does. Anything else is left to from_chars.
 bool ParsePlainDecimal(std::string_view s, double& out) {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  bool negative = !s.empty() && s.front() == '-';
-  size_t i = negative ? 1 : 0;
-  uint64_t digits = 0;
-  int count = 0, decimals = 0;
-  bool dot = false;
-  for (; i < s.size(); ++i) {
-    char c = s[i];
-    if (c == '.' && !dot) {
-      dot = true;
-      continue;
-    }
-    if (c < '0' || c > '9' || ++count > 18)
-      return false;
-    digits = digits * 10 + static_cast<uint64_t>(c - '0');
-    decimals += dot;
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  const char* p = s.data();
+  const char* end = p + s.size();
+  bool negative = p < end && *p == '-';
+  p += negative;
+  uint64_t digits = 0; // wraps harmlessly on overlong input, which the count refuses
+  auto run = [&] {
+    const char* from = p;
+    for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    return p - from;
+  };
+  auto count = run();
+  ptrdiff_t decimals = 0;
+  if (p < end && *p == '.') {
+    ++p;
+    decimals = run();
   }
-  if (count == 0 || digits > (uint64_t{1} << 53) || decimals > 22)
+  count += decimals;
+  if (p != end || count == 0 || count > 18 || digits > (uint64_t{1} << 53))
     return false;
   double v = static_cast<double>(digits) / kPow10[decimals];
   out = negative ? -v : v;
@@ -76,6 +77,11 @@ std::string FieldDesc(const DbfFieldDef& def) {
 }
 
 int64_t ReadLE(const char* p, int n) {
+  if (n == 4) { // the common case, in one load (little-endian hosts, as for B fields)
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
   uint64_t v = 0;
   for (int i = n - 1; i >= 0; --i)
     v = (v << 8) | static_cast<unsigned char>(p[i]);
@@ -339,6 +345,8 @@ struct Scalar {
 // Dates as they are nearly always stored, eight digits; anything else (blank, damaged) goes
 // the general way with its error message.
 Scalar DecodeDateField(const DbfFieldDef& def, std::string_view raw) {
+  if (raw == "        ")
+    return {};
   if (raw.size() != 8 || !std::all_of(raw.begin(), raw.end(), IsDigit)) {
     DbfValue v = DecodeDate(def, raw);
     return {v.kind(), v.asDate()};

@@ -77,7 +77,17 @@ public:
   // The text of a Text value without a copy; empty for every other kind.
   std::string_view textView() const { return text_; }
   double asNumber() const {
-    return kind_ == Kind::Number || kind_ == Kind::Date ? number_ : otherAsNumber();
+    switch (kind_) {
+    case Kind::Number:
+    case Kind::Date:
+    case Kind::DateTime:
+      return number_;
+    case Kind::Integer:
+    case Kind::Logical:
+      return static_cast<double>(integer_);
+    default:
+      return otherAsNumber();
+    }
   }
   int64_t asInteger() const;
   TDateTime asDate() const;
@@ -88,7 +98,7 @@ public:
   bool operator==(const DbfValue& o) const;
 
 private:
-  double otherAsNumber() const;
+  double otherAsNumber() const; // Currency, Text and Null
   friend void DecodeFieldInto(const DbfFieldDef&, const char*, TCodePage, DbfValue&);
 
   DbfValue(Kind kind, std::string text, double number, int64_t integer)

@@ -85,6 +85,18 @@ void DbfRecord::Set(size_t index, const DbfValue& value) {
   std::memcpy(raw_.data() + f.offset, bytes.data(), f.length);
 }
 
+void DbfRecord::GetAllInto(std::vector<DbfValue>& values) const {
+  const auto& fields = layout_->fields();
+  values.resize(fields.size());
+  const TCodePage page = layout_->codePage();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].type == DbfType::Memo)
+      values[i] = DbfValue::Text(memos_.at(i));
+    else
+      DecodeFieldInto(fields[i], raw_.data() + fields[i].offset, page, values[i]);
+  }
+}
+
 std::string_view DbfRecord::FieldBytes(size_t index) const {
   const DbfFieldDef& f = layout_->fields().at(index);
   return std::string_view(raw_).substr(f.offset, f.length);
