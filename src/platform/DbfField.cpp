@@ -342,15 +342,24 @@ struct Scalar {
   int64_t integer = 0;
 };
 
+// Kept out of line, so that the decoders of good fields stay small.
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseBytes(const DbfFieldDef& def, const char* why,
+                                                        std::string_view raw) {
+  Refuse(def, std::string(why) + " \"" + std::string(raw) + "\"");
+}
+
+[[gnu::noinline]] Scalar DecodeUnusualDate(const DbfFieldDef& def, std::string_view raw) {
+  DbfValue v = DecodeDate(def, raw);
+  return {v.kind(), v.asDate()};
+}
+
 // Dates as they are nearly always stored, eight digits; anything else (blank, damaged) goes
 // the general way with its error message.
 Scalar DecodeDateField(const DbfFieldDef& def, std::string_view raw) {
   if (raw == "        ")
     return {};
-  if (raw.size() != 8 || !std::all_of(raw.begin(), raw.end(), IsDigit)) {
-    DbfValue v = DecodeDate(def, raw);
-    return {v.kind(), v.asDate()};
-  }
+  if (raw.size() != 8 || !std::all_of(raw.begin(), raw.end(), IsDigit))
+    return DecodeUnusualDate(def, raw);
   auto num = [&](int from, int len) {
     int v = 0;
     for (int i = from; i < from + len; ++i)
@@ -362,7 +371,7 @@ Scalar DecodeDateField(const DbfFieldDef& def, std::string_view raw) {
   if (y == 0 && m == 0 && d == 0)
     return {};
   if (!TryEncodeDate(y, m, d, dt))
-    Refuse(def, "data inválida \"" + std::string(raw) + "\"");
+    RefuseBytes(def, "data inválida", raw);
   return {DbfValue::Kind::Date, dt};
 }
 
@@ -377,7 +386,7 @@ Scalar DecodeNumberField(const DbfFieldDef& def, std::string_view raw) {
     return {};
   double d = 0;
   if (!ParsePlainDecimal(raw.substr(from, to - from), d) && !ParseDouble(raw, d))
-    Refuse(def, "número inválido \"" + std::string(raw) + "\"");
+    RefuseBytes(def, "número inválido", raw);
   return {DbfValue::Kind::Number, d};
 }
 
