@@ -279,26 +279,14 @@ std::string DbfValue::asText() const {
 }
 
 double DbfValue::otherAsNumber() const {
-  switch (kind_) {
-  case Kind::Number:
-  case Kind::Date:
-  case Kind::DateTime:
-    return number_;
-  case Kind::Integer:
-  case Kind::Logical:
-    return static_cast<double>(integer_);
-  case Kind::Currency:
+  if (kind_ == Kind::Currency)
     return integer_ / 10000.0;
-  case Kind::Text: {
-    double d = 0;
-    if (!ParseDouble(text_, d) && !Trimmed(text_).empty())
-      throw EDbfError("\"" + text_ + "\" não é um número");
-    return d;
-  }
-  case Kind::Null:
-    break;
-  }
-  return 0;
+  if (kind_ != Kind::Text)
+    return 0;
+  double d = 0;
+  if (!ParseDouble(text_, d) && !Trimmed(text_).empty())
+    throw EDbfError("\"" + text_ + "\" não é um número");
+  return d;
 }
 
 int64_t DbfValue::asInteger() const {
