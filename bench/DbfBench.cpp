@@ -117,16 +117,16 @@ uint64_t RawRead(const std::string& path) {
   return sum;
 }
 
-// Every value of every row, decoded.
+// Every value of every row, decoded; one set of values kept for all rows, as a reader of whole
+// tables would, so that text is decoded into storage already there.
 uint64_t VisitAll(const DbfTable& t) {
   uint64_t sum = 0;
-  const size_t n = t.fields().size();
+  std::vector<DbfValue> values;
   t.Scan([&](const DbfRecord& r) {
-    for (size_t i = 0; i < n; ++i) {
-      DbfValue v = r.Get(i);
-      sum += v.kind() == DbfValue::Kind::Text ? v.asText().size()
+    r.GetAllInto(values);
+    for (const DbfValue& v : values)
+      sum += v.kind() == DbfValue::Kind::Text ? v.textView().size()
                                               : static_cast<uint64_t>(v.asNumber());
-    }
   });
   return sum;
 }

@@ -3,6 +3,7 @@
 #include "platform/Utf8.h"
 
 #include <array>
+#include <cstring>
 
 namespace platform {
 
@@ -53,6 +54,31 @@ const HighHalf& tableOf(TCodePage page) {
   return page == TCodePage::cp850 ? kCp850 : kCp1252;
 }
 
+// The UTF-8 bytes of each of the 256 bytes of a page, worked out once: decoding is then one
+// lookup per byte, which matters when whole tables are read.
+struct Utf8Char {
+  char bytes[3];
+  unsigned char length; // last, so that one 4-byte copy writes a character
+};
+using Utf8Table = std::array<Utf8Char, 256>;
+
+Utf8Table buildUtf8Table(const HighHalf& high) {
+  Utf8Table t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    std::string s;
+    Utf8Append(s, b < 0x80 ? char32_t(b) : char32_t(high[b - 0x80]));
+    t[b].length = static_cast<unsigned char>(s.size());
+    s.copy(t[b].bytes, s.size());
+  }
+  return t;
+}
+
+const Utf8Table& utf8TableOf(TCodePage page) {
+  static const Utf8Table cp850 = buildUtf8Table(kCp850);
+  static const Utf8Table cp1252 = buildUtf8Table(kCp1252);
+  return page == TCodePage::cp850 ? cp850 : cp1252;
+}
+
 constexpr char32_t kInvalid = 0xFFFFFFFF;
 
 // The code point that starts at s[i]; advances i past it. A malformed byte gives kInvalid and
@@ -76,14 +102,22 @@ char encodeChar(char32_t cp, const HighHalf& table) {
 } // namespace
 
 std::string CodePageToUtf8(std::string_view bytes, TCodePage page) {
-  const HighHalf& table = tableOf(page);
   std::string out;
-  out.reserve(bytes.size());
-  for (char ch : bytes) {
-    auto b = static_cast<unsigned char>(ch);
-    Utf8Append(out, b < 0x80 ? b : table[b - 0x80]);
-  }
+  AppendCodePageAsUtf8(out, bytes, page);
   return out;
+}
+
+void AppendCodePageAsUtf8(std::string& out, std::string_view bytes, TCodePage page) {
+  const Utf8Table& table = utf8TableOf(page);
+  std::size_t at = out.size();
+  out.resize(at + 3 * bytes.size() + 1); // no character of these pages takes more than 3
+  char* p = out.data() + at;
+  for (char ch : bytes) {
+    const Utf8Char& c = table[static_cast<unsigned char>(ch)];
+    std::memcpy(p, &c, 4);
+    p += c.length;
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::string Utf8ToCodePage(std::string_view utf8, TCodePage page) {

@@ -14,6 +14,8 @@ enum class TCodePage { cp1252, cp850 };
 // Every byte maps to one character (bytes the page leaves undefined map to the C1 control of
 // the same number), so decoding never fails.
 std::string CodePageToUtf8(std::string_view bytes, TCodePage page);
+// The same, appended to `out` (whose storage a caller decoding many values can reuse).
+void AppendCodePageAsUtf8(std::string& out, std::string_view bytes, TCodePage page);
 
 // A character the page cannot hold, or a malformed UTF-8 byte, becomes "?".
 std::string Utf8ToCodePage(std::string_view utf8, TCodePage page);

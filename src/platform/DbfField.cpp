@@ -22,12 +22,45 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
+// Plain decimals ("-1234.56"), as numeric fields hold them, whose digits fit in 53 bits: the
+// digits as an integer over a power of ten that is itself exact, so the one division rounds
+// as from_chars does. Anything else is left to from_chars.
+bool ParsePlainDecimal(std::string_view s, double& out) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  const char* p = s.data();
+  const char* end = p + s.size();
+  bool negative = p < end && *p == '-';
+  p += negative;
+  uint64_t digits = 0; // wraps harmlessly on overlong input, which the count refuses
+  auto run = [&] {
+    const char* from = p;
+    for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    return p - from;
+  };
+  auto count = run();
+  ptrdiff_t decimals = 0;
+  if (p < end && *p == '.') {
+    ++p;
+    decimals = run();
+  }
+  count += decimals;
+  if (p != end || count == 0 || count > 18 || digits > (uint64_t{1} << 53))
+    return false;
+  double v = static_cast<double>(digits) / kPow10[decimals];
+  out = negative ? -v : v;
+  return true;
+}
+
 bool ParseDouble(std::string_view s, double& out) {
   s = Trimmed(s);
   if (!s.empty() && s.front() == '+')
     s.remove_prefix(1);
   if (s.empty())
     return false;
+  if (ParsePlainDecimal(s, out))
+    return true;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size();
 }
@@ -44,6 +77,11 @@ std::string FieldDesc(const DbfFieldDef& def) {
 }
 
 int64_t ReadLE(const char* p, int n) {
+  if (n == 4) { // the common case, in one load (little-endian hosts, as for B fields)
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
   uint64_t v = 0;
   for (int i = n - 1; i >= 0; --i)
     v = (v << 8) | static_cast<unsigned char>(p[i]);
@@ -78,14 +116,6 @@ DbfValue DecodeDate(const DbfFieldDef& def, std::string_view s) {
       !TryEncodeDate(y, m, d, dt))
     Refuse(def, "data inválida \"" + std::string(s) + "\"");
   return DbfValue::Date(dt);
-}
-
-DbfValue DecodeDateTime(const char* p) {
-  if (AllBytes(p, 8, '\0') || AllBytes(p, 8, ' '))
-    return {};
-  int64_t julian = ReadLE(p, 4);
-  int64_t ms = ReadLE(p + 4, 4);
-  return DbfValue::DateTime(static_cast<double>(julian - kJulianOfDayZero) + ms / kMsPerDay);
 }
 
 // Rounds the decimal text of `v` half away from zero, as money is rounded, working on the
@@ -248,27 +278,15 @@ std::string DbfValue::asText() const {
   return {};
 }
 
-double DbfValue::asNumber() const {
-  switch (kind_) {
-  case Kind::Number:
-  case Kind::Date:
-  case Kind::DateTime:
-    return number_;
-  case Kind::Integer:
-  case Kind::Logical:
-    return static_cast<double>(integer_);
-  case Kind::Currency:
+double DbfValue::otherAsNumber() const {
+  if (kind_ == Kind::Currency)
     return integer_ / 10000.0;
-  case Kind::Text: {
-    double d = 0;
-    if (!ParseDouble(text_, d) && !Trimmed(text_).empty())
-      throw EDbfError("\"" + text_ + "\" não é um número");
-    return d;
-  }
-  case Kind::Null:
-    break;
-  }
-  return 0;
+  if (kind_ != Kind::Text)
+    return 0;
+  double d = 0;
+  if (!ParseDouble(text_, d) && !Trimmed(text_).empty())
+    throw EDbfError("\"" + text_ + "\" não é um número");
+  return d;
 }
 
 int64_t DbfValue::asInteger() const {
@@ -299,54 +317,173 @@ std::string FormatNumber(double v, int decimals) {
   return RoundedDecimal(v, decimals);
 }
 
-DbfValue DecodeField(const DbfFieldDef& def, const char* field, TCodePage page) {
-  std::string_view raw(field, def.length);
-  switch (def.type) {
-  case DbfType::Character: {
-    size_t n = raw.size();
-    while (n > 0 && (raw[n - 1] == ' ' || raw[n - 1] == '\0'))
-      --n;
-    std::string_view text = raw.substr(0, n);
-    // Most text is plain ASCII, the same in every page and in UTF-8.
-    bool ascii = std::all_of(text.begin(), text.end(),
-                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return DbfValue::Text(ascii ? std::string(text) : CodePageToUtf8(text, page));
-  }
-  case DbfType::Numeric:
-  case DbfType::Float: {
-    if (Trimmed(raw).empty())
-      return {};
-    double d = 0;
-    if (!ParseDouble(raw, d))
-      Refuse(def, "número inválido \"" + std::string(raw) + "\"");
-    return DbfValue::Number(d);
-  }
-  case DbfType::Date:
-    return DecodeDate(def, raw);
-  case DbfType::Logical: {
-    char c = raw.empty() ? ' ' : raw[0];
-    if (std::strchr("TtYy", c) && c)
-      return DbfValue::Logical(true);
-    if (std::strchr("FfNn", c) && c)
-      return DbfValue::Logical(false);
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A decoded value other than text, built without touching a string.
+struct Scalar {
+  DbfValue::Kind kind = DbfValue::Kind::Null;
+  double number = 0;
+  int64_t integer = 0;
+};
+
+// Kept out of line, so that the decoders of good fields stay small.
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseBytes(const DbfFieldDef& def, const char* why,
+                                                        std::string_view raw) {
+  Refuse(def, std::string(why) + " \"" + std::string(raw) + "\"");
+}
+
+[[gnu::noinline]] Scalar DecodeUnusualDate(const DbfFieldDef& def, std::string_view raw) {
+  DbfValue v = DecodeDate(def, raw);
+  return {v.kind(), v.asDate()};
+}
+
+// Dates as they are nearly always stored, eight digits; anything else (blank, damaged) goes
+// the general way with its error message.
+Scalar DecodeDateField(const DbfFieldDef& def, std::string_view raw) {
+  if (raw == "        ")
     return {};
-  }
+  if (raw.size() != 8 || !std::all_of(raw.begin(), raw.end(), IsDigit))
+    return DecodeUnusualDate(def, raw);
+  auto num = [&](int from, int len) {
+    int v = 0;
+    for (int i = from; i < from + len; ++i)
+      v = v * 10 + (raw[i] - '0');
+    return v;
+  };
+  int y = num(0, 4), m = num(4, 2), d = num(6, 2);
+  TDateTime dt = 0;
+  if (y == 0 && m == 0 && d == 0)
+    return {};
+  if (!TryEncodeDate(y, m, d, dt))
+    RefuseBytes(def, "data inválida", raw);
+  return {DbfValue::Kind::Date, dt};
+}
+
+Scalar DecodeNumberField(const DbfFieldDef& def, std::string_view raw) {
+  // Trimmed by hand here as this is the commonest field of payroll tables.
+  size_t from = 0, to = raw.size();
+  while (from < to && (raw[from] == ' ' || raw[from] == '\0'))
+    ++from;
+  while (to > from && (raw[to - 1] == ' ' || raw[to - 1] == '\0'))
+    --to;
+  if (from == to)
+    return {};
+  double d = 0;
+  if (!ParsePlainDecimal(raw.substr(from, to - from), d) && !ParseDouble(raw, d))
+    RefuseBytes(def, "número inválido", raw);
+  return {DbfValue::Kind::Number, d};
+}
+
+Scalar DecodeDateTimeField(const char* p) {
+  if (AllBytes(p, 8, '\0') || AllBytes(p, 8, ' '))
+    return {};
+  int64_t julian = ReadLE(p, 4);
+  int64_t ms = ReadLE(p + 4, 4);
+  return {DbfValue::Kind::DateTime,
+          static_cast<double>(julian - kJulianOfDayZero) + ms / kMsPerDay};
+}
+
+uint64_t Load8(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// Text fields are mostly padding: it is skipped eight bytes at a time.
+size_t PaddedTextLength(const char* field, size_t n) {
+  constexpr uint64_t kSpaces = 0x2020202020202020;
+  while (n >= 8 && (Load8(field + n - 8) == kSpaces || Load8(field + n - 8) == 0))
+    n -= 8;
+  while (n > 0 && (field[n - 1] == ' ' || field[n - 1] == '\0'))
+    --n;
+  return n;
+}
+
+// Plain ASCII is the same in every page and in UTF-8, and most text is plain ASCII.
+bool IsAscii(std::string_view s) {
+  uint64_t bits = 0;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8)
+    bits |= Load8(s.data() + i);
+  for (; i < s.size(); ++i)
+    bits |= static_cast<unsigned char>(s[i]);
+  return (bits & 0x8080808080808080) == 0;
+}
+
+// Every type but Character (and Memo, whose text is not in the record).
+Scalar DecodeScalar(const DbfFieldDef& def, const char* field) {
+  using Kind = DbfValue::Kind;
+  switch (def.type) {
+  case DbfType::Numeric:
+  case DbfType::Float:
+    return DecodeNumberField(def, std::string_view(field, def.length));
+  case DbfType::Date:
+    return DecodeDateField(def, std::string_view(field, def.length));
+  case DbfType::Logical:
+    switch (field[0]) {
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
+      return {Kind::Logical, 0, 1};
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+      return {Kind::Logical, 0, 0};
+    default:
+      return {};
+    }
   case DbfType::Integer:
-    return DbfValue::Integer(ReadLE(field, 4));
+    return {Kind::Integer, 0, ReadLE(field, 4)};
   case DbfType::Currency:
-    return DbfValue::Currency(ReadLE(field, 8));
+    return {Kind::Currency, 0, ReadLE(field, 8)};
   case DbfType::DateTime:
-    return DecodeDateTime(field);
+    return DecodeDateTimeField(field);
   case DbfType::Double: {
     double d = 0;
     std::memcpy(&d, field, 8); // little-endian hosts only, as Debian's amd64 and arm64
-    return DbfValue::Number(d);
+    return {Kind::Number, d};
   }
+  case DbfType::Character:
   case DbfType::Memo:
   case DbfType::NullFlags:
     break;
   }
   return {};
+}
+
+} // namespace
+
+DbfValue DecodeField(const DbfFieldDef& def, const char* field, TCodePage page) {
+  DbfValue v;
+  DecodeFieldInto(def, field, page, v);
+  return v;
+}
+
+void DecodeFieldInto(const DbfFieldDef& def, const char* field, TCodePage page, DbfValue& out) {
+  if (def.type != DbfType::Character) {
+    Scalar v = DecodeScalar(def, field);
+    out.kind_ = v.kind;
+    out.number_ = v.number;
+    out.integer_ = v.integer;
+    out.text_.clear();
+    return;
+  }
+  std::string_view text(field, PaddedTextLength(field, def.length));
+  out.kind_ = DbfValue::Kind::Text;
+  out.number_ = 0;
+  out.integer_ = 0;
+  if (IsAscii(text)) {
+    out.text_.assign(text);
+  } else {
+    out.text_.clear();
+    AppendCodePageAsUtf8(out.text_, text, page);
+  }
 }
 
 void BlankField(const DbfFieldDef& def, char* field) {

@@ -74,7 +74,21 @@ public:
   // Conversions for readers who know what they want. A null gives "", 0, 0 and false.
   // A number asked of a text value parses it; text of a number formats it plainly.
   std::string asText() const;
-  double asNumber() const;
+  // The text of a Text value without a copy; empty for every other kind.
+  std::string_view textView() const { return text_; }
+  double asNumber() const {
+    switch (kind_) {
+    case Kind::Number:
+    case Kind::Date:
+    case Kind::DateTime:
+      return number_;
+    case Kind::Integer:
+    case Kind::Logical:
+      return static_cast<double>(integer_);
+    default:
+      return otherAsNumber();
+    }
+  }
   int64_t asInteger() const;
   TDateTime asDate() const;
   bool asBool() const;
@@ -84,6 +98,9 @@ public:
   bool operator==(const DbfValue& o) const;
 
 private:
+  double otherAsNumber() const; // Currency, Text and Null
+  friend void DecodeFieldInto(const DbfFieldDef&, const char*, TCodePage, DbfValue&);
+
   DbfValue(Kind kind, std::string text, double number, int64_t integer)
       : kind_(kind), text_(std::move(text)), number_(number), integer_(integer) {}
 
@@ -96,6 +113,9 @@ private:
 // Decodes one field of a record. `field` points at the field's bytes. Memo fields are not
 // handled here (their text lives in the memo file).
 DbfValue DecodeField(const DbfFieldDef& def, const char* field, TCodePage page);
+// The same into `out`, reusing its text storage: a reader that keeps one value per field
+// decodes a whole table without allocating.
+void DecodeFieldInto(const DbfFieldDef& def, const char* field, TCodePage page, DbfValue& out);
 
 // Writes `value` into the field's bytes. Text longer than the field is cut to its width; a
 // number that does not fit its width, or a value of the wrong kind, throws EDbfError and

@@ -59,10 +59,17 @@ DbfRecord::DbfRecord(std::shared_ptr<const DbfLayout> layout, std::string raw, u
 }
 
 DbfValue DbfRecord::Get(size_t index) const {
+  DbfValue v;
+  GetInto(index, v);
+  return v;
+}
+
+void DbfRecord::GetInto(size_t index, DbfValue& out) const {
   const DbfFieldDef& f = layout_->fields().at(index);
   if (f.type == DbfType::Memo)
-    return DbfValue::Text(memos_.at(index));
-  return DecodeField(f, raw_.data() + f.offset, layout_->codePage());
+    out = DbfValue::Text(memos_.at(index));
+  else
+    DecodeFieldInto(f, raw_.data() + f.offset, layout_->codePage(), out);
 }
 
 void DbfRecord::Set(size_t index, const DbfValue& value) {
@@ -76,6 +83,18 @@ void DbfRecord::Set(size_t index, const DbfValue& value) {
   std::string bytes(raw_.data() + f.offset, f.length);
   EncodeField(f, value, bytes.data(), layout_->codePage());
   std::memcpy(raw_.data() + f.offset, bytes.data(), f.length);
+}
+
+void DbfRecord::GetAllInto(std::vector<DbfValue>& values) const {
+  const auto& fields = layout_->fields();
+  values.resize(fields.size());
+  const TCodePage page = layout_->codePage();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].type == DbfType::Memo)
+      values[i] = DbfValue::Text(memos_.at(i));
+    else
+      DecodeFieldInto(fields[i], raw_.data() + fields[i].offset, page, values[i]);
+  }
 }
 
 std::string_view DbfRecord::FieldBytes(size_t index) const {

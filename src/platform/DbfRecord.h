@@ -66,6 +66,10 @@ public:
   // Typed values. Memo fields give their text. Unknown names throw EDbfError.
   DbfValue Get(std::string_view name) const { return Get(layout_->RequireField(name)); }
   DbfValue Get(size_t index) const;
+  // Get into `out`, reusing its storage: for readers that visit every value of many records.
+  void GetInto(size_t index, DbfValue& out) const;
+  // Every field's value, in field order, into `values` (sized to the fields), reusing it.
+  void GetAllInto(std::vector<DbfValue>& values) const;
   std::string GetText(std::string_view name) const { return Get(name).asText(); }
   double GetNumber(std::string_view name) const { return Get(name).asNumber(); }
   int64_t GetInteger(std::string_view name) const { return Get(name).asInteger(); }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
+#include <random>
+
 using namespace platform;
 
 namespace {
@@ -85,6 +89,90 @@ TEST(DbfField, DecodesBlanksAsNullAndBadBytesAsErrors) {
   EXPECT_EQ(DecodeField(Def(DbfType::Numeric, 4), " 007", TCodePage::cp850).asNumber(), 7);
   EXPECT_THROW(DecodeField(Def(DbfType::Numeric, 4), " ***", TCodePage::cp850), EDbfError);
   EXPECT_THROW(DecodeField(Def(DbfType::Date, 8), "20181301", TCodePage::cp850), EDbfError);
+}
+
+TEST(DbfField, DecodesDatesWhateverTheirDigits) {
+  EXPECT_TRUE(DecodeField(Def(DbfType::Date, 8), "00000000", TCodePage::cp850).isNull());
+  EXPECT_EQ(DecodeField(Def(DbfType::Date, 8), "20240229", TCodePage::cp850).asDate(),
+            EncodeDate(2024, 2, 29));
+  for (const char* bad : {"20230229", "20180700", "2018 701", "0000000x"})
+    EXPECT_THROW(DecodeField(Def(DbfType::Date, 8), bad, TCodePage::cp850), EDbfError) << bad;
+}
+
+// Numbers are read without from_chars when their digits allow it; the result must be the
+// very double from_chars gives, for every width and scale a field can have.
+TEST(DbfField, NumbersReadExactlyAsTheStandardParserReadsThem) {
+  std::mt19937_64 rng(850);
+  for (int n = 0; n < 20000; ++n) {
+    int digits = 1 + static_cast<int>(rng() % 19);
+    int decimals = static_cast<int>(rng() % std::min(digits, 9));
+    std::string text = rng() % 3 ? "" : "-";
+    for (int i = 0; i < digits; ++i) {
+      if (i == digits - decimals && decimals)
+        text += '.';
+      text += static_cast<char>('0' + rng() % 10);
+    }
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    std::string field = std::string(22 - text.size(), ' ') + text;
+    double got = DecodeField(Def(DbfType::Numeric, 22), field.data(), TCodePage::cp850).asNumber();
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+  }
+  struct Case {
+    const char* field;
+    double value;
+  };
+  for (Case c : {Case{"      .5", 0.5}, Case{"      5.", 5}, Case{"     +12", 12},
+                 Case{"  1.5e+3", 1500}, Case{"9007199254740993", 9007199254740992.0}})
+    EXPECT_EQ(DecodeField(Def(DbfType::Numeric, static_cast<uint8_t>(std::strlen(c.field))),
+                          c.field, TCodePage::cp850)
+                  .asNumber(),
+              c.value)
+        << c.field;
+  for (const char* bad : {"       -", "   1.2.3", "  --1   ", "   1 000"})
+    EXPECT_THROW(DecodeField(Def(DbfType::Numeric, 8), bad, TCodePage::cp850), EDbfError) << bad;
+}
+
+TEST(DbfField, TextLosesItsPaddingOnly) {
+  struct Case {
+    std::string field;
+    const char* text;
+  };
+  const Case cases[] = {
+      {std::string("Jos\x82 da Concei\x87\xC6o") + std::string(22, ' '), "José da Conceição"},
+      {std::string("Pouso Alegre") + std::string(20, '\0'), "Pouso Alegre"},
+      {std::string("a  b") + std::string(4, ' ') + std::string(4, '\0') + "        ", "a  b"},
+      {std::string("12345678") + std::string(8, ' '), "12345678"},
+      {"    x   ", "    x"},
+      {std::string(24, ' '), ""},
+      {std::string("ab\0 \0 \0 \0\0 ", 12), "ab"},
+      {std::string(7, ' ') + "\xC7" + std::string(8, ' '), "       Ã"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DecodeField(Def(DbfType::Character, static_cast<uint8_t>(c.field.size())),
+                          c.field.data(), TCodePage::cp850)
+                  .asText(),
+              c.text);
+}
+
+// A reader keeps one value per field and decodes every record into it.
+TEST(DbfField, DecodingIntoAUsedValueGivesWhatAFreshDecodeGives) {
+  const std::pair<DbfFieldDef, std::string> fields[] = {
+      {Def(DbfType::Character, 30), "Auxiliar de produ\x87\xC6o          "},
+      {Def(DbfType::Numeric, 8, 2), " 1234.56"},
+      {Def(DbfType::Character, 4), "MG  "},
+      {Def(DbfType::Date, 8), "        "},
+      {Def(DbfType::Logical, 1), "T"},
+      {Def(DbfType::Character, 3), "   "},
+      {Def(DbfType::Integer, 4), std::string("\xFF\xFF\xFF\xFF", 4)},
+  };
+  DbfValue reused;
+  for (int round = 0; round < 2; ++round)
+    for (const auto& [def, bytes] : fields) {
+      DecodeFieldInto(def, bytes.data(), TCodePage::cp850, reused);
+      EXPECT_EQ(reused, DecodeField(def, bytes.data(), TCodePage::cp850)) << bytes;
+      EXPECT_EQ(reused.textView(), reused.kind() == DbfValue::Kind::Text ? reused.asText() : "");
+    }
 }
 
 } // namespace

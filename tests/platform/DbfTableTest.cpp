@@ -101,6 +101,14 @@ TEST_P(DbfFlavors, TablesPythonWritesReadTheSameWithUs) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].GetText("nome"), "José Conceição");
   EXPECT_EQ(rows[1].recno(), 3u);
+  // Reading whole rows into kept values gives what reading field by field gives.
+  std::vector<DbfValue> values;
+  for (const auto& r : rows) {
+    r.GetAllInto(values);
+    ASSERT_EQ(values.size(), r.fields().size());
+    for (size_t i = 0; i < values.size(); ++i)
+      EXPECT_EQ(values[i], r.Get(i)) << r.fields()[i].name;
+  }
 }
 
 TEST_P(DbfFlavors, TablesWeWriteReadTheSameWithPython) {
