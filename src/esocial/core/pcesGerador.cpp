@@ -51,9 +51,13 @@ std::string LinhasCrLf(const std::string& texto) {
 
 // Declarations other than the UTF-8 one the events carry are dropped from the stored text.
 std::string SemDeclaracoesAvulsas(const std::string& assinado) {
-  std::string r = platform::ReplaceAll(
-      assinado, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>", "");
-  return platform::ReplaceAll(r, "<?xml version=\"1.0\"?>", "");
+  const char* const avulsas[] = {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>",
+                                 "<?xml version=\"1.0\"?>"};
+  std::string r = assinado;
+  for (const char* d : avulsas)
+    if (r.find(d) != std::string::npos) // the usual text has none: spare the copy
+      r = platform::ReplaceAll(r, d, "");
+  return r;
 }
 
 } // namespace
