@@ -84,6 +84,8 @@ bool TeSocialEvento::GerarXML() {
     GerarConteudo();
     Grupo("/" + nome);
     GerarFimeSocial();
+    // Thousands of events keep their written text: not the spare room it grew with.
+    FGerador.SetArquivoFormatoXML(std::string(FGerador.ArquivoFormatoXML()));
     AssinarEValidar(nome, TTipoEventoToSchema(TipoEvento()));
   } catch (const std::exception& e) {
     throw EZEVeeSocialException(PrefixoErro() + Id + "\r\n " + e.what());
