@@ -229,21 +229,16 @@ std::string Atributo(xmlNode* n, const char* nome) {
 // Serialises without rewriting anything the signature covers: empty elements as start and
 // end tags, no indentation; only the line break after the declaration and the final one go.
 std::string SerializarAssinado(xmlDoc* doc, bool semDeclaracao) {
-  xmlBufferPtr buf = xmlBufferCreate();
-  if (!buf)
-    throw EZEVeDFeException(kErroParse);
   int opcoes = XML_SAVE_NO_EMPTY;
   if (semDeclaracao)
     opcoes |= XML_SAVE_NO_DECL;
-  xmlSaveCtxtPtr save = xmlSaveToBuffer(buf, "UTF-8", opcoes);
+  // Written straight into the result: no intermediate buffer to copy from.
   std::string saida;
-  if (save) {
-    xmlSaveDoc(save, doc);
-    xmlSaveClose(save);
-    saida.assign(reinterpret_cast<const char*>(xmlBufferContent(buf)),
-                 static_cast<std::size_t>(xmlBufferLength(buf)));
-  }
-  xmlBufferFree(buf);
+  xmlSaveCtxtPtr save = xmlSaveToIO(EscreverEmString, nullptr, &saida, "UTF-8", opcoes);
+  if (!save)
+    throw EZEVeDFeException(kErroParse);
+  xmlSaveDoc(save, doc);
+  xmlSaveClose(save);
   if (!semDeclaracao && platform::StartsWith(saida, "<?")) {
     const std::size_t f = saida.find("?>");
     if (f != std::string::npos && saida.compare(f + 2, 1, "\n") == 0)
