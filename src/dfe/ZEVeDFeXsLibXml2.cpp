@@ -228,12 +228,15 @@ std::string Atributo(xmlNode* n, const char* nome) {
 
 // Serialises without rewriting anything the signature covers: empty elements as start and
 // end tags, no indentation; only the line break after the declaration and the final one go.
-std::string SerializarAssinado(xmlDoc* doc, bool semDeclaracao) {
+std::string SerializarAssinado(xmlDoc* doc, bool semDeclaracao, std::size_t tamanhoOriginal) {
   int opcoes = XML_SAVE_NO_EMPTY;
   if (semDeclaracao)
     opcoes |= XML_SAVE_NO_DECL;
   // Written straight into the result: no intermediate buffer to copy from.
   std::string saida;
+  // Room for the text and its signature at once: a text grown by doubling leaves holes in
+  // the heap of a run that keeps thousands of events.
+  saida.reserve(tamanhoOriginal + 8192);
   xmlSaveCtxtPtr save = xmlSaveToIO(EscreverEmString, nullptr, &saida, "UTF-8", opcoes);
   if (!save)
     throw EZEVeDFeException(kErroParse);
@@ -562,7 +565,7 @@ TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const std::string
   bool comDeclaracao = false;
   TDoc doc = AssinarDocumento(*this, FpDFeSSL, ConteudoXML, docElement, infElement, IdSignature,
                               IdAttr, comDeclaracao);
-  return SerializarAssinado(doc.get(), !comDeclaracao);
+  return SerializarAssinado(doc.get(), !comDeclaracao, ConteudoXML.size());
 }
 
 TDFeXMLAssinadoValidado TDFeSSLXmlSignLibXml2::AssinarEValidar(
@@ -575,7 +578,7 @@ TDFeXMLAssinadoValidado TDFeSSLXmlSignLibXml2::AssinarEValidar(
   TDoc doc = AssinarDocumento(*this, FpDFeSSL, ConteudoXML, docElement, infElement, IdSignature,
                               IdAttr, comDeclaracao);
   TDFeXMLAssinadoValidado r;
-  r.XML = SerializarAssinado(doc.get(), !comDeclaracao);
+  r.XML = SerializarAssinado(doc.get(), !comDeclaracao, ConteudoXML.size());
   TDFeSSL::ConferirArquivoSchema(ArqSchema);
   // The signed tree is what its text reads back as: validating it spares a second parse.
   r.Valido = ValidarDocumento(doc.get(), ArqSchema, r.MsgErro);
