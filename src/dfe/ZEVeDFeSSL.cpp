@@ -226,6 +226,18 @@ bool TDFeSSLXmlSignClass::Validar(const std::string&, const std::string&, std::s
   throw EZEVeDFeException("\"Validar\" não suportado em: " + ClassName());
 }
 
+TDFeXMLAssinadoValidado TDFeSSLXmlSignClass::AssinarEValidar(
+    const std::string& ConteudoXML, const std::string& docElement, const std::string& infElement,
+    const std::string& SignatureNode, const std::string& SelectionNamespaces,
+    const std::string& IdSignature, const std::string& IdAttr, const std::string& ArqSchema) {
+  TDFeXMLAssinadoValidado r;
+  r.XML = Assinar(ConteudoXML, docElement, infElement, SignatureNode, SelectionNamespaces,
+                  IdSignature, IdAttr);
+  TDFeSSL::ConferirArquivoSchema(ArqSchema);
+  r.Valido = Validar(r.XML, ArqSchema, r.MsgErro);
+  return r;
+}
+
 bool TDFeSSLXmlSignClass::VerificarAssinatura(const std::string&, std::string& MsgErro,
                                               const std::string&, const std::string&,
                                               const std::string&, const std::string&,
@@ -448,31 +460,68 @@ void TDFeSSL::SetSenha(const std::string& v) {
   DescarregarSeLido();
 }
 
+namespace {
+
+// The signed text keeps the caller's UTF-8 declaration, whatever the back-end wrote.
+void ManterDeclaracao(const std::string& original, std::string& assinado) {
+  if (!dfe::DeclaraUTF8(original))
+    return;
+  const std::string declaracao = dfe::PrimeiraDeclaracao(original);
+  if (declaracao.empty())
+    return;
+  std::size_t pos = 0;
+  const std::string atual = dfe::PrimeiraDeclaracao(assinado, &pos);
+  if (atual.empty())
+    assinado = declaracao + assinado;
+  else if (atual != declaracao)
+    assinado.replace(pos, atual.size(), declaracao);
+}
+
+} // namespace
+
+bool TDFeSSL::AlteradoAntesDeAssinar(const std::string& ConteudoXML, const std::string& docElement,
+                                     const std::string& infElement,
+                                     const std::string& SignatureNode,
+                                     const std::string& SelectionNamespaces,
+                                     const std::string& IdSignature, std::string& Alterado) const {
+  if (!FAntesDeAssinar)
+    return false;
+  Alterado = ConteudoXML;
+  FAntesDeAssinar(Alterado, docElement, infElement, SignatureNode, SelectionNamespaces,
+                  IdSignature);
+  return Alterado != ConteudoXML;
+}
+
 std::string TDFeSSL::Assinar(const std::string& ConteudoXML, const std::string& docElement,
                              const std::string& infElement, const std::string& SignatureNode,
                              const std::string& SelectionNamespaces, const std::string& IdSignature,
                              const std::string& IdAttr) {
-  const std::string declaracao =
-      dfe::DeclaraUTF8(ConteudoXML) ? dfe::PrimeiraDeclaracao(ConteudoXML) : std::string();
-
-  if (FAntesDeAssinar) {
-    std::string copia = ConteudoXML;
-    FAntesDeAssinar(copia, docElement, infElement, SignatureNode, SelectionNamespaces, IdSignature);
-    if (copia != ConteudoXML)
-      return copia;
-  }
+  std::string alterado;
+  if (AlteradoAntesDeAssinar(ConteudoXML, docElement, infElement, SignatureNode,
+                             SelectionNamespaces, IdSignature, alterado))
+    return alterado;
 
   std::string assinado = FSSLXmlSignClass->Assinar(
       ConteudoXML, docElement, infElement, SignatureNode, SelectionNamespaces, IdSignature, IdAttr);
-  if (!declaracao.empty()) {
-    std::size_t pos = 0;
-    const std::string atual = dfe::PrimeiraDeclaracao(assinado, &pos);
-    if (atual.empty())
-      assinado = declaracao + assinado;
-    else if (atual != declaracao)
-      assinado.replace(pos, atual.size(), declaracao);
-  }
+  ManterDeclaracao(ConteudoXML, assinado);
   return assinado;
+}
+
+TDFeXMLAssinadoValidado
+TDFeSSL::AssinarEValidar(const std::string& ConteudoXML, const std::string& docElement,
+                         const std::string& infElement, const std::string& SignatureNode,
+                         const std::string& SelectionNamespaces, const std::string& IdSignature,
+                         const std::string& IdAttr, const std::string& ArqSchema) {
+  TDFeXMLAssinadoValidado r;
+  if (AlteradoAntesDeAssinar(ConteudoXML, docElement, infElement, SignatureNode,
+                             SelectionNamespaces, IdSignature, r.XML)) {
+    r.Valido = Validar(r.XML, ArqSchema, r.MsgErro);
+    return r;
+  }
+  r = FSSLXmlSignClass->AssinarEValidar(ConteudoXML, docElement, infElement, SignatureNode,
+                                        SelectionNamespaces, IdSignature, IdAttr, ArqSchema);
+  ManterDeclaracao(ConteudoXML, r.XML);
+  return r;
 }
 
 std::string TDFeSSL::Enviar(const std::string& ConteudoXML, const std::string& AURL,
@@ -503,14 +552,18 @@ std::string TDFeSSL::EnviarPorThread(const std::string& ConteudoXML, const std::
   return envio.Response();
 }
 
-bool TDFeSSL::Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
-                      std::string& MsgErro) {
-  MsgErro.clear();
+void TDFeSSL::ConferirArquivoSchema(const std::string& ArqSchema) {
   if (ArqSchema.empty())
     throw EZEVeDFeException("Arquivo de Schema não especificado");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(ArqSchema, ec))
     throw EZEVeDFeException("Arquivo \r\n" + ArqSchema + "\r\n" + "Não encontrado");
+}
+
+bool TDFeSSL::Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
+                      std::string& MsgErro) {
+  MsgErro.clear();
+  ConferirArquivoSchema(ArqSchema);
   return FSSLXmlSignClass->Validar(ConteudoXML, ArqSchema, MsgErro);
 }
 

@@ -135,6 +135,13 @@ public:
                               const std::string& IdSignature, const std::string& IdAttr);
   virtual bool Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
                        std::string& MsgErro);
+  // Assinar, then Validar of the signed text; a back-end holding the parsed document validates
+  // that instead of reading its own output again.
+  virtual TDFeXMLAssinadoValidado
+  AssinarEValidar(const std::string& ConteudoXML, const std::string& docElement,
+                  const std::string& infElement, const std::string& SignatureNode,
+                  const std::string& SelectionNamespaces, const std::string& IdSignature,
+                  const std::string& IdAttr, const std::string& ArqSchema);
   virtual bool VerificarAssinatura(const std::string& ConteudoXML, std::string& MsgErro,
                                    const std::string& infElement, const std::string& SignatureNode,
                                    const std::string& SelectionNamespaces,
@@ -174,6 +181,14 @@ public:
   std::string Enviar(const std::string& ConteudoXML, const std::string& AURL,
                      const std::string& ASoapAction, const std::string& AMimeType = {});
   bool Validar(const std::string& ConteudoXML, const std::string& ArqSchema, std::string& MsgErro);
+  // Signs as Assinar does and validates the signed document as Validar does.
+  TDFeXMLAssinadoValidado
+  AssinarEValidar(const std::string& ConteudoXML, const std::string& docElement,
+                  const std::string& infElement, const std::string& SignatureNode,
+                  const std::string& SelectionNamespaces, const std::string& IdSignature,
+                  const std::string& IdAttr, const std::string& ArqSchema);
+  // Raises when the schema file is not named or not there.
+  static void ConferirArquivoSchema(const std::string& ArqSchema);
   bool VerificarAssinatura(const std::string& ConteudoXML, std::string& MsgErro,
                            const std::string& infElement = {},
                            const std::string& SignatureNode = {},
@@ -286,6 +301,12 @@ public:
   static std::mutex& SendLock();
 
 private:
+  // True, with the hook's text in Alterado, when AntesDeAssinar changed the document: that text
+  // is what the caller gets, unsigned by us.
+  bool AlteradoAntesDeAssinar(const std::string& ConteudoXML, const std::string& docElement,
+                              const std::string& infElement, const std::string& SignatureNode,
+                              const std::string& SelectionNamespaces,
+                              const std::string& IdSignature, std::string& Alterado) const;
   std::string EnviarPorThread(const std::string& ConteudoXML, const std::string& AURL,
                               const std::string& ASoapAction, const std::string& AMimeType);
   void DescarregarSeLido();

@@ -3,6 +3,8 @@
 // Choices of the signing and transport facade. Ordinals are stored in settings files, so the
 // order of the values is part of the interface.
 
+#include <string>
+
 enum class TSSLLib {
   libNone,
   libOpenSSL,
@@ -34,3 +36,10 @@ enum class TSSLDgst {
 };
 enum class TSSLHashOutput { outHexa, outBase64, outBinary };
 enum class TSSLTipoCertificado { tpcDesconhecido, tpcA1, tpcA3 };
+
+// A signed document and the schema's verdict on it.
+struct TDFeXMLAssinadoValidado {
+  std::string XML;
+  bool Valido = false;
+  std::string MsgErro; // the validator's message when not valid
+};

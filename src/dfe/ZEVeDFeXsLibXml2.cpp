@@ -158,7 +158,11 @@ std::string CanonizarNo(xmlDoc* doc, xmlNode* no) {
   xmlOutputBufferPtr buf = xmlOutputBufferCreateIO(EscreverEmString, nullptr, &saida, nullptr);
   if (!buf)
     throw EZEVeDFeException("Erro ao aplicar transformação C14N");
-  const int r = xmlC14NExecute(doc, VisivelNaSubarvore, no, XML_C14N_1_0, nullptr, 0, buf);
+  // The root alone in its document is the whole document: no node needs testing.
+  const bool documentoInteiro = no == xmlDocGetRootElement(doc) && doc->children == no && !no->next;
+  const int r = documentoInteiro
+                    ? xmlC14NExecute(doc, nullptr, nullptr, XML_C14N_1_0, nullptr, 0, buf)
+                    : xmlC14NExecute(doc, VisivelNaSubarvore, no, XML_C14N_1_0, nullptr, 0, buf);
   const int fechou = xmlOutputBufferClose(buf);
   if (r < 0 || fechou < 0 || saida.empty())
     throw EZEVeDFeException("Erro ao aplicar transformação C14N");
@@ -224,22 +228,20 @@ std::string Atributo(xmlNode* n, const char* nome) {
 
 // Serialises without rewriting anything the signature covers: empty elements as start and
 // end tags, no indentation; only the line break after the declaration and the final one go.
-std::string SerializarAssinado(xmlDoc* doc, bool semDeclaracao) {
-  xmlBufferPtr buf = xmlBufferCreate();
-  if (!buf)
-    throw EZEVeDFeException(kErroParse);
+std::string SerializarAssinado(xmlDoc* doc, bool semDeclaracao, std::size_t tamanhoOriginal) {
   int opcoes = XML_SAVE_NO_EMPTY;
   if (semDeclaracao)
     opcoes |= XML_SAVE_NO_DECL;
-  xmlSaveCtxtPtr save = xmlSaveToBuffer(buf, "UTF-8", opcoes);
+  // Written straight into the result: no intermediate buffer to copy from.
   std::string saida;
-  if (save) {
-    xmlSaveDoc(save, doc);
-    xmlSaveClose(save);
-    saida.assign(reinterpret_cast<const char*>(xmlBufferContent(buf)),
-                 static_cast<std::size_t>(xmlBufferLength(buf)));
-  }
-  xmlBufferFree(buf);
+  // Room for the text and its signature at once: a text grown by doubling leaves holes in
+  // the heap of a run that keeps thousands of events.
+  saida.reserve(tamanhoOriginal + 8192);
+  xmlSaveCtxtPtr save = xmlSaveToIO(EscreverEmString, nullptr, &saida, "UTF-8", opcoes);
+  if (!save)
+    throw EZEVeDFeException(kErroParse);
+  xmlSaveDoc(save, doc);
+  xmlSaveClose(save);
   if (!semDeclaracao && platform::StartsWith(saida, "<?")) {
     const std::size_t f = saida.find("?>");
     if (f != std::string::npos && saida.compare(f + 2, 1, "\n") == 0)
@@ -442,6 +444,26 @@ void GuardarUltimoErro(void* ctx, xmlErrorPtr e) {
   u->mensagem = e->message ? e->message : "";
 }
 
+bool ValidarDocumento(xmlDoc* doc, const std::string& ArqSchema, std::string& MsgErro) {
+  std::shared_ptr<xmlSchema> schema = SchemaCompilado(ArqSchema, MsgErro);
+  if (!schema)
+    return false;
+  xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(schema.get());
+  if (!vctxt) {
+    MsgErro = "Erro: Não foi possivel criar um contexto para o Schema";
+    return false;
+  }
+  TUltimoErro ultimo;
+  xmlSchemaSetValidStructuredErrors(vctxt, GuardarUltimoErro, &ultimo);
+  const int r = xmlSchemaValidateDoc(vctxt, doc);
+  xmlSchemaFreeValidCtxt(vctxt);
+  if (r == 0)
+    return true;
+  MsgErro = ultimo.houve ? std::to_string(ultimo.codigo) + " - " + ultimo.mensagem
+                         : "Erro indefinido, ao validar o Documento com o Schema";
+  return false;
+}
+
 } // namespace
 
 void TDFeSSLXmlSignLibXml2::AjustarNomeAssinatura(std::string& SignatureNode,
@@ -464,34 +486,19 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
     MsgErro = kErroParse;
     return false;
   }
-  std::shared_ptr<xmlSchema> schema = SchemaCompilado(ArqSchema, MsgErro);
-  if (!schema)
-    return false;
-  xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(schema.get());
-  if (!vctxt) {
-    MsgErro = "Erro: Não foi possivel criar um contexto para o Schema";
-    return false;
-  }
-  TUltimoErro ultimo;
-  xmlSchemaSetValidStructuredErrors(vctxt, GuardarUltimoErro, &ultimo);
-  const int r = xmlSchemaValidateDoc(vctxt, doc.get());
-  xmlSchemaFreeValidCtxt(vctxt);
-  if (r == 0)
-    return true;
-  MsgErro = ultimo.houve ? std::to_string(ultimo.codigo) + " - " + ultimo.mensagem
-                         : "Erro indefinido, ao validar o Documento com o Schema";
-  return false;
+  return ValidarDocumento(doc.get(), ArqSchema, MsgErro);
 }
 
-std::string
-TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const std::string& docElement,
-                               const std::string& infElement, const std::string& SignatureNode,
-                               const std::string& SelectionNamespaces,
-                               const std::string& IdSignature, const std::string& IdAttr) {
-  (void)SignatureNode;
-  (void)SelectionNamespaces;
+namespace {
+
+// The parsed document with its signature in place; comDeclaracao tells whether the text had a
+// UTF-8 declaration of its own.
+TDoc AssinarDocumento(TDFeSSLXmlSignLibXml2& back, TDFeSSL& ssl, const std::string& ConteudoXML,
+                      const std::string& docElement, const std::string& infElement,
+                      const std::string& IdSignature, const std::string& IdAttr,
+                      bool& comDeclaracao) {
   std::string xml = ConteudoXML;
-  const bool comDeclaracao = dfe::DeclaraUTF8(xml);
+  comDeclaracao = dfe::DeclaraUTF8(xml);
   if (!comDeclaracao) {
     std::size_t pos = 0;
     const std::string outra = dfe::PrimeiraDeclaracao(xml, &pos);
@@ -508,7 +515,7 @@ TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const std::string
   if (XmlContemAssinatura(xml)) {
     xmlNode* antiga = nullptr;
     try {
-      antiga = LocalizarNoAssinatura(doc.get(), infElement, *this);
+      antiga = LocalizarNoAssinatura(doc.get(), infElement, back);
     } catch (const EZEVeDFeException&) {
     }
     if (antiga) {
@@ -517,7 +524,7 @@ TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const std::string
     }
   }
 
-  const TSSLDgst dgst = FpDFeSSL.SSLDgst();
+  const TSSLDgst dgst = ssl.SSLDgst();
   // The Id is read from the signed element itself: the same letters inside a field's text are
   // no identifier.
   const std::string nomeAssinado =
@@ -528,7 +535,7 @@ TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const std::string
   const std::string URI = IdDoElemento(assinado, IdAttr);
   const std::string canonico =
       URI.empty() ? CanonizarElemento(doc.get(), docElement) : CanonizarNo(doc.get(), assinado);
-  const std::string digest = FpDFeSSL.CalcHash(canonico, dgst, TSSLHashOutput::outBase64, false);
+  const std::string digest = ssl.CalcHash(canonico, dgst, TSSLHashOutput::outBase64, false);
 
   xmlNode* sig =
       InserirModeloNoDocumento(doc.get(), MontarModeloAssinatura(URI, true, IdSignature, dgst));
@@ -538,12 +545,44 @@ TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const std::string
   if (!signedInfo)
     throw EZEVeDFeException("Nenhum elemento encontrado");
   const std::string assinatura =
-      FpDFeSSL.CalcHash(CanonizarNo(doc.get(), signedInfo), dgst, TSSLHashOutput::outBase64, true);
+      ssl.CalcHash(CanonizarNo(doc.get(), signedInfo), dgst, TSSLHashOutput::outBase64, true);
   DefinirConteudo(sig, "SignatureValue", assinatura, "Node SignatureValue não encontrado");
-  DefinirConteudo(sig, "X509Certificate", FpDFeSSL.DadosCertificado().DERBase64(),
+  DefinirConteudo(sig, "X509Certificate", ssl.DadosCertificado().DERBase64(),
                   "X509Certificate não encontrado");
 
-  return SerializarAssinado(doc.get(), !comDeclaracao);
+  return doc;
+}
+
+} // namespace
+
+std::string
+TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const std::string& docElement,
+                               const std::string& infElement, const std::string& SignatureNode,
+                               const std::string& SelectionNamespaces,
+                               const std::string& IdSignature, const std::string& IdAttr) {
+  (void)SignatureNode;
+  (void)SelectionNamespaces;
+  bool comDeclaracao = false;
+  TDoc doc = AssinarDocumento(*this, FpDFeSSL, ConteudoXML, docElement, infElement, IdSignature,
+                              IdAttr, comDeclaracao);
+  return SerializarAssinado(doc.get(), !comDeclaracao, ConteudoXML.size());
+}
+
+TDFeXMLAssinadoValidado TDFeSSLXmlSignLibXml2::AssinarEValidar(
+    const std::string& ConteudoXML, const std::string& docElement, const std::string& infElement,
+    const std::string& SignatureNode, const std::string& SelectionNamespaces,
+    const std::string& IdSignature, const std::string& IdAttr, const std::string& ArqSchema) {
+  (void)SignatureNode;
+  (void)SelectionNamespaces;
+  bool comDeclaracao = false;
+  TDoc doc = AssinarDocumento(*this, FpDFeSSL, ConteudoXML, docElement, infElement, IdSignature,
+                              IdAttr, comDeclaracao);
+  TDFeXMLAssinadoValidado r;
+  r.XML = SerializarAssinado(doc.get(), !comDeclaracao, ConteudoXML.size());
+  TDFeSSL::ConferirArquivoSchema(ArqSchema);
+  // The signed tree is what its text reads back as: validating it spares a second parse.
+  r.Valido = ValidarDocumento(doc.get(), ArqSchema, r.MsgErro);
+  return r;
 }
 
 bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,

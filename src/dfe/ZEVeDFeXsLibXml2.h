@@ -21,6 +21,11 @@ public:
                       const std::string& IdAttr) override;
   bool Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
                std::string& MsgErro) override;
+  TDFeXMLAssinadoValidado
+  AssinarEValidar(const std::string& ConteudoXML, const std::string& docElement,
+                  const std::string& infElement, const std::string& SignatureNode,
+                  const std::string& SelectionNamespaces, const std::string& IdSignature,
+                  const std::string& IdAttr, const std::string& ArqSchema) override;
   bool VerificarAssinatura(const std::string& ConteudoXML, std::string& MsgErro,
                            const std::string& infElement, const std::string& SignatureNode,
                            const std::string& SelectionNamespaces, const std::string& IdSignature,

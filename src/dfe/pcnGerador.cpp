@@ -181,9 +181,10 @@ void TGerador::wGrupo(const std::string& TAG, const std::string& ID, bool Identa
   if (Identar && fechamento)
     --FOpcoes.FNivelIdentacao;
   if (FOpcoes.FIdentarXML)
-    FArquivoFormatoXML += recuo() + "<" + TAG + ">\r\n";
-  else
-    FArquivoFormatoXML += "<" + TAG + ">";
+    FArquivoFormatoXML += recuo();
+  FArquivoFormatoXML += '<';
+  FArquivoFormatoXML += TAG;
+  FArquivoFormatoXML += FOpcoes.FIdentarXML ? ">\r\n" : ">";
   if (Identar && !fechamento)
     ++FOpcoes.FNivelIdentacao;
 }
@@ -321,8 +322,18 @@ void TGerador::escreverCampo(const TCampoFormatado& campo, const std::string& TA
   std::string conteudo = ParseTextoXML ? PrepararTextoXML(FOpcoes.FRetirarEspacos, campo.texto,
                                                           FOpcoes.FRetirarAcentos, true, ";")
                                        : campo.texto;
-  std::string elemento = "<" + TAG + atributo + ">" + conteudo + "</" + TAG + ">";
-  FArquivoFormatoXML += identar ? recuo() + elemento + "\r\n" : elemento;
+  // Appended piece by piece: thousands of fields per event make temporaries count.
+  std::string& xml = FArquivoFormatoXML;
+  if (identar)
+    xml += recuo();
+  xml += '<';
+  xml += TAG;
+  xml += atributo;
+  xml += '>';
+  xml += conteudo;
+  xml += "</";
+  xml += TAG;
+  xml += identar ? ">\r\n" : ">";
 }
 
 void TGerador::wAlerta(const std::string& ID, const std::string& TAG, const std::string& Descricao,

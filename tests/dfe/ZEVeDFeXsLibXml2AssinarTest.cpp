@@ -1,4 +1,5 @@
 #include "DfeTestSupport.h"
+#include "dfe/ZEVeDFeException.h"
 #include "dfe/ZEVeDFeSSL.h"
 #include "platform/Utf8.h"
 
@@ -324,4 +325,36 @@ TEST(Assinar, TwoThreadsSignAtOnce) {
     for (const std::string& xml : *lista)
       EXPECT_TRUE(verificador.Verificar(xml, msg)) << msg;
   }
+}
+
+// Signing and validating in one pass gives the text Assinar gives and the verdict and message
+// Validar gives on that text.
+TEST(AssinarEValidar, SameTextAndVerdictAsSigningThenValidating) {
+  struct Caso {
+    const char* nome;
+    std::string xml;
+    bool valido;
+  };
+  const std::string s1000 = SemAssinatura(S1000());
+  const Caso casos[] = {
+      {"valid event", s1000, true},
+      {"event outside the schema",
+       platform::ReplaceAll(s1000, "<classTrib>99</classTrib>", "<classTrib>999</classTrib>"),
+       false},
+      {"event without declaration", s1000.substr(s1000.find("<eSocial")), true},
+  };
+  Assinador a;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const TDFeXMLAssinadoValidado r = a.ssl.AssinarEValidar(c.xml, "eSocial", "evtInfoEmpregador",
+                                                            "", "", "", "ID", SchemaS1000());
+    EXPECT_EQ(r.Valido, c.valido) << r.MsgErro;
+    EXPECT_EQ(r.XML, a.Assinar(c.xml));
+    std::string msg;
+    EXPECT_EQ(r.Valido, a.ssl.Validar(r.XML, SchemaS1000(), msg));
+    EXPECT_EQ(r.MsgErro, msg);
+  }
+  EXPECT_THROW(a.ssl.AssinarEValidar(s1000, "eSocial", "evtInfoEmpregador", "", "", "", "ID",
+                                     SchemaS1000() + ".nenhum"),
+               EZEVeDFeException);
 }

@@ -24,6 +24,14 @@ public:
                std::string& MsgErro) override {
     return FSSL.Validar(ConteudoXML, ArqSchema, MsgErro);
   }
+  TDFeXMLAssinadoValidado
+  AssinarEValidar(const std::string& ConteudoXML, const std::string& docElement,
+                  const std::string& infElement, const std::string& SignatureNode,
+                  const std::string& SelectionNamespaces, const std::string& IdSignature,
+                  const std::string& IdAttr, const std::string& ArqSchema) override {
+    return FSSL.AssinarEValidar(ConteudoXML, docElement, infElement, SignatureNode,
+                                SelectionNamespaces, IdSignature, IdAttr, ArqSchema);
+  }
 
 private:
   TDFeSSL& FSSL;

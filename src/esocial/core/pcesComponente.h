@@ -33,6 +33,18 @@ public:
   // False with the validator's message in MsgErro when the document breaks the schema.
   virtual bool Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
                        std::string& MsgErro) = 0;
+  // Assinar, then Validar of the signed text; a facade may validate the document it signed.
+  virtual TDFeXMLAssinadoValidado
+  AssinarEValidar(const std::string& ConteudoXML, const std::string& docElement,
+                  const std::string& infElement, const std::string& SignatureNode,
+                  const std::string& SelectionNamespaces, const std::string& IdSignature,
+                  const std::string& IdAttr, const std::string& ArqSchema) {
+    TDFeXMLAssinadoValidado r;
+    r.XML = Assinar(ConteudoXML, docElement, infElement, SignatureNode, SelectionNamespaces,
+                    IdSignature, IdAttr);
+    r.Valido = Validar(r.XML, ArqSchema, r.MsgErro);
+    return r;
+  }
 };
 
 // One saved event file.

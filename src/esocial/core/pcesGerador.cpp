@@ -49,6 +49,17 @@ std::string LinhasCrLf(const std::string& texto) {
   return r;
 }
 
+// Declarations other than the UTF-8 one the events carry are dropped from the stored text.
+std::string SemDeclaracoesAvulsas(const std::string& assinado) {
+  const char* const avulsas[] = {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>",
+                                 "<?xml version=\"1.0\"?>"};
+  std::string r = assinado;
+  for (const char* d : avulsas)
+    if (r.find(d) != std::string::npos) // the usual text has none: spare the copy
+      r = platform::ReplaceAll(r, d, "");
+  return r;
+}
+
 } // namespace
 
 TeSocialEvento::TeSocialEvento(IZEVeeSocial& AZEVeeSocial) : FZEVeeSocial(AZEVeeSocial) {}
@@ -73,8 +84,9 @@ bool TeSocialEvento::GerarXML() {
     GerarConteudo();
     Grupo("/" + nome);
     GerarFimeSocial();
-    FXML = Assinar(FGerador.ArquivoFormatoXML(), nome);
-    Validar(TTipoEventoToSchema(TipoEvento()));
+    // Thousands of events keep their written text: not the spare room it grew with.
+    FGerador.SetArquivoFormatoXML(std::string(FGerador.ArquivoFormatoXML()));
+    AssinarEValidar(nome, TTipoEventoToSchema(TipoEvento()));
   } catch (const std::exception& e) {
     throw EZEVeeSocialException(PrefixoErro() + Id + "\r\n " + e.what());
   }
@@ -115,7 +127,8 @@ void TeSocialEvento::GerarInicioeSocial(const std::string& NomeEvento) {
   Grupo("eSocial xmlns=\"" + FNameSpaceURI + "\"");
 }
 
-std::string TeSocialEvento::Assinar(const std::string& XMLEvento, const std::string& NomeEvento) {
+void TeSocialEvento::PrepararAssinatura(const std::string& XMLEvento) {
+  SepararAssinado();
   const std::string inicio = platform::AsciiLower(XMLEvento.substr(0, 50));
   FXMLOriginal = inicio.find("encoding=\"utf-8\"") != std::string::npos
                      ? XMLEvento
@@ -130,17 +143,45 @@ std::string TeSocialEvento::Assinar(const std::string& XMLEvento, const std::str
       ssl.SSLXmlSignLib() != TSSLXmlSignLib::xsLibXml2)
     throw EZEVeeSocialException("Necessário DigestMethod Algorithm SHA256. use xsXmlSec ou "
                                 "xsLibXml2 na propriedade SSLXmlSignLib.");
+}
 
-  const std::string assinado = ssl.Assinar(FXMLOriginal, "eSocial", NomeEvento, "", "", "", "ID");
+std::string TeSocialEvento::Assinar(const std::string& XMLEvento, const std::string& NomeEvento) {
+  PrepararAssinatura(XMLEvento);
+  const std::string assinado =
+      FZEVeeSocial.SSL().Assinar(FXMLOriginal, "eSocial", NomeEvento, "", "", "", "ID");
   FXMLAssinado = assinado;
   FXMLOriginal = assinado;
+  return SemDeclaracoesAvulsas(assinado);
+}
 
-  std::string r = platform::ReplaceAll(
-      assinado, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>", "");
-  return platform::ReplaceAll(r, "<?xml version=\"1.0\"?>", "");
+void TeSocialEvento::SepararAssinado() {
+  if (!FAssinadoEmXML)
+    return;
+  FXMLAssinado = FXML;
+  FXMLOriginal = FXML;
+  FAssinadoEmXML = false;
+}
+
+void TeSocialEvento::GuardarAssinado(const std::string& Assinado) {
+  FXML = SemDeclaracoesAvulsas(Assinado);
+  FAssinadoEmXML = FXML == Assinado;
+  FXMLAssinado = FAssinadoEmXML ? std::string() : Assinado;
+  FXMLOriginal = FAssinadoEmXML ? std::string() : Assinado;
+}
+
+void TeSocialEvento::AssinarEValidar(const std::string& NomeEvento, TeSocialSchema Schema) {
+  PrepararAssinatura(FGerador.ArquivoFormatoXML());
+  const std::string stem = NomeSchema(Schema);
+  const TDFeXMLAssinadoValidado r =
+      FZEVeeSocial.SSL().AssinarEValidar(FXMLOriginal, "eSocial", NomeEvento, "", "", "", "ID",
+                                         FZEVeeSocial.PathSchemas() + stem + ".xsd");
+  GuardarAssinado(r.XML);
+  if (!r.Valido)
+    FalhaValidacao(stem, r.MsgErro);
 }
 
 void TeSocialEvento::SetXML(const std::string& AValue) {
+  SepararAssinado();
   FXML = AValue;
   if (platform::FindNoCaseAscii(AValue, "<signature") != std::string::npos)
     return;
@@ -151,17 +192,23 @@ void TeSocialEvento::SetXML(const std::string& AValue) {
   Validar(TTipoEventoToSchema(tipo));
 }
 
+std::string TeSocialEvento::NomeSchema(TeSocialSchema Schema) const {
+  return TeSocialSchemaToStr(Schema) + "-v" + TVersaoeSocialToStr(FZEVeeSocial.VersaoDF());
+}
+
 void TeSocialEvento::Validar(TeSocialSchema Schema) {
-  const std::string stem =
-      TeSocialSchemaToStr(Schema) + "-v" + TVersaoeSocialToStr(FZEVeeSocial.VersaoDF());
+  const std::string stem = NomeSchema(Schema);
   // The events always sign first; a caller that validates earlier checks the written text.
-  const std::string& texto = FXMLAssinado.empty() ? FGerador.ArquivoFormatoXML() : FXMLAssinado;
+  const std::string& texto = XMLAssinado().empty() ? FGerador.ArquivoFormatoXML() : XMLAssinado();
 
   std::string msg;
-  if (FZEVeeSocial.SSL().Validar(texto, FZEVeeSocial.PathSchemas() + stem + ".xsd", msg))
-    return;
-  FErroValidacao = "Falha na validação dos dados do evento: " + stem + "\r\n" + FAlertas;
-  FErroValidacaoCompleto = FErroValidacao + "\r\n" + msg;
+  if (!FZEVeeSocial.SSL().Validar(texto, FZEVeeSocial.PathSchemas() + stem + ".xsd", msg))
+    FalhaValidacao(stem, msg);
+}
+
+void TeSocialEvento::FalhaValidacao(const std::string& NomeSchema, const std::string& MsgErro) {
+  FErroValidacao = "Falha na validação dos dados do evento: " + NomeSchema + "\r\n" + FAlertas;
+  FErroValidacaoCompleto = FErroValidacao + "\r\n" + MsgErro;
   throw EZEVeeSocialException(FZEVeeSocial.ExibirErroSchema() ? FErroValidacaoCompleto
                                                               : FErroValidacao);
 }

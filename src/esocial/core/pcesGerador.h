@@ -60,8 +60,8 @@ public:
   const std::string& Alertas() const { return FAlertas; }
   const std::string& ErroValidacao() const { return FErroValidacao; }
   const std::string& ErroValidacaoCompleto() const { return FErroValidacaoCompleto; }
-  const std::string& XMLAssinado() const { return FXMLAssinado; }
-  const std::string& XMLOriginal() const { return FXMLOriginal; }
+  const std::string& XMLAssinado() const { return FAssinadoEmXML ? FXML : FXMLAssinado; }
+  const std::string& XMLOriginal() const { return FAssinadoEmXML ? FXML : FXMLOriginal; }
   const std::string& NameSpaceURI() const { return FNameSpaceURI; }
 
 protected:
@@ -74,6 +74,9 @@ protected:
   // ideEmpregador and its body. Optional groups are tested with ...Inst() and read through a
   // const reference: the non-const accessor would create the group it is asked for.
   virtual void GerarConteudo() = 0;
+  // Signs the written event and validates it against the schema in one pass, leaving the
+  // result in XML(); raises as Validar does.
+  void AssinarEValidar(const std::string& NomeEvento, TeSocialSchema Schema);
   // Text put before the identifier when GerarXML re-raises an error.
   virtual std::string PrefixoErro() const { return "ID: "; }
 
@@ -221,4 +224,15 @@ private:
   TeSocialSchema FSchema{};
   std::string FXML;
   std::string FNameSpaceURI;
+
+private:
+  void PrepararAssinatura(const std::string& XMLEvento);
+  void GuardarAssinado(const std::string& Assinado);
+  // Before FXML changes, the signed and original texts it stood for get their own copies.
+  void SepararAssinado();
+  std::string NomeSchema(TeSocialSchema Schema) const;
+  [[noreturn]] void FalhaValidacao(const std::string& NomeSchema, const std::string& MsgErro);
+
+  // Signed and original texts equal to FXML are not kept twice: thousands of events are.
+  bool FAssinadoEmXML = false;
 };
