@@ -18,7 +18,7 @@ ComponenteAssinador::ComponenteAssinador(TVersaoeSocial versao) {
   owner.versao = versao;
   owner.exibirErroSchema = true;
   owner.assinador = &assinador;
-  owner.pastaEventos = artifactsDir("events");
+  owner.pastaEventos = artifactsDir("events") / NomeDoTeste();
 }
 
 void ComponenteAssinador::VerificaArquivos() {

@@ -1,5 +1,8 @@
 #include "support/TestEnv.h"
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -26,6 +29,16 @@ fs::path artifactsDir(const std::string& sub) {
   fs::path dir = sub.empty() ? base : base / sub;
   fs::create_directories(dir);
   return dir;
+}
+
+std::string NomeDoTeste() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string nome =
+      info ? std::string(info->test_suite_name()) + "." + info->name() : "fora-de-teste";
+  for (char& c : nome)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.')
+      c = '_';
+  return nome;
 }
 
 TempDir::TempDir() {

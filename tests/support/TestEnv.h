@@ -11,6 +11,11 @@ std::string schemasDir();
 // Folder where tests leave what they built for others to re-check; created on demand.
 std::filesystem::path artifactsDir(const std::string& sub = {});
 
+// The running test's suite and name, usable as a folder name. Tests run as separate processes
+// at once, and event files named in the same second may share a name: each test keeps its files
+// in a folder of its own.
+std::string NomeDoTeste();
+
 // A fresh empty folder, removed when the object goes away.
 class TempDir {
 public:

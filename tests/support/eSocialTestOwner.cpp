@@ -30,7 +30,8 @@ TeSocialTestOwner::TeSocialTestOwner() : pathSchemas(schemasDir()) {}
 std::string TeSocialTestOwner::GetPatheSocial(platform::TDateTime, const std::string&) {
   ++pedidosDePasta;
   if (pastaEventos.empty())
-    pastaEventos = std::filesystem::temp_directory_path() / "varnelo-eventos";
+    pastaEventos =
+        std::filesystem::temp_directory_path() / "varnelo-eventos" / testenv::NomeDoTeste();
   std::filesystem::create_directories(pastaEventos);
   return pastaEventos.string();
 }

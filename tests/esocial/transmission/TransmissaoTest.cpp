@@ -25,12 +25,6 @@ std::string FixtureEvento(const std::string& nome) {
   return (fs::path(VARNELO_SOURCE_DIR) / "tests/fixtures/events" / nome).string();
 }
 
-std::string NomeDoTeste() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return std::regex_replace(std::string(info->test_suite_name()) + "." + info->name(),
-                            std::regex("[^A-Za-z0-9_.]"), "_");
-}
-
 // The schema an answer document of the service must pass, by the end of its file name.
 std::string SchemaDaResposta(const fs::path& arquivo) {
   const std::string n = arquivo.filename().string();
@@ -57,7 +51,7 @@ std::string SchemaDoPedido(const fs::path& arquivo) {
 class Transmissao {
 public:
   explicit Transmissao(bool trocasValidas = true)
-      : pasta(trocasValidas ? testenv::artifactsDir("exchange") / NomeDoTeste()
+      : pasta(trocasValidas ? testenv::artifactsDir("exchange") / testenv::NomeDoTeste()
                             : temporaria.path()) {
     fs::remove_all(pasta);
     fs::create_directories(pasta);
