@@ -336,3 +336,39 @@ INSTANTIATE_TEST_SUITE_P(Files, DbfMemos, testing::ValuesIn(kMemos),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Visual FoxPro keeps the null of a nullable field in the hidden "_NullFlags" bits, whatever
+// bytes the field itself holds.
+TEST(DbfFieldFiles, NullableFieldsReadTheirNullFlagAndASetValueClearsIt) {
+  testenv::TempDir dir;
+  std::string path = (dir / "T.dbf").string();
+  RawTable t;
+  t.version = 0x30;
+  t.afterTerminator.assign(263, '\0');
+  t.fields = {{"NOME", 'C', 4},
+              {"QTD", 'I', 4, 0, 0x02},
+              {"VALOR", 'N', 6, 2, 0x02},
+              {"_NullFlags", '0', 1, 0, 0x05}};
+  std::string zero(4, '\0');
+  t.records = {"um  " + zero + "  1.50" + std::string(1, '\x01'),  // QTD null
+               "dois" + zero + "  1.50" + std::string(1, '\x02')}; // VALOR null
+  testenv::writeFile(path, t.Bytes());
+  {
+    auto table = DbfTable::Open(path, DbfTable::Mode::ReadWrite);
+    auto rows = table->ReadAll();
+    EXPECT_TRUE(rows[0].Get("QTD").isNull());
+    EXPECT_DOUBLE_EQ(rows[0].GetNumber("VALOR"), 1.5);
+    EXPECT_EQ(rows[1].GetInteger("QTD"), 0);
+    EXPECT_FALSE(rows[1].Get("QTD").isNull());
+    EXPECT_TRUE(rows[1].Get("VALOR").isNull());
+    rows[0].Set("QTD", DbfValue::Integer(7));
+    table->Update(rows[0]);
+  }
+  auto again = DbfTable::Open(path)->Read(1);
+  EXPECT_EQ(again.GetInteger("QTD"), 7);
+  EXPECT_FALSE(again.Get("VALOR").isNull());
+}
+
+} // namespace
