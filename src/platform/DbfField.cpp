@@ -62,7 +62,7 @@ bool ParseDouble(std::string_view s, double& out) {
   if (ParsePlainDecimal(s, out))
     return true;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size();
+  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
 std::string FieldDesc(const DbfFieldDef& def) {
@@ -370,12 +370,16 @@ Scalar DecodeNumberField(const DbfFieldDef& def, std::string_view raw) {
     ++from;
   while (to > from && (raw[to - 1] == ' ' || raw[to - 1] == '\0'))
     --to;
-  if (from == to)
+  // A lone point is how some tools leave a blank field with decimals.
+  if (from == to || (to - from == 1 && raw[from] == '.'))
     return {};
   double d = 0;
-  if (!ParsePlainDecimal(raw.substr(from, to - from), d) && !ParseDouble(raw, d))
-    RefuseBytes(def, "número inválido", raw);
-  return {DbfValue::Kind::Number, d};
+  if (ParsePlainDecimal(raw.substr(from, to - from), d) || ParseDouble(raw, d))
+    return {DbfValue::Kind::Number, d};
+  // Older tools wrote asterisks when a value overflowed the field: its value is lost.
+  if (raw.substr(from, to - from).find_first_not_of('*') == std::string_view::npos)
+    RefuseBytes(def, "valor estourado, o número gravado se perdeu:", raw);
+  RefuseBytes(def, "número inválido", raw);
 }
 
 Scalar DecodeDateTimeField(const char* p) {

@@ -19,14 +19,30 @@ std::string Upper(std::string_view s) {
 
 DbfLayout::DbfLayout(std::vector<DbfFieldDef> fields, TCodePage page, DbfFlavor flavor)
     : fileFields_(std::move(fields)), page_(page), flavor_(flavor) {
+  constexpr uint8_t kNullable = 0x02;
+  uint32_t nullFlagsOffset = 0;
+  uint32_t nullFlagsLength = 0;
   for (auto& f : fileFields_) {
     f.offset = recordLength_;
     recordLength_ = static_cast<uint16_t>(recordLength_ + f.length);
-    if (f.type == DbfType::NullFlags)
+    if (f.type == DbfType::NullFlags) {
+      nullFlagsOffset = f.offset;
+      nullFlagsLength = f.length;
       continue;
+    }
     hasMemo_ = hasMemo_ || f.type == DbfType::Memo;
     byName_.emplace(Upper(f.name), fields_.size());
     fields_.push_back(f);
+  }
+  // Nullable fields take the null-flag bits in field order, lowest bit first.
+  uint32_t bit = 0;
+  for (const auto& f : fields_) {
+    std::optional<NullBit> at;
+    if ((f.flags & kNullable) && bit / 8 < nullFlagsLength) {
+      at = NullBit{nullFlagsOffset + bit / 8, static_cast<uint8_t>(1u << (bit % 8))};
+      ++bit;
+    }
+    nullBits_.push_back(at);
   }
 }
 
@@ -64,9 +80,16 @@ DbfValue DbfRecord::Get(size_t index) const {
   return v;
 }
 
+bool DbfRecord::IsNullInFile(size_t index) const {
+  auto bit = layout_->nullBit(index);
+  return bit && (static_cast<unsigned char>(raw_[bit->byte]) & bit->mask);
+}
+
 void DbfRecord::GetInto(size_t index, DbfValue& out) const {
   const DbfFieldDef& f = layout_->fields().at(index);
-  if (f.type == DbfType::Memo)
+  if (IsNullInFile(index))
+    out = DbfValue();
+  else if (f.type == DbfType::Memo)
     out = DbfValue::Text(memos_.at(index));
   else
     DecodeFieldInto(f, raw_.data() + f.offset, layout_->codePage(), out);
@@ -77,12 +100,20 @@ void DbfRecord::Set(size_t index, const DbfValue& value) {
   if (f.type == DbfType::Memo) {
     memos_.at(index) = value.asText();
     memoDirty_.at(index) = true;
+    ClearNullInFile(index);
     return;
   }
   // Encode into a copy so a refused value leaves the record as it was.
   std::string bytes(raw_.data() + f.offset, f.length);
   EncodeField(f, value, bytes.data(), layout_->codePage());
   std::memcpy(raw_.data() + f.offset, bytes.data(), f.length);
+  ClearNullInFile(index);
+}
+
+// A value set here is a value, not the null another tool may have left.
+void DbfRecord::ClearNullInFile(size_t index) {
+  if (auto bit = layout_->nullBit(index))
+    raw_[bit->byte] = static_cast<char>(raw_[bit->byte] & ~bit->mask);
 }
 
 void DbfRecord::GetAllInto(std::vector<DbfValue>& values) const {
@@ -90,7 +121,9 @@ void DbfRecord::GetAllInto(std::vector<DbfValue>& values) const {
   values.resize(fields.size());
   const TCodePage page = layout_->codePage();
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i].type == DbfType::Memo)
+    if (IsNullInFile(i))
+      values[i] = DbfValue();
+    else if (fields[i].type == DbfType::Memo)
       values[i] = DbfValue::Text(memos_.at(i));
     else
       DecodeFieldInto(fields[i], raw_.data() + fields[i].offset, page, values[i]);

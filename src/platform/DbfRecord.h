@@ -37,6 +37,12 @@ public:
   bool hasMemo() const { return hasMemo_; }
   // Every field as in the file, "_NullFlags" included (for writing headers).
   const std::vector<DbfFieldDef>& fileFields() const { return fileFields_; }
+  // Where the record's "_NullFlags" bit of a nullable field is; nothing for other fields.
+  struct NullBit {
+    uint32_t byte;
+    uint8_t mask;
+  };
+  std::optional<NullBit> nullBit(size_t index) const { return nullBits_.at(index); }
 
 private:
   std::vector<DbfFieldDef> fileFields_;
@@ -46,6 +52,7 @@ private:
   TCodePage page_;
   DbfFlavor flavor_;
   bool hasMemo_ = false;
+  std::vector<std::optional<NullBit>> nullBits_; // by index in fields_
 };
 
 class DbfRecord {
@@ -109,6 +116,9 @@ public:
   uint32_t memoBlock(size_t index) const;
 
 private:
+  bool IsNullInFile(size_t index) const;
+  void ClearNullInFile(size_t index);
+
   std::shared_ptr<const DbfLayout> layout_;
   std::string raw_;
   uint32_t recno_ = 0;

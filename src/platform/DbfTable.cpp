@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,12 +45,25 @@ uint8_t DriverOfPage(TCodePage page) {
   return page == TCodePage::cp1252 ? 0x03 : 0x02;
 }
 
-DbfFlavor FlavorOfVersion(uint8_t version) {
-  if (version == 0x30 || version == 0x31 || version == 0x32)
+// Only the versions whose layout we know. dBase II (0x02), the dBase IV SQL tables (0x43,
+// 0x63, 0xCB) and anything newer lay out their bytes otherwise, and reading them as dBase III
+// would misread every value.
+std::optional<DbfFlavor> FlavorOfVersion(uint8_t version) {
+  switch (version) {
+  case 0x30:
+  case 0x31:
+  case 0x32:
     return DbfFlavor::VisualFoxPro;
-  if (version == 0xF5 || version == 0xFB)
+  case 0xF5:
+  case 0xFB:
     return DbfFlavor::FoxPro;
-  return DbfFlavor::DBase3;
+  case 0x03:
+  case 0x83:
+  case 0x8B:
+    return DbfFlavor::DBase3;
+  default:
+    return std::nullopt;
+  }
 }
 
 uint32_t LE32(const std::string& s, size_t at) {
@@ -252,6 +267,11 @@ void DbfTable::ReadHeader() {
       pread(fd_, head.data(), kFileHeader, 0) != static_cast<ssize_t>(kFileHeader))
     throw truncated("cabeçalho incompleto");
   version_ = static_cast<uint8_t>(head[0]);
+  if (!FlavorOfVersion(version_)) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", version_);
+    throw EDbfError("Tabela " + path_ + ": formato de arquivo não suportado (versão " + hex + ")");
+  }
   count_ = LE32(head, 4);
   headerLength_ = LE16(head, 8);
   uint16_t recordLength = LE16(head, 10);
@@ -271,7 +291,7 @@ void DbfTable::ReadHeader() {
 }
 
 void DbfTable::ReadFields(const std::string& header) {
-  DbfFlavor flavor = FlavorOfVersion(version_);
+  DbfFlavor flavor = *FlavorOfVersion(version_);
   std::vector<DbfFieldDef> defs;
   for (size_t at = kFileHeader; at + kFieldDescriptor <= header.size() && header[at] != kHeaderEnd;
        at += kFieldDescriptor) {
