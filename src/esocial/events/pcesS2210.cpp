@@ -71,7 +71,8 @@ void TEvtCAT::GerarParteAtingida(const TParteAtingidaColecao& lista) {
              [&](const TParteAtingidaItem& parte) {
                Grupo("parteAtingida");
                Campo(tcStr, "codParteAting", 1, 9, 1, std::to_string(parte.codParteAting));
-               Campo(tcStr, "lateralidade", 1, 1, 1, tpLateralidadeToStr(parte.lateralidade));
+               Campo(tcStr, "lateralidade", 1, 1, 1,
+                     parte.lateralidade ? tpLateralidadeToStr(*parte.lateralidade) : std::string());
                Grupo("/parteAtingida");
              });
 }
@@ -140,7 +141,7 @@ void LerCat(const TLeitorIniEvento& ini, TCat& cat) {
   ini.Lista("parteAtingida", 2, "codParteAting", [&](const std::string& sec, const std::string&) {
     TParteAtingidaItem& parte = cat.ParteAtingida.Add();
     parte.codParteAting = ini.Inteiro(sec, "codParteAting");
-    parte.lateralidade = ini.Codigo(sec, "lateralidade", "1", StrTotpLateralidade);
+    parte.lateralidade = ini.CodigoSeDado(sec, "lateralidade", StrTotpLateralidade);
   });
   ini.Lista("agenteCausador", 2, "codAgntCausador",
             [&](const std::string& sec, const std::string&) {

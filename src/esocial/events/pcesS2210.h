@@ -30,7 +30,7 @@ public:
 class TParteAtingidaItem {
 public:
   int codParteAting = 0;
-  tpLateralidade lateralidade{};
+  std::optional<tpLateralidade> lateralidade;
 };
 using TParteAtingidaColecao = TColecao<TParteAtingidaItem>;
 

@@ -103,7 +103,9 @@ void PreencheCATInicial(TEvtCAT& e) {
   c.indCatObito = tpSimNao::tpNao;
   c.indComunPolicia = tpSimNao::tpNao;
   c.LocalAcidente.tpLocal = tpTpLocal::tlEstabEmpregador;
-  c.ParteAtingida.Add().codParteAting = 755010000;
+  TParteAtingidaItem& parte = c.ParteAtingida.Add();
+  parte.codParteAting = 755010000;
+  parte.lateralidade = tpLateralidade::laNaoAplicavel;
   c.AgenteCausador.Add().codAgntCausador = 302010300;
 }
 

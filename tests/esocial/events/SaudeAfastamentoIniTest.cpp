@@ -245,6 +245,8 @@ const std::string kEstagio =
 const CasoNaoDado kNaoDados[] = {
     {"CatObito", "evtCAT", kAcidente, "indCatObito", "", true},
     {"CatObitoDado", "evtCAT", kAcidente + "indCatObito=N\r\n", "indCatObito", "N", true},
+    {"Lateralidade", "evtCAT", kAcidente + Secao("parteAtingida01", "codParteAting=753030000"),
+     "lateralidade", "", true},
     {"ComunPolicia", "evtCAT", kAcidente, "indComunPolicia", "", true},
     {"UfDoAcidente", "evtCAT", kAcidente, "uf", "", false},
     {"UfDoAcidenteDada", "evtCAT", Secao("localAcidente", "uf=MG") + kCat, "uf", "MG", false},
