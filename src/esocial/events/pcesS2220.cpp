@@ -15,7 +15,7 @@ void TevtMonit::GerarAso(const TAso& aso) {
   Grupo("aso");
   Campo(tcDat, "dtAso", 10, 10, 1, aso.DtAso);
   Campo(tcStr, "tpAso", 1, 1, 1, tpTpAsoToStr(aso.tpAso));
-  Campo(tcStr, "resAso", 1, 1, 1, tpResAsoToStr(aso.ResAso));
+  Campo(tcStr, "resAso", 1, 1, 1, aso.ResAso ? tpResAsoToStr(*aso.ResAso) : std::string());
   GerarExame(aso.Exame);
   GerarIdeServSaude(aso.IdeServSaude);
   Grupo("/aso");
@@ -99,7 +99,7 @@ bool TevtMonit::LerArqIni(const std::string& AIniString) {
   LerIdeVinculo(ini, IdeVinculo);
   Aso.DtAso = ini.Data("aso", "dtAso");
   Aso.tpAso = ini.Codigo("aso", "tpAso", "0", StrTotpTpAso);
-  Aso.ResAso = ini.Codigo("aso", "resAso", "1", StrTotpResAso);
+  Aso.ResAso = ini.CodigoSeDado("aso", "resAso", StrTotpResAso);
   ini.Lista("exame", 2, "dtExm",
             [&](const std::string& s, const std::string&) { LerExame(ini, s, Aso.Exame.Add()); });
   TIdeServSaude& serv = Aso.IdeServSaude;

@@ -52,7 +52,7 @@ class TAso {
 public:
   TDateTime DtAso = 0;
   tpTpAso tpAso{};
-  tpResAso ResAso{};
+  std::optional<tpResAso> ResAso;
   TExameColecao Exame;
   TIdeServSaude IdeServSaude;
 };

@@ -254,6 +254,7 @@ const CasoNaoDado kNaoDados[] = {
     {"Afastamento", "evtCAT", kAcidente + kAtestado, "indAfast", "", true},
     {"UfDoEmitente", "evtCAT", kAcidente + kAtestado + Secao("emitente", "nmEmit=ANA\r\nnrOc=1"),
      "ufOC", "", false},
+    {"AptidaoDoAso", "evtMonit", kExame, "resAso", "", true},
     {"ResultadoDoExame", "evtMonit", kExame, "indResult", "", false},
     {"ResultadoDoExameDado", "evtMonit", kExame + "indResult=3\r\n", "indResult", "3", false},
     {"UfDoCrm", "evtMonit", kExame + Secao("medico", "nmMed=ANA\r\nnrCRM=123"), "ufCRM", "", true},
