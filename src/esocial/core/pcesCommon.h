@@ -13,6 +13,7 @@
 #include "esocial/core/pcesConversaoeSocial.h"
 #include "platform/DateTime.h"
 
+#include <optional>
 #include <string>
 
 using platform::TDateTime;
@@ -557,7 +558,7 @@ public:
   std::string bairro;
   std::string Cep;
   int codMunic = 0;
-  tpuf Uf{};
+  std::optional<tpuf> Uf;
 };
 
 class TageIntegracao {
@@ -569,7 +570,7 @@ public:
   std::string bairro;
   std::string Cep;
   int codMunic = 0;
-  tpuf Uf{};
+  std::optional<tpuf> Uf;
 };
 
 class TsupervisorEstagio {
@@ -778,22 +779,27 @@ public:
   std::string dscAtivDes;
 };
 
+// A yes/no nobody stated goes out empty: the schema then refuses the event rather than a guess.
+inline std::string SimNaoDado(const std::optional<tpSimNao>& valor) {
+  return valor ? tpSimNaoToStr(*valor) : std::string();
+}
+
 class TEpcCollectionItem {
 public:
   std::string dscEpc;
-  tpSimNao eficEpc{};
+  std::optional<tpSimNao> eficEpc;
 };
 using TEpcCollection = TColecao<TEpcCollectionItem>;
 
 class TEpiCollectionItem {
 public:
   std::string caEPI;
-  tpSimNao eficEpi{};
-  tpSimNao medProtecao{};
-  tpSimNao condFuncto{};
-  tpSimNao przValid{};
-  tpSimNao periodicTroca{};
-  tpSimNao higienizacao{};
+  std::optional<tpSimNao> eficEpi;
+  std::optional<tpSimNao> medProtecao;
+  std::optional<tpSimNao> condFuncto;
+  std::optional<tpSimNao> przValid;
+  std::optional<tpSimNao> periodicTroca;
+  std::optional<tpSimNao> higienizacao;
 };
 using TEpiCollection = TColecao<TEpiCollectionItem>;
 

@@ -7,6 +7,7 @@
 #include "esocial/core/pcesCommon.h"
 #include "platform/IniFile.h"
 
+#include <optional>
 #include <string>
 
 class TLeitorIniEvento {
@@ -29,6 +30,15 @@ public:
               Conv Conversor) const {
     bool ok = false;
     return Conversor(ok, Texto(Secao, Chave, Padrao));
+  }
+  // A code only when its key holds one: no key leaves the field unstated, never a default.
+  template <class Conv>
+  auto CodigoSeDado(const std::string& Secao, const std::string& Chave, Conv Conversor) const
+      -> std::optional<decltype(Conversor(std::declval<bool&>(), std::string{}))> {
+    if (!Presente(Secao, Chave))
+      return std::nullopt;
+    bool ok = false;
+    return Conversor(ok, Texto(Secao, Chave));
   }
   // An optional group is read only when its presence key holds something.
   bool Presente(const std::string& Secao, const std::string& Chave) const {

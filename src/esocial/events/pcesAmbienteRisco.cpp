@@ -55,7 +55,7 @@ void TEventoAmbienteRisco::GerarEpc(const TEpcCollection& pEpc) {
   GerarLista(pEpc, 50, "epc", "Lista de EPC", [&](const TEpcCollectionItem& epc) {
     Grupo("epc");
     Campo(tcStr, "dscEpc", 1, 70, 1, epc.dscEpc);
-    Campo(tcStr, "eficEpc", 1, 1, 0, tpSimNaoToStr(epc.eficEpc));
+    Campo(tcStr, "eficEpc", 1, 1, 0, SimNaoDado(epc.eficEpc));
     Grupo("/epc");
   });
 }
@@ -64,20 +64,21 @@ void TEventoAmbienteRisco::GerarEpi(const TEpiCollection& pEpi) {
   GerarLista(pEpi, 50, "epi", "Lista de EPI", [&](const TEpiCollectionItem& epi) {
     Grupo("epi");
     Campo(tcStr, "caEPI", 1, 20, 0, epi.caEPI);
-    Campo(tcStr, "eficEpi", 1, 1, 1, tpSimNaoToStr(epi.eficEpi));
-    Campo(tcStr, "medProtecao", 1, 1, 1, tpSimNaoToStr(epi.medProtecao));
-    Campo(tcStr, "condFuncto", 1, 1, 1, tpSimNaoToStr(epi.condFuncto));
-    Campo(tcStr, "przValid", 1, 1, 1, tpSimNaoToStr(epi.przValid));
-    Campo(tcStr, "periodicTroca", 1, 1, 1, tpSimNaoToStr(epi.periodicTroca));
-    Campo(tcStr, "higienizacao", 1, 1, 1, tpSimNaoToStr(epi.higienizacao));
+    Campo(tcStr, "eficEpi", 1, 1, 1, SimNaoDado(epi.eficEpi));
+    Campo(tcStr, "medProtecao", 1, 1, 1, SimNaoDado(epi.medProtecao));
+    Campo(tcStr, "condFuncto", 1, 1, 1, SimNaoDado(epi.condFuncto));
+    Campo(tcStr, "przValid", 1, 1, 1, SimNaoDado(epi.przValid));
+    Campo(tcStr, "periodicTroca", 1, 1, 1, SimNaoDado(epi.periodicTroca));
+    Campo(tcStr, "higienizacao", 1, 1, 1, SimNaoDado(epi.higienizacao));
     Grupo("/epi");
   });
 }
 
 namespace {
 
-tpSimNao SimNao(const TLeitorIniEvento& ini, const std::string& secao, const std::string& chave) {
-  return ini.Codigo(secao, chave, "S", StrTotpSimNao);
+std::optional<tpSimNao> SimNao(const TLeitorIniEvento& ini, const std::string& secao,
+                               const std::string& chave) {
+  return ini.CodigoSeDado(secao, chave, StrTotpSimNao);
 }
 
 void LerEpcEpi(const TLeitorIniEvento& ini, const std::string& numero, TEpcEpi& epcEpi) {

@@ -36,9 +36,9 @@ void TEvtCAT::GerarCAT(const TCat& cat) {
   Campo(tcStr, "hrAcid", 4, 4, 1, cat.hrAcid);
   Campo(tcStr, "hrsTrabAntesAcid", 4, 4, 1, cat.hrsTrabAntesAcid);
   Campo(tcStr, "tpCat", 1, 1, 1, tpTpCatToStr(cat.tpCat));
-  Campo(tcStr, "indCatObito", 1, 1, 1, tpSimNaoToStr(cat.indCatObito));
+  Campo(tcStr, "indCatObito", 1, 1, 1, SimNaoDado(cat.indCatObito));
   Campo(tcDat, "dtObito", 10, 10, 0, cat.dtOBito);
-  Campo(tcStr, "indComunPolicia", 1, 1, 1, tpSimNaoToStr(cat.indComunPolicia));
+  Campo(tcStr, "indComunPolicia", 1, 1, 1, SimNaoDado(cat.indComunPolicia));
   Campo(tcStr, "codSitGeradora", 1, 9, 0, CodigoOpcional(cat.codSitGeradora));
   Campo(tcStr, "iniciatCAT", 1, 1, 1, tpIniciatCATToStr(cat.iniciatCAT));
   Campo(tcStr, "observacao", 1, 255, 0, cat.observacao);
@@ -59,7 +59,7 @@ void TEvtCAT::GerarLocalAcidente(const TLocalAcidente& local) {
   Campo(tcStr, "dscLograd", 1, 80, 0, local.dscLograd);
   Campo(tcStr, "nrLograd", 1, 10, 0, local.nrLograd);
   Campo(tcStr, "codMunic", 7, 7, 0, CodigoOpcional(local.codMunic));
-  Campo(tcStr, "uf", 2, 2, 0, tpufToStr(local.uf));
+  Campo(tcStr, "uf", 2, 2, 0, local.uf ? tpufToStr(*local.uf) : std::string());
   Campo(tcStr, "cnpjLocalAcid", 14, 14, 0, local.cnpjLocalAcid);
   Campo(tcStr, "pais", 1, 3, 0, local.pais);
   Campo(tcStr, "codPostal", 1, 12, 0, local.codPostal);
@@ -71,7 +71,8 @@ void TEvtCAT::GerarParteAtingida(const TParteAtingidaColecao& lista) {
              [&](const TParteAtingidaItem& parte) {
                Grupo("parteAtingida");
                Campo(tcStr, "codParteAting", 1, 9, 1, std::to_string(parte.codParteAting));
-               Campo(tcStr, "lateralidade", 1, 1, 1, tpLateralidadeToStr(parte.lateralidade));
+               Campo(tcStr, "lateralidade", 1, 1, 1,
+                     parte.lateralidade ? tpLateralidadeToStr(*parte.lateralidade) : std::string());
                Grupo("/parteAtingida");
              });
 }
@@ -90,9 +91,9 @@ void TEvtCAT::GerarAtestado(const TAtestado& at) {
   Campo(tcStr, "codCNES", 1, 7, 0, at.codCNES);
   Campo(tcDat, "dtAtendimento", 10, 10, 1, at.dtAtendimento);
   Campo(tcStr, "hrAtendimento", 4, 4, 1, at.hrAtendimento);
-  Campo(tcStr, "indInternacao", 1, 1, 1, tpSimNaoToStr(at.indInternacao));
+  Campo(tcStr, "indInternacao", 1, 1, 1, SimNaoDado(at.indInternacao));
   Campo(tcStr, "durTrat", 1, 4, 1, std::to_string(at.durTrat));
-  Campo(tcStr, "indAfast", 1, 1, 1, tpSimNaoToStr(at.indAfast));
+  Campo(tcStr, "indAfast", 1, 1, 1, SimNaoDado(at.indAfast));
   Campo(tcStr, "dscLesao", 1, 9, 0, CodigoOpcional(at.dscLesao));
   Campo(tcStr, "dscCompLesao", 1, 200, 0, at.dscCompLesao);
   Campo(tcStr, "diagProvavel", 1, 100, 0, at.diagProvavel);
@@ -118,9 +119,9 @@ void LerCat(const TLeitorIniEvento& ini, TCat& cat) {
   cat.hrAcid = ini.Texto(s, "hrAcid");
   cat.hrsTrabAntesAcid = ini.Texto(s, "hrsTrabAntesAcid");
   cat.tpCat = ini.Codigo(s, "tpCat", "1", StrTotpTpCat);
-  cat.indCatObito = ini.Codigo(s, "indCatObito", "S", StrTotpSimNao);
+  cat.indCatObito = ini.CodigoSeDado(s, "indCatObito", StrTotpSimNao);
   cat.dtOBito = ini.Data(s, "dtObito");
-  cat.indComunPolicia = ini.Codigo(s, "indComunPolicia", "S", StrTotpSimNao);
+  cat.indComunPolicia = ini.CodigoSeDado(s, "indComunPolicia", StrTotpSimNao);
   cat.codSitGeradora = ini.Inteiro(s, "codSitGeradora");
   cat.iniciatCAT = ini.Codigo(s, "iniciatCAT", "1", StrTotpIniciatCAT);
   cat.observacao = ini.Texto(s, "observacao");
@@ -132,7 +133,7 @@ void LerCat(const TLeitorIniEvento& ini, TCat& cat) {
   local.dscLograd = ini.Texto(l, "dscLograd");
   local.nrLograd = ini.Texto(l, "nrLograd");
   local.codMunic = ini.Inteiro(l, "codMunic");
-  local.uf = ini.Codigo(l, "uf", "SP", StrTotpuf);
+  local.uf = ini.CodigoSeDado(l, "uf", StrTotpuf);
   local.cnpjLocalAcid = ini.Texto(l, "cnpjLocalAcid");
   local.pais = ini.Texto(l, "pais");
   local.codPostal = ini.Texto(l, "codPostal");
@@ -140,7 +141,7 @@ void LerCat(const TLeitorIniEvento& ini, TCat& cat) {
   ini.Lista("parteAtingida", 2, "codParteAting", [&](const std::string& sec, const std::string&) {
     TParteAtingidaItem& parte = cat.ParteAtingida.Add();
     parte.codParteAting = ini.Inteiro(sec, "codParteAting");
-    parte.lateralidade = ini.Codigo(sec, "lateralidade", "1", StrTotpLateralidade);
+    parte.lateralidade = ini.CodigoSeDado(sec, "lateralidade", StrTotpLateralidade);
   });
   ini.Lista("agenteCausador", 2, "codAgntCausador",
             [&](const std::string& sec, const std::string&) {
@@ -155,9 +156,9 @@ void LerAtestado(const TLeitorIniEvento& ini, TAtestado& at) {
   at.codCNES = ini.Texto(s, "codCNES");
   at.dtAtendimento = ini.Data(s, "dtAtendimento");
   at.hrAtendimento = ini.Texto(s, "hrAtendimento");
-  at.indInternacao = ini.Codigo(s, "indInternacao", "S", StrTotpSimNao);
+  at.indInternacao = ini.CodigoSeDado(s, "indInternacao", StrTotpSimNao);
   at.durTrat = ini.Inteiro(s, "durTrat");
-  at.indAfast = ini.Codigo(s, "indAfast", "S", StrTotpSimNao);
+  at.indAfast = ini.CodigoSeDado(s, "indAfast", StrTotpSimNao);
   at.dscLesao = ini.Inteiro(s, "dscLesao");
   at.dscCompLesao = ini.Texto(s, "dscCompLesao");
   at.diagProvavel = ini.Texto(s, "diagProvavel");

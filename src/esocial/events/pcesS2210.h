@@ -5,6 +5,8 @@
 
 #include "esocial/core/pcesEventoColecao.h"
 
+#include <optional>
+
 class TIdeRegistrador {
 public:
   tpTpRegistrador tpRegistrador{};
@@ -19,7 +21,7 @@ public:
   std::string dscLograd;
   std::string nrLograd;
   int codMunic = 0;
-  tpuf uf{};
+  std::optional<tpuf> uf;
   std::string cnpjLocalAcid;
   std::string pais;
   std::string codPostal;
@@ -28,7 +30,7 @@ public:
 class TParteAtingidaItem {
 public:
   int codParteAting = 0;
-  tpLateralidade lateralidade{};
+  std::optional<tpLateralidade> lateralidade;
 };
 using TParteAtingidaColecao = TColecao<TParteAtingidaItem>;
 
@@ -43,9 +45,9 @@ public:
   std::string codCNES;
   TDateTime dtAtendimento = 0;
   std::string hrAtendimento;
-  tpSimNao indInternacao{};
+  std::optional<tpSimNao> indInternacao;
   int durTrat = 0;
-  tpSimNao indAfast{};
+  std::optional<tpSimNao> indAfast;
   int dscLesao = 0;
   std::string dscCompLesao;
   std::string diagProvavel;
@@ -67,9 +69,9 @@ public:
   std::string hrAcid;
   std::string hrsTrabAntesAcid;
   tpTpCat tpCat{};
-  tpSimNao indCatObito{};
+  std::optional<tpSimNao> indCatObito;
   TDateTime dtOBito = 0;
-  tpSimNao indComunPolicia{};
+  std::optional<tpSimNao> indComunPolicia;
   int codSitGeradora = 0;
   tpIniciatCAT iniciatCAT{};
   std::string observacao;

@@ -15,7 +15,7 @@ void TevtMonit::GerarAso(const TAso& aso) {
   Grupo("aso");
   Campo(tcDat, "dtAso", 10, 10, 1, aso.DtAso);
   Campo(tcStr, "tpAso", 1, 1, 1, tpTpAsoToStr(aso.tpAso));
-  Campo(tcStr, "resAso", 1, 1, 1, tpResAsoToStr(aso.ResAso));
+  Campo(tcStr, "resAso", 1, 1, 1, aso.ResAso ? tpResAsoToStr(*aso.ResAso) : std::string());
   GerarExame(aso.Exame);
   GerarIdeServSaude(aso.IdeServSaude);
   Grupo("/aso");
@@ -33,7 +33,8 @@ void TevtMonit::GerarExame(const TExameColecao& lista) {
     Campo(tcInt, "ordExame", 1, 1, 1, tpOrdExameToStr(exame.ordExame));
     Campo(tcDat, "dtIniMonit", 10, 10, 1, exame.dtIniMonit);
     Campo(tcDat, "dtFimMonit", 10, 10, 0, exame.dtFimMonit);
-    Campo(tcInt, "indResult", 1, 1, 0, tpIndResultToStr(exame.indResult));
+    Campo(tcInt, "indResult", 1, 1, 0,
+          exame.indResult ? tpIndResultToStr(*exame.indResult) : std::string());
     GerarRespMonit(exame.respMonit);
     Grupo("/exame");
   });
@@ -43,7 +44,7 @@ void TevtMonit::GerarRespMonit(const TRespMonit& resp) {
   Grupo("respMonit");
   Campo(tcStr, "nisResp", 1, 11, 1, resp.NisResp);
   Campo(tcStr, "nrConsClasse", 1, 8, 1, resp.NrConsClasse);
-  const std::string uf = tpufToStr(resp.UfConsClasse);
+  const std::string uf = resp.UfConsClasse ? tpufToStr(*resp.UfConsClasse) : std::string();
   if (!uf.empty())
     Campo(tcStr, "ufConsClasse", 2, 2, 0, uf);
   Grupo("/respMonit");
@@ -68,7 +69,7 @@ void TevtMonit::GerarMedico(const TMedico& medico) {
 void TevtMonit::GerarCRM(const TCrm& crm) {
   Grupo("crm");
   Campo(tcStr, "nrCRM", 1, 8, 1, crm.NrCRM);
-  Campo(tcStr, "ufCRM", 2, 2, 1, tpufToStr(crm.UfCRM));
+  Campo(tcStr, "ufCRM", 2, 2, 1, crm.UfCRM ? tpufToStr(*crm.UfCRM) : std::string());
   Grupo("/crm");
 }
 
@@ -82,11 +83,11 @@ void LerExame(const TLeitorIniEvento& ini, const std::string& s, TExameColecaoIt
   exame.ordExame = ini.Codigo(s, "ordExame", "1", StrTotpOrdExame);
   exame.dtIniMonit = ini.Data(s, "dtIniMonit");
   exame.dtFimMonit = ini.Data(s, "dtFimMonit");
-  exame.indResult = ini.Codigo(s, "indResult", "1", StrTotpIndResult);
+  exame.indResult = ini.CodigoSeDado(s, "indResult", StrTotpIndResult);
   const std::string r = "respMonit" + s.substr(std::string("exame").size());
   exame.respMonit.NisResp = ini.Texto(r, "nisResp");
   exame.respMonit.NrConsClasse = ini.Texto(r, "nrConsClasse");
-  exame.respMonit.UfConsClasse = ini.Codigo(r, "ufConsClasse", "SP", StrTotpuf);
+  exame.respMonit.UfConsClasse = ini.CodigoSeDado(r, "ufConsClasse", StrTotpuf);
 }
 
 } // namespace
@@ -98,7 +99,7 @@ bool TevtMonit::LerArqIni(const std::string& AIniString) {
   LerIdeVinculo(ini, IdeVinculo);
   Aso.DtAso = ini.Data("aso", "dtAso");
   Aso.tpAso = ini.Codigo("aso", "tpAso", "0", StrTotpTpAso);
-  Aso.ResAso = ini.Codigo("aso", "resAso", "1", StrTotpResAso);
+  Aso.ResAso = ini.CodigoSeDado("aso", "resAso", StrTotpResAso);
   ini.Lista("exame", 2, "dtExm",
             [&](const std::string& s, const std::string&) { LerExame(ini, s, Aso.Exame.Add()); });
   TIdeServSaude& serv = Aso.IdeServSaude;
@@ -107,7 +108,7 @@ bool TevtMonit::LerArqIni(const std::string& AIniString) {
   serv.Email = ini.Texto("ideServSaude", "email");
   serv.Medico.NmMed = ini.Texto("medico", "nmMed");
   serv.Medico.CRM.NrCRM = ini.Texto("medico", "nrCRM");
-  serv.Medico.CRM.UfCRM = ini.Codigo("medico", "ufCRM", "SP", StrTotpuf);
+  serv.Medico.CRM.UfCRM = ini.CodigoSeDado("medico", "ufCRM", StrTotpuf);
   GerarXML();
   return true;
 }

@@ -5,11 +5,13 @@
 
 #include "esocial/core/pcesEventoColecao.h"
 
+#include <optional>
+
 class TRespMonit {
 public:
   std::string NisResp;
   std::string NrConsClasse;
-  tpuf UfConsClasse{};
+  std::optional<tpuf> UfConsClasse;
 };
 
 class TExameColecaoItem {
@@ -21,7 +23,7 @@ public:
   tpOrdExame ordExame{};
   TDateTime dtIniMonit = 0;
   TDateTime dtFimMonit = 0;
-  tpIndResult indResult{};
+  std::optional<tpIndResult> indResult;
   TRespMonit respMonit;
 };
 using TExameColecao = TColecao<TExameColecaoItem>;
@@ -29,7 +31,7 @@ using TExameColecao = TColecao<TExameColecaoItem>;
 class TCrm {
 public:
   std::string NrCRM;
-  tpuf UfCRM{};
+  std::optional<tpuf> UfCRM;
 };
 
 class TMedico {
@@ -50,7 +52,7 @@ class TAso {
 public:
   TDateTime DtAso = 0;
   tpTpAso tpAso{};
-  tpResAso ResAso{};
+  std::optional<tpResAso> ResAso;
   TExameColecao Exame;
   TIdeServSaude IdeServSaude;
 };

@@ -28,7 +28,8 @@ void TEvtAfastTemp::GerarIniAfastamento(const TiniAfastamento& ini) {
   const bool acidente = ini.codMotAfast == tpMotivosAfastamento::mtvAcidenteDoencaTrabalho ||
                         ini.codMotAfast == tpMotivosAfastamento::mtvAcidenteDoencaNaoTrabalho;
   if (acidente) {
-    Campo(tcStr, "infoMesmoMtv", 1, 1, 0, tpSimNaoToStr(ini.infoMesmoMtv));
+    if (ini.infoMesmoMtv)
+      Campo(tcStr, "infoMesmoMtv", 1, 1, 0, tpSimNaoToStr(*ini.infoMesmoMtv));
     if (ini.tpAcidTransito != tpTpAcidTransito::tpatNao)
       Campo(tcStr, "tpAcidTransito", 1, 1, 0, tpTpAcidTransitoToStr(ini.tpAcidTransito));
   }
@@ -89,7 +90,7 @@ void LerIniAfastamento(const TLeitorIniEvento& ini, TiniAfastamento& afast) {
   if (ini.Presente(s, "dtIniAfast")) {
     afast.DtIniAfast = ini.Data(s, "dtIniAfast");
     afast.codMotAfast = ini.Codigo(s, "codMotAfast", "00", StrTotpMotivosAfastamento);
-    afast.infoMesmoMtv = ini.Codigo(s, "infoMesmoMtv", "S", StrTotpSimNao);
+    afast.infoMesmoMtv = ini.CodigoSeDado(s, "infoMesmoMtv", StrTotpSimNao);
     // No key, no traffic accident: a default would declare one.
     afast.tpAcidTransito = ini.Presente(s, "tpAcidTransito")
                                ? ini.Codigo(s, "tpAcidTransito", "1", StrTotpTpAcidTransito)

@@ -5,6 +5,8 @@
 
 #include "esocial/core/pcesEventoColecao.h"
 
+#include <optional>
+
 class TinfoAtestadoItem {
 public:
   std::string codCID;
@@ -27,7 +29,7 @@ public:
 
 class TiniAfastamento : public TAfastamento {
 public:
-  tpSimNao infoMesmoMtv{};
+  std::optional<tpSimNao> infoMesmoMtv;
   tpTpAcidTransito tpAcidTransito{};
   std::string Observacao;
   TinfoCessao infoCessao;

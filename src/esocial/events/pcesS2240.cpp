@@ -36,7 +36,7 @@ void TEvtExpRisco::GerarRespReg(const TRespRegCollection& lista) {
                Campo(tcDat, "dtFim", 10, 10, 0, resp.dtFim);
                Campo(tcStr, "nisResp", 1, 11, 1, resp.nisResp);
                Campo(tcStr, "nrOc", 1, 14, 1, resp.nrOc);
-               Campo(tcStr, "ufOC", 2, 2, 0, tpufToStr(resp.ufOC));
+               Campo(tcStr, "ufOC", 2, 2, 0, resp.ufOC ? tpufToStr(*resp.ufOC) : std::string());
                Grupo("/respReg");
              });
 }
@@ -60,7 +60,7 @@ bool TEvtExpRisco::LerArqIni(const std::string& AIniString) {
     resp.dtFim = ini.Data(s, "dtFim");
     resp.nisResp = ini.Texto(s, "nisResp");
     resp.nrOc = ini.Texto(s, "nrOc");
-    resp.ufOC = ini.Codigo(s, "ufOC", "SP", StrTotpuf);
+    resp.ufOC = ini.CodigoSeDado(s, "ufOC", StrTotpuf);
   });
   GerarXML();
   return true;

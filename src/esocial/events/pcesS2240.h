@@ -27,7 +27,7 @@ public:
   TDateTime dtFim = 0;
   std::string nisResp;
   std::string nrOc;
-  tpuf ufOC{};
+  std::optional<tpuf> ufOC;
 };
 using TRespRegCollection = TColecao<TRespRegItem>;
 

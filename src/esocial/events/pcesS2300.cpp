@@ -26,10 +26,24 @@ void TEvtTSVInicio::GerarInfoTSVInicio(const TinfoTSVInicio& info) {
   Grupo("/infoTSVInicio");
 }
 
+namespace {
+
+// A worker who did not opt for FGTS has no option date, and a union leader's admission date
+// at the origin is optional: neither date can decide whether the group was given.
+bool TemFgts(const TFGTS& f) {
+  return f.DtOpcFGTS > 0 || f.OpcFGTS == tpOpcFGTS::ofNaoOptante;
+}
+
+bool TemDirSind(const TinfoDirSind& d) {
+  return d.categOrig != 0 || d.dtAdmOrig > 0;
+}
+
+} // namespace
+
 void TEvtTSVInicio::GerarInfoComplementares(const TinfoComplementares& c) {
   // Written exactly when one of its groups is.
   const bool algum = TemCargo(c.cargoFuncao) || TemRemuneracao(c.Remuneracao, true) ||
-                     c.Fgts.DtOpcFGTS > 0 || c.infoDirSind.dtAdmOrig > 0 ||
+                     TemFgts(c.Fgts) || TemDirSind(c.infoDirSind) ||
                      c.infoTrabCedido.dtAdmCed > 0 || TemEstagio(c.infoEstagiario);
   if (!algum)
     return;
@@ -44,7 +58,7 @@ void TEvtTSVInicio::GerarInfoComplementares(const TinfoComplementares& c) {
 }
 
 void TEvtTSVInicio::GerarFgtsTSV(const TFGTS& fgts) {
-  if (fgts.DtOpcFGTS <= 0)
+  if (!TemFgts(fgts))
     return;
   Grupo("fgts");
   Campo(tcStr, "opcFGTS", 1, 1, 1, tpOpcFGTSToStr(fgts.OpcFGTS));
@@ -53,7 +67,7 @@ void TEvtTSVInicio::GerarFgtsTSV(const TFGTS& fgts) {
 }
 
 void TEvtTSVInicio::GerarInfoDirSind(const TinfoDirSind& dir) {
-  if (dir.dtAdmOrig <= 0)
+  if (!TemDirSind(dir))
     return;
   Grupo("infoDirigenteSindical");
   Campo(tcStr, "categOrig", 1, 3, 1, std::to_string(dir.categOrig));

@@ -73,7 +73,7 @@ void TEventoTrabSemVinculo::GerarEnderecoEntidade(const Entidade& pEntidade, boo
   Campo(tcStr, "cep", 1, 8, obrig, pEntidade.Cep);
   if (pEntidade.codMunic != 0)
     Campo(tcStr, "codMunic", 7, 7, 0, std::to_string(pEntidade.codMunic));
-  Campo(tcStr, "uf", 2, 2, obrig, tpufToStr(pEntidade.Uf));
+  Campo(tcStr, "uf", 2, 2, obrig, pEntidade.Uf ? tpufToStr(*pEntidade.Uf) : std::string());
 }
 
 void TEventoTrabSemVinculo::GerarInstEnsino(const TinstEnsino& pInstEnsino) {
@@ -130,7 +130,7 @@ void LerEntidadeEstagio(const TLeitorIniEvento& ini, const std::string& s, Entid
   ent.bairro = ini.Texto(s, "bairro");
   ent.Cep = ini.Texto(s, "cep");
   ent.codMunic = ini.Inteiro(s, "codMunic");
-  ent.Uf = ini.Codigo(s, "uf", "SP", StrTotpuf);
+  ent.Uf = ini.CodigoSeDado(s, "uf", StrTotpuf);
 }
 
 } // namespace

@@ -298,6 +298,11 @@ TEST_F(RamosTest, EachOfTheSevenTriggersWritesTheComplementaryGroup) {
        [](pcesS2300::TinfoComplementares& c) { c.Fgts.DtOpcFGTS = EncodeDate(2019, 1, 2); }},
       {"<infoDirigenteSindical>",
        [](pcesS2300::TinfoComplementares& c) { c.infoDirSind.dtAdmOrig = EncodeDate(2010, 1, 4); }},
+      // Neither a worker who did not opt nor a union leader need give a date.
+      {"<fgts><opcFGTS>2</opcFGTS></fgts>",
+       [](pcesS2300::TinfoComplementares& c) { c.Fgts.OpcFGTS = tpOpcFGTS::ofNaoOptante; }},
+      {"<infoDirigenteSindical><categOrig>301</categOrig></infoDirigenteSindical>",
+       [](pcesS2300::TinfoComplementares& c) { c.infoDirSind.categOrig = 301; }},
       {"<infoTrabCedido>",
        [](pcesS2300::TinfoComplementares& c) {
          c.infoTrabCedido.dtAdmCed = EncodeDate(2012, 3, 5);

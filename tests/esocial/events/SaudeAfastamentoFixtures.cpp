@@ -103,7 +103,9 @@ void PreencheCATInicial(TEvtCAT& e) {
   c.indCatObito = tpSimNao::tpNao;
   c.indComunPolicia = tpSimNao::tpNao;
   c.LocalAcidente.tpLocal = tpTpLocal::tlEstabEmpregador;
-  c.ParteAtingida.Add().codParteAting = 755010000;
+  TParteAtingidaItem& parte = c.ParteAtingida.Add();
+  parte.codParteAting = 755010000;
+  parte.lateralidade = tpLateralidade::laNaoAplicavel;
   c.AgenteCausador.Add().codAgntCausador = 302010300;
 }
 
@@ -194,9 +196,12 @@ void PreencheInicioExposicao(TEvtExpRisco& e) {
   TEpcCollectionItem& enclausuramento = equip.epc().Add();
   enclausuramento.dscEpc = "ENCLAUSURAMENTO ACUSTICO";
   enclausuramento.eficEpc = tpSimNao::tpSim;
-  TEpiCollectionItem& protetor = equip.epi().Add();
-  protetor.caEPI = "12345";
-  equip.epi().Add().caEPI = "";
+  for (const char* ca : {"12345", ""}) {
+    TEpiCollectionItem& epi = equip.epi().Add();
+    epi.caEPI = ca;
+    epi.eficEpi = epi.medProtecao = epi.condFuncto = tpSimNao::tpSim;
+    epi.przValid = epi.periodicTroca = epi.higienizacao = tpSimNao::tpSim;
+  }
   Ambiente(ini.InfoAmb, "EXPEDICAO", 1);
   TRespRegItem& resp = e.infoExpRisco.respReg.Add();
   resp.dtIni = EncodeDate(2017, 1, 1);

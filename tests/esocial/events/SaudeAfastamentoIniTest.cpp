@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -65,7 +66,7 @@ TEST_F(LeituraIniSaudeTest, EnvironmentsFactorsAndEquipmentNestToTheThirdLevel) 
   ASSERT_EQ(segundo.epi().Count(), 1u);
   EXPECT_EQ(segundo.epi()[0].caEPI, "222");
   EXPECT_EQ(segundo.epi()[0].higienizacao, tpSimNao::tpNao);
-  EXPECT_EQ(segundo.epi()[0].eficEpi, tpSimNao::tpSim);
+  EXPECT_EQ(segundo.epi()[0].eficEpi, std::nullopt) << "not given, not assumed";
   ASSERT_EQ(amb[1].FatRisco.Count(), 1u);
   EXPECT_EQ(amb[1].FatRisco[0].codFatRis, "09001");
 }
@@ -179,7 +180,7 @@ TEST_F(LeituraIniSaudeTest, DefaultsOfTheHeadAndOfTheResponsibleDoctor) {
   const TRespMonit& resp = aso.Aso.Exame[0].respMonit;
   EXPECT_EQ(resp.NisResp, "");
   EXPECT_EQ(resp.NrConsClasse, "");
-  EXPECT_EQ(resp.UfConsClasse, tpuf::ufSP);
+  EXPECT_EQ(resp.UfConsClasse, std::nullopt);
 }
 
 TEST_F(LeituraIniSaudeTest, NoticeAndCancellationAreReadByTheirDates) {
@@ -208,3 +209,110 @@ TEST_F(LeituraIniSaudeTest, KeysNobodyGaveAssertNoTrafficAccidentAndNoState) {
             std::string::npos)
       << xml;
 }
+
+namespace {
+
+// A flag or state that no key gave is not written: an optional field is left out, a required
+// one goes out empty so that the schema refuses the event instead of sending a guessed fact.
+struct CasoNaoDado {
+  const char* nome;
+  const char* evento;
+  std::string corpo;
+  const char* tag;
+  const char* valor; // "" when the key is missing
+  bool obrigatorio;
+  const char* grupo = nullptr; // where the tag is looked for, when not the whole event
+};
+
+void PrintTo(const CasoNaoDado& c, std::ostream* os) {
+  *os << c.nome;
+}
+
+// The accident's own section comes last so that a case can add keys to it.
+const std::string kCat = Secao("cat", "dtAcid=02/05/2018\r\ntpAcid=1.0.01");
+const std::string kAcidente = Secao("localAcidente", "tpLocal=1") + kCat;
+const std::string kAtestado = Secao("atestado", "dtAtendimento=02/05/2018\r\ncodCID=S525");
+const std::string kExame = Secao("aso", "dtAso=09/07/2018") + Secao("exame01", "dtExm=09/07/2018");
+const std::string kAfastamento = Secao("iniAfastamento", "dtIniAfast=05/06/2018\r\ncodMotAfast=01");
+const std::string kFator = Secao("iniExpRisco", "dtIniCondicao=01/07/2018") +
+                           Secao("infoAmb01", "codAmb=PRENSAS") +
+                           Secao("fatRisco01001", "codFatRis=02001\r\nutilizEPC=2\r\nutilizEPI=2");
+const std::string kEstagio =
+    Secao("infoTSVInicio", "codCateg=901\r\ndtInicio=01/03/2018") +
+    Secao("infoEstagiario", "natEstagio=O\r\nnivEstagio=2\r\ndtPrevTerm=28/02/2019") +
+    Secao("instEnsino", "cnpjInstEnsino=11222333000181\r\nnmRazao=ESCOLA");
+
+const CasoNaoDado kNaoDados[] = {
+    {"CatObito", "evtCAT", kAcidente, "indCatObito", "", true},
+    {"CatObitoDado", "evtCAT", kAcidente + "indCatObito=N\r\n", "indCatObito", "N", true},
+    {"Lateralidade", "evtCAT", kAcidente + Secao("parteAtingida01", "codParteAting=753030000"),
+     "lateralidade", "", true},
+    {"ComunPolicia", "evtCAT", kAcidente, "indComunPolicia", "", true},
+    {"UfDoAcidente", "evtCAT", kAcidente, "uf", "", false},
+    {"UfDoAcidenteDada", "evtCAT", Secao("localAcidente", "uf=MG") + kCat, "uf", "MG", false},
+    {"Internacao", "evtCAT", kAcidente + kAtestado, "indInternacao", "", true},
+    {"Afastamento", "evtCAT", kAcidente + kAtestado, "indAfast", "", true},
+    {"UfDoEmitente", "evtCAT", kAcidente + kAtestado + Secao("emitente", "nmEmit=ANA\r\nnrOc=1"),
+     "ufOC", "", false},
+    {"AptidaoDoAso", "evtMonit", kExame, "resAso", "", true},
+    {"ResultadoDoExame", "evtMonit", kExame, "indResult", "", false},
+    {"ResultadoDoExameDado", "evtMonit", kExame + "indResult=3\r\n", "indResult", "3", false},
+    {"UfDoCrm", "evtMonit", kExame + Secao("medico", "nmMed=ANA\r\nnrCRM=123"), "ufCRM", "", true},
+    {"UfDoResponsavel", "evtMonit", kExame + Secao("respMonit01", "nisResp=1\r\nnrConsClasse=2"),
+     "ufConsClasse", "", false},
+    {"MesmoMotivo", "evtAfastTemp", kAfastamento, "infoMesmoMtv", "", false},
+    {"MesmoMotivoDado", "evtAfastTemp", kAfastamento + "infoMesmoMtv=N\r\n", "infoMesmoMtv", "N",
+     false},
+    {"EficaciaEpc", "evtExpRisco", kFator + Secao("epc0100101", "dscEpc=EXAUSTOR"), "eficEpc", "",
+     false},
+    {"EficaciaEpi", "evtExpRisco", kFator + Secao("epi0100101", "caEPI=111"), "eficEpi", "", true},
+    {"HigienizacaoEpi", "evtExpRisco", kFator + Secao("epi0100101", "caEPI=111"), "higienizacao",
+     "", true},
+    {"HigienizacaoEpiDada", "evtExpRisco",
+     kFator + Secao("epi0100101", "caEPI=111\r\nhigienizacao=N"), "higienizacao", "N", true},
+    {"UfDaEscola", "evtTSVInicio", kEstagio, "uf", "", false, "instEnsino"},
+    {"UfDoAgente", "evtTSVInicio",
+     kEstagio + Secao("ageIntegracao", "cnpjAgntInteg=11222333000181"), "uf", "", true},
+    {"UfDoRegistro", "evtExpRisco", kFator + Secao("respReg1", "dtIni=01/01/2017\r\nnrOc=1"),
+     "ufOC", "", false},
+};
+
+class NaoDadoSaudeTest : public LeituraIniSaudeTest,
+                         public ::testing::WithParamInterface<CasoNaoDado> {
+protected:
+  std::string Xml(const std::string& evento) {
+    if (evento == "evtCAT")
+      return SaidaXml(grupo.S2210[0].Evento());
+    if (evento == "evtMonit")
+      return SaidaXml(grupo.S2220[0].Evento());
+    if (evento == "evtAfastTemp")
+      return SaidaXml(grupo.S2230[0].Evento());
+    if (evento == "evtExpRisco")
+      return SaidaXml(grupo.S2240[0].Evento());
+    return SaidaXml(grupo.S2300[0].Evento());
+  }
+};
+
+} // namespace
+
+TEST_P(NaoDadoSaudeTest, AMissingKeyStatesNothing) {
+  const CasoNaoDado& c = GetParam();
+  ASSERT_TRUE(grupo.LoadFromIni("[" + std::string(c.evento) + "]\r\n" + kCabecalho + c.corpo));
+  std::string xml = Xml(c.evento);
+  if (c.grupo != nullptr) {
+    const std::string grupo = c.grupo;
+    const auto inicio = xml.find("<" + grupo + ">");
+    ASSERT_NE(inicio, std::string::npos) << xml;
+    xml = xml.substr(inicio, xml.find("</" + grupo + ">") - inicio);
+  }
+  const std::string tag = c.tag;
+  if (*c.valor != '\0')
+    EXPECT_NE(xml.find("<" + tag + ">" + c.valor + "</" + tag + ">"), std::string::npos) << xml;
+  else if (c.obrigatorio)
+    EXPECT_NE(xml.find("<" + tag + "/>"), std::string::npos) << xml;
+  else
+    EXPECT_EQ(xml.find("<" + tag + ">"), std::string::npos) << xml;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chaves, NaoDadoSaudeTest, ::testing::ValuesIn(kNaoDados),
+                         [](const auto& info) { return std::string(info.param.nome); });

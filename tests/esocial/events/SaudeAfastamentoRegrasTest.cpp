@@ -381,6 +381,7 @@ TEST_F(SaudeAfastamentoRegrasTest, EveryExamHoldsItsResponsibleDoctor) {
   EXPECT_FALSE(Tem(xml, "<procRealizado>")) << xml;
 
   TevtMonit& semExames = grupo.S2220.Add().evtMonit();
+  semExames.Aso.ResAso = tpResAso::raApto;
   const std::string& xml2 = Gera(semExames);
   EXPECT_TRUE(Tem(xml2, "</resAso><ideServSaude>")) << xml2;
   EXPECT_EQ(AlertasDeLimite(semExames), 0u);
