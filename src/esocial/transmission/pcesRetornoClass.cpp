@@ -106,6 +106,15 @@ std::string Texto(TLeitor& Leitor, const std::string& Tag) {
   return Leitor.rCampo(TpcnTipoCampo::tcStr, Tag).ComoTexto();
 }
 
+std::string TextoDeCodigo(TLeitor& Leitor, const std::string& Tag) {
+  std::string t = Texto(Leitor, Tag);
+  const std::size_t digitos = t.starts_with('+') ? 1 : 0;
+  if (t.size() == digitos || t.find_first_not_of("0123456789", digitos) != std::string::npos)
+    return t;
+  const std::size_t p = t.find_first_not_of('0', digitos);
+  return p == std::string::npos ? "0" : t.substr(p);
+}
+
 int Inteiro(TLeitor& Leitor, const std::string& Tag) {
   std::int64_t v = 0;
   Leitor.rCampo(TpcnTipoCampo::tcInt, Tag).ComoInteiro(v);

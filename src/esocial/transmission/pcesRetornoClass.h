@@ -170,11 +170,14 @@ int Inteiro(TLeitor& Leitor, const std::string& Tag);
 double Decimal(TLeitor& Leitor, const std::string& Tag);
 platform::TDateTime Data(TLeitor& Leitor, const std::string& Tag);
 platform::TDateTime DataHora(TLeitor& Leitor, const std::string& Tag);
+// The code's text; a number written as "02" or "+2" becomes "2", as the tables write it.
+std::string TextoDeCodigo(TLeitor& Leitor, const std::string& Tag);
+
 // A code of the layout's table; a code outside it gives the type's first value.
 template <class T>
 T Codigo(TLeitor& Leitor, const std::string& Tag, T (*De)(bool&, std::string_view)) {
   bool ok = false;
-  const T v = De(ok, Texto(Leitor, Tag));
+  const T v = De(ok, TextoDeCodigo(Leitor, Tag));
   return ok ? v : T{};
 }
 

@@ -506,3 +506,24 @@ TEST(TRetEnvioLote, ReadsFieldAnswersWithOrWithoutNameSpacePrefixes) {
     EXPECT_EQ(r.Leitor().Arquivo(), xml) << "the answer stays as received";
   }
 }
+
+// The schema types these codes as numbers, so any lexical form of the number is the code.
+TEST(TRetEnvioLote, ReadsACodeInEveryFormItsNumberMayTake) {
+  struct Caso {
+    const char* texto;
+    tpTpInsc esperado;
+  };
+  for (const Caso& c :
+       {Caso{"2", tpTpInsc::tiCPF}, Caso{"02", tpTpInsc::tiCPF}, Caso{"+2", tpTpInsc::tiCPF},
+        Caso{"003", tpTpInsc::tiCAEPF}, Caso{"9", tpTpInsc::tiCNPJ}}) {
+    SCOPED_TRACE(c.texto);
+    const std::string xml =
+        RetornoEnvio("<ideEmpregador><tpInsc>" + std::string(c.texto) +
+                     "</tpInsc><nrInsc>11144477735</nrInsc></ideEmpregador><status><cdResposta>"
+                     "201</cdResposta><descResposta>ok</descResposta></status>");
+    ValidaContra(xml, "RetornoEnvioLoteEventos-v1_1_0.xsd");
+    TRetEnvioLote r;
+    ASSERT_TRUE(LerEnvio(r, xml));
+    EXPECT_EQ(r.IdeEmpregador().TpInsc, c.esperado);
+  }
+}
