@@ -20,6 +20,8 @@ std::string ConteudoDoTot(const std::string& Grupo) {
 
 bool TRetConsultaLote::LerXml() {
   FMsgErroLeitura.clear();
+  // A totalizer is handed over as received; it strips its own prefixes when it reads.
+  const retorno::TLeituraNormalizada normalizado(FLeitor, "tot");
   FLeitor.Grupo(FLeitor.Arquivo());
   if (FLeitor.rExtrai(1, "retornoProcessamentoLoteEventos").empty())
     return false;

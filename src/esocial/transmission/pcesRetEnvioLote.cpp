@@ -4,6 +4,7 @@
 
 bool TRetEnvioLote::LerXml() {
   TLeitor& l = FLeitor;
+  const retorno::TLeituraNormalizada normalizado(l);
   l.Grupo(l.Arquivo());
   if (l.rExtrai(1, "retornoEnvioLoteEventos").empty())
     return false;

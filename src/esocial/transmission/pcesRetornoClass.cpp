@@ -3,6 +3,7 @@
 #include "dfe/pcnAuxiliar.h"
 #include "platform/Utf8.h"
 
+#include <cctype>
 #include <cstdint>
 
 namespace retorno {
@@ -13,7 +14,69 @@ bool EhBranco(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+bool EhNome(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+struct NomeDeTag {
+  std::size_t local = 0; // start of the name without its prefix
+  std::size_t fim = 0;   // just after the name
+};
+
+// The name that starts at p (after "<" or "</"), with or without a prefix.
+NomeDeTag LerNomeDeTag(const std::string& Xml, std::size_t p) {
+  NomeDeTag n{p, p};
+  while (n.fim < Xml.size() && EhNome(Xml[n.fim]))
+    ++n.fim;
+  if (n.fim > p && n.fim < Xml.size() && Xml[n.fim] == ':') {
+    n.local = n.fim + 1;
+    n.fim = n.local;
+    while (n.fim < Xml.size() && EhNome(Xml[n.fim]))
+      ++n.fim;
+  }
+  return n;
+}
+
+// Where the end tag of the element Nome begins, from p on.
+std::size_t FimDoElemento(const std::string& Xml, std::string_view Nome, std::size_t p) {
+  for (p = Xml.find("</", p); p != std::string::npos; p = Xml.find("</", p + 2)) {
+    const NomeDeTag n = LerNomeDeTag(Xml, p + 2);
+    if (std::string_view(Xml).substr(n.local, n.fim - n.local) == Nome)
+      return p;
+  }
+  return std::string::npos;
+}
+
 } // namespace
+
+std::string TextoParaLeitura(const std::string& Xml, std::string_view Intacto) {
+  std::string r;
+  r.reserve(Xml.size());
+  std::size_t i = 0;
+  for (std::size_t lt = Xml.find('<'); lt != std::string::npos; lt = Xml.find('<', i)) {
+    const bool fecha = lt + 1 < Xml.size() && Xml[lt + 1] == '/';
+    const NomeDeTag n = LerNomeDeTag(Xml, lt + (fecha ? 2 : 1));
+    r.append(Xml, i, lt - i).append(fecha ? "</" : "<").append(Xml, n.local, n.fim - n.local);
+    i = n.fim;
+    if (i < Xml.size() && EhBranco(Xml[i])) {
+      r += ' ';
+      ++i;
+    }
+    if (fecha || Intacto.empty() ||
+        std::string_view(Xml).substr(n.local, n.fim - n.local) != Intacto)
+      continue;
+    const std::size_t gt = Xml.find('>', i);
+    if (gt == std::string::npos || Xml[gt - 1] == '/')
+      continue;
+    const std::size_t fim = FimDoElemento(Xml, Intacto, gt);
+    if (fim == std::string::npos)
+      continue;
+    r.append(Xml, i, fim - i);
+    i = fim;
+  }
+  return r.append(Xml, i);
+}
 
 std::string AtributoXml(const std::string& Texto, const std::string& Nome, bool SoPrimeiraTag) {
   const std::string_view tag =
@@ -41,6 +104,15 @@ std::string AtributoXml(const std::string& Texto, const std::string& Nome, bool 
 
 std::string Texto(TLeitor& Leitor, const std::string& Tag) {
   return Leitor.rCampo(TpcnTipoCampo::tcStr, Tag).ComoTexto();
+}
+
+std::string TextoDeCodigo(TLeitor& Leitor, const std::string& Tag) {
+  std::string t = Texto(Leitor, Tag);
+  const std::size_t digitos = t.starts_with('+') ? 1 : 0;
+  if (t.size() == digitos || t.find_first_not_of("0123456789", digitos) != std::string::npos)
+    return t;
+  const std::size_t p = t.find_first_not_of('0', digitos);
+  return p == std::string::npos ? "0" : t.substr(p);
 }
 
 int Inteiro(TLeitor& Leitor, const std::string& Tag) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TOcorrenciasCollectionItem {
 public:
@@ -169,13 +170,39 @@ int Inteiro(TLeitor& Leitor, const std::string& Tag);
 double Decimal(TLeitor& Leitor, const std::string& Tag);
 platform::TDateTime Data(TLeitor& Leitor, const std::string& Tag);
 platform::TDateTime DataHora(TLeitor& Leitor, const std::string& Tag);
+// The code's text; a number written as "02" or "+2" becomes "2", as the tables write it.
+std::string TextoDeCodigo(TLeitor& Leitor, const std::string& Tag);
+
 // A code of the layout's table; a code outside it gives the type's first value.
 template <class T>
 T Codigo(TLeitor& Leitor, const std::string& Tag, T (*De)(bool&, std::string_view)) {
   bool ok = false;
-  const T v = De(ok, Texto(Leitor, Tag));
+  const T v = De(ok, TextoDeCodigo(Leitor, Tag));
   return ok ? v : T{};
 }
+
+// The text with its element names stripped of their name-space prefix ("<ns2:status>" becomes
+// "<status>") and a line break after a name made a blank, so the reader finds every element by
+// its local name. The content of every element named Intacto is kept as received: it is a
+// document of its own, stored as it came.
+std::string TextoParaLeitura(const std::string& Xml, std::string_view Intacto = {});
+
+// While it lives, the reader holds its text as TextoParaLeitura gives it; the text as received is
+// put back when it ends.
+class TLeituraNormalizada {
+public:
+  explicit TLeituraNormalizada(TLeitor& Leitor, std::string_view Intacto = {})
+      : FLeitor(Leitor), FRecebido(Leitor.Arquivo()) {
+    FLeitor.Arquivo(TextoParaLeitura(FRecebido, Intacto));
+  }
+  ~TLeituraNormalizada() { FLeitor.Arquivo(FRecebido); }
+  TLeituraNormalizada(const TLeituraNormalizada&) = delete;
+  TLeituraNormalizada& operator=(const TLeituraNormalizada&) = delete;
+
+private:
+  TLeitor& FLeitor;
+  std::string FRecebido;
+};
 
 // Value of the attribute Nome (entities decoded) of the first element that carries it; with
 // SoPrimeiraTag, of the text's first start tag only. Empty when there is none.

@@ -1,5 +1,6 @@
 #include "esocial/transmission/pcesTotalizadores.h"
 
+#include "esocial/transmission/pcesRetornoClass.h"
 #include "esocial/transmission/pcesS5001.h"
 #include "esocial/transmission/pcesS5002.h"
 #include "esocial/transmission/pcesS5011.h"
@@ -88,6 +89,7 @@ void TLeituraTotalizador::Inscricao(TInscricao& Inscricao) {
 bool TEventoTotalizador::LerXML() {
   FXML = Leitor.Arquivo();
   FErros.clear();
+  const retorno::TLeituraNormalizada normalizado(Leitor);
   Leitor.Grupo(Leitor.Arquivo());
   if (Leitor.rExtrai(1, Raiz()).empty()) {
     FErros = std::string("O documento não contém o elemento <") + Raiz() + ">";

@@ -2,9 +2,14 @@
 
 #include "esocial/transmission/pcesRetConsultaLote.h"
 #include "esocial/transmission/pcesRetEnvioLote.h"
+#include "esocial/transmission/pcesS5002.h"
 #include "platform/DateTime.h"
+#include "support/TestEnv.h"
+#include "support/XmlOracles.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -272,4 +277,253 @@ TEST(TRetConsultaLote, ReadsTheContractSummaryOfAnAdmission) {
   EXPECT_EQ(c.HorContratual.horario[0].durJornada, 480);
   ASSERT_EQ(c.HorContratual.horario[0].horarioIntervalo.Count(), 1u);
   EXPECT_EQ(c.HorContratual.horario[0].horarioIntervalo[0].termInterv, "1300");
+}
+
+// ------------------------------------------------------------------- answers from the field
+
+namespace {
+
+// Each "{p}" becomes the name-space prefix of the batch document and each "{q}" that of an
+// event's own result; "{dp}" and "{dq}" their declarations. Pretty-printed, as the service does.
+const char* const kResultadoDoEvento =
+    R"(<{q}eSocial xmlns{dq}="http://www.esocial.gov.br/schema/evt/retornoEvento/v1_2_0">
+  <{q}retornoEvento Id="R{id}">
+    <{q}ideEmpregador>
+      <{q}tpInsc>1</{q}tpInsc>
+      <{q}nrInsc>11222333</{q}nrInsc>
+    </{q}ideEmpregador>
+    <{q}recepcao>
+      <{q}tpAmb>2</{q}tpAmb>
+      <{q}dhRecepcao>2026-03-05T10:11:12.853-03:00</{q}dhRecepcao>
+      <{q}versaoAppRecepcao>1.5.0</{q}versaoAppRecepcao>
+      <{q}protocoloEnvioLote>1.2.202603.0000000000000000077</{q}protocoloEnvioLote>
+    </{q}recepcao>
+    <{q}processamento>
+      <{q}cdResposta>201</{q}cdResposta>
+      <{q}descResposta>Sucesso.</{q}descResposta>
+      <{q}versaoAppProcessamento>13.0.0</{q}versaoAppProcessamento>
+      <{q}dhProcessamento>2026-03-05T10:12:00Z</{q}dhProcessamento>
+      <{q}ocorrencias>
+        <{q}ocorrencia>
+          <{q}tipo>2</{q}tipo>
+          <{q}codigo>1078</{q}codigo>
+          <{q}descricao>Alerta &amp; aviso</{q}descricao>
+        </{q}ocorrencia>
+        <{q}ocorrencia>
+          <{q}tipo>2</{q}tipo>
+          <{q}codigo>1079</{q}codigo>
+          <{q}descricao>Outro</{q}descricao>
+          <{q}localizacao>/eSocial/evtRemun</{q}localizacao>
+        </{q}ocorrencia>
+      </{q}ocorrencias>
+    </{q}processamento>
+    <{q}recibo>
+      <{q}nrRecibo>{recibo}</{q}nrRecibo>
+      <{q}hash>aGFzaA==</{q}hash>
+    </{q}recibo>
+  </{q}retornoEvento>
+</{q}eSocial>)";
+
+// A totalizer keeps the prefix its own document was written with.
+const char* const kTotalizadores = R"(
+      <{p}tot tipo="S5001">
+        <{q}eSocial xmlns{dq}="http://www.esocial.gov.br/schema/evt/evtBasesTrab/v02_04_02"><{q}evtBasesTrab Id="ID1"></{q}evtBasesTrab></{q}eSocial>
+      </{p}tot>
+      <{p}tot tipo="S5002">
+        <{q}eSocial xmlns{dq}="http://www.esocial.gov.br/schema/evt/evtIrrfBenef/v02_04_02"><{q}evtIrrfBenef Id="ID1"></{q}evtIrrfBenef></{q}eSocial>
+      </{p}tot>)";
+
+const char* const kEvento = R"(
+    <{p}evento
+        Id="ID{id}"{dupl}>
+      <{p}retornoEvento>
+{resultado}
+      </{p}retornoEvento>{tot}
+    </{p}evento>)";
+
+const char* const kLoteDoCampo = R"(<?xml version="1.0" encoding="UTF-8"?>
+<{p}eSocial xmlns{dp}="http://www.esocial.gov.br/schema/lote/eventos/envio/retornoProcessamento/v1_3_0">
+<{p}retornoProcessamentoLoteEventos>
+  <{p}ideEmpregador>
+    <{p}tpInsc>1</{p}tpInsc>
+    <{p}nrInsc>11222333</{p}nrInsc>
+  </{p}ideEmpregador>
+  <{p}ideTransmissor>
+    <{p}tpInsc>2</{p}tpInsc>
+    <{p}nrInsc>11144477735</{p}nrInsc>
+  </{p}ideTransmissor>
+  <{p}status>
+    <{p}cdResposta>201</{p}cdResposta>
+    <{p}descResposta>Lote processado com sucesso.</{p}descResposta>
+  </{p}status>
+  <{p}dadosRecepcaoLote>
+    <{p}dhRecepcao>2026-03-05T10:11:12.4-03:00</{p}dhRecepcao>
+    <{p}versaoAplicativoRecepcao>1.5.0</{p}versaoAplicativoRecepcao>
+    <{p}protocoloEnvio>1.2.202603.0000000000000000077</{p}protocoloEnvio>
+  </{p}dadosRecepcaoLote>
+  <{p}dadosProcessamentoLote>
+    <{p}versaoAplicativoProcessamentoLote>13.0.0</{p}versaoAplicativoProcessamentoLote>
+  </{p}dadosProcessamentoLote>
+  <{p}retornoEventos>{eventos}
+  </{p}retornoEventos>
+</{p}retornoProcessamentoLoteEventos>
+</{p}eSocial>
+)";
+
+std::string Preenche(std::string texto, const std::map<std::string, std::string>& valores) {
+  for (const auto& [chave, valor] : valores)
+    for (std::size_t p = texto.find(chave); p != std::string::npos;
+         p = texto.find(chave, p + valor.size()))
+      texto.replace(p, chave.size(), valor);
+  return texto;
+}
+
+// "ns2:" gives the declaration ":ns2"; no prefix, the default name space.
+std::string Declaracao(const std::string& prefixo) {
+  return prefixo.empty() ? "" : ":" + prefixo.substr(0, prefixo.size() - 1);
+}
+
+std::string ResultadoDoEvento(const std::string& q, const std::string& id,
+                              const std::string& recibo) {
+  return Preenche(kResultadoDoEvento,
+                  {{"{q}", q}, {"{dq}", Declaracao(q)}, {"{id}", id}, {"{recibo}", recibo}});
+}
+
+// Two events of one batch: the first with two totalizers, the second a duplicate.
+std::string LoteDoCampo(const std::string& p, const std::string& q) {
+  const std::map<std::string, std::string> prefixos = {
+      {"{p}", p}, {"{q}", q}, {"{dp}", Declaracao(p)}, {"{dq}", Declaracao(q)}};
+  std::string eventos;
+  for (int i = 1; i <= 2; ++i) {
+    const std::string id = "112233300000002026030510111200000" + std::to_string(i);
+    eventos += Preenche(
+        Preenche(kEvento, {{"{resultado}",
+                            ResultadoDoEvento(q, id, "1.1.000000000000000000" + std::to_string(i))},
+                           {"{tot}", i == 1 ? kTotalizadores : ""},
+                           {"{dupl}", i == 2 ? " evtDupl=\"1\"" : ""},
+                           {"{id}", id}}),
+        prefixos);
+  }
+  return Preenche(Preenche(kLoteDoCampo, {{"{eventos}", eventos}}), prefixos);
+}
+
+void ValidaContra(const std::string& xml, const std::string& xsd) {
+  testenv::TempDir dir;
+  const auto arquivo = dir / "retorno.xml";
+  testenv::writeFile(arquivo, xml);
+  const auto r = testenv::ValidarComXmllint(arquivo, testenv::schemasDir() + xsd);
+  EXPECT_TRUE(r.ok) << r.saida;
+}
+
+} // namespace
+
+TEST(TRetConsultaLote, ReadsFieldAnswersWithOrWithoutNameSpacePrefixes) {
+  struct Forma {
+    const char* nome;
+    const char* lote;
+    const char* evento;
+  };
+  for (const Forma& f : {Forma{"plain", "", ""}, Forma{"prefixed", "ns2:", "ns3:"}}) {
+    SCOPED_TRACE(f.nome);
+    const std::string xml = LoteDoCampo(f.lote, f.evento);
+    ValidaContra(xml, "RetornoProcessamentoLote-v1_3_0.xsd");
+    ValidaContra(ResultadoDoEvento(f.evento, "1", "1.1.1"), "RetornoEvento-v1_2_0.xsd");
+
+    TRetConsultaLote r;
+    EXPECT_TRUE(LerConsulta(r, xml)) << r.MsgErroLeitura();
+    EXPECT_EQ(r.IdeEmpregador().NrInsc, "11222333");
+    EXPECT_EQ(r.IdeTransmissor().TpInsc, tpTpInsc::tiCPF);
+    EXPECT_EQ(r.Status().cdResposta, 201);
+    EXPECT_EQ(r.DadosRecLote().Protocolo, "1.2.202603.0000000000000000077");
+    EXPECT_DOUBLE_EQ(r.DadosRecLote().dhRecepcao, platform::EncodeDateTime(2026, 3, 5, 10, 11, 12));
+    EXPECT_EQ(r.DadosProcLote().versaoAplicProcLote, "13.0.0");
+    ASSERT_EQ(r.RetEventos().Count(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const TRetEventosCollectionItem& e = r.RetEventos()[i];
+      EXPECT_EQ(e.evtDupl, i == 1);
+      EXPECT_EQ(e.Recepcao.tpAmb, TpTpAmb::taProducaoRestrita);
+      EXPECT_EQ(e.Recepcao.versaoAplicRecepcao, "1.5.0");
+      EXPECT_DOUBLE_EQ(e.Recepcao.dhRecepcao, platform::EncodeDateTime(2026, 3, 5, 10, 11, 12));
+      EXPECT_DOUBLE_EQ(e.Processamento.dhProcessamento,
+                       platform::EncodeDateTime(2026, 3, 5, 10, 12, 0));
+      EXPECT_EQ(e.Processamento.cdResposta, 201);
+      EXPECT_EQ(e.Processamento.versaoAplicProcLote, "13.0.0");
+      ASSERT_EQ(e.Processamento.Ocorrencias.Count(), 2u);
+      EXPECT_EQ(e.Processamento.Ocorrencias[0].Descricao, "Alerta & aviso");
+      EXPECT_EQ(e.Processamento.Ocorrencias[1].Codigo, 1079);
+      EXPECT_EQ(e.Processamento.Ocorrencias[1].Localizacao, "/eSocial/evtRemun");
+      EXPECT_EQ(e.Recibo.Hash, "aGFzaA==");
+    }
+    EXPECT_EQ(r.RetEventos()[0].Id, "ID1122333000000020260305101112000001");
+    EXPECT_EQ(r.RetEventos()[0].Recibo.nrRecibo, "1.1.0000000000000000001");
+    EXPECT_EQ(r.RetEventos()[1].Recibo.nrRecibo, "1.1.0000000000000000002");
+    ASSERT_EQ(r.RetEventos()[0].tot.Count(), 2u);
+    EXPECT_EQ(r.RetEventos()[0].tot[1].tipo, "S5002");
+    const TtotCollectionItem& tot = r.RetEventos()[0].tot[1];
+    EXPECT_NE(tot.XML.find("<" + std::string(f.evento) + "evtIrrfBenef Id=\"ID1\">"),
+              std::string::npos)
+        << "kept as received: " << tot.XML;
+    const auto s5002 = std::dynamic_pointer_cast<TS5002>(tot.Evento);
+    ASSERT_TRUE(s5002);
+    EXPECT_EQ(s5002->EvtirrfBenef().Id(), "ID1");
+    EXPECT_EQ(r.RetEventos()[1].tot.Count(), 0u);
+  }
+}
+
+TEST(TRetEnvioLote, ReadsFieldAnswersWithOrWithoutNameSpacePrefixes) {
+  const char* const modelo = R"(<?xml version="1.0" encoding="utf-8"?>
+<{p}eSocial xmlns{dp}="http://www.esocial.gov.br/schema/lote/eventos/envio/retornoEnvio/v1_1_0">
+  <{p}retornoEnvioLoteEventos>
+    <{p}ideEmpregador>
+      <{p}tpInsc>1</{p}tpInsc>
+      <{p}nrInsc>11222333</{p}nrInsc>
+    </{p}ideEmpregador>
+    <{p}ideTransmissor>
+      <{p}tpInsc>1</{p}tpInsc>
+      <{p}nrInsc>11222333000181</{p}nrInsc>
+    </{p}ideTransmissor>
+    <{p}status>
+      <{p}cdResposta>201</{p}cdResposta>
+      <{p}descResposta>Lote Recebido com Sucesso.</{p}descResposta>
+    </{p}status>
+    <{p}dadosRecepcaoLote>
+      <{p}dhRecepcao>2026-03-05T10:11:12.4930472-03:00</{p}dhRecepcao>
+      <{p}versaoAplicativoRecepcao>1.5.0</{p}versaoAplicativoRecepcao>
+      <{p}protocoloEnvio>1.2.202603.0000000000000000077</{p}protocoloEnvio>
+    </{p}dadosRecepcaoLote>
+  </{p}retornoEnvioLoteEventos>
+</{p}eSocial>)";
+  for (const std::string p : {"", "ns2:"}) {
+    SCOPED_TRACE(p);
+    const std::string xml = Preenche(modelo, {{"{p}", p}, {"{dp}", Declaracao(p)}});
+    ValidaContra(xml, "RetornoEnvioLoteEventos-v1_1_0.xsd");
+    TRetEnvioLote r;
+    EXPECT_TRUE(LerEnvio(r, xml));
+    EXPECT_EQ(r.IdeTransmissor().NrInsc, "11222333000181");
+    EXPECT_EQ(r.Status().cdResposta, 201);
+    EXPECT_EQ(r.DadosRecLote().Protocolo, "1.2.202603.0000000000000000077");
+    EXPECT_DOUBLE_EQ(r.DadosRecLote().dhRecepcao, platform::EncodeDateTime(2026, 3, 5, 10, 11, 12));
+    EXPECT_EQ(r.Leitor().Arquivo(), xml) << "the answer stays as received";
+  }
+}
+
+// The schema types these codes as numbers, so any lexical form of the number is the code.
+TEST(TRetEnvioLote, ReadsACodeInEveryFormItsNumberMayTake) {
+  struct Caso {
+    const char* texto;
+    tpTpInsc esperado;
+  };
+  for (const Caso& c :
+       {Caso{"2", tpTpInsc::tiCPF}, Caso{"02", tpTpInsc::tiCPF}, Caso{"+2", tpTpInsc::tiCPF},
+        Caso{"003", tpTpInsc::tiCAEPF}, Caso{"9", tpTpInsc::tiCNPJ}}) {
+    SCOPED_TRACE(c.texto);
+    const std::string xml =
+        RetornoEnvio("<ideEmpregador><tpInsc>" + std::string(c.texto) +
+                     "</tpInsc><nrInsc>11144477735</nrInsc></ideEmpregador><status><cdResposta>"
+                     "201</cdResposta><descResposta>ok</descResposta></status>");
+    ValidaContra(xml, "RetornoEnvioLoteEventos-v1_1_0.xsd");
+    TRetEnvioLote r;
+    ASSERT_TRUE(LerEnvio(r, xml));
+    EXPECT_EQ(r.IdeEmpregador().TpInsc, c.esperado);
+  }
 }
