@@ -125,7 +125,7 @@ void TeSocialEvento::GerarInfoDecJud(const TInfoDecJud& pInfoDecJud) {
   if (pInfoDecJud.nrProcJud.empty())
     return;
   Grupo("infoDecJud");
-  Campo(tcStr, "nrProcJud", 1, 20, 1, pInfoDecJud.nrProcJud);
+  CampoNrProcJud("nrProcJud", pInfoDecJud.nrProcJud);
   Grupo("/infoDecJud");
 }
 
@@ -259,7 +259,7 @@ void TeSocialEvento::GerarAlvaraJudicial(const TAlvaraJudicial& pAlvaraJudicial)
   if (pAlvaraJudicial.NrProcJud.empty())
     return;
   Grupo("alvaraJudicial");
-  Campo(tcStr, "nrProcJud", 1, 20, 1, pAlvaraJudicial.NrProcJud);
+  CampoNrProcJud("nrProcJud", pAlvaraJudicial.NrProcJud);
   Grupo("/alvaraJudicial");
 }
 

@@ -261,15 +261,15 @@ const Caso kCasos[] = {
      },
      {"<ideTabRubr/><vrRubr>10.00</vrRubr></itensRemun>"},
      {"<qtdRubr>", "<fatorRubr>", "<vrUnit>"}},
-    {"SuspensionCodeZeroIsWrittenAndTaxKindOnlyOnRequest",
+    {"UnreadSuspensionCodeIsLeftOutAndTaxKindOnlyOnRequest",
      v02,
      [](TEventoSonda& e) {
        TProcJudTrabCollection p;
        p.Add().nrProcJud = "123";
        e.GerarProcJudTrab(p, false);
      },
-     {"<procJudTrab><nrProcJud>123</nrProcJud><codSusp>0</codSusp></procJudTrab>"},
-     {"<tpTrib>"}},
+     {"<procJudTrab><nrProcJud>123</nrProcJud></procJudTrab>"},
+     {"<tpTrib>", "<codSusp>"}},
     {"NoSimplifiedIndicatorWritesNoGroup",
      v02,
      [](TEventoSonda& e) {
