@@ -275,9 +275,10 @@ public:
   std::string nmDep;
   TDateTime dtNascto = 0;
   std::string cpfDep;
-  tpSimNao depIRRF{};
-  tpSimNao depSF{};
-  tpSimNao incTrab{};
+  // Flags start at "N": a fresh dependant is not declared for any benefit nobody stated.
+  tpSimNao depIRRF = tpSimNao::tpNao;
+  tpSimNao depSF = tpSimNao::tpNao;
+  tpSimNao incTrab = tpSimNao::tpNao;
 };
 using TDependenteCollection = TColecao<TDependenteCollectionItem>;
 
@@ -304,7 +305,7 @@ public:
   int EstCiv = 0;
   std::string GrauInstr;
   std::string nmSoc;
-  tpSimNao IndPriEmpr{};
+  std::optional<tpSimNao> IndPriEmpr; // empty: not given
   TNascimento Nascimento;
   TDocumentos Documentos;
   TEndereco Endereco;
@@ -375,7 +376,7 @@ public:
   TDate DtNomeacao = 0;
   TDate DtPosse = 0;
   TDate DtExercicio = 0;
-  ::tpPlanRP tpPlanRP{};
+  std::optional<::tpPlanRP> tpPlanRP; // empty: not given
   TInfoDecJud infoDecJud;
 };
 
@@ -396,7 +397,7 @@ class TDuracao {
 public:
   tpTpContr TpContr{};
   TDateTime dtTerm = 0;
-  tpSimNao clauAssec{};
+  std::optional<tpSimNao> clauAssec; // empty: not given
 };
 
 class TLocalTrabGeral {

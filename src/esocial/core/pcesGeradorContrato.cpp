@@ -116,7 +116,8 @@ void TeSocialEvento::GerarInfoEstatutario(const TInfoEstatutario& pInfoEstatutar
   Campo(tcDat, "dtNomeacao", 10, 10, 1, pInfoEstatutario.DtNomeacao);
   Campo(tcDat, "dtPosse", 10, 10, 0, pInfoEstatutario.DtPosse);
   Campo(tcDat, "dtExercicio", 10, 10, 0, pInfoEstatutario.DtExercicio);
-  Campo(tcInt, "tpPlanRP", 0, 1, 0, tpPlanRPToStr(pInfoEstatutario.tpPlanRP));
+  Campo(tcInt, "tpPlanRP", 0, 1, 0,
+        pInfoEstatutario.tpPlanRP ? tpPlanRPToStr(*pInfoEstatutario.tpPlanRP) : std::string());
   GerarInfoDecJud(pInfoEstatutario.infoDecJud);
   Grupo("/infoEstatutario");
 }
@@ -125,7 +126,7 @@ void TeSocialEvento::GerarInfoDecJud(const TInfoDecJud& pInfoDecJud) {
   if (pInfoDecJud.nrProcJud.empty())
     return;
   Grupo("infoDecJud");
-  Campo(tcStr, "nrProcJud", 1, 20, 1, pInfoDecJud.nrProcJud);
+  CampoNrProcJud("nrProcJud", pInfoDecJud.nrProcJud);
   Grupo("/infoDecJud");
 }
 
@@ -170,7 +171,8 @@ void TeSocialEvento::GerarDuracao(const TDuracao& pDuracao, TEventoVinculo Event
     Campo(tcDat, "dtTerm", 10, 10, 0, pDuracao.dtTerm);
     // The contract change cannot alter the trial clause.
     if (Evento != TEventoVinculo::evAltContratual)
-      Campo(tcStr, "clauAssec", 1, 1, 0, tpSimNaoToStr(pDuracao.clauAssec));
+      Campo(tcStr, "clauAssec", 1, 1, 0,
+            pDuracao.clauAssec ? tpSimNaoToStr(*pDuracao.clauAssec) : std::string());
   }
   Grupo("/duracao");
 }
@@ -259,7 +261,7 @@ void TeSocialEvento::GerarAlvaraJudicial(const TAlvaraJudicial& pAlvaraJudicial)
   if (pAlvaraJudicial.NrProcJud.empty())
     return;
   Grupo("alvaraJudicial");
-  Campo(tcStr, "nrProcJud", 1, 20, 1, pAlvaraJudicial.NrProcJud);
+  CampoNrProcJud("nrProcJud", pAlvaraJudicial.NrProcJud);
   Grupo("/alvaraJudicial");
 }
 

@@ -118,14 +118,25 @@ void TeSocialEvento::GerarPensaoAlim(const TPensaoAlimCollection& pPensaoAlim,
              });
 }
 
+void TeSocialEvento::CampoNrProcJud(const std::string& tag, const std::string& valor) {
+  if (Owner().VersaoDF() == TVersaoeSocial::ve02_04_01)
+    Campo(tcStr, tag, 1, 20, 1, valor);
+  else
+    Campo(tcStr, tag, 3, 21, 1, valor);
+}
+
 void TeSocialEvento::GerarProcJudTrab(const TProcJudTrabCollection& pProcJudTrab, bool GeraTpTrib) {
   GerarLista(pProcJudTrab, 99, "procJudTrab", "Lista de Processos Judiciais",
              [this, GeraTpTrib](const TProcJudTrabCollectionItem& item) {
                Grupo("procJudTrab");
                if (GeraTpTrib)
                  Campo(tcStr, "tpTrib", 1, 1, 1, tpTpTributoToStr(item.tpTrib));
-               Campo(tcStr, "nrProcJud", 1, 20, 1, item.nrProcJud);
-               Campo(tcStr, "codSusp", 1, 14, 1, std::to_string(item.codSusp));
+               CampoNrProcJud("nrProcJud", item.nrProcJud);
+               // 0 is what an absent key reads as: never assert it as a code. Only
+               // 02_04_01 requires the code, so only there is its absence an alert.
+               const bool exigido = Owner().VersaoDF() == TVersaoeSocial::ve02_04_01;
+               Campo(tcStr, "codSusp", 1, 14, exigido ? 1 : 0,
+                     item.codSusp != 0 ? std::to_string(item.codSusp) : std::string());
                Grupo("/procJudTrab");
              });
 }

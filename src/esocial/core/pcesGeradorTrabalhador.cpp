@@ -37,7 +37,8 @@ void TeSocialEvento::GerarTrabalhador(const TTrabalhador& pTrabalhador,
     Campo(tcStr, "estCiv", 1, 1, 0, std::to_string(pTrabalhador.EstCiv));
   Campo(tcStr, "grauInstr", 2, 2, 1, pTrabalhador.GrauInstr);
   if (Evento == TEventoTrabalhador::etAdmissao)
-    Campo(tcStr, "indPriEmpr", 1, 1, 0, tpSimNaoToStr(pTrabalhador.IndPriEmpr));
+    Campo(tcStr, "indPriEmpr", 1, 1, 0,
+          pTrabalhador.IndPriEmpr ? tpSimNaoToStr(*pTrabalhador.IndPriEmpr) : std::string());
   Campo(tcStr, "nmSoc", 1, 70, 0, pTrabalhador.nmSoc);
 
   // The registration change carries the birth group from layout 02_04_02 on.
@@ -139,7 +140,20 @@ void TeSocialEvento::GerarCNH(const TCNH& pCNH) {
   Grupo("/CNH");
 }
 
+namespace {
+
+bool EnderecoVazio(const TBrasil& b) {
+  return b.TpLograd.empty() && b.DscLograd.empty() && b.NrLograd.empty() && b.Cep.empty() &&
+         b.CodMunic == 0;
+}
+
+} // namespace
+
 void TeSocialEvento::GerarEndereco(const TEndereco& pEndereco, bool Exterior) {
+  // Nobody gave an address: writing one would assert a state nobody named, so the schema
+  // refuses the event instead.
+  if (!Exterior && EnderecoVazio(pEndereco.Brasil))
+    return;
   Grupo("endereco");
   if (Exterior)
     GerarExterior(pEndereco.Exterior);

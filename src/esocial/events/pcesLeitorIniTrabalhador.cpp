@@ -75,9 +75,9 @@ void LerDependentes(const TLeitorIniEvento& ini, TDependenteCollection& deps) {
     dep.nmDep = ini.Texto(s, "nmDep");
     dep.dtNascto = ini.Data(s, "dtNascto");
     dep.cpfDep = ini.Texto(s, "cpfDep");
-    dep.depIRRF = ini.Codigo(s, "depIRRF", "S", StrTotpSimNao);
-    dep.depSF = ini.Codigo(s, "depSF", "S", StrTotpSimNao);
-    dep.incTrab = ini.Codigo(s, "incTrab", "S", StrTotpSimNao);
+    dep.depIRRF = ini.Codigo(s, "depIRRF", "N", StrTotpSimNao);
+    dep.depSF = ini.Codigo(s, "depSF", "N", StrTotpSimNao);
+    dep.incTrab = ini.Codigo(s, "incTrab", "N", StrTotpSimNao);
   });
 }
 
@@ -207,7 +207,7 @@ void LerInfoContrato(const TLeitorIniEvento& Ini, TInfoContrato& Contrato,
   TDuracao& dur = Contrato.Duracao;
   dur.TpContr = Ini.Codigo("duracao", "tpContr", "1", StrTotpTpContr);
   dur.dtTerm = Ini.Data("duracao", "dtTerm");
-  if (Como.LeClauAssec)
+  if (Como.LeClauAssec && Ini.Presente("duracao", "clauAssec"))
     dur.clauAssec = Ini.Codigo("duracao", "clauAssec", "S", StrTotpSimNao);
 
   LerLocalTrabalho(Ini, Contrato.LocalTrabalho);

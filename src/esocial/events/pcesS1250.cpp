@@ -44,7 +44,7 @@ void TEvtAqProd::GerarInfoProcJud(const TInfoProcJudCollection& lista) {
   GerarLista(lista, 10, "infoProcJud", "Lista de Processos Judiciais",
              [this](const TInfoProcJudItem& p) {
                Grupo("infoProcJud");
-               Campo(tcStr, "nrProcJud", 1, 20, 1, p.nrProcJud);
+               CampoNrProcJud("nrProcJud", p.nrProcJud);
                Campo(tcInt, "codSusp", 1, 14, 1, p.codSusp);
                Campo(tcDe2, "vrCPNRet", 1, 14, 1, p.vrCPNRet);
                Campo(tcDe2, "vrRatNRet", 1, 14, 1, p.vrRatNRet);

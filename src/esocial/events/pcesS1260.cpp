@@ -42,7 +42,7 @@ void TEvtComProd::GerarInfoProcJud(const TInfoProcJudCollection& lista) {
              [this](const TInfoProcJudItem& p) {
                Grupo("infoProcJud");
                Campo(tcStr, "tpProc", 1, 1, 1, tpTpProcToStr(p.tpProc));
-               Campo(tcStr, "nrProc", 1, 20, 1, p.nrProcJud);
+               CampoNrProcJud("nrProc", p.nrProcJud);
                Campo(tcInt, "codSusp", 1, 14, 1, p.codSusp);
                Campo(tcDe2, "vrCPSusp", 1, 14, 0, p.vrCPSusp);
                Campo(tcDe2, "vrRatSusp", 1, 14, 0, p.vrRatSusp);

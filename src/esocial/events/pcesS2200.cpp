@@ -15,7 +15,8 @@ void LerTrabalhador(const TLeitorIniEvento& ini, TTrabalhador& t) {
   const std::string s = "trabalhador";
   t.CpfTrab = ini.Texto(s, "cpfTrab");
   LerDadosPessoais(ini, s, t);
-  t.IndPriEmpr = ini.Codigo(s, "indPriEmpr", "S", StrTotpSimNao);
+  if (ini.Presente(s, "indPriEmpr"))
+    t.IndPriEmpr = ini.Codigo(s, "indPriEmpr", "S", StrTotpSimNao);
   LerNascimento(ini, t.Nascimento);
   LerDadosTrabalhador(ini, t);
 }
@@ -69,7 +70,8 @@ void LerInfoEstatutario(const TLeitorIniEvento& ini, TInfoEstatutario& est) {
   est.DtNomeacao = ini.Data(s, "dtNomeacao");
   est.DtPosse = ini.Data(s, "dtPosse");
   est.DtExercicio = ini.Data(s, "dtExercicio");
-  est.tpPlanRP = ini.Codigo(s, "tpPlanRP", "1", StrTotpPlanRP);
+  if (ini.Presente(s, "tpPlanRP"))
+    est.tpPlanRP = ini.Codigo(s, "tpPlanRP", "1", StrTotpPlanRP);
   est.infoDecJud.nrProcJud = ini.Texto(s, "nrProcJud");
 }
 

@@ -52,7 +52,7 @@ void TEvtAltContratual::GerarTrabTemp(const TTrabTemporario& temp) {
 
 void TEvtAltContratual::GerarInfoEstatutario(const TInfoEstatutario& est) {
   Grupo("infoEstatutario");
-  Campo(tcInt, "tpPlanRP", 1, 1, 1, tpPlanRPToStr(est.tpPlanRP));
+  Campo(tcInt, "tpPlanRP", 1, 1, 1, est.tpPlanRP ? tpPlanRPToStr(*est.tpPlanRP) : std::string());
   Grupo("/infoEstatutario");
 }
 

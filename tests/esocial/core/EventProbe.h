@@ -43,6 +43,7 @@ public:
 
   using TeSocialEvento::GerarDependente;
   using TeSocialEvento::GerarDuracao;
+  using TeSocialEvento::GerarEndereco;
   using TeSocialEvento::GerarFiliacaoSindical;
   using TeSocialEvento::GerarHorario;
   using TeSocialEvento::GerarIdeEstabLot;

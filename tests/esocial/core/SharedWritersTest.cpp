@@ -162,3 +162,28 @@ TEST_F(EscritorTest, AccidentRateWritesFapOnlyForACnpjAndProcessesOnlyWhenRead) 
                          "<procAdmJudFap><tpProc>1</tpProc><nrProc>0001</nrProc></procAdmJudFap>"
                          "</aliqGilrat>");
 }
+
+TEST_F(EscritorTest, WorkerProcessFollowsTheLayoutBeingWritten) {
+  struct Caso {
+    TVersaoeSocial versao;
+    std::size_t tamanho;
+    int codSusp;
+    bool escreveCodSusp;
+    std::size_t alertas;
+  };
+  const auto v1 = TVersaoeSocial::ve02_04_01, v2 = TVersaoeSocial::ve02_04_02;
+  for (const Caso c : {Caso{v2, 21, 0, false, 0}, Caso{v2, 3, 7, true, 0}, Caso{v2, 22, 7, true, 1},
+                       Caso{v2, 2, 7, true, 1}, Caso{v1, 20, 7, true, 0}, Caso{v1, 21, 7, true, 1},
+                       Caso{v1, 20, 0, false, 1}}) {
+    owner.versao = c.versao;
+    TEventoSonda e(owner);
+    TProcJudTrabCollection procs;
+    procs.Add().nrProcJud = std::string(c.tamanho, '1');
+    procs[0].codSusp = c.codSusp;
+    e.GerarProcJudTrab(procs, false);
+    const std::string contexto = std::to_string(c.tamanho) + "/" + std::to_string(c.codSusp);
+    EXPECT_EQ(SaidaXml(e).find("<codSusp>") != std::string::npos, c.escreveCodSusp) << contexto;
+    EXPECT_EQ(SaidaXml(e).find("<codSusp>0<"), std::string::npos) << contexto;
+    EXPECT_EQ(AlertasDe(e).size(), c.alertas) << contexto;
+  }
+}

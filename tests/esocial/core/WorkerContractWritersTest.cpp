@@ -108,15 +108,18 @@ const Caso kCasos[] = {
     {"AdmissionStartsWithCpfAndWritesFirstJobAndRetirement",
      v01,
      Trabalhador("trabalhador", Trab::etAdmissao,
-                 [](TTrabalhador& t) { t.Aposentadoria.TrabAposent = tpSimNao::tpSim; }),
-     {"<trabalhador><cpfTrab>11144477735</cpfTrab>", "<indPriEmpr>", "<nascimento>",
+                 [](TTrabalhador& t) {
+                   t.Aposentadoria.TrabAposent = tpSimNao::tpSim;
+                   t.IndPriEmpr = tpSimNao::tpNao;
+                 }),
+     {"<trabalhador><cpfTrab>11144477735</cpfTrab>", "<indPriEmpr>N</indPriEmpr>", "<nascimento>",
       "<aposentadoria><trabAposent>S</trabAposent></aposentadoria>"},
      {}},
     {"NotRetiredWritesNoRetirement",
      v02,
      Trabalhador("trabalhador", Trab::etAdmissao),
      {"<contato></contato>"},
-     {"<aposentadoria>", "<infoDeficiencia>", "<trabEstrangeiro>"}},
+     {"<aposentadoria>", "<infoDeficiencia>", "<trabEstrangeiro>", "<indPriEmpr>"}},
     {"WorkerWithoutBondCategory901HasNoNisNorQuotaNorRetirement",
      v02,
      Trabalhador(
@@ -261,15 +264,38 @@ const Caso kCasos[] = {
      },
      {"<ideTabRubr/><vrRubr>10.00</vrRubr></itensRemun>"},
      {"<qtdRubr>", "<fatorRubr>", "<vrUnit>"}},
-    {"SuspensionCodeZeroIsWrittenAndTaxKindOnlyOnRequest",
+    {"FixedTermWithoutTrialClauseWritesNoClause",
+     v02,
+     Vinculo(Vinc::evAdmissao,
+             [](TVinculo& v) {
+               v.InfoContrato.Duracao.TpContr = tpTpContr::PrazoDeterminado;
+               v.InfoContrato.Duracao.dtTerm = platform::EncodeDate(2018, 6, 1);
+             }),
+     {"<dtTerm>2018-06-01</dtTerm></duracao>"},
+     {"<clauAssec>"}},
+    {"DependantDeclaresNoBenefitNobodyGave",
+     v02,
+     [](TEventoSonda& e) {
+       TDependenteCollection d;
+       d.Add().nmDep = "Ana";
+       e.GerarDependente(d);
+     },
+     {"<depIRRF>N</depIRRF><depSF>N</depSF><incTrab>N</incTrab>"},
+     {"<depIRRF>S", "<depSF>S", "<incTrab>S"}},
+    {"EmptyBrazilianAddressWritesNoAddress",
+     v02,
+     [](TEventoSonda& e) { e.GerarEndereco(TEndereco{}, false); },
+     {},
+     {"<endereco>", "<brasil>", "<uf>"}},
+    {"UnreadSuspensionCodeIsLeftOutAndTaxKindOnlyOnRequest",
      v02,
      [](TEventoSonda& e) {
        TProcJudTrabCollection p;
        p.Add().nrProcJud = "123";
        e.GerarProcJudTrab(p, false);
      },
-     {"<procJudTrab><nrProcJud>123</nrProcJud><codSusp>0</codSusp></procJudTrab>"},
-     {"<tpTrib>"}},
+     {"<procJudTrab><nrProcJud>123</nrProcJud></procJudTrab>"},
+     {"<tpTrib>", "<codSusp>"}},
     {"NoSimplifiedIndicatorWritesNoGroup",
      v02,
      [](TEventoSonda& e) {

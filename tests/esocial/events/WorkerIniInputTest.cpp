@@ -79,6 +79,19 @@ TEST_F(LeituraTest, KeysNobodyGaveLeaveTheirFieldsEmpty) {
             std::string::npos)
       << SaidaXml(e);
 
+  // Nor is a first job, a trial clause, a pension plan or a dependant's benefit.
+  const TEvtAdmissao& v = Admissao("[infoEstatutario]\r\nindProvim=1\r\n"
+                                   "[duracao]\r\ntpContr=2\r\ndtTerm=01/06/2018\r\n"
+                                   "[dependente01]\r\ntpDep=01\r\nnmDep=LUIZ\r\n");
+  EXPECT_FALSE(v.Trabalhador.IndPriEmpr.has_value());
+  EXPECT_FALSE(v.Vinculo.InfoRegimeTrab.InfoEstatutario.tpPlanRP.has_value());
+  EXPECT_FALSE(v.Vinculo.InfoContrato.Duracao.clauAssec.has_value());
+  for (const char* tag : {"<indPriEmpr>", "<tpPlanRP>", "<clauAssec>", "<uf>AC</uf>"})
+    EXPECT_EQ(SaidaXml(v).find(tag), std::string::npos) << tag;
+  EXPECT_NE(SaidaXml(v).find("<depIRRF>N</depIRRF><depSF>N</depSF><incTrab>N</incTrab>"),
+            std::string::npos)
+      << SaidaXml(v);
+
   // Without the principal phone the section is not read at all.
   const TEvtAdmissao& sem = Admissao("[contato]\r\nemailPrinc=a@b.com\r\n");
   EXPECT_EQ(sem.Trabalhador.Contato.EmailPrinc, "");
