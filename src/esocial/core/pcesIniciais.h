@@ -8,8 +8,9 @@
 
 class TIniciais : public TeSocialGrupoEventos {
 public:
-  explicit TIniciais(IZEVeeSocial& AOwner);
+  explicit TIniciais(IZEVeeSocial& AOwner) : TeSocialGrupoEventos(AOwner) {}
 
-  TS1000Collection S1000;
-  TS1005Collection S1005;
+  // Each list joins the group as it is built: this order is the group's order.
+  TLista<TS1000Collection> S1000{*this};
+  TLista<TS1005Collection> S1005{*this};
 };

@@ -16,15 +16,16 @@
 
 class TTabelas : public TeSocialGrupoEventos {
 public:
-  explicit TTabelas(IZEVeeSocial& AOwner);
+  explicit TTabelas(IZEVeeSocial& AOwner) : TeSocialGrupoEventos(AOwner) {}
 
-  TS1010Collection S1010;
-  TS1020Collection S1020;
-  TS1030Collection S1030;
-  TS1035Collection S1035;
-  TS1040Collection S1040;
-  TS1050Collection S1050;
-  TS1060Collection S1060;
-  TS1070Collection S1070;
-  TS1080Collection S1080;
+  // Each list joins the group as it is built: this order is the group's order.
+  TLista<TS1010Collection> S1010{*this};
+  TLista<TS1020Collection> S1020{*this};
+  TLista<TS1030Collection> S1030{*this};
+  TLista<TS1035Collection> S1035{*this};
+  TLista<TS1040Collection> S1040{*this};
+  TLista<TS1050Collection> S1050{*this};
+  TLista<TS1060Collection> S1060{*this};
+  TLista<TS1070Collection> S1070{*this};
+  TLista<TS1080Collection> S1080{*this};
 };
