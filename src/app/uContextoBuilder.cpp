@@ -2,6 +2,7 @@
 
 #include "app/eFuncoeseSocial.h"
 #include "app/uDMeSocial.h"
+#include "esocial/core/pcesCommon.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
@@ -33,6 +34,28 @@ int TContextoBuilder::OperacaoEnvio() const {
 bool TContextoBuilder::RegistraEnvio(const std::string& sTipo, const std::string& sRegistro) {
   return FDM.IncluirRegistro_Vt_Envio(OperacaoEnvio(), i_TIPO_REG, sTipo, Validacoes.sEvento_Codigo,
                                       sRegistro);
+}
+
+void TContextoBuilder::PreencheIdeEvento(TIdeEvento& ide) const {
+  ide.TpAmb = TpAmb;
+  ide.ProcEmi = TpProcEmi::peAplicEmpregador;
+  ide.VerProc = "1.0";
+}
+
+void TContextoBuilder::PreencheIdeEvento(TIdeEvento2& ide) const {
+  PreencheIdeEvento(static_cast<TIdeEvento&>(ide));
+  ide.indRetif = Retificacao ? tpIndRetificacao::ireRetificacao : tpIndRetificacao::ireOriginal;
+  ide.NrRecibo = Retificacao ? Recibo : "";
+}
+
+void TContextoBuilder::PreencheIdeEvento(TIdeEvento3& ide, const std::string& perApur) const {
+  PreencheIdeEvento(static_cast<TIdeEvento2&>(ide));
+  ide.perApur = perApur;
+}
+
+void TContextoBuilder::PreencheIdeEmpregador(TInscricao& ide) const {
+  ide.TpInsc = tpTpInsc::tiCNPJ;
+  ide.NrInsc = IdEmpregador;
 }
 
 std::string TContextoBuilder::SufixoEstabelecimento() {

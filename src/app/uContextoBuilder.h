@@ -5,6 +5,8 @@
 // make before they fill an event.
 
 #include "app/eValidacoes.h"
+#include "esocial/core/pcesCodigosEmpregador.h"
+#include "platform/DbfQuery.h"
 #include "platform/DbfRecord.h"
 
 #include <functional>
@@ -12,6 +14,11 @@
 #include <string>
 
 class TDMeSocial;
+class TZEVeeSocial;
+class TIdeEvento;
+class TIdeEvento2;
+class TIdeEvento3;
+class TInscricao;
 
 // The rows of an employee's linked tables; a row not found is absent (and an entry).
 struct TCadastrosFuncionario {
@@ -24,6 +31,13 @@ public:
 
   TValidacoes Validacoes;
   int i_TIPO_REG = 0;
+
+  // The component whose containers receive the events built, and the data module.
+  TZEVeeSocial* Componente = nullptr;
+  TDMeSocial& DM() { return FDM; }
+  TpTpAmb TpAmb = TpTpAmb::taProducaoRestrita; // the environment chosen at set-up
+  std::string MesFolha;                        // edt_MES_FOLHA, "MM/YYYY"
+  std::string sTipoTrabalhador;                // TP_TRAB of the payroll row being built
 
   // The window's choices the builders read.
   int IndiceOperacao = 0; // 0 "Inclusão", 1 "Alteração", 2 "Exclusão"
@@ -43,6 +57,13 @@ public:
   bool Exclusao() const { return IndiceOperacao == 2; }
   // Registers the staging row of the event being built.
   bool RegistraEnvio(const std::string& sTipo, const std::string& sRegistro);
+
+  // The header every builder fills the same way: environment, issuer, version, and the
+  // rectification receipt when "Retificação" is ticked; the employer is its CNPJ.
+  void PreencheIdeEvento(TIdeEvento& ide) const;
+  void PreencheIdeEvento(TIdeEvento2& ide) const;
+  void PreencheIdeEvento(TIdeEvento3& ide, const std::string& perApur) const;
+  void PreencheIdeEmpregador(TInscricao& ide) const;
 
   // "0001" when the company has no CNPJ, else its characters 9 to 12.
   std::string SufixoEstabelecimento();
