@@ -5,6 +5,7 @@
 // make before they fill an event.
 
 #include "app/eValidacoes.h"
+#include "app/uBuilder.h"
 #include "esocial/core/pcesCodigosEmpregador.h"
 #include "platform/DbfQuery.h"
 #include "platform/DbfRecord.h"
@@ -38,6 +39,9 @@ public:
   TpTpAmb TpAmb = TpTpAmb::taProducaoRestrita; // the environment chosen at set-up
   std::string MesFolha;                        // edt_MES_FOLHA, "MM/YYYY"
   std::string sTipoTrabalhador;                // TP_TRAB of the payroll row being built
+  // Builds the S-3000 exclusion a worker or payroll builder sends instead of its own event
+  // when "Exclusão" is chosen; set by whoever owns the builders' table.
+  TBuilder ConstroiExclusao = nullptr;
 
   // The window's choices the builders read.
   int IndiceOperacao = 0; // 0 "Inclusão", 1 "Alteração", 2 "Exclusão"
