@@ -125,7 +125,8 @@ TEST(Assinar, TamperedEventFailsOurCheckAndXmlsec1) {
   } cases[] = {
       {"one character of the data", platform::ReplaceAll(assinado, "TESTE AÇÃO", "TESTE AÇÂO"),
        "DigestValue não confere. Conteúdo de \"evtInfoEmpregador\" foi alterado"},
-      {"one character of the signature value", assinado, ""},
+      {"one character of the signature value", assinado,
+       "SignatureValue não confere com o certificado do assinante"},
   };
   // The second case: change the value's first character into another Base64 character.
   {
@@ -198,18 +199,26 @@ TEST(Assinar, DocumentsThatCannotBeSignedOrChecked) {
                                                    "2000/09/outro#\"><SignedInfo>");
   EXPECT_EQ(Mensagem([&] { a.Assinar("<eSocial><a></eSocial>"); }),
             "Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
-  EXPECT_EQ(Mensagem([&] { a.Verificar(outroNS, msg); }),
-            "Erro: Falha ao localizar o nó de Assinatura");
-  EXPECT_EQ(Mensagem([&] { a.Verificar(SemAssinatura(S1000()), msg); }),
-            "Erro: Falha ao localizar o nó de Assinatura");
   EXPECT_FALSE(a.Verificar("<eSocial>", msg));
   EXPECT_EQ(msg, "Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
-  EXPECT_EQ(Mensagem([&] {
-              a.Verificar(
-                  platform::ReplaceAll(assinado, "xmldsig-more#rsa-sha256", "xmldsig-more#rsa-md5"),
-                  msg);
-            }),
-            "Digest Algorithm, \"rsa-md5\" não suportado");
+  // Nothing to check is a refusal with its reason, never an exception.
+  const struct {
+    const char* nome;
+    std::string xml;
+    const char* msg;
+  } recusas[] = {
+      {"signature in another name space", outroNS, "Erro: Falha ao localizar o nó de Assinatura"},
+      {"no signature", SemAssinatura(S1000()), "Erro: Falha ao localizar o nó de Assinatura"},
+      {"unknown signature method",
+       platform::ReplaceAll(assinado, "xmldsig-more#rsa-sha256", "xmldsig-more#rsa-md5"),
+       "Algoritmo não suportado em SignatureMethod: "
+       "\"http://www.w3.org/2001/04/xmldsig-more#rsa-md5\""},
+  };
+  for (const auto& r : recusas) {
+    msg.clear();
+    EXPECT_FALSE(a.Verificar(r.xml, msg)) << r.nome;
+    EXPECT_EQ(msg, r.msg) << r.nome;
+  }
 }
 
 TEST(VerificarAssinatura, SignatureOfAnotherSignerIsRefusedWhenRootsAreConfigured) {
