@@ -115,6 +115,62 @@ TEST(Assinar, SignedEventVerifiesWithXmlsec1AndValidates) {
   EXPECT_TRUE(a.Verificar(assinado, msg)) << msg;
 }
 
+namespace {
+
+// Our signature of the fixture written out from outside our code: the profile's elements as we
+// write them, the fixture's digest, the RSA signature openssl makes of the canonical SignedInfo
+// and the certificate's DER as openssl reads it.
+std::string AssinaturaEsperada(const std::string& metodo, const std::string& digest,
+                               const std::string& uri, const std::string& digestValue,
+                               const std::string& opensslDgst) {
+  const auto& certs = testenv::TestCertificates::Shared();
+  const std::string c14n = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+  auto alg = [](const std::string& e, const std::string& a) {
+    return "<" + e + " Algorithm=\"" + a + "\"></" + e + ">";
+  };
+  const std::string signedInfo =
+      "<SignedInfo>" + alg("CanonicalizationMethod", c14n) + alg("SignatureMethod", metodo) +
+      "<Reference URI=\"" + uri + "\"><Transforms>" +
+      alg("Transform", "http://www.w3.org/2000/09/xmldsig#enveloped-signature") +
+      alg("Transform", c14n) + "</Transforms>" + alg("DigestMethod", digest) + "<DigestValue>" +
+      digestValue + "</DigestValue></Reference></SignedInfo>";
+  const std::string ns = " xmlns=\"http://www.w3.org/2000/09/xmldsig#\"";
+  testenv::TempDir dir;
+  testenv::writeFile(dir / "si",
+                     platform::ReplaceAll(signedInfo, "<SignedInfo>", "<SignedInfo" + ns + ">"));
+  const std::string valor = testenv::shellOutput("openssl dgst -" + opensslDgst + " -sign '" +
+                                                 certs.companyKeyPem.string() + "' '" +
+                                                 (dir / "si").string() + "' | openssl base64 -A");
+  const std::string der = testenv::shellOutput(
+      "openssl x509 -in '" + certs.companyCertPem.string() + "' -outform DER | openssl base64 -A");
+  return "<Signature" + ns + ">" + signedInfo + "<SignatureValue>" + valor +
+         "</SignatureValue><KeyInfo><X509Data><X509Certificate>" + der +
+         "</X509Certificate></X509Data></KeyInfo></Signature>";
+}
+
+} // namespace
+
+TEST(Assinar, OutputIsOurProfileByteForByte) {
+  Assinador a;
+  const std::string s1000 = S1000();
+  const std::string corpo =
+      s1000.substr(s1000.find("<eSocial"), s1000.find("<Signature") - s1000.find("<eSocial"));
+  EXPECT_EQ(a.Assinar(s1000),
+            std::string(kDecl) + corpo +
+                AssinaturaEsperada("http://www.w3.org/2001/04/xmldsig-more#rsa-sha256",
+                                   "http://www.w3.org/2001/04/xmlenc#sha256", "",
+                                   "wSk6vdRKPjlzR+RW/uccaHPxRfjN2muN1EfFJ9P8btI=", "sha256") +
+                "</eSocial>");
+  a.ssl.SetSSLDgst(TSSLDgst::dgstSHA1);
+  EXPECT_EQ(a.Assinar(corpo + "</eSocial>", "Id"),
+            corpo +
+                AssinaturaEsperada("http://www.w3.org/2000/09/xmldsig#rsa-sha1",
+                                   "http://www.w3.org/2000/09/xmldsig#sha1",
+                                   "#ID1112223330000002026121206300000001",
+                                   "8S70gTVcIZsHaNo2FCBRrIoljSg=", "sha1") +
+                "</eSocial>");
+}
+
 TEST(Assinar, TamperedEventFailsOurCheckAndXmlsec1) {
   Assinador a;
   const std::string assinado = a.Assinar(S1000());
