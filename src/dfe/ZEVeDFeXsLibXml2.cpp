@@ -454,7 +454,7 @@ xmlNode* FilhoDSig(xmlNode* pai, const char* nome) {
   return nullptr;
 }
 
-// The elements of a method that name its algorithm; empty message when known.
+// The hash a method names; empty message when it is one we know.
 std::string LerDigest(xmlNode* metodo, const char* onde,
                       std::span<const TAlgoritmoDigest> conhecidos, TSSLDgst& digest) {
   if (!metodo)
