@@ -17,6 +17,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -152,21 +154,42 @@ int EscreverEmString(void* ctx, const char* buf, int len) {
   return len;
 }
 
-// Inclusive canonical XML 1.0, without comments, of one element and its subtree.
-std::string CanonizarNo(xmlDoc* doc, xmlNode* no) {
+// How a node set becomes bytes: the C14N mode, comments kept or not, and for exclusive C14N
+// the prefixes still treated inclusively. The default is what we sign with.
+struct TCanonizacao {
+  int modo = XML_C14N_1_0;
+  bool comentarios = false;
+  std::vector<std::string> prefixos;
+};
+
+// `no` null: the whole document.
+std::string Canonizar(xmlDoc* doc, xmlNode* no, const TCanonizacao& c) {
   std::string saida;
   xmlOutputBufferPtr buf = xmlOutputBufferCreateIO(EscreverEmString, nullptr, &saida, nullptr);
   if (!buf)
     throw EZEVeDFeException("Erro ao aplicar transformação C14N");
+  std::vector<xmlChar*> lista;
+  for (const std::string& p : c.prefixos)
+    lista.push_back(reinterpret_cast<xmlChar*>(const_cast<char*>(p.c_str())));
+  if (!lista.empty())
+    lista.push_back(nullptr);
+  xmlChar** prefixos = lista.empty() ? nullptr : lista.data();
   // The root alone in its document is the whole document: no node needs testing.
-  const bool documentoInteiro = no == xmlDocGetRootElement(doc) && doc->children == no && !no->next;
-  const int r = documentoInteiro
-                    ? xmlC14NExecute(doc, nullptr, nullptr, XML_C14N_1_0, nullptr, 0, buf)
-                    : xmlC14NExecute(doc, VisivelNaSubarvore, no, XML_C14N_1_0, nullptr, 0, buf);
+  const bool documentoInteiro =
+      !no || (no == xmlDocGetRootElement(doc) && doc->children == no && !no->next);
+  const int r = documentoInteiro ? xmlC14NExecute(doc, nullptr, nullptr, c.modo, prefixos,
+                                                  c.comentarios ? 1 : 0, buf)
+                                 : xmlC14NExecute(doc, VisivelNaSubarvore, no, c.modo, prefixos,
+                                                  c.comentarios ? 1 : 0, buf);
   const int fechou = xmlOutputBufferClose(buf);
   if (r < 0 || fechou < 0 || saida.empty())
     throw EZEVeDFeException("Erro ao aplicar transformação C14N");
   return saida;
+}
+
+// Inclusive canonical XML 1.0, without comments, of one element and its subtree.
+std::string CanonizarNo(xmlDoc* doc, xmlNode* no) {
+  return Canonizar(doc, no, TCanonizacao{});
 }
 
 // The first element (document order) with this local name; a prefix in `nome` is ignored.
@@ -211,10 +234,6 @@ std::string ConteudoDe(xmlNode* n) {
   std::string r = c ? reinterpret_cast<const char*>(c) : "";
   xmlFree(c);
   return r;
-}
-
-std::string Conteudo(xmlNode* sig, const char* nome) {
-  return ConteudoDe(LocalizarNo(sig, nome, ""));
 }
 
 std::string Atributo(xmlNode* n, const char* nome) {
@@ -376,6 +395,141 @@ std::string ConferirElementoPedido(xmlNode* raiz, xmlNode* alvo, xmlNode* sig,
   if (!DentroDe(pedidos[0], alvo))
     return "A assinatura não se refere ao elemento \"" + inf + "\"";
   return {};
+}
+
+// ------------------------------------------------------------ what a signature declares
+
+const char* const kEnveloped = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
+const char* const kExcC14NNS = "http://www.w3.org/2001/10/xml-exc-c14n#";
+
+struct TAlgoritmoC14N {
+  const char* uri;
+  int modo;
+  bool comentarios;
+};
+
+// Our own profile, and exclusive C14N as other signers use it.
+const TAlgoritmoC14N kAlgoritmosC14N[] = {
+    {"http://www.w3.org/TR/2001/REC-xml-c14n-20010315", XML_C14N_1_0, false},
+    {"http://www.w3.org/2001/10/xml-exc-c14n#", XML_C14N_EXCLUSIVE_1_0, false},
+    {"http://www.w3.org/2001/10/xml-exc-c14n#WithComments", XML_C14N_EXCLUSIVE_1_0, true},
+};
+
+struct TAlgoritmoDigest {
+  const char* uri;
+  TSSLDgst digest;
+};
+
+const TAlgoritmoDigest kMetodosDigest[] = {
+    {"http://www.w3.org/2000/09/xmldsig#sha1", TSSLDgst::dgstSHA1},
+    {"http://www.w3.org/2001/04/xmlenc#sha256", TSSLDgst::dgstSHA256},
+    {"http://www.w3.org/2001/04/xmlenc#sha512", TSSLDgst::dgstSHA512},
+};
+
+const TAlgoritmoDigest kMetodosAssinatura[] = {
+    {"http://www.w3.org/2000/09/xmldsig#rsa-sha1", TSSLDgst::dgstSHA1},
+    {"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256", TSSLDgst::dgstSHA256},
+    {"http://www.w3.org/2001/04/xmldsig-more#rsa-sha512", TSSLDgst::dgstSHA512},
+};
+
+// What the signature says is to be done: the digest of the reference, whether the signature is
+// taken out of what it covers, how the reference and SignedInfo become bytes, and the hash of
+// the RSA signature.
+struct TDeclaracao {
+  TSSLDgst digest = TSSLDgst::dgstSHA1;
+  bool envelopada = false;
+  TCanonizacao referencia;
+  TCanonizacao signedInfo;
+  TSSLDgst assinatura = TSSLDgst::dgstSHA1;
+};
+
+std::string NaoSuportado(const char* onde, const std::string& uri) {
+  return std::string("Algoritmo não suportado em ") + onde + ": \"" + uri + "\"";
+}
+
+xmlNode* FilhoDSig(xmlNode* pai, const char* nome) {
+  for (xmlNode* c : FilhosElemento(pai))
+    if (EhDSig(c, nome))
+      return c;
+  return nullptr;
+}
+
+// The hash a method names; empty message when it is one we know.
+std::string LerDigest(xmlNode* metodo, const char* onde,
+                      std::span<const TAlgoritmoDigest> conhecidos, TSSLDgst& digest) {
+  if (!metodo)
+    return std::string(onde) + " não informado na assinatura";
+  const std::string uri = Atributo(metodo, "Algorithm");
+  for (const TAlgoritmoDigest& a : conhecidos)
+    if (uri == a.uri) {
+      digest = a.digest;
+      return {};
+    }
+  return NaoSuportado(onde, uri);
+}
+
+// A canonicalisation method; exclusive C14N may name the prefixes it keeps inclusive.
+std::string LerC14N(xmlNode* metodo, const char* onde, TCanonizacao& c) {
+  if (!metodo)
+    return std::string(onde) + " não informado na assinatura";
+  const std::string uri = Atributo(metodo, "Algorithm");
+  const TAlgoritmoC14N* achado = nullptr;
+  for (const TAlgoritmoC14N& a : kAlgoritmosC14N)
+    if (uri == a.uri)
+      achado = &a;
+  if (!achado)
+    return NaoSuportado(onde, uri);
+  c = TCanonizacao{achado->modo, achado->comentarios, {}};
+  for (xmlNode* p : FilhosElemento(metodo)) {
+    if (achado->modo != XML_C14N_EXCLUSIVE_1_0 ||
+        !NoCorresponde(p, "InclusiveNamespaces", kExcC14NNS))
+      return std::string("Parâmetro não suportado em ") + onde + ": \"" + Nome(p) + "\"";
+    std::istringstream lista(Atributo(p, "PrefixList"));
+    for (std::string prefixo; lista >> prefixo;)
+      c.prefixos.push_back(prefixo);
+  }
+  return {};
+}
+
+// Transforms we apply: the enveloped signature taken out, then one canonicalisation, each at
+// most once and in that order. Without a canonicalisation the node set becomes bytes by
+// inclusive C14N, as XMLDSig says.
+std::string LerTransforms(xmlNode* transforms, TDeclaracao& d) {
+  bool canonizou = false;
+  for (xmlNode* t : FilhosElemento(transforms)) {
+    if (!EhDSig(t, "Transform"))
+      return "Elemento inesperado em Transforms: \"" + Nome(t) + "\"";
+    const std::string uri = Atributo(t, "Algorithm");
+    if (uri == kEnveloped) {
+      if (d.envelopada || canonizou)
+        return "Sequência de Transforms não suportada: enveloped-signature deve vir uma só vez, "
+               "antes da canonicalização";
+      d.envelopada = true;
+      continue;
+    }
+    if (canonizou)
+      return "Sequência de Transforms não suportada: só uma canonicalização, a última";
+    if (const std::string erro = LerC14N(t, "Transform", d.referencia); !erro.empty())
+      return erro;
+    canonizou = true;
+  }
+  // A same-document reference selects no comments; a WithComments transform finds none.
+  d.referencia.comentarios = false;
+  return {};
+}
+
+std::string LerDeclaracao(xmlNode* signedInfo, xmlNode* reference, TDeclaracao& d) {
+  std::string erro = LerC14N(FilhoDSig(signedInfo, "CanonicalizationMethod"),
+                             "CanonicalizationMethod", d.signedInfo);
+  if (erro.empty())
+    erro = LerDigest(FilhoDSig(signedInfo, "SignatureMethod"), "SignatureMethod",
+                     kMetodosAssinatura, d.assinatura);
+  if (erro.empty())
+    erro = LerTransforms(FilhoDSig(reference, "Transforms"), d);
+  if (erro.empty())
+    erro =
+        LerDigest(FilhoDSig(reference, "DigestMethod"), "DigestMethod", kMetodosDigest, d.digest);
+  return erro;
 }
 
 // ------------------------------------------------------------ compiled schema cache
@@ -585,6 +739,97 @@ TDFeXMLAssinadoValidado TDFeSSLXmlSignLibXml2::AssinarEValidar(
   return r;
 }
 
+namespace {
+
+// The signer's certificate, as the document carries it: the first one of KeyInfo's X509Data.
+xmlNode* CertificadoDoAssinante(xmlNode* sig) {
+  xmlNode* dados = FilhoDSig(FilhoDSig(sig, "KeyInfo"), "X509Data");
+  return FilhoDSig(dados, "X509Certificate");
+}
+
+// Empty when the signature checks; otherwise why not. Only the certificate the document
+// carries is used: a signature without one, or with one that cannot be read, is refused.
+std::string ConferirAssinatura(TDFeSSLXmlSignLibXml2& back, TDFeSSL& ssl,
+                               const std::string& ConteudoXML, const std::string& infElement) {
+  TDoc doc = LerXml(ConteudoXML);
+  if (!doc)
+    return kErroParse;
+  xmlNode* raiz = xmlDocGetRootElement(doc.get());
+  if (!raiz)
+    return kErroRaiz;
+  xmlNode* sig = LocalizarNoAssinatura(doc.get(), infElement, back);
+
+  xmlNode* signedInfo = nullptr;
+  xmlNode* reference = nullptr;
+  xmlNode* alvo = nullptr;
+  TDeclaracao declarada;
+  std::string erro = ConferirEstrutura(sig, signedInfo, reference);
+  if (erro.empty())
+    erro = LerDeclaracao(signedInfo, reference, declarada);
+  const std::string URI = Atributo(reference, "URI");
+  if (erro.empty())
+    erro = ResolverURI(raiz, URI, alvo);
+  if (erro.empty() && DentroDe(alvo, sig))
+    erro = "A referência da assinatura aponta para dentro da própria assinatura";
+  if (erro.empty())
+    erro = ConferirElementoPedido(raiz, alvo, sig, infElement);
+  if (erro.empty() && HaConteudoNaoAssinado(raiz, alvo, sig))
+    erro = "O documento tem conteúdo fora do elemento assinado";
+  if (!erro.empty())
+    return erro;
+
+  const std::string digestValue =
+      platform::Base64Decode(ConteudoDe(FilhoDSig(reference, "DigestValue")));
+  if (digestValue.empty())
+    return "DigestValue não informado na assinatura";
+  const std::string signatureValue =
+      platform::Base64Decode(ConteudoDe(FilhoDSig(sig, "SignatureValue")));
+  if (signatureValue.empty())
+    return "SignatureValue não informado na assinatura";
+
+  // The enveloped-signature transform, when declared: the digest leaves the signature out.
+  xmlNode* pai = sig->parent;
+  xmlNode* seguinte = sig->next;
+  if (declarada.envelopada)
+    xmlUnlinkNode(sig);
+  TNoSolto solto(declarada.envelopada ? sig : nullptr);
+  // URI "" is the whole document; "#x" the element whose Id is x.
+  const std::string canonico =
+      Canonizar(doc.get(), URI.empty() ? nullptr : alvo, declarada.referencia);
+  if (solto.release()) {
+    if (seguinte)
+      xmlAddPrevSibling(seguinte, sig);
+    else
+      xmlAddChild(pai, sig);
+  }
+  if (!ssl.ValidarHash(canonico, declarada.digest, digestValue, false))
+    return "DigestValue não confere. Conteúdo de \"" +
+           (platform::Trim(infElement).empty() ? Nome(alvo) : infElement) + "\" foi alterado";
+
+  xmlNode* noCertificado = CertificadoDoAssinante(sig);
+  const std::string certificado = ConteudoDe(noCertificado);
+  if (!noCertificado || platform::Trim(certificado).empty())
+    return "Certificado do assinante (X509Certificate) não encontrado na assinatura";
+  if (platform::Certificate::FromBase64(certificado).IsNull() ||
+      !ssl.CarregarCertificadoPublico(certificado))
+    return "Certificado do assinante (X509Certificate) ilegível";
+  if (!ssl.ValidarHash(Canonizar(doc.get(), signedInfo, declarada.signedInfo), declarada.assinatura,
+                       signatureValue, true))
+    return "SignatureValue não confere com o certificado do assinante";
+
+  // With trusted roots configured, a signature that checks is not enough: its signer must be
+  // one of theirs.
+  if (!ssl.CABundle().empty()) {
+    const std::string cadeia =
+        platform::Certificate::FromBase64(certificado).ChainErrorTo(ssl.CABundle());
+    if (!cadeia.empty())
+      return "Certificado do assinante não pertence a uma cadeia confiável: " + cadeia;
+  }
+  return {};
+}
+
+} // namespace
+
 bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
                                                 std::string& MsgErro, const std::string& infElement,
                                                 const std::string& SignatureNode,
@@ -596,81 +841,23 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
   (void)IdSignature;
   (void)IdAttr; // the Reference names its element; any Id attribute counts for duplicates
   MsgErro.clear();
-  // The signer's certificate is loaded as a public one below; whatever happens, the facade
-  // ends with none, so the next signature reloads its own.
+  // The signer's certificate is loaded as a public one; whatever happens, the facade ends
+  // with none, so the next signature reloads its own.
   struct Descarrega {
     TDFeSSL& ssl;
     ~Descarrega() { ssl.DescarregarCertificado(); }
   } descarrega{FpDFeSSL};
-
-  TDoc doc = LerXml(ConteudoXML);
-  if (!doc) {
-    MsgErro = kErroParse;
-    return false;
+  // Every refusal is a verdict with its reason, whichever step finds it.
+  bool confere = false;
+  try {
+    MsgErro = ConferirAssinatura(*this, FpDFeSSL, ConteudoXML, infElement);
+    confere = MsgErro.empty();
+  } catch (const EZEVeDFeException& e) {
+    MsgErro = e.what();
+  } catch (const platform::CryptoError& e) {
+    MsgErro = e.what();
   }
-  xmlNode* raiz = xmlDocGetRootElement(doc.get());
-  if (!raiz) {
-    MsgErro = kErroRaiz;
-    return false;
-  }
-  xmlNode* sig = LocalizarNoAssinatura(doc.get(), infElement, *this);
-
-  xmlNode* signedInfo = nullptr;
-  xmlNode* reference = nullptr;
-  xmlNode* alvo = nullptr;
-  MsgErro = ConferirEstrutura(sig, signedInfo, reference);
-  if (MsgErro.empty())
-    MsgErro = ResolverURI(raiz, Atributo(reference, "URI"), alvo);
-  if (MsgErro.empty() && DentroDe(alvo, sig))
-    MsgErro = "A referência da assinatura aponta para dentro da própria assinatura";
-  if (MsgErro.empty())
-    MsgErro = ConferirElementoPedido(raiz, alvo, sig, infElement);
-  if (MsgErro.empty() && HaConteudoNaoAssinado(raiz, alvo, sig))
-    MsgErro = "O documento tem conteúdo fora do elemento assinado";
-  if (!MsgErro.empty())
-    return false;
-
-  xmlNode* digestNo = nullptr;
-  for (xmlNode* c : FilhosElemento(reference))
-    if (EhDSig(c, "DigestValue"))
-      digestNo = c;
-  const std::string digestValue = platform::Base64Decode(ConteudoDe(digestNo));
-  xmlNode* metodo = LocalizarNo(signedInfo, "SignatureMethod", kDSigNS);
-  const TSSLDgst dgst =
-      ObterDigestDoXML("SignatureMethod Algorithm=\"" + Atributo(metodo, "Algorithm") + "\"");
-
-  // Enveloped-signature transform: the digest never covers the signature itself.
-  xmlNode* pai = sig->parent;
-  xmlNode* seguinte = sig->next;
-  xmlUnlinkNode(sig);
-  TNoSolto solto(sig);
-  const std::string canonico = CanonizarNo(doc.get(), alvo);
-  solto.release();
-  if (seguinte)
-    xmlAddPrevSibling(seguinte, sig);
-  else
-    xmlAddChild(pai, sig);
-
-  if (!FpDFeSSL.ValidarHash(canonico, dgst, digestValue, false)) {
-    MsgErro = "DigestValue não confere. Conteúdo de \"" + infElement + "\" foi alterado";
-    return false;
-  }
-
-  const std::string certificado = Conteudo(sig, "X509Certificate");
-  FpDFeSSL.CarregarCertificadoPublico(certificado);
-  if (!FpDFeSSL.ValidarHash(CanonizarNo(doc.get(), signedInfo), dgst,
-                            platform::Base64Decode(Conteudo(sig, "SignatureValue")), true))
-    return false;
-
-  // With trusted roots configured, a signature that checks is not enough: its signer must be
-  // one of theirs.
-  if (!FpDFeSSL.CABundle().empty()) {
-    const std::string erro =
-        platform::Certificate::FromBase64(certificado).ChainErrorTo(FpDFeSSL.CABundle());
-    if (!erro.empty()) {
-      MsgErro = "Certificado do assinante não pertence a uma cadeia confiável: " + erro;
-      return false;
-    }
-  }
-  return true;
+  if (!confere && MsgErro.empty())
+    MsgErro = "Erro ao verificar a assinatura";
+  return confere;
 }

@@ -115,6 +115,62 @@ TEST(Assinar, SignedEventVerifiesWithXmlsec1AndValidates) {
   EXPECT_TRUE(a.Verificar(assinado, msg)) << msg;
 }
 
+namespace {
+
+// Our signature of the fixture written out from outside our code: the profile's elements as we
+// write them, the fixture's digest, the RSA signature openssl makes of the canonical SignedInfo
+// and the certificate's DER as openssl reads it.
+std::string AssinaturaEsperada(const std::string& metodo, const std::string& digest,
+                               const std::string& uri, const std::string& digestValue,
+                               const std::string& opensslDgst) {
+  const auto& certs = testenv::TestCertificates::Shared();
+  const std::string c14n = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+  auto alg = [](const std::string& e, const std::string& a) {
+    return "<" + e + " Algorithm=\"" + a + "\"></" + e + ">";
+  };
+  const std::string signedInfo =
+      "<SignedInfo>" + alg("CanonicalizationMethod", c14n) + alg("SignatureMethod", metodo) +
+      "<Reference URI=\"" + uri + "\"><Transforms>" +
+      alg("Transform", "http://www.w3.org/2000/09/xmldsig#enveloped-signature") +
+      alg("Transform", c14n) + "</Transforms>" + alg("DigestMethod", digest) + "<DigestValue>" +
+      digestValue + "</DigestValue></Reference></SignedInfo>";
+  const std::string ns = " xmlns=\"http://www.w3.org/2000/09/xmldsig#\"";
+  testenv::TempDir dir;
+  testenv::writeFile(dir / "si",
+                     platform::ReplaceAll(signedInfo, "<SignedInfo>", "<SignedInfo" + ns + ">"));
+  const std::string valor = testenv::shellOutput("openssl dgst -" + opensslDgst + " -sign '" +
+                                                 certs.companyKeyPem.string() + "' '" +
+                                                 (dir / "si").string() + "' | openssl base64 -A");
+  const std::string der = testenv::shellOutput(
+      "openssl x509 -in '" + certs.companyCertPem.string() + "' -outform DER | openssl base64 -A");
+  return "<Signature" + ns + ">" + signedInfo + "<SignatureValue>" + valor +
+         "</SignatureValue><KeyInfo><X509Data><X509Certificate>" + der +
+         "</X509Certificate></X509Data></KeyInfo></Signature>";
+}
+
+} // namespace
+
+TEST(Assinar, OutputIsOurProfileByteForByte) {
+  Assinador a;
+  const std::string s1000 = S1000();
+  const std::string corpo =
+      s1000.substr(s1000.find("<eSocial"), s1000.find("<Signature") - s1000.find("<eSocial"));
+  EXPECT_EQ(a.Assinar(s1000),
+            std::string(kDecl) + corpo +
+                AssinaturaEsperada("http://www.w3.org/2001/04/xmldsig-more#rsa-sha256",
+                                   "http://www.w3.org/2001/04/xmlenc#sha256", "",
+                                   "wSk6vdRKPjlzR+RW/uccaHPxRfjN2muN1EfFJ9P8btI=", "sha256") +
+                "</eSocial>");
+  a.ssl.SetSSLDgst(TSSLDgst::dgstSHA1);
+  EXPECT_EQ(a.Assinar(corpo + "</eSocial>", "Id"),
+            corpo +
+                AssinaturaEsperada("http://www.w3.org/2000/09/xmldsig#rsa-sha1",
+                                   "http://www.w3.org/2000/09/xmldsig#sha1",
+                                   "#ID1112223330000002026121206300000001",
+                                   "8S70gTVcIZsHaNo2FCBRrIoljSg=", "sha1") +
+                "</eSocial>");
+}
+
 TEST(Assinar, TamperedEventFailsOurCheckAndXmlsec1) {
   Assinador a;
   const std::string assinado = a.Assinar(S1000());
@@ -125,7 +181,8 @@ TEST(Assinar, TamperedEventFailsOurCheckAndXmlsec1) {
   } cases[] = {
       {"one character of the data", platform::ReplaceAll(assinado, "TESTE AÇÃO", "TESTE AÇÂO"),
        "DigestValue não confere. Conteúdo de \"evtInfoEmpregador\" foi alterado"},
-      {"one character of the signature value", assinado, ""},
+      {"one character of the signature value", assinado,
+       "SignatureValue não confere com o certificado do assinante"},
   };
   // The second case: change the value's first character into another Base64 character.
   {
@@ -198,18 +255,26 @@ TEST(Assinar, DocumentsThatCannotBeSignedOrChecked) {
                                                    "2000/09/outro#\"><SignedInfo>");
   EXPECT_EQ(Mensagem([&] { a.Assinar("<eSocial><a></eSocial>"); }),
             "Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
-  EXPECT_EQ(Mensagem([&] { a.Verificar(outroNS, msg); }),
-            "Erro: Falha ao localizar o nó de Assinatura");
-  EXPECT_EQ(Mensagem([&] { a.Verificar(SemAssinatura(S1000()), msg); }),
-            "Erro: Falha ao localizar o nó de Assinatura");
   EXPECT_FALSE(a.Verificar("<eSocial>", msg));
   EXPECT_EQ(msg, "Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
-  EXPECT_EQ(Mensagem([&] {
-              a.Verificar(
-                  platform::ReplaceAll(assinado, "xmldsig-more#rsa-sha256", "xmldsig-more#rsa-md5"),
-                  msg);
-            }),
-            "Digest Algorithm, \"rsa-md5\" não suportado");
+  // Nothing to check is a refusal with its reason, never an exception.
+  const struct {
+    const char* nome;
+    std::string xml;
+    const char* msg;
+  } recusas[] = {
+      {"signature in another name space", outroNS, "Erro: Falha ao localizar o nó de Assinatura"},
+      {"no signature", SemAssinatura(S1000()), "Erro: Falha ao localizar o nó de Assinatura"},
+      {"unknown signature method",
+       platform::ReplaceAll(assinado, "xmldsig-more#rsa-sha256", "xmldsig-more#rsa-md5"),
+       "Algoritmo não suportado em SignatureMethod: "
+       "\"http://www.w3.org/2001/04/xmldsig-more#rsa-md5\""},
+  };
+  for (const auto& r : recusas) {
+    msg.clear();
+    EXPECT_FALSE(a.Verificar(r.xml, msg)) << r.nome;
+    EXPECT_EQ(msg, r.msg) << r.nome;
+  }
 }
 
 TEST(VerificarAssinatura, SignatureOfAnotherSignerIsRefusedWhenRootsAreConfigured) {

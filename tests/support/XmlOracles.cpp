@@ -33,4 +33,21 @@ ResultadoFerramenta VerificarComXmlsec1(const std::filesystem::path& xml,
   return Executar("xmlsec1 --verify --trusted-pem " + Aspas(caPem) + " " + Aspas(xml));
 }
 
+ResultadoFerramenta AssinarComXmlsec1(const std::filesystem::path& modelo,
+                                      const std::filesystem::path& keyPem,
+                                      const std::filesystem::path& certPem,
+                                      const std::filesystem::path& saida,
+                                      const std::string& elementoComId) {
+  return Executar("xmlsec1 --sign --privkey-pem " +
+                  Aspas(keyPem.string() + "," + certPem.string()) + " --id-attr:Id " +
+                  Aspas(elementoComId) + " --output " + Aspas(saida) + " " + Aspas(modelo));
+}
+
+ResultadoFerramenta VerificarComXmlsec1(const std::filesystem::path& xml,
+                                        const std::filesystem::path& caPem,
+                                        const std::string& elementoComId) {
+  return Executar("xmlsec1 --verify --trusted-pem " + Aspas(caPem) + " --id-attr:Id " +
+                  Aspas(elementoComId) + " " + Aspas(xml));
+}
+
 } // namespace testenv
