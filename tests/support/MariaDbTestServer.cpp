@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -92,6 +93,20 @@ fs::path Modelo() {
   return modelo;
 }
 
+// Folders of test processes that died without cleaning up ("<pid>-<n>").
+void RemovePastasOrfas() {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(PastaBase(), ec)) {
+    const std::string nome = e.path().filename().string();
+    const auto traco = nome.find('-');
+    if (traco == std::string::npos || nome.find_first_not_of("0123456789") != traco)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(nome.substr(0, traco)));
+    if (kill(pid, 0) != 0 && errno == ESRCH)
+      fs::remove_all(e.path(), ec);
+  }
+}
+
 bool SocketAceita(const std::string& caminho) {
   const int s = socket(AF_UNIX, SOCK_STREAM, 0);
   if (s < 0)
@@ -108,22 +123,25 @@ bool SocketAceita(const std::string& caminho) {
 
 MariaDbTestServer::MariaDbTestServer(const Opcoes& opcoes) : opcoes_(opcoes) {
   static std::atomic<int> contador{0};
+  const fs::path modelo = Modelo();
+  RemovePastasOrfas();
   pasta_ = PastaBase() / (std::to_string(getpid()) + "-" + std::to_string(contador++));
-  fs::remove_all(pasta_);
-  fs::create_directories(pasta_);
-  fs::copy(Modelo(), pasta_ / "d", fs::copy_options::recursive);
   socket_ = (pasta_ / "s.sock").string();
   if (socket_.size() >= sizeof(sockaddr_un::sun_path))
     throw std::runtime_error("build folder too deep for a socket path: " + socket_);
-  porta_ = PortaLivre();
   try {
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_);
+    fs::copy(modelo, pasta_ / "d", fs::copy_options::recursive);
+    porta_ = PortaLivre();
     Inicia();
     Sql(std::string("CREATE DATABASE web CHARACTER SET utf8mb4;") + "CREATE USER '" + kUsuario +
         "'@'127.0.0.1' IDENTIFIED BY '" + kSenha + "';" + "GRANT ALL ON web.* TO '" + kUsuario +
         "'@'127.0.0.1';");
   } catch (...) {
     Para();
-    fs::remove_all(pasta_);
+    std::error_code ec;
+    fs::remove_all(pasta_, ec);
     throw;
   }
 }
