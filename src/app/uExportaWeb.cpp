@@ -121,7 +121,8 @@ TLinhaWeb Converte(const DbfRecord& r, const std::vector<MySqlValor>& identifica
   l.valores.push_back(MySqlValor::Inteiro(r.GetInteger("TIPO_REG")));
   const platform::TDateTime data = Data(r);
   if (platform::IsZeroDate(data)) {
-    l.motivo = "sem data";
+    const std::string texto = platform::Trim(r.GetText("DATA"));
+    l.motivo = texto.empty() ? "sem data" : "data inválida \"" + texto + "\"";
     return l;
   }
   l.valores.push_back(MySqlValor::Data(data));
@@ -238,8 +239,7 @@ bool TExportaWeb::ExportaBDMysql() {
       marcou = Exporta_Es_Hist_Web();
     }
   } catch (const std::exception& e) {
-    if (FPorta.Mensagem)
-      FPorta.Mensagem(std::string(kSituacaoAtipica) + " =>>ExportaBDMysql \r" + e.what());
+    Avisa(std::string(kSituacaoAtipica) + " =>>ExportaBDMysql \r" + e.what());
   }
   if (aguardando && FPorta.FechaAguarde)
     FPorta.FechaAguarde();
@@ -276,17 +276,12 @@ bool TExportaWeb::AbreTabelasBD() {
     UC.Conecta(p);
     UCAfterConnect();
     return true;
-  } catch (const platform::EMySqlError& e) {
-    FDm.bChecatabelas = false;
-    UC.Desconecta();
-    if (FPorta.Mensagem)
-      FPorta.Mensagem(e.SemConexao() ? std::string(kSemInternet)
-                                     : kSituacaoAtipica + std::string(e.what()));
   } catch (const std::exception& e) {
     FDm.bChecatabelas = false;
     UC.Desconecta();
-    if (FPorta.Mensagem)
-      FPorta.Mensagem(kSituacaoAtipica + std::string(e.what()));
+    const auto* mysql = dynamic_cast<const platform::EMySqlError*>(&e);
+    Avisa(mysql && mysql->SemConexao() ? std::string(kSemInternet)
+                                       : kSituacaoAtipica + std::string(e.what()));
   }
   return false;
 }
@@ -364,8 +359,7 @@ bool TExportaWeb::ExportaDadosWeb() {
   } catch (const std::exception& e) {
     UC.Desfaz();
     FNaoExportados.clear();
-    if (FPorta.Mensagem)
-      FPorta.Mensagem(std::string(kSituacaoAtipica) + "ExportaDadosWeb\r" + e.what());
+    Avisa(std::string(kSituacaoAtipica) + "ExportaDadosWeb\r" + e.what());
     return false;
   }
 }
@@ -397,13 +391,18 @@ int TExportaWeb::Marca() {
   return marcados;
 }
 
+void TExportaWeb::Avisa(const std::string& mensagem) {
+  if (FPorta.Mensagem)
+    FPorta.Mensagem(mensagem);
+}
+
 void TExportaWeb::AvisaNaoExportados() {
-  if (FNaoExportados.empty() || !FPorta.Mensagem)
+  if (FNaoExportados.empty())
     return;
   std::string texto = "Registros do histórico não exportados para a Web:";
   for (const std::string& linha : FNaoExportados)
     texto += "\r" + linha;
-  FPorta.Mensagem(texto);
+  Avisa(texto);
 }
 
 bool ExportaBDMysql(TDMeSocial& dm, const TConfiguracaoWeb& configuracao,

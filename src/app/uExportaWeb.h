@@ -75,6 +75,7 @@ private:
   bool AbreExporta();
   std::string NomeTabela() const;
   int Marca();
+  void Avisa(const std::string& mensagem);
   void AvisaNaoExportados();
 
   TDMeSocial& FDm;
