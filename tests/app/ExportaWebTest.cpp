@@ -262,12 +262,18 @@ TEST(ExportaWeb, ServerKilledDuringTheLoadLeavesEveryRowUnmarked) {
   inst.Web("CREATE TRIGGER demora BEFORE INSERT ON ES_HIST_AB123 FOR EACH ROW "
            "SET @espera = IF(NEW.COD_REG = 3, SLEEP(60), 0)");
 
+  // Kills the server once the load waits in the trigger, half-way through the rows.
   std::thread matador([&] {
+    const auto dormindo = [&] {
+      try {
+        return inst.Web("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                        "WHERE STATE = 'User sleep'") != "0\n";
+      } catch (const std::exception&) {
+        return false;
+      }
+    };
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < limite &&
-           inst.Web(
-               "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE = 'User sleep'") ==
-               "0\n")
+    while (std::chrono::steady_clock::now() < limite && !dormindo())
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     inst.servidor.Mata();
   });
@@ -305,6 +311,24 @@ TEST(ExportaWeb, RowsAlreadyOnTheWebAreMarkedNotLoadedAgain) {
   EXPECT_EQ(inst.Web("SELECT CNPJ_CPF, COD_REG FROM ES_HIST_AB123 ORDER BY CNPJ_CPF, COD_REG"),
             "11222333000181\t1\n11222333000181\t2\n99888777000166\t1\n99888777000166\t2\n");
   EXPECT_EQ(inst.mensagens, std::vector<std::string>{});
+}
+
+// A table made earlier, named in another case, is the installation's table: it is loaded,
+// not made again.
+TEST(ExportaWeb, LoadsIntoTheTableTheDatabaseHasWhateverItsCase) {
+  Instalacao inst({L("1")});
+  inst.Web("CREATE TABLE es_hist_ab123 (NO_REG MEDIUMINT NOT NULL AUTO_INCREMENT, "
+           "NO_COPIA varchar(6) NOT NULL, CNPJ_CPF varchar(14) NOT NULL, COD_REG INT(14) NOT NULL, "
+           "EMPRESA varchar(60) NOT NULL, EVENTO varchar(15) NOT NULL, TIPO varchar(15) NOT NULL, "
+           "TIPO_REG INT(14) NOT NULL, REGISTRO varchar(06) NOT NULL, OPCAO varchar(01) NOT NULL, "
+           "DATA date NOT NULL, HORA varchar(08) NOT NULL, MES_REF varchar(07), "
+           "PROTOCOLO varchar(35), COD_RET varchar(05), NR_RECIBO varchar(35), NR_ID varchar(40), "
+           "VERS_LOTE varchar(15), DESCRICAO varchar(200), STATUS char(1), PRIMARY KEY (NO_REG))");
+  EXPECT_TRUE(inst.Exporta());
+  EXPECT_EQ(inst.mensagens, std::vector<std::string>{});
+  EXPECT_EQ(inst.Web("SHOW TABLES"), "LOGHISTORICO\nes_hist_ab123\n");
+  EXPECT_EQ(inst.Web("SELECT COD_REG, EMPRESA FROM es_hist_ab123"),
+            "1\tD'ÁVILA & CONSTRUÇÕES LTDA\n");
 }
 
 TEST(ExportaWeb, ConnectionFailuresGiveTheirMessagesWithinTheTimeOut) {
