@@ -1,0 +1,413 @@
+#include "BuildersTabelasFixture.h"
+
+#include "app/uBuildersTabelas.h"
+#include "app/uBuildersTabelasLeitura.h"
+#include "esocial/transmission/ZEVeeSocial.h"
+#include "platform/FormatSettings.h"
+#include "platform/Utf8.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using buildertest::Construcao;
+using buildertest::EmpresaDemo;
+using buildertest::TemTag;
+using platform::DbfRecord;
+using platform::DbfValue;
+
+struct TabelaDoBuilder {
+  TBuilder builder;
+  const char* tabela;
+  const char* flag;
+  const char* evento;
+  int tipoReg;
+  const char* chave;
+};
+
+const TabelaDoBuilder kTabelas[] = {
+    {GeraS1000, "ES_1000", "", "S-1000", 56, "NO_REG"},
+    {GeraS1005, "ES_1005", "", "S-1005", 57, "NO_REG"},
+    {GeraS1010, "EVENTOS", "ARQ_EVE", "S-1010", 49, "CODIGO_EVE"},
+    {GeraS1020, "ES_1020", "", "S-1020", 47, "NO_REG"},
+    {GeraS1030, "FUNCAO", "ARQ_FUN", "S-1030", 48, "COD_FUNC"},
+    {GeraS1050, "FOTABESC", "ARQ_HOR", "S-1050", 50, "COD_ESC"},
+    {GeraS1070, "ES_PROCJ", "", "S-1070", 55, "COD_REG"},
+};
+
+class BuildersTabelasAssinados : public testing::TestWithParam<TVersaoeSocial> {};
+
+// Every row of every employer table of the demo, as an inclusion, an alteration and an
+// exclusion: clean of validation entries, one staging row each, and every event signed and
+// accepted by the official schema and xmlsec1.
+TEST_P(BuildersTabelasAssinados, EveryRowOfTheDemoInEachOperation) {
+  EmpresaDemo demo;
+  for (int operacao = 0; operacao < 3; ++operacao) {
+    SCOPED_TRACE(operacao);
+    demo.dm.LimpaVt_Envio();
+    Construcao c(demo, GetParam());
+    c.ctx.IndiceOperacao = operacao;
+    std::vector<TvtEnvio> esperado;
+    for (const TabelaDoBuilder& t : kTabelas) {
+      const platform::DbfRowSet linhas = demo.Linhas(t.tabela, t.flag);
+      for (const DbfRecord& r : linhas.rows()) {
+        c.Constroi(t.builder, r);
+        TvtEnvio v;
+        v.EVENTO = t.evento;
+        v.TIPO_REG = t.tipoReg;
+        v.REGISTRO = leitura::Texto(r, t.chave);
+        esperado.push_back(v);
+      }
+    }
+    EXPECT_TRUE(c.ctx.Validacoes.Linhas().empty()) << c.ctx.Validacoes.sMsgErro();
+    const auto& envio = demo.dm.vt_esENVIO();
+    ASSERT_EQ(envio.size(), esperado.size());
+    for (std::size_t i = 0; i < envio.size(); ++i) {
+      EXPECT_EQ(envio[i].EVENTO, esperado[i].EVENTO) << i;
+      EXPECT_EQ(envio[i].TIPO_REG, esperado[i].TIPO_REG) << i;
+      EXPECT_EQ(envio[i].REGISTRO, esperado[i].REGISTRO) << i;
+      EXPECT_EQ(envio[i].OPCAO, operacao + 1) << i;
+      EXPECT_EQ(envio[i].PERAPUR, "2018-07");
+    }
+    c.GeraEVerifica();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versoes, BuildersTabelasAssinados,
+                         testing::Values(TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02),
+                         [](const auto& info) { return TVersaoeSocialToStr(info.param); });
+
+// The written XML of the one event a builder built from a demo row.
+class BuildersTabelasValores : public testing::Test {
+protected:
+  EmpresaDemo demo;
+  Construcao c{demo, TVersaoeSocial::ve02_04_02};
+
+  template <class Lista> std::string Gera(TBuilder builder, const DbfRecord& r, Lista& lista) {
+    c.Constroi(builder, r);
+    EXPECT_TRUE(c.ctx.Validacoes.Linhas().empty()) << c.ctx.Validacoes.sMsgErro();
+    TeSocialEvento& e = lista.Evento(lista.Count() - 1);
+    e.GerarXML();
+    return e.XML();
+  }
+  TIniciais& Iniciais() { return c.comp.comp.Eventos().Iniciais(); }
+  TTabelas& Tabelas() { return c.comp.comp.Eventos().Tabelas(); }
+};
+
+struct Tag {
+  std::string tag, valor;
+};
+
+void Confere(const std::string& xml, const std::vector<Tag>& casos) {
+  for (const Tag& t : casos)
+    EXPECT_TRUE(TemTag(xml, t.tag, t.valor)) << "<" << t.tag << ">" << t.valor << "\n" << xml;
+}
+
+std::string Col(const DbfRecord& r, const char* campo) {
+  return leitura::Texto(r, campo);
+}
+std::string SemAcento(const DbfRecord& r, const char* campo) {
+  return leitura::TiraAcentos(leitura::Texto(r, campo));
+}
+
+TEST_F(BuildersTabelasValores, S1000FromTheEmployerRowAndTheCompanyTab) {
+  const DbfRecord r = demo.Linha("ES_1000", "NO_REG", "1");
+  const DbfRecord dados = demo.dm.DADOS();
+  const std::string xml = Gera(GeraS1000, r, Iniciais().S1000);
+  Confere(xml, {{"iniValid", Col(r, "INIVALID")},
+                {"nmRazao", SemAcento(dados, "EMPRESA")},
+                {"classTrib", Col(r, "CLASSTRIB")},
+                {"natJurid", Col(r, "NATJURID")},
+                {"indCoop", Col(r, "INDCOOP")},
+                {"indConstr", Col(r, "INDCONSTR")},
+                {"indDesFolha", Col(r, "INDDESFOL")},
+                {"indOptRegEletron", Col(r, "INDOPREGP")},
+                {"indEntEd", Col(r, "INDENTED")},
+                {"indEtt", Col(r, "INDETT")},
+                {"nmCtt", SemAcento(dados, "RESP_BU")},
+                {"cpfCtt", Col(dados, "CPF_BU")},
+                {"foneFixo", platform::RemoveChars(Col(dados, "FONE_BU"), "-")},
+                {"email", Col(dados, "EMAIL_BU")},
+                {"indSitPJ", Col(r, "INDSITPJ")}});
+  EXPECT_EQ(Iniciais().S1000[0].evtInfoEmpregador().Sequencial, 1);
+}
+
+TEST_F(BuildersTabelasValores, S1005OfTheHeadOfficeAndOfTheConstructionSite) {
+  const DbfRecord matriz = demo.Linha("ES_1005", "NO_REG", "1");
+  Confere(Gera(GeraS1005, matriz, Iniciais().S1005), {{"tpInsc", Col(matriz, "TPINSC")},
+                                                      {"nrInsc", Col(matriz, "NRINSC")},
+                                                      {"iniValid", Col(matriz, "INIVALID")},
+                                                      {"cnaePrep", Col(matriz, "CNAEPREP")},
+                                                      {"aliqRat", Col(matriz, "ALIQRAT")},
+                                                      {"fap", "0.5000"},
+                                                      {"aliqRatAjust", "1.5000"},
+                                                      {"tpProc", "2"},
+                                                      {"nrProc", Col(matriz, "R_NRPROC")},
+                                                      {"codSusp", Col(matriz, "R_CODSUSP")},
+                                                      {"regPt", Col(matriz, "REGPT")},
+                                                      {"contApr", Col(matriz, "APR_CONT")},
+                                                      {"nrProcJud", Col(matriz, "APR_NRPROC")},
+                                                      {"contEntEd", "S"},
+                                                      {"nrInsc", Col(matriz, "NRINS_ED")},
+                                                      {"contPCD", Col(matriz, "PCD_CONT")}});
+
+  const DbfRecord obra = demo.Linha("ES_1005", "NO_REG", "3");
+  const std::string xml = Gera(GeraS1005, obra, Iniciais().S1005);
+  Confere(xml, {{"tpInsc", "4"},
+                {"nrInsc", Col(obra, "NRINSC")},
+                {"fimValid", Col(obra, "FIMVALID")},
+                {"indSubstPatrObra", Col(obra, "INDSUBSPOB")},
+                {"tpProc", "1"},
+                {"nrProc", Col(obra, "F_NRPROC")},
+                {"contPCD", "9"}});
+  EXPECT_EQ(xml.find("<procAdmJudRat>"), std::string::npos);
+}
+
+TEST_F(BuildersTabelasValores, S1010OfEachRubric) {
+  const std::string cgc = Col(demo.dm.DADOS(), "CGC");
+  const platform::DbfRowSet rubricas = demo.Linhas("EVENTOS", "ARQ_EVE");
+  for (const DbfRecord& r : rubricas.rows()) {
+    SCOPED_TRACE(Col(r, "CODIGO_EVE"));
+    Confere(Gera(GeraS1010, r, Tabelas().S1010),
+            {{"codRubr", Col(r, "CD_ESOCIAL")},
+             {"ideTabRubr", cgc.substr(8, 4)},
+             {"iniValid", "2018-01"}, // the company's start: the rubrics give none
+             {"dscRubr", SemAcento(r, "DESC_EVE")},
+             {"natRubr", Col(r, "NATRUBR")},
+             {"tpRubr", Col(r, "TPRUBR")},
+             {"codIncCP", Col(r, "codIncCP")},
+             {"codIncIRRF", Col(r, "codIncIRRF")},
+             {"codIncFGTS", Col(r, "codIncFGTS")},
+             {"codIncSIND", Col(r, "codIncSIND")}});
+  }
+}
+
+TEST_F(BuildersTabelasValores, S1020OfALotacaoWithItsOwnRegistration) {
+  const DbfRecord r = demo.Linha("ES_1020", "NO_REG", "3");
+  Confere(Gera(GeraS1020, r, Tabelas().S1020), {{"codLotacao", Col(r, "CD_ESOCIAL")},
+                                                {"iniValid", Col(r, "INIVALID")},
+                                                {"fimValid", Col(r, "FIMVALID")},
+                                                {"tpLotacao", Col(r, "TP_LOTA")},
+                                                {"tpInsc", Col(r, "O_TPINS")},
+                                                {"nrInsc", Col(r, "O_NRINS")},
+                                                {"fpas", Col(r, "FPAS")},
+                                                {"codTercs", Col(r, "CDTERC")},
+                                                {"codTercsSusp", Col(r, "CDTERC_SUS")}});
+}
+
+TEST_F(BuildersTabelasValores, S1030OfAPositionWithItsOwnValidity) {
+  const DbfRecord r = demo.Linha("FUNCAO", "COD_FUNC", "00006", "ARQ_FUN");
+  Confere(Gera(GeraS1030, r, Tabelas().S1030), {{"codCargo", Col(r, "CD_ESOCIAL")},
+                                                {"iniValid", Col(r, "INI_VALID")},
+                                                {"fimValid", Col(r, "FIM_VALID")},
+                                                {"nmCargo", SemAcento(r, "DESC_FUNC")},
+                                                {"codCBO", Col(r, "CBO_FUNC")}});
+  EXPECT_EQ(Tabelas().S1030[0].EvtTabCargo().Sequencial, 6);
+}
+
+TEST_F(BuildersTabelasValores, S1050TimesWithoutSeparatorsAndItsBreaks) {
+  const DbfRecord integral = demo.Linha("FOTABESC", "COD_ESC", "00001", "ARQ_HOR");
+  Confere(Gera(GeraS1050, integral, Tabelas().S1050),
+          {{"codHorContrat", Col(integral, "CD_ESOCIAL")},
+           {"hrEntr", "0700"},
+           {"hrSaida", "1700"},
+           {"durJornada", Col(integral, "DURJORNADA")},
+           {"perHorFlexivel", "N"},
+           {"tpInterv", "1"},
+           {"durInterv", Col(integral, "durInterv")},
+           {"iniInterv", "1100"},
+           {"termInterv", "1200"}});
+  const std::string meio =
+      Gera(GeraS1050, demo.Linha("FOTABESC", "COD_ESC", "00002", "ARQ_HOR"), Tabelas().S1050);
+  EXPECT_EQ(meio.find("<horarioIntervalo>"), std::string::npos) << "TPINTERV 0: no break";
+  const DbfRecord flexivel = demo.Linha("FOTABESC", "COD_ESC", "00003", "ARQ_HOR");
+  Confere(Gera(GeraS1050, flexivel, Tabelas().S1050),
+          {{"perHorFlexivel", "S"}, {"tpInterv", "2"}, {"iniValid", Col(flexivel, "INI_VALID")}});
+}
+
+TEST_F(BuildersTabelasValores, S1070JudicialAndAdministrativeProcesses) {
+  const DbfRecord jud = demo.Linha("ES_PROCJ", "COD_REG", "1");
+  Confere(Gera(GeraS1070, jud, Tabelas().S1070), {{"tpProc", Col(jud, "TPPROC")},
+                                                  {"nrProc", Col(jud, "NRPROC")},
+                                                  {"iniValid", Col(jud, "INI_VALID")},
+                                                  {"indAutoria", Col(jud, "INDAUTORI")},
+                                                  {"indMatProc", Col(jud, "INDMATPRO")},
+                                                  {"ufVara", Col(jud, "UFVARA")},
+                                                  {"codMunic", Col(jud, "CODMUNIC")},
+                                                  {"idVara", Col(jud, "IDVARA")},
+                                                  {"codSusp", Col(jud, "CODSUSP")},
+                                                  {"indSusp", Col(jud, "INDSUSP")},
+                                                  {"dtDecisao", "2018-02-14"},
+                                                  {"indDeposito", Col(jud, "INDDEPOS")}});
+
+  const DbfRecord adm = demo.Linha("ES_PROCJ", "COD_REG", "2");
+  const std::string xml = Gera(GeraS1070, adm, Tabelas().S1070);
+  Confere(xml, {{"tpProc", "1"},
+                {"nrProc", Col(adm, "NRPROC")},
+                {"indSusp", Col(adm, "INDSUSP")},
+                {"indDeposito", "S"}});
+  EXPECT_EQ(xml.find("<dadosProcJud>"), std::string::npos) << "no court for it";
+  EXPECT_EQ(xml.find("<indAutoria>"), std::string::npos);
+  // The row's own code ends the identifier, so its receipt finds the row again.
+  const TEvtTabProcesso& e = Tabelas().S1070[1].EvtTabProcesso();
+  EXPECT_EQ(e.Sequencial, 2);
+  EXPECT_EQ(e.Id.substr(e.Id.size() - 5), "00002");
+}
+
+TEST_F(BuildersTabelasValores, OneEmployerRecordPerBatchAndAStagingRowPerCall) {
+  const DbfRecord r = demo.Linha("ES_1000", "NO_REG", "1");
+  c.Constroi(GeraS1000, r);
+  c.Constroi(GeraS1000, r);
+  EXPECT_EQ(Iniciais().S1000.Count(), 1u);
+  EXPECT_EQ(demo.dm.vt_esENVIO().size(), 2u);
+}
+
+TEST_F(BuildersTabelasValores, S1000RemovalFormInRestrictedProduction) {
+  std::vector<std::string> aguarde;
+  c.ctx.OnAguarde = [&](const std::string& l) { aguarde.push_back(l); };
+  c.ctx.IndiceOperacao = 1;
+  c.Constroi(GeraS1000Remocao, demo.Linha("ES_1000", "NO_REG", "1"));
+  const TevtInfoEmpregador& e = Iniciais().S1000[0].evtInfoEmpregador();
+  EXPECT_EQ(e.infoEmpregador.infoCadastroInst() ? e.infoEmpregador.infoCadastro().NmRazao : "",
+            "RemoverEmpregadorDaBaseDeDadosDaProducaoRestrita");
+  EXPECT_EQ(e.ModoLancamento, TModoLancamento::mlAlteracao) << "its own operation was taken";
+  EXPECT_EQ(c.ctx.IndiceOperacao, 0) << "the next events are inclusions";
+  EXPECT_EQ(demo.dm.vt_esENVIO().back().OPCAO, 2);
+  ASSERT_EQ(aguarde.size(), 2u);
+  EXPECT_EQ(aguarde[1], "Esta operação pode falhar se tiver Consulta de Protocolo Pendentes");
+
+  // In production nothing is removed: the name stays unset and is an entry.
+  c.ctx.TpAmb = TpTpAmb::taProducao;
+  c.Constroi(GeraS1000Remocao, demo.Linha("ES_1000", "NO_REG", "1"));
+  EXPECT_NE(c.ctx.Validacoes.sMsgErro().find("NmRazao não informado"), std::string::npos);
+}
+
+// The validation entries of each builder's error branches, from a demo row with one column
+// changed.
+struct Erro {
+  const char* nome;
+  TBuilder builder;
+  const char* tabela;
+  const char* flag;
+  const char* chave;
+  const char* valorChave;
+  std::vector<std::pair<const char*, const char*>> colunas;
+  std::vector<std::string> entradas; // in sMsgErro, in this order
+};
+
+void PrintTo(const Erro& e, std::ostream* os) {
+  *os << e.nome;
+}
+
+class BuildersTabelasErros : public testing::TestWithParam<Erro> {};
+
+TEST_P(BuildersTabelasErros, GiveTheEntriesOfTheirBranches) {
+  const Erro& caso = GetParam();
+  EmpresaDemo demo;
+  Construcao c(demo, TVersaoeSocial::ve02_04_02);
+  DbfRecord r = demo.Linha(caso.tabela, caso.chave, caso.valorChave, caso.flag);
+  for (const auto& [coluna, valor] : caso.colunas)
+    r.Set(coluna, DbfValue::Text(valor));
+  c.Constroi(caso.builder, r);
+  const std::string& msg = c.ctx.Validacoes.sMsgErro();
+  std::size_t pos = 0;
+  for (const std::string& entrada : caso.entradas) {
+    const std::size_t achou = msg.find(entrada + "\r", pos);
+    EXPECT_NE(achou, std::string::npos) << entrada << "\n" << msg;
+    pos = achou == std::string::npos ? pos : achou;
+  }
+  std::size_t linhas = 0;
+  for (char ch : msg)
+    linhas += ch == '\r';
+  EXPECT_EQ(linhas, caso.entradas.size()) << msg;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, BuildersTabelasErros,
+    testing::Values(
+        Erro{"S1000_sem_natureza_e_classificacao_desconhecida",
+             GeraS1000,
+             "ES_1000",
+             "",
+             "NO_REG",
+             "1",
+             {{"NATJURID", ""}, {"CLASSTRIB", "06"}, {"INDCOOP", "7"}},
+             {"Evento:S-1000 Empresa Raiz:1 BuscaClassTrib 06",
+              "ES_1000.INDCOOP código 7 não reconhecido", "NatJurid não informado"}},
+        Erro{"S1000_situacao_desconhecida_nao_cria_grupo",
+             GeraS1000,
+             "ES_1000",
+             "",
+             "NO_REG",
+             "1",
+             {{"INDSITPJ", "8"}},
+             {"ES_1000.INDSITPJ código 8 não reconhecido"}},
+        Erro{"S1005_sem_ponto_e_cnae",
+             GeraS1005,
+             "ES_1005",
+             "",
+             "NO_REG",
+             "2",
+             {{"REGPT", ""}, {"CNAEPREP", ""}},
+             {"Tipo de Ponto não informado", "infoEstab.DadosEstab.cnaePrep não informado",
+              "infoEstab.DadosEstab.infoTrab.regPt não informado"}},
+        Erro{"S1005_codigos_desconhecidos",
+             GeraS1005,
+             "ES_1005",
+             "",
+             "NO_REG",
+             "2",
+             {{"PCD_CONT", "5"}, {"TPINSC", "7"}, {"INDSUBSPOB", "3"}},
+             {"ES_1005.TPINSC código 7 não reconhecido",
+              "ES_1005.INDSUBSPOB código 3 não reconhecido",
+              "infoEstab.DadosEstab.infoTrab.infoPCD.contPCD código 5 não reconhecido"}},
+        Erro{"S1010_sem_natureza_e_tipo",
+             GeraS1010,
+             "EVENTOS",
+             "ARQ_EVE",
+             "CODIGO_EVE",
+             "001",
+             {{"NATRUBR", ""}, {"TPRUBR", ""}, {"TIPO_EVE", "X"}, {"codIncIRRF", "45"}},
+             {"Evento:S-1010 Rubricas natRubr não informado",
+              "infoRubrica.DadosRubrica.tpRubr Não configurado no Cordalis", "codIncIRRF 45"}},
+        Erro{"S1020_sem_fpas_terceiros_e_tipo",
+             GeraS1020,
+             "ES_1020",
+             "",
+             "NO_REG",
+             "1",
+             {{"FPAS", ""}, {"CDTERC", ""}, {"TP_LOTA", ""}},
+             {"Evento:S-1020 S-1020:1 DadosLotacao.Fpas não informado",
+              "DadosLotacao.codTercs não informado", "DadosLotacao.tpLotacao não informado"}},
+        Erro{"S1050_sem_horarios_e_duracao",
+             GeraS1050,
+             "FOTABESC",
+             "ARQ_HOR",
+             "COD_ESC",
+             "00001",
+             {{"ENT_01", ""}, {"SAI_01", "  :  "}, {"DURJORNADA", "0"}},
+             {"InfoHorContratual.dadosHorContratual.hrEntr  não informado",
+              "InfoHorContratual.dadosHorContratual.hrSaida  não informado",
+              "InfoHorContratual.dadosHorContratual.durJornada  não informado"}},
+        Erro{"S1070_codigos_desconhecidos",
+             GeraS1070,
+             "ES_PROCJ",
+             "",
+             "COD_REG",
+             "1",
+             {{"INDSUSP", "07"}, {"TPPROC", "9"}, {"INDMATPRO", "9"}},
+             {"Evento:S-1070 Processos Judiciais ES_PROCJ.TPPROC código 9 não reconhecido",
+              "ES_PROCJ.INDMATPRO código 9 não reconhecido",
+              "BuscacodSupessaoProcessoJudicial 07"}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(BuildersTabelasDatas, AProcessWithoutItsDecisionDateEndsTheGeneration) {
+  EmpresaDemo demo;
+  Construcao c(demo, TVersaoeSocial::ve02_04_02);
+  DbfRecord r = demo.Linha("ES_PROCJ", "COD_REG", "1");
+  r.Set("DTDECISAO", DbfValue());
+  EXPECT_THROW(c.Constroi(GeraS1070, r), platform::EConvertError);
+  EXPECT_EQ(demo.dm.vt_esENVIO().size(), 1u) << "the staging row stays until the next cycle";
+}
+
+} // namespace
