@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 namespace {
 
 using buildertest::Construcao;
@@ -408,6 +411,106 @@ TEST(BuildersTabelasDatas, AProcessWithoutItsDecisionDateEndsTheGeneration) {
   r.Set("DTDECISAO", DbfValue());
   EXPECT_THROW(c.Constroi(GeraS1070, r), platform::EConvertError);
   EXPECT_EQ(demo.dm.vt_esENVIO().size(), 1u) << "the staging row stays until the next cycle";
+}
+
+} // namespace
+
+namespace {
+
+// A table of the installation's own making: the columns as `campos` says, one row.
+DbfRecord LinhaDeVariante(const std::filesystem::path& arquivo,
+                          const std::vector<platform::DbfFieldSpec>& campos,
+                          const std::map<std::string, DbfValue>& valores) {
+  auto tabela = platform::DbfTable::Create(arquivo.string(), campos);
+  DbfRecord r = tabela->NewRecord();
+  for (const auto& [campo, valor] : valores)
+    r.Set(campo, valor);
+  tabela->Append(r);
+  return platform::DbfRowSet::Read(*tabela).rows().front();
+}
+
+using platform::DbfType;
+
+// Installations keep codes as text or as numbers and dates as dates or as text: the builders
+// read them the same.
+TEST(BuildersTabelasVariantes, CodesAsNumbersAndDatesAsText) {
+  EmpresaDemo demo;
+  Construcao c(demo, TVersaoeSocial::ve02_04_01);
+  const DbfRecord rubrica =
+      LinhaDeVariante(demo.dir / "EVENTOS_N.dbf",
+                      {{"CODIGO_EVE", DbfType::Numeric, 4, 0},
+                       {"DESC_EVE", DbfType::Character, 60, 0},
+                       {"CD_ESOCIAL", DbfType::Character, 30, 0},
+                       {"NATRUBR", DbfType::Character, 4, 0},
+                       {"TIPO_EVE", DbfType::Character, 1, 0},
+                       {"TPRUBR", DbfType::Numeric, 1, 0},
+                       {"codIncCP", DbfType::Numeric, 2, 0},
+                       {"codIncIRRF", DbfType::Numeric, 2, 0},
+                       {"codIncFGTS", DbfType::Numeric, 3, 0},
+                       {"codIncSIND", DbfType::Character, 3, 0},
+                       {"INI_VALID", DbfType::Date, 0, 0},
+                       {"FIM_VALID", DbfType::Character, 10, 0},
+                       {"OBS", DbfType::Character, 80, 0}},
+                      {{"CODIGO_EVE", DbfValue::Integer(42)},
+                       {"DESC_EVE", DbfValue::Text("Adicional de função")},
+                       {"CD_ESOCIAL", DbfValue::Text("ADFUNC")},
+                       {"NATRUBR", DbfValue::Text("1000")},
+                       {"TPRUBR", DbfValue::Integer(1)},
+                       {"codIncCP", DbfValue::Integer(11)},
+                       {"codIncIRRF", DbfValue::Integer(0)},
+                       {"codIncFGTS", DbfValue::Integer(11)},
+                       {"codIncSIND", DbfValue::Text("00")},
+                       {"INI_VALID", DbfValue::Date(platform::EncodeDate(2018, 4, 1))}});
+  const DbfRecord processo = LinhaDeVariante(demo.dir / "ES_PROCJ_N.dbf",
+                                             {{"COD_REG", DbfType::Character, 10, 0},
+                                              {"TPPROC", DbfType::Numeric, 1, 0},
+                                              {"NRPROC", DbfType::Character, 25, 0},
+                                              {"INDAUTORI", DbfType::Numeric, 1, 0},
+                                              {"INDMATPRO", DbfType::Character, 2, 0},
+                                              {"DTDECISAO", DbfType::Character, 10, 0},
+                                              {"INDDEPOS", DbfType::Character, 1, 0},
+                                              {"CODSUSP", DbfType::Numeric, 14, 0},
+                                              {"INDSUSP", DbfType::Numeric, 2, 0},
+                                              {"UFVARA", DbfType::Character, 2, 0},
+                                              {"CODMUNIC", DbfType::Numeric, 7, 0},
+                                              {"IDVARA", DbfType::Numeric, 4, 0},
+                                              {"INI_VALID", DbfType::Character, 7, 0},
+                                              {"FIM_VALID", DbfType::Character, 7, 0}},
+                                             {{"COD_REG", DbfValue::Text("7")},
+                                              {"TPPROC", DbfValue::Integer(2)},
+                                              {"NRPROC", DbfValue::Text("50098765420184013800")},
+                                              {"INDAUTORI", DbfValue::Integer(2)},
+                                              {"INDMATPRO", DbfValue::Text("99")},
+                                              {"DTDECISAO", DbfValue::Text("05/06/2018")},
+                                              {"INDDEPOS", DbfValue::Text("N")},
+                                              {"CODSUSP", DbfValue::Integer(3)},
+                                              {"INDSUSP", DbfValue::Integer(1)},
+                                              {"UFVARA", DbfValue::Text("SP")},
+                                              {"CODMUNIC", DbfValue::Integer(3550308)},
+                                              {"IDVARA", DbfValue::Integer(12)},
+                                              {"INI_VALID", DbfValue::Text("2018-06")}});
+
+  c.Constroi(GeraS1010, rubrica);
+  c.Constroi(GeraS1070, processo);
+  EXPECT_TRUE(c.ctx.Validacoes.Linhas().empty()) << c.ctx.Validacoes.sMsgErro();
+  c.GeraEVerifica();
+  const std::string rub = c.comp.comp.Eventos().Tabelas().S1010[0].EvtTabRubrica().XML();
+  Confere(rub, {{"codIncIRRF", "00"},
+                {"codIncCP", "11"},
+                {"codIncFGTS", "11"},
+                {"tpRubr", "1"},
+                {"iniValid", "2018-04"},
+                {"dscRubr", "Adicional de funcao"}});
+  const TEvtTabProcesso& e = c.comp.comp.Eventos().Tabelas().S1070[0].EvtTabProcesso();
+  Confere(e.XML(), {{"indSusp", "01"},
+                    {"tpProc", "2"},
+                    {"indAutoria", "2"},
+                    {"indMatProc", "99"},
+                    {"dtDecisao", "2018-06-05"},
+                    {"codMunic", "3550308"},
+                    {"idVara", "12"}});
+  EXPECT_EQ(e.Sequencial, 7);
+  EXPECT_EQ(c.comp.comp.Eventos().Tabelas().S1010[0].EvtTabRubrica().Sequencial, 42);
 }
 
 } // namespace
