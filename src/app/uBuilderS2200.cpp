@@ -30,6 +30,11 @@ bool PaisZero(const std::string& pais) {
   return !pais.empty() && pais.find_first_not_of('0') == std::string::npos;
 }
 
+// Brazil, or no country given.
+bool NoBrasil(const std::string& pais) {
+  return EstaEmBranco(pais) || PaisZero(pais) || pais == kBrasil;
+}
+
 // The date of a column the Part tests for blank first: an entry, and no date, when blank.
 platform::TDateTime DataOuEntrada(TValidacoes& v, const DbfRecord& r, const char* campo,
                                   const char* rotulo) {
@@ -58,7 +63,8 @@ void PreencheTrabalhador(TContextoBuilder& ctx, const DbfRecord& f, TTrabalhador
   TNascimento& n = t.Nascimento;
   n.dtNascto = DataOuEntrada(v, f, "DT_NAS_FUN", "Trabalhador.Nascimento.DtNascto");
   // Born abroad: no Brazilian town or state to give.
-  const bool nascidoNoBrasil = Branco(f, "PAIS_NASC") || Codigo(f, "PAIS_NASC", 3) == kBrasil;
+  const std::string paisNascto = Codigo(f, "PAIS_NASC", 3);
+  const bool nascidoNoBrasil = NoBrasil(paisNascto);
   if (Branco(f, "COD_M_NAS")) {
     if (nascidoNoBrasil)
       v.AdicionaValidacao("Trabalhador.Nascimento.codMunic", "", "");
@@ -66,7 +72,7 @@ void PreencheTrabalhador(TContextoBuilder& ctx, const DbfRecord& f, TTrabalhador
     n.codMunic = Inteiro(f, "COD_M_NAS");
   }
   n.UF = Texto(f, "UF_NAS");
-  n.PaisNascto = Codigo(f, "PAIS_NASC", 3);
+  n.PaisNascto = paisNascto;
   n.PaisNac = Codigo(f, "PAIS_NAC", 3);
   n.NmMae = Texto(f, "MAE_FUN");
   if (!Branco(f, "PAI_FUN"))
@@ -315,7 +321,7 @@ void VerificacoesFinais(TValidacoes& v, const TTrabalhador& t) {
   vazio("Trabalhador.CpfTrab", t.CpfTrab);
   vazio("Trabalhador.NisTrab", t.NisTrab);
   vazio("Nascimento.PaisNac", t.Nascimento.PaisNac);
-  if (t.Nascimento.PaisNascto.empty() || t.Nascimento.PaisNascto == kBrasil)
+  if (NoBrasil(t.Nascimento.PaisNascto))
     vazio("Nascimento.UF", t.Nascimento.UF);
   if (!t.ExtrangeiroSN) {
     const TBrasil& b = t.Endereco.Brasil;
