@@ -1,14 +1,18 @@
 #include "BuildersTabelasFixture.h"
 
+#include "app/uBuilderS2200.h"
 #include "app/uBuildersTabelas.h"
 #include "app/uBuildersTabelasLeitura.h"
 #include "esocial/transmission/ZEVeeSocial.h"
+#include "platform/DbfTestSupport.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace {
@@ -511,6 +515,91 @@ TEST(BuildersTabelasVariantes, CodesAsNumbersAndDatesAsText) {
                     {"idVara", "12"}});
   EXPECT_EQ(e.Sequencial, 7);
   EXPECT_EQ(c.comp.comp.Eventos().Tabelas().S1010[0].EvtTabRubrica().Sequencial, 42);
+}
+
+} // namespace
+
+namespace {
+
+// The dump lines of a table, as python3-dbf reads them, that hold every one of the texts.
+std::size_t LinhasDump(const std::string& tabela, const std::vector<std::string>& textos) {
+  std::size_t n = 0;
+  for (const auto& l : dbftest::PythonDump(tabela))
+    n += std::all_of(textos.begin(), textos.end(),
+                     [&](const std::string& t) { return l.find(t) != std::string::npos; });
+  return n;
+}
+
+// What a builder registers is what the send and query cycle files: each event's receipt
+// reaches the history and links back to the very row the event was built from.
+TEST(BuildersTabelasHistorico, ReceiptsLinkBackToTheRowsTheEventsCameFrom) {
+  EmpresaDemo demo;
+  Construcao c(demo, TVersaoeSocial::ve02_04_02);
+  TEventos& ev = c.comp.comp.Eventos();
+  const struct {
+    TBuilder builder;
+    const char* tabela;
+    const char* flag;
+    const char* chave;
+    const char* valor;
+    const char* pasta; // where python3-dbf finds the table
+    std::function<TeSocialEvento&()> evento;
+  } casos[] = {
+      {GeraS1000, "ES_1000", "", "NO_REG", "1", "FIRMA1",
+       [&]() -> TeSocialEvento& { return ev.Iniciais().S1000[0].evtInfoEmpregador(); }},
+      {GeraS1005, "ES_1005", "", "NO_REG", "3", "FIRMA1",
+       [&]() -> TeSocialEvento& { return ev.Iniciais().S1005[0].evtTabEstab(); }},
+      {GeraS1010, "EVENTOS", "ARQ_EVE", "CODIGO_EVE", "010", "FIRMA0",
+       [&]() -> TeSocialEvento& { return ev.Tabelas().S1010[0].EvtTabRubrica(); }},
+      {GeraS1020, "ES_1020", "", "NO_REG", "3", "FIRMA1",
+       [&]() -> TeSocialEvento& { return ev.Tabelas().S1020[0].EvtTabLotacao(); }},
+      {GeraS1030, "FUNCAO", "ARQ_FUN", "COD_FUNC", "00006", "FIRMA1",
+       [&]() -> TeSocialEvento& { return ev.Tabelas().S1030[0].EvtTabCargo(); }},
+      {GeraS1050, "FOTABESC", "ARQ_HOR", "COD_ESC", "00003", "FIRMA1",
+       [&]() -> TeSocialEvento& { return ev.Tabelas().S1050[0].EvtTabHorContratual(); }},
+      {GeraS1070, "ES_PROCJ", "", "COD_REG", "2", "FIRMA1",
+       [&]() -> TeSocialEvento& { return ev.Tabelas().S1070[0].EvtTabProcesso(); }},
+      {GeraS2200, "FUNCIONA", "", "CODIGO_FUN", "00008", "FIRMA1",
+       [&]() -> TeSocialEvento& { return ev.NaoPeriodicos().S2200[0].EvtAdmissao(); }},
+  };
+  // One batch per event, as the individual mode sends them: two tables' rows of the same code
+  // built in the same second would share an identifier.
+  for (std::size_t i = 0; i < std::size(casos); ++i) {
+    const auto& caso = casos[i];
+    ev.Clear();
+    demo.dm.LimpaVt_Envio();
+    c.Constroi(caso.builder, demo.Linha(caso.tabela, caso.chave, caso.valor, caso.flag));
+    ev.GerarXMLs();
+    const std::string protocolo = "1.2.201807.000000000000000077" + std::to_string(i);
+    demo.dm.vt_esENVIO()[0].NR_ID = caso.evento().Id;
+    ASSERT_TRUE(demo.dm.VT_Atualiza_Protocolo("201", "12/07/2018", "10:30:00", protocolo, "1.4.0",
+                                              "Lote Recebido com Sucesso."));
+    ASSERT_TRUE(demo.dm.Grava_Consulta_Protocolo(caso.evento().Id, protocolo, "201",
+                                                 "1.2.000000000000000010" + std::to_string(i),
+                                                 "Sucesso."));
+  }
+
+  const std::string raiz = demo.dir.path().string();
+  for (std::size_t i = 0; i < std::size(casos); ++i) {
+    const auto& caso = casos[i];
+    const std::string codReg = std::to_string(i + 1);
+    EXPECT_EQ(LinhasDump(raiz + "/FIRMA1/ES_HIST.dbf",
+                         {"\"COD_REG\": " + codReg + ",",
+                          "\"REGISTRO\": \"" + std::string(caso.valor) + "\"",
+                          "\"NR_RECIBO\": \"1.2.000000000000000010" + std::to_string(i) + "\""}),
+              1u)
+        << caso.tabela;
+    const std::string tabela = raiz + "/" + caso.pasta + "/" + caso.tabela + ".dbf";
+    const std::string chave = std::string("\"") + caso.chave + "\": ";
+    const bool numerica =
+        demo.Linha(caso.tabela, caso.chave, caso.valor, caso.flag).Get(caso.chave).kind() !=
+        DbfValue::Kind::Text;
+    EXPECT_EQ(LinhasDump(tabela, {chave + (numerica ? std::string(caso.valor) + ","
+                                                    : "\"" + std::string(caso.valor) + "\""),
+                                  "\"CDES_REG\": " + codReg}),
+              1u)
+        << caso.tabela;
+  }
 }
 
 } // namespace
