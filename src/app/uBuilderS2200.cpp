@@ -14,16 +14,9 @@ using namespace leitura;
 
 namespace {
 
-constexpr const char* kSeparadores = ".:,/- ";
 constexpr const char* kBrasil = "105";
 
-std::string SemSeparadores(const std::string& texto) {
-  return platform::RemoveChars(texto, kSeparadores);
-}
 
-tpSimNao SimNao(const DbfRecord& r, const char* campo) {
-  return Texto(r, campo) == "S" ? tpSimNao::tpSim : tpSimNao::tpNao;
-}
 
 // A country code of zeros names no country.
 bool PaisZero(const std::string& pais) {

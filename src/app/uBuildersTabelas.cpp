@@ -49,15 +49,6 @@ void Validade(const DbfRecord& r, const TAbaEmpresa& aba, const char* ini, const
     fimValid = Competencia(r, fim);
 }
 
-tpSimNao SimNao(const DbfRecord& r, const char* campo) {
-  return Texto(r, campo) == "S" ? tpSimNao::tpSim : tpSimNao::tpNao;
-}
-
-// Times are kept with or without separators ("08:00" or "0800").
-std::string SemSeparadores(const std::string& texto) {
-  return platform::RemoveChars(texto, ".:,/- ");
-}
-
 // A judicial process number has the 20 digits of the courts' single numbering; the payroll
 // tables keep no type beside the RAT and FAP process numbers.
 tpTpProc TipoDoProcesso(const std::string& numero) {

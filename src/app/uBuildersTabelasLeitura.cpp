@@ -100,6 +100,14 @@ double Numero(const DbfRecord& r, std::string_view campo) {
   return n;
 }
 
+tpSimNao SimNao(const DbfRecord& r, std::string_view campo) {
+  return Texto(r, campo) == "S" ? tpSimNao::tpSim : tpSimNao::tpNao;
+}
+
+std::string SemSeparadores(std::string_view texto) {
+  return platform::RemoveChars(texto, ".:,/- ");
+}
+
 std::string Competencia(const DbfRecord& r, std::string_view campo) {
   const DbfValue v = r.Get(campo);
   if (v.kind() == DbfValue::Kind::Date || v.kind() == DbfValue::Kind::DateTime)

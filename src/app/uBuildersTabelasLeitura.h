@@ -9,6 +9,7 @@
 #include "app/eFuncoeseSocial.h"
 #include "app/eValidacoes.h"
 #include "dfe/pcnConversaoEnum.h"
+#include "esocial/core/pcesCodigosEmpregador.h"
 #include "platform/DbfRecord.h"
 
 #include <optional>
@@ -33,6 +34,10 @@ platform::TDateTime Data(const platform::DbfRecord& r, std::string_view campo);
 int Inteiro(const platform::DbfRecord& r, std::string_view campo);
 // A decimal number ("," or "." as the point); an empty column is 0, bad text raises.
 double Numero(const platform::DbfRecord& r, std::string_view campo);
+// A yes/no flag: "S" is yes, anything else no.
+tpSimNao SimNao(const platform::DbfRecord& r, std::string_view campo);
+// Text without the separators of masks (".", ":", ",", "/", "-" and blanks): "08:00" is "0800".
+std::string SemSeparadores(std::string_view texto);
 // "YYYY-MM" of a validity column, kept as text or as a date.
 std::string Competencia(const platform::DbfRecord& r, std::string_view campo);
 
