@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <regex>
+
 namespace {
 
 using buildertest::Construcao;
@@ -373,6 +377,63 @@ INSTANTIATE_TEST_SUITE_P(
               "Trabalhador.Vinculo.InfoContrato.CodCateg não informado",
               "Vinculo.SucessaoVinc.dtTransf não informado"}}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// The row copied into a table of the installation's own making: the same columns, except
+// those `tipos` gives another type or width.
+DbfRecord Variante(const std::filesystem::path& arquivo, const DbfRecord& original,
+                   const std::map<std::string, platform::DbfFieldSpec>& tipos) {
+  std::vector<platform::DbfFieldSpec> campos;
+  for (const platform::DbfFieldDef& f : original.fields()) {
+    const auto t = tipos.find(f.name);
+    campos.push_back(t != tipos.end()
+                         ? t->second
+                         : platform::DbfFieldSpec{f.name, f.type, f.length, f.decimals});
+  }
+  auto tabela = platform::DbfTable::Create(arquivo.string(), campos);
+  DbfRecord r = tabela->NewRecord();
+  for (const platform::DbfFieldDef& f : original.fields()) {
+    const std::string texto = leitura::Texto(original, f.name);
+    r.Set(f.name, texto.empty() ? DbfValue() : DbfValue::Text(texto));
+  }
+  tabela->Append(r);
+  return platform::DbfRowSet::Read(*tabela).rows().front();
+}
+
+std::string SemIdNemAssinatura(std::string xml) {
+  xml = std::regex_replace(xml, std::regex(" Id=\"[^\"]*\""), "");
+  return std::regex_replace(xml, std::regex("<Signature.*</Signature>"), "");
+}
+
+// Installations keep codes as numbers and dates as text: the admission comes out the same.
+TEST(BuilderS2200Variantes, CodesAsNumbersAndDatesAsTextBuildTheSameAdmission) {
+  using platform::DbfType;
+  EmpresaDemo demo;
+  Construcao c(demo, TVersaoeSocial::ve02_04_01);
+  const DbfRecord original = demo.Linha("FUNCIONA", "CODIGO_FUN", "00005");
+  const DbfRecord variante = Variante(demo.dir / "FUNCIONA_V.dbf", original,
+                                      {{"SEXO_FUN", {"SEXO_FUN", DbfType::Numeric, 1, 0}},
+                                       {"RACA_FUN", {"RACA_FUN", DbfType::Numeric, 2, 0}},
+                                       {"GRAU_I_FUN", {"GRAU_I_FUN", DbfType::Numeric, 2, 0}},
+                                       {"SITAFA_ES", {"SITAFA_ES", DbfType::Numeric, 2, 0}},
+                                       {"CODCATEG", {"CODCATEG", DbfType::Numeric, 4, 0}},
+                                       {"COD_MUN", {"COD_MUN", DbfType::Numeric, 7, 0}},
+                                       {"TP_SAL_FUN", {"TP_SAL_FUN", DbfType::Numeric, 1, 0}},
+                                       {"DT_NAS_FUN", {"DT_NAS_FUN", DbfType::Character, 10, 0}},
+                                       {"DT_ADM_FUN", {"DT_ADM_FUN", DbfType::Character, 10, 0}},
+                                       {"DT_OPC_FUN", {"DT_OPC_FUN", DbfType::Character, 10, 0}},
+                                       {"DT_DEM_FUN", {"DT_DEM_FUN", DbfType::Character, 10, 0}},
+                                       {"SAL_CONT", {"SAL_CONT", DbfType::Character, 12, 0}}});
+  ASSERT_EQ(variante.Get("DT_ADM_FUN").kind(), DbfValue::Kind::Text);
+  c.Constroi(GeraS2200, original);
+  c.Constroi(GeraS2200, variante);
+  EXPECT_TRUE(c.ctx.Validacoes.Linhas().empty()) << c.ctx.Validacoes.sMsgErro();
+  c.GeraEVerifica();
+  auto& lista = c.comp.comp.Eventos().NaoPeriodicos().S2200;
+  const std::string xml = lista[1].EvtAdmissao().XML();
+  EXPECT_EQ(SemIdNemAssinatura(xml), SemIdNemAssinatura(lista[0].EvtAdmissao().XML()));
+  EXPECT_TRUE(TemTag(xml, "codMotAfast", "03"));
+  EXPECT_TRUE(TemTag(xml, "sexo", "F"));
+}
 
 TEST(BuilderS2200Datas, AnOptionDateThatIsNoDateEndsTheGeneration) {
   EmpresaDemo demo;
