@@ -1,5 +1,7 @@
 #include "DemoCompany.h"
 
+#include "DemoEmpregador.h"
+
 #include "platform/CdxTableIndex.h"
 #include "platform/DbfTable.h"
 
@@ -336,69 +338,7 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
                          {"ARQ_FUN", "S"},
                          {"ARQ_HOR", "S"},
                          {"ARQ_SID", "N"}}});
-  w.Write("ES_1000.dbf", {{{"NO_REG", "1"},
-                           {"TPINSC", "1"},
-                           {"NRINSC", headOffice.substr(0, 8)},
-                           {"NMRAZAO", "Metalúrgica Ipê Amarelo Ltda"},
-                           {"CLASSTRIB", "99"},
-                           {"NATJURID", "2062"},
-                           {"INDCOOP", "0"},
-                           {"INDCONSTR", "0"},
-                           {"INDDESFOL", "0"},
-                           {"INDOPREGP", "0"},
-                           {"INDETT", "N"},
-                           {"ES_1OEMP", "N"},
-                           {"INIVALID", "2018-01"},
-                           {"TP_TRAB", "F"}}});
-  // clang-format off
-  w.Write("ES_1005.dbf",
-          {"NO_REG", "TPINSC", "NRINSC", "NMRAZAO", "CNAEPREP", "ALIQRAT", "REGPT", "APR_CONT",
-           "CONTENTED", "PCD_CONT", "COD_S1005", "INIVALID"},
-          {{"1", "1", headOffice, "Matriz - Pouso Alegre", "2542000", "3", "1", "1", "N", "1", "MATRIZ", "2018-01"},
-           {"2", "1", branch, "Filial - Santa Rita do Sapucaí", "2542000", "3", "0", "0", "N", "0", "FILIAL01", "2018-01"}});
-  w.Write("ES_1020.dbf",
-          {"NO_REG", "COD_S1020", "TP_LOTA", "TPINSC", "NRINSC", "CD_ESOCIAL", "INI_VALID"},
-          {{"1", "LOT001", "01", "1", headOffice, "LOT001", "2018-01"},
-           {"2", "LOT002", "01", "1", branch, "LOT002", "2018-01"}});
-  w.Write("FUNCAO.dbf", {"COD_FUNC", "DESC_FUNC", "CBO_FUNC", "CD_ESOCIAL"},
-          {{"00001", "Gerente administrativo", "142105", "CARGO001"},
-           {"00002", "Supervisor de produção", "720205", "CARGO002"},
-           {"00003", "Assistente administrativo", "411010", "CARGO003"},
-           {"00004", "Soldador", "724315", "CARGO004"},
-           {"00005", "Auxiliar de produção", "784205", "CARGO005"},
-           {"00006", "Técnica de segurança", "351605", "CARGO006"}});
-  w.Write("SECAO.dbf", {"CODIGO_SEC", "NOME_SEC", "SEFIP", "CD_ESOCIAL", "S_1020"},
-          {{"00001", "Administração", "S", "LOT001", "LOT001"},
-           {"00002", "Caldeiraria", "S", "LOT001", "LOT001"},
-           {"00003", "Montagem - filial", "S", "LOT002", "LOT002"}});
-  w.Write("FOHORAR.dbf", {"CODIGO_HOR", "DESC_HOR", "NO_HOR_SEM", "TPREGJOR"},
-          {{"00001", "Segunda a sexta 07:00-17:00", "44", "1"},
-           {"00002", "Aprendiz 08:00-12:00", "20", "1"}});
-  w.Write("FOTABESC.dbf",
-          {"COD_ESC", "DSC_JOR", "ENT_01", "SAI_01", "ENT_02", "SAI_02", "DURJORNADA", "PERHORFLEX",
-           "TPINTERV", "INIVALID", "CD_ESOCIAL"},
-          {{"00001", "Jornada integral com intervalo", "0700", "1100", "1200", "1700", "480", "N", "1", "2018-01", "ESC001"},
-           {"00002", "Meio período do aprendiz", "0800", "1200", "", "", "240", "N", "", "2018-01", "ESC002"}});
-  // clang-format on
-  std::vector<Row> days;
-  for (int day = 1; day <= 5; ++day) {
-    days.push_back({{"COD_HOR", "00001"}, {"COD_ESC", "00001"}, {"DIA_ESC", std::to_string(day)}});
-    days.push_back({{"COD_HOR", "00002"}, {"COD_ESC", "00002"}, {"DIA_ESC", std::to_string(day)}});
-  }
-  w.Write("FOHORESC.dbf", days);
-  w.Write("ES_PROCJ.dbf", {{{"COD_REG", "1"},
-                            {"TIPO", "2"},
-                            {"NO_PRO_JUD", "50012345620184013800"},
-                            {"INDAUTORI", "1"},
-                            {"INDMATPROC", "1"},
-                            {"DTDECISAO", "14/02/2018"},
-                            {"INDDEPOS", "N"},
-                            {"CODSUSP", "1"},
-                            {"INDSUSP", "01"},
-                            {"UFVARA", "MG"},
-                            {"CODMUNIC", "3152501"},
-                            {"IDVARA", "1"},
-                            {"INIVALID", "2018-01"}}});
+  WriteEmployerTables(company, {headOffice, branch});
 
   std::vector<Row> employees, dependants;
   Payroll payroll;
@@ -419,10 +359,10 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
             {"TP_ADM_ES", "1"},
             {"IND_ADMIS", "1"},
             {"NATATIVIDA", "1"},
-            {"SEXO_FUN", e.sex},
+            {"SEXO_FUN", std::string(e.sex) == "M" ? "1" : "2"},
             {"RACA_FUN", "1"},
             {"ESTCIV_FUN", "1"},
-            {"GRAU_I_FUN", "07"},
+            {"GRAU_I_FUN", "7"},
             {"DT_NAS_FUN", e.birth},
             {"COD_M_NAS", "3152501"},
             {"UF_NAS", "MG"},
@@ -472,6 +412,7 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
     }
     if (dismissed)
       row["DT_DEM_FUN"] = "20/07/2018";
+    AddAdmissionDetails(row);
     employees.push_back(row);
 
     if (std::string(e.code) == "00002" || std::string(e.code) == "00004" ||
@@ -490,6 +431,16 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
                               {"DEP_INCT", "N"},
                               {"SEXO_DEP", c.sex}});
     }
+    if (std::string(e.code) == "00002")
+      dependants.push_back({{"CODIGO_FUN", e.code},
+                            {"NOME_DEP", "Rosângela Ribeiro"},
+                            {"DTNASC_DEP", "21/09/1978"},
+                            {"TP_E_DEP", "01"},
+                            {"DEP_CPF", w.Cpf()},
+                            {"DEP_SF", "N"},
+                            {"DEP_IRRF", "S"},
+                            {"DEP_INCT", "N"},
+                            {"SEXO_DEP", "F"}});
 
     // July's payroll for everyone on it; the intermittent worker worked 80 hours.
     double gross = intermittent ? 80 * std::stod(e.salary) : std::stod(e.salary);
