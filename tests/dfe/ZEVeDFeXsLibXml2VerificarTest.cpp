@@ -93,7 +93,10 @@ std::vector<Perfil> Perfis() {
 const std::map<std::string, std::string>& Assinados() {
   static const std::map<std::string, std::string> assinados = [] {
     const auto& certs = testenv::TestCertificates::Shared();
-    const fs::path dir = testenv::artifactsDir("dfe/xmlsec1-assinados");
+    // A folder per test: ctest runs this file's tests at once, each signing its own copy.
+    const fs::path dir =
+        testenv::artifactsDir(std::string("dfe/xmlsec1-assinados/") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::map<std::string, std::string> m;
     int n = 0;
     for (const Perfil& p : Perfis()) {
@@ -153,7 +156,9 @@ struct Caso {
 
 void ConferirCasos(const std::vector<Caso>& casos) {
   const auto& certs = testenv::TestCertificates::Shared();
-  const fs::path dir = testenv::artifactsDir("dfe/xmlsec1-verificados");
+  const fs::path dir =
+      testenv::artifactsDir(std::string("dfe/xmlsec1-verificados/") +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
   Verificadores v;
   int n = 0;
   for (const Caso& c : casos) {
