@@ -126,9 +126,9 @@ void PreencheInfoDeslig(TContextoBuilder& ctx, pcesS2299::TInfoDeslig& info, con
     else
       Entrada(ctx, "InfoDeslig.dtProjFimAPI", "Aviso prévio indenizado sem aviso registrado");
   }
-  info.pensAlim = DoCodigo(StrTotpPensaoAlim,
-                           Converte(C::BuscaPensAlim, CampoCodigo(rec, "PENSALIM", 1),
-                                    ctx.Validacoes));
+  info.pensAlim =
+      DoCodigo(StrTotpPensaoAlim,
+               Converte(C::BuscaPensAlim, CampoCodigo(rec, "PENSALIM", 1), ctx.Validacoes));
   if (CampoValor(rec, "PERCALIM") > 0)
     info.percAliment = CampoValor(rec, "PERCALIM");
   if (CampoValor(rec, "VRALIM") > 0)
@@ -137,9 +137,9 @@ void PreencheInfoDeslig(TContextoBuilder& ctx, pcesS2299::TInfoDeslig& info, con
     info.nrCertObito = CampoTexto(rec, "NRCERTO");
   if (!CampoEmBranco(rec, "NRPROCT"))
     info.nrProcTrab = CampoTexto(rec, "NRPROCT");
-  info.indCumprParc = DoCodigo(StrTotpCumprParcialAviso,
-                               Converte(C::BuscaTipoIndicadorCumprimentoAviso,
-                                        CampoCodigo(rec, "INDCUMAV", 1), ctx.Validacoes));
+  info.indCumprParc =
+      DoCodigo(StrTotpCumprParcialAviso, Converte(C::BuscaTipoIndicadorCumprimentoAviso,
+                                                  CampoCodigo(rec, "INDCUMAV", 1), ctx.Validacoes));
   if (!CampoEmBranco(rec, "OBS_RES")) {
     // One observation, which the later layout lists.
     info.Observacao = CampoTexto(rec, "OBS_RES");
@@ -158,13 +158,13 @@ void PreencheVerbas(TContextoBuilder& ctx, pcesS2299::TInfoDeslig& info, const D
   estab.nrInsc = ctx.IdEmpregador;
   estab.codLotacao = ctx.BuscaLotacao(CampoTexto(f, "SECAO_FUN"));
   estab.infoAgNocivo().grauExp =
-      DoCodigo(StrTotpGrauExp, Converte(C::BuscaGrauExpAgNocivo, CampoCodigo(f, "OCOR_FUN", 2),
-                                        ctx.Validacoes));
+      DoCodigo(StrTotpGrauExp,
+               Converte(C::BuscaGrauExpAgNocivo, CampoCodigo(f, "OCOR_FUN", 2), ctx.Validacoes));
   const std::string simples = CampoTexto(rec, "INDSIMP");
   if (simples != "0" && !platform::Trim(simples).empty())
-    estab.infoSimples().indSimples = DoCodigo(
-        StrTotpIndSimples, Converte(C::BuscatpIndSimples, CampoCodigo(rec, "INDSIMP", 1),
-                                    ctx.Validacoes));
+    estab.infoSimples().indSimples =
+        DoCodigo(StrTotpIndSimples,
+                 Converte(C::BuscatpIndSimples, CampoCodigo(rec, "INDSIMP", 1), ctx.Validacoes));
   if (!CampoEmBranco(rec, "DT_FIMQU"))
     info.Quarentena.dtFimQuar = CampoData(rec, "DT_FIMQU");
 

@@ -34,8 +34,8 @@ tpSimNao SimSeS(const DbfRecord& r, std::string_view campo) {
 }
 
 // A date the event cannot go without: blank is an entry, not a date nobody gave.
-platform::TDateTime DataExigida(TContextoBuilder& ctx, const DbfRecord& r,
-                                std::string_view campo, std::string_view rotulo) {
+platform::TDateTime DataExigida(TContextoBuilder& ctx, const DbfRecord& r, std::string_view campo,
+                                std::string_view rotulo) {
   if (CampoEmBranco(r, campo)) {
     Entrada(ctx, rotulo);
     return 0;
@@ -190,9 +190,9 @@ void PreencheComplementares(TContextoBuilder& ctx, pcesS2300::TinfoComplementare
   else
     Entrada(ctx, "Função ", funcao);
   c.Remuneracao.VrSalFx = CampoValor(a, "VR_SAL_AUT");
-  c.Remuneracao.UndSalFixo = DoCodigo(
-      StrTotpUndSalFixo,
-      Converte(C::BuscaTipoSalarioFixo, CampoCodigo(a, "TP_SAL_AUT", 1), ctx.Validacoes));
+  c.Remuneracao.UndSalFixo =
+      DoCodigo(StrTotpUndSalFixo,
+               Converte(C::BuscaTipoSalarioFixo, CampoCodigo(a, "TP_SAL_AUT", 1), ctx.Validacoes));
   if (c.Remuneracao.UndSalFixo == tpUndSalFixo::sfPorTarefa ||
       c.Remuneracao.UndSalFixo == tpUndSalFixo::sfNaoaplicavel)
     c.Remuneracao.DscSalVar = CampoTexto(a, "DSCSALVAR");
@@ -312,8 +312,7 @@ void GeraS2230TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& afa = *entrada.Registro;
   const std::string codAut = CampoTexto(afa, "CODFUN_AFA");
   const std::string registro = CampoTexto(afa, "CODIGO_AFA");
-  std::optional<DbfRecord> achado =
-      ctx.LocalizaRegistro("FOCADAUT", "", "CODCAD_AUT", codAut);
+  std::optional<DbfRecord> achado = ctx.LocalizaRegistro("FOCADAUT", "", "CODCAD_AUT", codAut);
   const DbfRecord a = achado ? *achado : ctx.DM().Tabela("FOCADAUT").NewRecord();
   ctx.IniciaEvento(72, "S-2230", "TSV:" + CampoTexto(a, "NOME_AUT"));
   if (!achado)
@@ -359,9 +358,9 @@ void GeraS2250(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
     det.dtAvPrv = DataExigida(ctx, aviso, "DTAVPRV", "InfoAvPrevio.DetAvPrevio.dtAvPrv");
     det.dtPrevDeslig =
         DataExigida(ctx, aviso, "DTPREVDES", "InfoAvPrevio.DetAvPrevio.dtPrevDeslig");
-    det.tpAvPrevio = DoCodigo(StrTotpTpAvPrevio, Converte(C::Busca_TipoDesligamento,
-                                                          CampoCodigo(aviso, "TPAVPREV", 1),
-                                                          ctx.Validacoes));
+    det.tpAvPrevio =
+        DoCodigo(StrTotpTpAvPrevio, Converte(C::Busca_TipoDesligamento,
+                                             CampoCodigo(aviso, "TPAVPREV", 1), ctx.Validacoes));
     det.observacao = CampoTexto(aviso, "OBS");
   } else {
     TCancAvPrevio& canc = e.InfoAvPrevio.CancAvPrevio;
@@ -432,9 +431,9 @@ void GeraS2298(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   ctx.PreencheIdeEmpregador(e.IdeEmpregador);
   PreencheIdeVinculo(e.IdeVinculo, f);
   TInfoReintegr& info = e.InfoReintegr;
-  info.tpReint = DoCodigo(StrTotpTpReint, Converte(C::BuscaTipoReintegracao,
-                                                   CampoCodigo(reint, "TPREINT", 1),
-                                                   ctx.Validacoes));
+  info.tpReint =
+      DoCodigo(StrTotpTpReint, Converte(C::BuscaTipoReintegracao, CampoCodigo(reint, "TPREINT", 1),
+                                        ctx.Validacoes));
   if (!CampoEmBranco(reint, "NRPROCJUD"))
     info.nrProcJud = CampoTexto(reint, "NRPROCJUD");
   // The product keeps the two dates crosswise to their names.
@@ -466,8 +465,8 @@ void GeraS2300(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
     info.cadIni = tpSimNao::tpSim;
   } else {
     info.dtInicio = CampoData(a, "DATA_ADM");
-    info.cadIni = info.dtInicio >= ctx.dDataInicio_eSocial_NaoPeriodicos ? tpSimNao::tpNao
-                                                                          : tpSimNao::tpSim;
+    info.cadIni =
+        info.dtInicio >= ctx.dDataInicio_eSocial_NaoPeriodicos ? tpSimNao::tpNao : tpSimNao::tpSim;
   }
   if (EstaEmBranco(categoria)) {
     Entrada(ctx, "infoTSVInicio.codCateg");

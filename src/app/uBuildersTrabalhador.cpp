@@ -33,8 +33,8 @@ void Entrada(TContextoBuilder& ctx, std::string_view rotulo, std::string_view de
 }
 
 // A date read only when the column is not blank; otherwise the entry.
-platform::TDateTime DataOuEntrada(TContextoBuilder& ctx, const DbfRecord& r,
-                                  std::string_view campo, std::string_view rotulo) {
+platform::TDateTime DataOuEntrada(TContextoBuilder& ctx, const DbfRecord& r, std::string_view campo,
+                                  std::string_view rotulo) {
   if (CampoEmBranco(r, campo)) {
     Entrada(ctx, rotulo);
     return 0;
@@ -84,13 +84,12 @@ void PreencheDocumentos(TContextoBuilder& ctx, TDocumentos& d, const DbfRecord& 
   if (!CampoEmBranco(f, "CNH_NO")) {
     d.CNH.nrRegCnh = CampoTexto(f, "CNH_NO");
     d.CNH.DtExped = DataOuEntrada(ctx, f, "CNH_DTEXP", "Trabalhador.CNH.DtExped");
-    d.CNH.ufCnh = DoCodigo(StrTotpuf, Converte(C::Busca_UF, CampoTexto(f, "CNH_UFEMIS"),
-                                               ctx.Validacoes));
+    d.CNH.ufCnh =
+        DoCodigo(StrTotpuf, Converte(C::Busca_UF, CampoTexto(f, "CNH_UFEMIS"), ctx.Validacoes));
     d.CNH.DtValid = DataOuEntrada(ctx, f, "CNH_DTVAL", "Trabalhador.CNH.DtVal");
-    d.CNH.dtPriHab =
-        DataOuEntrada(ctx, f, "CNH_DTPHAB", "Trabalhador.Documentos.CNH.dtPriHab");
-    d.CNH.categoriaCnh = DoCodigo(StrTotpCnh, Converte(C::Busca_Categoria_Cnh,
-                                                       CampoTexto(f, "CNH_CATEG"), ctx.Validacoes));
+    d.CNH.dtPriHab = DataOuEntrada(ctx, f, "CNH_DTPHAB", "Trabalhador.Documentos.CNH.dtPriHab");
+    d.CNH.categoriaCnh = DoCodigo(
+        StrTotpCnh, Converte(C::Busca_Categoria_Cnh, CampoTexto(f, "CNH_CATEG"), ctx.Validacoes));
   }
 }
 
@@ -112,8 +111,7 @@ void PreencheEndereco(TContextoBuilder& ctx, TBrasil& b, const DbfRecord& f) {
     b.UF = DoCodigo(StrTotpuf, Converte(C::Busca_UF, CampoTexto(f, "ESTADO_FUN"), ctx.Validacoes));
 }
 
-void PreencheDependentes(TContextoBuilder& ctx, TDependenteCollection& lista,
-                         const DbfRecord& f) {
+void PreencheDependentes(TContextoBuilder& ctx, TDependenteCollection& lista, const DbfRecord& f) {
   DbfRowSet dependentes = ctx.DM().adsq_FODEPEND(CampoTexto(f, "CODIGO_FUN"));
   for (const DbfRecord& d : dependentes.rows()) {
     TDependenteCollectionItem& dep = lista.Add();
@@ -132,12 +130,12 @@ void PreencheTrabalhadorS2205(TContextoBuilder& ctx, TTrabalhador& t, const DbfR
   t.NisTrab = CampoTexto(f, "NO_PIS_FUN");
   t.NmTrab = CampoTexto(f, "NOME_FUN");
   t.Sexo = CampoTexto(f, "SEXO_FUN") == "1" ? "M" : "F";
-  t.RacaCor = platform::StrToInt(Converte(C::BuscaRacaCor, CampoTexto(f, "RACA_FUN"),
-                                          ctx.Validacoes));
-  t.EstCiv = platform::StrToInt(Converte(C::BuscaEstadoCivil, CampoTexto(f, "ESTCIV_FUN"),
-                                         ctx.Validacoes));
-  const std::string grau = Converte(C::BuscaGrauInstrucao, CampoTexto(f, "GRAU_I_FUN"),
-                                    ctx.Validacoes);
+  t.RacaCor =
+      platform::StrToInt(Converte(C::BuscaRacaCor, CampoTexto(f, "RACA_FUN"), ctx.Validacoes));
+  t.EstCiv = platform::StrToInt(
+      Converte(C::BuscaEstadoCivil, CampoTexto(f, "ESTCIV_FUN"), ctx.Validacoes));
+  const std::string grau =
+      Converte(C::BuscaGrauInstrucao, CampoTexto(f, "GRAU_I_FUN"), ctx.Validacoes);
   if (!grau.empty())
     t.GrauInstr = grau;
   t.IndPriEmpr = SimSeS(f, "ES_1OEMP");
@@ -208,10 +206,10 @@ void PreencheContratoS2206(TContextoBuilder& ctx, TAltContratual& alt, const Dbf
                                           : tpTpRegPrev::rpRGPS;
 
   TInfoCeletista& clt = alt.infoRegimeTrab.InfoCeletista;
-  clt.TpRegJor = DoCodigo(StrTotpTpRegJor, Converte(C::BuscaTpRegJor,
-                                                    CampoCodigo(f, "TPREGJOR", 1), ctx.Validacoes));
-  clt.NatAtividade = CampoTexto(f, "NATATIVIDA") == "2" ? tpNatAtividade::navRural
-                                                        : tpNatAtividade::navUrbano;
+  clt.TpRegJor = DoCodigo(
+      StrTotpTpRegJor, Converte(C::BuscaTpRegJor, CampoCodigo(f, "TPREGJOR", 1), ctx.Validacoes));
+  clt.NatAtividade =
+      CampoTexto(f, "NATATIVIDA") == "2" ? tpNatAtividade::navRural : tpNatAtividade::navUrbano;
   if (!cad.Sindicato || CampoEmBranco(*cad.Sindicato, "MES_DTBASE"))
     Entrada(ctx, "InfoRegimeTrab.InfoCeletista.dtBase", " Data Base não informada");
   else
@@ -224,9 +222,9 @@ void PreencheContratoS2206(TContextoBuilder& ctx, TAltContratual& alt, const Dbf
   if (cad.Funcao)
     c.CodCargo = CampoTexto(*cad.Funcao, "CD_ESOCIAL");
   c.Remuneracao.VrSalFx = CampoValor(f, "SAL_CONT");
-  c.Remuneracao.UndSalFixo = DoCodigo(
-      StrTotpUndSalFixo,
-      Converte(C::BuscaTipoSalarioFixo, CampoCodigo(f, "TP_SAL_FUN", 1), ctx.Validacoes));
+  c.Remuneracao.UndSalFixo =
+      DoCodigo(StrTotpUndSalFixo,
+               Converte(C::BuscaTipoSalarioFixo, CampoCodigo(f, "TP_SAL_FUN", 1), ctx.Validacoes));
   if (!CampoEmBranco(f, "DSCSALVAR"))
     c.Remuneracao.DscSalVar = CampoTexto(f, "DSCSALVAR");
   if (CampoEmBranco(f, "CODCATEG"))
@@ -234,8 +232,8 @@ void PreencheContratoS2206(TContextoBuilder& ctx, TAltContratual& alt, const Dbf
   else
     c.CodCateg = CampoInteiro(f, "CODCATEG");
 
-  c.Duracao.TpContr = CampoTexto(f, "CONT_TP") == "2" ? tpTpContr::PrazoDeterminado
-                                                      : tpTpContr::PrazoIndeterminado;
+  c.Duracao.TpContr =
+      CampoTexto(f, "CONT_TP") == "2" ? tpTpContr::PrazoDeterminado : tpTpContr::PrazoIndeterminado;
   if (c.Duracao.TpContr == tpTpContr::PrazoDeterminado &&
       !platform::Trim(CampoTexto(f, "CONT_DTTER")).empty())
     c.Duracao.dtTerm =
@@ -246,8 +244,9 @@ void PreencheContratoS2206(TContextoBuilder& ctx, TAltContratual& alt, const Dbf
 
   THorContratual& h = c.HorContratual;
   h.QtdHrsSem = HorasSemanais(f);
-  h.TpJornada = DoCodigo(StrTotpTpJornada, Converte(C::BuscaTpJornada,
-                                                    CampoCodigo(f, "TPJORNADA", 1), ctx.Validacoes));
+  h.TpJornada =
+      DoCodigo(StrTotpTpJornada,
+               Converte(C::BuscaTpJornada, CampoCodigo(f, "TPJORNADA", 1), ctx.Validacoes));
   if (h.TpJornada == tpTpJornada::tjDemaisTiposJornada)
     h.DscTpJorn = CampoTexto(f, "DSCSALVAR");
   h.tmpParc = tpTmpParc::tpNaoeTempoParcial;
@@ -358,8 +357,7 @@ void GeraS2190(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
     Entrada(ctx, "Trabalhador.Nascimento.cpfTrab");
   else
     e.InfoRegPrelim.cpfTrab = CampoTexto(f, "CPF_FUN");
-  e.InfoRegPrelim.dtNascto =
-      DataOuEntrada(ctx, f, "DT_NAS_FUN", "Trabalhador.Nascimento.DtNascto");
+  e.InfoRegPrelim.dtNascto = DataOuEntrada(ctx, f, "DT_NAS_FUN", "Trabalhador.Nascimento.DtNascto");
   e.InfoRegPrelim.dtAdm = DataOuEntrada(ctx, f, "DT_ADM_FUN", "Trabalhador.Nascimento.dtAdm");
 }
 
@@ -370,8 +368,7 @@ void GeraS2205(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   if (ConstroiExclusaoSeEscolhida(ctx, entrada, codigo))
     return;
 
-  TEvtAltCadastral& e =
-      ctx.Componente->Eventos().NaoPeriodicos().S2205.Add().EvtAltCadastral();
+  TEvtAltCadastral& e = ctx.Componente->Eventos().NaoPeriodicos().S2205.Add().EvtAltCadastral();
   e.Sequencial = SequencialDaChave(codigo);
   ctx.PreencheIdeEvento(e.IdeEvento);
   ctx.PreencheIdeEmpregador(e.IdeEmpregador);
@@ -388,8 +385,7 @@ void GeraS2206(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   if (ConstroiExclusaoSeEscolhida(ctx, entrada, codigo))
     return;
 
-  TEvtAltContratual& e =
-      ctx.Componente->Eventos().NaoPeriodicos().S2206.Add().EvtAltContratual();
+  TEvtAltContratual& e = ctx.Componente->Eventos().NaoPeriodicos().S2206.Add().EvtAltContratual();
   e.Sequencial = SequencialDaChave(codigo);
   ctx.PreencheIdeEvento(e.IdeEvento);
   ctx.PreencheIdeEmpregador(e.IdeEmpregador);
@@ -408,8 +404,9 @@ void GeraS3000(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 
   TInfoExclusao& info = e.InfoExclusao;
   // No type chosen: the entry above blocks the send; the converter names nothing then.
-  const std::string tipo =
-      escolhido.empty() ? "S-1200" : Converte(C::BuscaTipoEventoExclusao, escolhido, ctx.Validacoes);
+  const std::string tipo = escolhido.empty()
+                               ? "S-1200"
+                               : Converte(C::BuscaTipoEventoExclusao, escolhido, ctx.Validacoes);
   info.tpEvento = DoCodigo(StrToTTipoEvento, tipo);
   info.nrRecEvt = ctx.edRetificador;
 

@@ -137,8 +137,7 @@ bool SoDigitos(std::string_view s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-[[noreturn]] void NaoConverte(std::string_view campo, const std::string& texto,
-                              const char* oQue) {
+[[noreturn]] void NaoConverte(std::string_view campo, const std::string& texto, const char* oQue) {
   throw platform::EConvertError("\"" + texto + "\" não é " + oQue + " (" + std::string(campo) +
                                 ")");
 }
