@@ -138,9 +138,9 @@ void PreencheTrabalhadorS2205(TContextoBuilder& ctx, TTrabalhador& t, const DbfR
       Converte(C::BuscaGrauInstrucao, CampoTexto(f, "GRAU_I_FUN"), ctx.Validacoes);
   if (!grau.empty())
     t.GrauInstr = grau;
-  t.IndPriEmpr = SimSeS(f, "ES_1OEMP");
-  if (!CampoEmBranco(f, "NMSOC"))
-    t.nmSoc = CampoTexto(f, "NMSOC");
+  t.IndPriEmpr = CampoOpcional(f, "ES_1OEMP") == "S" ? tpSimNao::tpSim : tpSimNao::tpNao;
+  if (!EstaEmBranco(CampoOpcional(f, "NMSOC")))
+    t.nmSoc = CampoOpcional(f, "NMSOC");
 
   TNascimento& n = t.Nascimento;
   n.dtNascto = DataOuEntrada(ctx, f, "DT_NAS_FUN", "Trabalhador.Nascimento.DtNascto");
@@ -207,7 +207,7 @@ void PreencheContratoS2206(TContextoBuilder& ctx, TAltContratual& alt, const Dbf
 
   TInfoCeletista& clt = alt.infoRegimeTrab.InfoCeletista;
   clt.TpRegJor = DoCodigo(
-      StrTotpTpRegJor, Converte(C::BuscaTpRegJor, CampoCodigo(f, "TPREGJOR", 1), ctx.Validacoes));
+      StrTotpTpRegJor, Converte(C::BuscaTpRegJor, CampoOpcional(f, "TPREGJOR", 1), ctx.Validacoes));
   clt.NatAtividade =
       CampoTexto(f, "NATATIVIDA") == "2" ? tpNatAtividade::navRural : tpNatAtividade::navUrbano;
   if (!cad.Sindicato || CampoEmBranco(*cad.Sindicato, "MES_DTBASE"))
@@ -246,7 +246,7 @@ void PreencheContratoS2206(TContextoBuilder& ctx, TAltContratual& alt, const Dbf
   h.QtdHrsSem = HorasSemanais(f);
   h.TpJornada =
       DoCodigo(StrTotpTpJornada,
-               Converte(C::BuscaTpJornada, CampoCodigo(f, "TPJORNADA", 1), ctx.Validacoes));
+               Converte(C::BuscaTpJornada, CampoOpcional(f, "TPJORNADA", 1), ctx.Validacoes));
   if (h.TpJornada == tpTpJornada::tjDemaisTiposJornada)
     h.DscTpJorn = CampoTexto(f, "DSCSALVAR");
   h.tmpParc = tpTmpParc::tpNaoeTempoParcial;
@@ -260,8 +260,8 @@ void PreencheContratoS2206(TContextoBuilder& ctx, TAltContratual& alt, const Dbf
 
   if (CampoTexto(f, "SINDICAL") == "1" && !EstaEmBranco(cnpjEntidade))
     c.FiliacaoSindical.Add().CnpjSindTrab = cnpjEntidade;
-  if (!CampoEmBranco(f, "MENNR_PROC"))
-    c.AlvaraJudicial.NrProcJud = CampoTexto(f, "MENNR_PROC");
+  if (!EstaEmBranco(CampoOpcional(f, "MENNR_PROC")))
+    c.AlvaraJudicial.NrProcJud = CampoOpcional(f, "MENNR_PROC");
   if (!CampoEmBranco(f, "OBS_FUN"))
     c.observacoes.Add().observacao = CampoTexto(f, "OBS_FUN");
 }

@@ -234,3 +234,7 @@ double CampoValor(const DbfRecord& r, std::string_view campo) {
     NaoConverte(campo, texto, "um valor válido");
   return d;
 }
+
+std::string CampoOpcional(const DbfRecord& r, std::string_view campo, int digitos) {
+  return r.layout().FieldIndex(campo) ? CampoCodigo(r, campo, digitos) : "";
+}

@@ -126,3 +126,5 @@ platform::TDateTime CampoData(const platform::DbfRecord& r, std::string_view cam
 int CampoInteiro(const platform::DbfRecord& r, std::string_view campo);
 // The amount of a number column, or of a text with a decimal point or comma; 0 when blank.
 double CampoValor(const platform::DbfRecord& r, std::string_view campo);
+// A column that installations do not all have: CampoCodigo's text, or "" without the column.
+std::string CampoOpcional(const platform::DbfRecord& r, std::string_view campo, int digitos = 0);
