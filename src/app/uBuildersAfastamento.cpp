@@ -89,8 +89,15 @@ void IncluiAtestados(TContextoBuilder& ctx, TiniAfastamento& ini, const DbfRecor
   for (int i = 1; i <= 9; ++i) {
     char campo[16];
     std::snprintf(campo, sizeof campo, "CODCID%02d", i);
-    if (afa.layout().FieldIndex(campo))
-      IncluiAtestadoS2230(ini, CampoTexto(afa, campo), dias, profissional);
+    if (!afa.layout().FieldIndex(campo) || EstaEmBranco(CampoTexto(afa, campo)))
+      continue;
+    // The earlier layout takes no attestation without its issuer.
+    if (!profissional && !Versao02(ctx)) {
+      Entrada(ctx, "infoAtestado.emitente",
+              "Profissional de Saúde não informado (CID " + CampoTexto(afa, campo) + ")");
+      continue;
+    }
+    IncluiAtestadoS2230(ini, CampoTexto(afa, campo), dias, profissional);
   }
 }
 

@@ -238,3 +238,23 @@ double CampoValor(const DbfRecord& r, std::string_view campo) {
 std::string CampoOpcional(const DbfRecord& r, std::string_view campo, int digitos) {
   return r.layout().FieldIndex(campo) ? CampoCodigo(r, campo, digitos) : "";
 }
+
+std::optional<DbfRecord> TContextoBuilder::LocalizaRegistro(const std::string& tabela,
+                                                            const std::string& flag,
+                                                            const std::string& campo,
+                                                            const std::string& valor) {
+  const std::string chave = platform::Trim(valor);
+  std::optional<DbfRecord> r = Localiza(tabela, flag, campo, chave);
+  if (r || !SoDigitos(chave))
+    return r;
+  const platform::DbfLayout& layout = FDM.Tabela(tabela, flag).layout();
+  const platform::DbfFieldDef& def = layout.fields()[layout.RequireField(campo)];
+  if (def.type != platform::DbfType::Character)
+    return r;
+  if (chave.size() < def.length)
+    r = Localiza(tabela, flag, campo, std::string(def.length - chave.size(), '0') + chave);
+  const size_t zeros = std::min(chave.find_first_not_of('0'), chave.size() - 1);
+  if (!r && zeros > 0)
+    r = Localiza(tabela, flag, campo, chave.substr(zeros));
+  return r;
+}

@@ -92,13 +92,12 @@ public:
   TCadastrosFuncionario ChecaCadastrosFuncionario(const platform::DbfRecord& funcionario);
 
   // The row of a payroll table (in the folder `flag` of DADOS names) whose `campo` is
-  // `valor`; numeric columns compare by number, so "00005" finds 5.
+  // `valor`. A code compares whatever the two tables keep it as: "00005" finds 5 in a number
+  // column, and "5" finds "00005" (or "00005" finds "5") in a text one.
   std::optional<platform::DbfRecord> LocalizaRegistro(const std::string& tabela,
                                                       const std::string& flag,
                                                       const std::string& campo,
-                                                      const std::string& valor) {
-    return Localiza(tabela, flag, campo, valor);
-  }
+                                                      const std::string& valor);
 
 private:
   std::optional<platform::DbfRecord> Localiza(const std::string& tabela, const std::string& flag,

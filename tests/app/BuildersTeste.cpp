@@ -19,8 +19,12 @@ using platform::DbfValue;
 
 namespace builderteste {
 
-EmpresaBuilders::EmpresaBuilders(TVersaoeSocial v) : versao(v), comp(v) {
+EmpresaBuilders::EmpresaBuilders(TVersaoeSocial v,
+                                 const std::function<void(const std::string&)>& antes)
+    : versao(v), comp(v) {
   firma1 = demo::WriteDemoCompany(dir.path().string());
+  if (antes)
+    antes(firma1);
   dm.Conecta(firma1, TDMeSocial::DiretorioFIRMA0(firma1));
   EXPECT_TRUE(dm.AbreTabelas());
   dm.sPerApur = "2018-07";
@@ -119,7 +123,12 @@ void ExecutaCaso(const CasoVersao& cv) {
   EmpresaBuilders e(cv.versao);
   const DbfRecord origem = e.Linha(c.tabela, c.campo, c.valor);
   e.Constroi(c.builder, origem);
-  EXPECT_EQ(e.ctx.Validacoes.sMsgErro(), "");
+  if (c.entradaV01 && cv.versao == TVersaoeSocial::ve02_04_01) {
+    EXPECT_EQ(e.ctx.Validacoes.Linhas().size(), 2u) << e.ctx.Validacoes.sMsgErro();
+    EXPECT_TRUE(e.TemEntrada(c.entradaV01)) << e.ctx.Validacoes.sMsgErro();
+  } else {
+    EXPECT_EQ(e.ctx.Validacoes.sMsgErro(), "");
+  }
 
   ASSERT_EQ(e.dm.vt_esENVIO().size(), 1u);
   const TvtEnvio& v = e.dm.vt_esENVIO().front();

@@ -19,7 +19,9 @@ namespace builderteste {
 
 class EmpresaBuilders {
 public:
-  explicit EmpresaBuilders(TVersaoeSocial versao);
+  // `antes` may change the company's tables before the data module opens them.
+  explicit EmpresaBuilders(TVersaoeSocial versao,
+                           const std::function<void(const std::string& firma1)>& antes = {});
 
   // The row of a demo table whose column holds the value (EXPECTs that there is one).
   platform::DbfRecord Linha(const std::string& tabela, const std::string& campo,
@@ -61,6 +63,8 @@ struct CasoBuilder {
   const char* tipo;
   const char* registro;
   std::function<void(EmpresaBuilders&, const platform::DbfRecord&, const std::string&)> confere;
+  // The one entry the case gives in layout 02_04_01, when it gives one there.
+  const char* entradaV01 = nullptr;
 };
 
 struct CasoVersao {

@@ -217,7 +217,7 @@ const std::vector<Row> kConvocacoes = {
      {"LOC_NRLOG", "1200"},
      {"LOC_COMPL", "Galpão 3"},
      {"LOC_BAIRRO", "São Geraldo"},
-     {"LOC_CEP", "37.550-000"},
+     {"LOC_CEP", "37550-000"},
      {"LOC_CODMUN", "3152501"},
      {"LOC_UF", "MG"},
      {"CDES_REG", "0"}},
