@@ -57,8 +57,8 @@ DbfRecord EmpresaBuilders::Linha(const std::string& tabela, const std::string& c
 
 void EmpresaBuilders::Altera(const std::string& tabela, const std::string& campo,
                              const std::string& valor, const std::string& coluna,
-                             const std::string& novo) {
-  DbfTable& t = dm.Tabela(tabela);
+                             const std::string& novo, const std::string& flag) {
+  DbfTable& t = dm.Tabela(tabela, flag);
   int n = 0;
   const DbfRowSet linhas = DbfRowSet::Read(t);
   for (const DbfRecord& r : linhas.rows())

@@ -28,7 +28,7 @@ public:
                             const std::string& valor, const std::string& flag = "");
   // Changes one column of the rows whose `campo` is `valor`.
   void Altera(const std::string& tabela, const std::string& campo, const std::string& valor,
-              const std::string& coluna, const std::string& novo);
+              const std::string& coluna, const std::string& novo, const std::string& flag = "");
   // Runs a builder on a row.
   void Constroi(TBuilder builder, const platform::DbfRecord& registro);
 
