@@ -99,14 +99,23 @@ void IncluiVerbaRescisao(TVerbas& verbas, const DbfRecord& rec, const std::strin
     verbas.Inclui(CodigoDoEvento(evento), 0, valor);
 }
 
+// Two tables may keep the employee's code as text or as a number: "00013" is 13.
+bool MesmoCodigo(const std::string& a, const std::string& b) {
+  const std::string x = platform::Trim(a), y = platform::Trim(b);
+  int i = 0, j = 0;
+  if (platform::TryStrToInt(x, i) && platform::TryStrToInt(y, j))
+    return i == j;
+  return x == y;
+}
+
 // The projected end of a paid notice: the employee's notice that was not cancelled.
 std::optional<platform::TDateTime> FimProjetadoDoAviso(TContextoBuilder& ctx,
                                                        const std::string& codigo) {
   std::optional<platform::TDateTime> fim;
   const DbfRowSet avisos = DbfRowSet::Read(ctx.DM().Tabela("FO_AVISOP"));
   for (const DbfRecord& a : avisos.rows())
-    if (platform::Trim(CampoTexto(a, "CODIGO_FUN")) == platform::Trim(codigo) &&
-        CampoEmBranco(a, "DTCANCAV") && !CampoEmBranco(a, "DTPREVDES"))
+    if (MesmoCodigo(CampoTexto(a, "CODIGO_FUN"), codigo) && CampoEmBranco(a, "DTCANCAV") &&
+        !CampoEmBranco(a, "DTPREVDES"))
       fim = CampoData(a, "DTPREVDES");
   return fim;
 }
