@@ -235,7 +235,7 @@ void GeraS2299(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   e.Sequencial = SequencialDaChave(codigo);
   ctx.PreencheIdeEvento(e.IdeEvento);
   ctx.PreencheIdeEmpregador(e.IdeEmpregador);
-  PreencheIdeVinculo(e.IdeVinculo, f);
+  PreencheIdeVinculo(ctx, e.IdeVinculo, f);
   PreencheInfoDeslig(ctx, e.InfoDeslig, rec, codigo);
   if (comVerbas)
     PreencheVerbas(ctx, e.InfoDeslig, rec, f, cad);

@@ -211,6 +211,8 @@ void PreencheComplementares(TContextoBuilder& ctx, pcesS2300::TinfoComplementare
 
 void PreencheTrabalhadorTSV(TContextoBuilder& ctx, TTrabalhador& t, const DbfRecord& a) {
   t.CpfTrab = CampoTexto(a, "CPF_AUT");
+  if (EstaEmBranco(t.CpfTrab))
+    Entrada(ctx, "Trabalhador.CpfTrab");
   t.NisTrab = CampoTexto(a, "INSC_AUT");
   t.NmTrab = CampoTexto(a, "NOME_AUT");
   t.Sexo = CampoTexto(a, "SEXO") == "F" ? "F" : "M";
@@ -311,7 +313,7 @@ void GeraS2230(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   e.Sequencial = SequencialDaChave(registro);
   ctx.PreencheIdeEvento(e.IdeEvento);
   ctx.PreencheIdeEmpregador(e.IdeEmpregador);
-  PreencheIdeVinculo(e.IdeVinculo, f);
+  PreencheIdeVinculo(ctx, e.IdeVinculo, f);
   PreencheAfastamento(ctx, e.infoAfastamento, afa, false);
 }
 
@@ -359,7 +361,7 @@ void GeraS2250(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   e.Sequencial = SequencialDaChave(codigo);
   ctx.PreencheIdeEvento(e.IdeEvento);
   ctx.PreencheIdeEmpregador(e.IdeEmpregador);
-  PreencheIdeVinculo(e.IdeVinculo, f);
+  PreencheIdeVinculo(ctx, e.IdeVinculo, f);
   if (CampoEmBranco(aviso, "DTCANCAV")) {
     TDetAvPrevio& det = e.InfoAvPrevio.DetAvPrevio;
     det.dtAvPrv = DataExigida(ctx, aviso, "DTAVPRV", "InfoAvPrevio.DetAvPrevio.dtAvPrv");
@@ -398,7 +400,7 @@ void GeraS2260(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   e.Sequencial = SequencialDaChave(registro);
   ctx.PreencheIdeEvento(e.IdeEvento);
   ctx.PreencheIdeEmpregador(e.IdeEmpregador);
-  PreencheIdeVinculo(e.IdeVinculo, f);
+  PreencheIdeVinculo(ctx, e.IdeVinculo, f);
   TInfoConvInterm& info = e.InfoConvInterm;
   // Each call is a call of its own: a worker's second call is not the first one again.
   info.codConv = platform::Trim(registro);
@@ -436,7 +438,7 @@ void GeraS2298(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   e.Sequencial = SequencialDaChave(registro);
   ctx.PreencheIdeEvento(e.IdeEvento);
   ctx.PreencheIdeEmpregador(e.IdeEmpregador);
-  PreencheIdeVinculo(e.IdeVinculo, f);
+  PreencheIdeVinculo(ctx, e.IdeVinculo, f);
   TInfoReintegr& info = e.InfoReintegr;
   info.tpReint =
       DoCodigo(StrTotpTpReint, Converte(C::BuscaTipoReintegracao, CampoCodigo(reint, "TPREINT", 1),

@@ -336,10 +336,19 @@ DbfRecord LocalizaFuncionario(TContextoBuilder& ctx, const std::string& codigo) 
   return ctx.DM().Tabela("FUNCIONA").NewRecord();
 }
 
-void PreencheIdeVinculo(TIdeVinculo& ide, const DbfRecord& funcionario) {
+void PreencheIdeVinculo(TContextoBuilder& ctx, TIdeVinculo& ide, const DbfRecord& funcionario) {
   ide.cpfTrab = CampoTexto(funcionario, "CPF_FUN");
   ide.nisTrab = CampoTexto(funcionario, "NO_PIS_FUN");
   ide.matricula = CampoTexto(funcionario, "CD_ESOCIAL");
+  if (funcionario.recno() == 0)
+    return;
+  const std::pair<const char*, const std::string*> exigidos[] = {
+      {"IdeVinculo.cpfTrab", &ide.cpfTrab},
+      {"IdeVinculo.nisTrab", &ide.nisTrab},
+      {"IdeVinculo.matricula", &ide.matricula}};
+  for (const auto& [rotulo, valor] : exigidos)
+    if (EstaEmBranco(*valor))
+      Entrada(ctx, rotulo);
 }
 
 void GeraS2190(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
@@ -389,7 +398,7 @@ void GeraS2206(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   e.Sequencial = SequencialDaChave(codigo);
   ctx.PreencheIdeEvento(e.IdeEvento);
   ctx.PreencheIdeEmpregador(e.IdeEmpregador);
-  PreencheIdeVinculo(e.IdeVinculo, f);
+  PreencheIdeVinculo(ctx, e.IdeVinculo, f);
   PreencheContratoS2206(ctx, e.AltContratual, f, cad);
 }
 

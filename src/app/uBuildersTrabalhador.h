@@ -36,8 +36,10 @@ bool ConstroiExclusaoSeEscolhida(TContextoBuilder& ctx, const TEntradaBuilder& e
 // The employee of a payroll row, located by its code; a blank row of FUNCIONA and the entry
 // "Funcionário não Cadastrado" when there is none, so nothing of another worker is sent.
 platform::DbfRecord LocalizaFuncionario(TContextoBuilder& ctx, const std::string& codigo);
-// cpfTrab, nisTrab and matricula of the employee.
-void PreencheIdeVinculo(TIdeVinculo& ide, const platform::DbfRecord& funcionario);
+// cpfTrab, nisTrab and matricula of the employee; each one missing is an entry (an employee
+// not found has its own).
+void PreencheIdeVinculo(TContextoBuilder& ctx, TIdeVinculo& ide,
+                        const platform::DbfRecord& funcionario);
 // The text without ".", ":", ",", "/", "-" and blanks.
 std::string SemSeparadores(std::string_view texto);
 // The event's sequence number from a record key; 0 for a key that is no number.

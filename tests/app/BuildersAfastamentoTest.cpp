@@ -225,8 +225,10 @@ TEST(BuildersAfastamento, CallNoticeReinstatementAndTsvEntries) {
 
   e.ctx.Validacoes.Limpar();
   e.Altera("FO_AVISOP", "NO_REG", "1", "TPAVPREV", "3");
+  e.Altera("FUNCIONA", "CODIGO_FUN", "00009", "NO_PIS_FUN", "");
   e.Constroi(GeraS2250, e.Linha("FO_AVISOP", "NO_REG", "1"));
   EXPECT_TRUE(e.TemEntrada("Busca_TipoDesligamento 3"));
+  EXPECT_TRUE(e.TemEntrada("IdeVinculo.nisTrab não informado"));
 
   e.ctx.Validacoes.Limpar();
   e.Altera("ES_2298", "NO_REG", "1", "TPREINT", "7");
