@@ -12,6 +12,7 @@
 #include "app/uDMeSocial.h"
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "platform/DateTime.h"
+#include "platform/DbfQuery.h"
 
 #include <array>
 #include <string>
@@ -184,8 +185,12 @@ public:
   const std::vector<std::string>& memo_Validacoes() const { return Contexto.Validacoes.Linhas(); }
   TComboBox ComboBox1; // the printers
 
-  // Page 7 "Conferencia": the staging rows and the history.
+  // Page 7 "Conferencia": the staging rows and the history. The history grid also stands
+  // under "Consulta Protocolo"; its current row is the one a query takes.
   TGrade dbGridEnvio, DBGrid1;
+  platform::DbfRowSet Historico;
+  // The history row the grid stands on, or none.
+  const platform::DbfRecord* RegistroHistoricoAtual() const;
 
   // The bottom panel.
   TPanel panel_DadosAdicionais, Panel_Recibo;
@@ -220,7 +225,7 @@ public:
   void ConfiguraComponenteZeve();
   void ConfiguraZEVeeSocial();
   // What the settings' set-up reads of the company.
-  TDadosEmpresa DadosEmpresa() const;
+  TDadosEmpresa DadosEmpresa();
 
   // "Dados da Empresa": save, the certificate picker, the PFX dialog, the certificate data.
   void Button1Click();
@@ -270,6 +275,9 @@ public:
 private:
   void AplicaAtalho();
   void DesabilitaFilial();
-  void CarregaHistorico();
   void CarregaStaging();
+
+public:
+  // Reads the history again into its grid, keeping the current row.
+  void CarregaHistorico();
 };
