@@ -156,6 +156,7 @@ public:
   TGrade dbGridAuxiliar, dbGridAuxiliar2;
   // "Consulta Protocolo": the history, its current row the one a query takes.
   TCheckBox chb_Exclui_Historicos;
+  TButton Btn2_Consultaprotocolo{"Consulta Protocolo"};
   // "Exclusão de Evento"
   TCheckBox cbS3000;
   TComboBox cbEvento;
@@ -165,11 +166,16 @@ public:
       c_Lote_2200, c_Lote_2300, c_Lote_2230, c_Lote_1200, c_Lote_1210;
   TCheckBox cCadastroInicial, cAutonomosIniciais;
   TMemo mm_Lote{{}, false};
+  TButton Bnt_Lote_Tabelas{"Envia Lote"};
+  TButton btn_Consulta_Protocolo_lote{"Consulta Protocolo Lote"};
 
   // Pages 1 to 4: the exchange and the queries.
   TMemo mmoRet;
   TMemo Memo_Envio, Memo_Retorno;
   TTreeView TreeView_Envio, TreeView_Retorno;
+  // The text of the work files as the browsers of pages 2 and 3 show them.
+  TMemo WebBrowserEnvio, WebBrowserRetorno;
+  TButton BitBtn1{"Mostra XML"};
   TMemo mConsultaRetorno, mmoStatus;
 
   // Page 5 "Dados da Empresa". The certificate, UF, transmitter, layout and TLS fields are
@@ -196,6 +202,7 @@ public:
   TPanel panel_DadosAdicionais, Panel_Recibo;
   TEdit edProtocolo, edRecibo;
   TButton btnGerar{"Gerar Arquivos e Enviar"};
+  TButton BtnConsultaProtocolo{"Consulta Protocolo"};
   TButton btnProcessaRetorno{"Processa Retorno"};
   TCheckBox check_Somente_Validar, chb_Retificacao, chkClear{false, true, false};
 
