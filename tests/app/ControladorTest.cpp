@@ -5,6 +5,7 @@
 #include "platform/DbfTable.h"
 #include "platform/FormatSettings.h"
 #include "support/OperadorTeste.h"
+#include "support/TestCertificates.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,39 @@ TEST_F(ControladorDemo, SettingsAreSavedOwnerOnlyAndReadBack) {
   EXPECT_EQ(outro.Configuracao.UF, "SP");
   EXPECT_EQ(outro.Configuracao.Senha, "abc123");
   EXPECT_EQ(testenv::readFile(pastas.ArquivoIni).find("abc123"), std::string::npos);
+}
+
+TEST_F(ControladorDemo, TheCompanysCertificateAndServiceListComeFromItsSettings) {
+  const auto& certs = testenv::Certs();
+  const fs::path servicos = dir / "servicos.ini";
+  testenv::writeFile(servicos, "[eSocial_H]\r\nEnviarLoteEventos=https://127.0.0.1:9/envio\r\n"
+                               "ConsultarLoteEventos=https://127.0.0.1:9/consulta\r\n");
+  ASSERT_TRUE(Abre());
+  c->Configuracao.DiretorioCertificado = certs.companyPfx.string();
+  c->Configuracao.Senha = certs.password;
+  c->Configuracao.ArquivoServicos = servicos.string();
+  c->Configuracao.CABundle = certs.caCertPem.string();
+  c->Button1Click();
+  EXPECT_EQ(testenv::readFile(pastas.ArquivoIni).find(certs.password), std::string::npos);
+
+  // A later run reads them back and sets the component up with them.
+  c.reset();
+  c = std::make_unique<TControlador>(porta, relogio, pastas);
+  porta.Mensagens.clear();
+  ASSERT_TRUE(Abre());
+  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  auto& conf = c->ZEVeeSocial1.Configuracoes();
+  EXPECT_EQ(conf.Arquivos().IniServicos(), servicos.string());
+  EXPECT_EQ(conf.WebServices().CABundle(), certs.caCertPem.string());
+  double versao = 0;
+  std::string url;
+  c->ZEVeeSocial1.LerServicoDeParams(TLayOut::LayEnvioLoteEventos, versao, url);
+  EXPECT_EQ(url, "https://127.0.0.1:9/envio");
+
+  c->BitBtn2Click();
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_NE(porta.Mensagens[0].find("CNPJ:11222333000181"), std::string::npos);
+  EXPECT_EQ(c->Configuracao.IdTransmissor, "11222333000181");
 }
 
 TEST(ControladorAguarde, ShowingClearsTheStopRequestAndFecharSetsIt) {
