@@ -267,9 +267,13 @@ public:
   void SincronizaContexto();
   // Shows an error as the window's guards do: "Situação Atípica encontrado no Sistema" ...
   void MostraErro(const std::exception& e);
+  // Reads the history again into its grid, keeping the current row.
+  void CarregaHistorico();
 
   // ------------------------------------------------------------------------------------------
-  // Operations of the other units of the window (one block per unit).
+  // Operations of the other units of the window, one block per unit, each defined in the
+  // unit's own file. Start-up calls the four below; uControladorPendente.cpp holds an empty
+  // body for each until its unit defines it.
 
   // Individual-event mode.
   void ChecaTrocaAtalho();
@@ -283,8 +287,4 @@ private:
   void AplicaAtalho();
   void DesabilitaFilial();
   void CarregaStaging();
-
-public:
-  // Reads the history again into its grid, keeping the current row.
-  void CarregaHistorico();
 };

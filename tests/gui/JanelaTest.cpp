@@ -152,6 +152,10 @@ struct CasoAtalho {
   bool gerar;
 };
 
+void PrintTo(const CasoAtalho& k, std::ostream* os) {
+  *os << "atalho " << k.atalho;
+}
+
 class JanelaAtalho : public Janela, public testing::WithParamInterface<CasoAtalho> {};
 
 TEST_P(JanelaAtalho, ShowsThePagesOfTheShortcut) {
