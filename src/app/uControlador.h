@@ -284,6 +284,7 @@ public:
   void ExportaBDMysql();
 
 private:
+  bool FEmpresaAberta = false; // closing exports the history only of an opened company
   void AplicaAtalho();
   void DesabilitaFilial();
   void CarregaStaging();

@@ -48,6 +48,17 @@ protected:
     return c->FormShow();
   }
 
+  void AcrescentaHistorico(int codReg, const std::string& protocolo, const std::string& registro) {
+    auto hist = platform::DbfTable::Open(firma1 + "/ES_HIST");
+    platform::DbfRecord r = hist->NewRecord();
+    r.Set("COD_REG", platform::DbfValue::Number(codReg));
+    r.Set("EVENTO", platform::DbfValue::Text("S-2200"));
+    r.Set("TIPO", platform::DbfValue::Text("Funcionário"));
+    r.Set("REGISTRO", platform::DbfValue::Text(registro));
+    r.Set("PROTOCOLO", platform::DbfValue::Text(protocolo));
+    hist->Append(r);
+  }
+
   void AlteraDados(const std::string& campo, const std::string& valor) {
     auto dados = platform::DbfTable::Open(firma1 + "/DADOS");
     platform::DbfRecord r = dados->Read(1);
@@ -174,6 +185,40 @@ TEST_F(ControladorDemo, AHistoryShortcutWithAnUnknownRowSaysSo) {
   EXPECT_TRUE(Abre("11", "abc"));
   ASSERT_EQ(porta.Mensagens.size(), 1u);
   EXPECT_FALSE(porta.Fechada);
+}
+
+TEST_F(ControladorDemo, TheHistoryGivesTheProtocolOfTheStartAndOfAQueryShortcut) {
+  AcrescentaHistorico(7, "1.2.201807.0000000000000000007", "00012");
+  AcrescentaHistorico(8, "1.2.201807.0000000000000000008", "00013");
+  ASSERT_TRUE(Abre("0"));
+  EXPECT_EQ(c->edProtocolo.Text, "1.2.201807.0000000000000000008");
+  EXPECT_EQ(c->DBGrid1.Linhas.size(), 2u);
+  EXPECT_EQ(c->DBGrid1.Row, 1);
+
+  // Shortcut 11 takes the row of its key, and the window only queries it.
+  c.reset();
+  c = std::make_unique<TControlador>(porta, relogio, pastas);
+  ASSERT_TRUE(Abre("11", "7"));
+  EXPECT_EQ(c->edProtocolo.Text, "1.2.201807.0000000000000000007");
+  ASSERT_NE(c->RegistroHistoricoAtual(), nullptr);
+  EXPECT_EQ(c->RegistroHistoricoAtual()->GetText("REGISTRO"), "00012");
+  EXPECT_FALSE(c->rdgOperacao.Enabled);
+  EXPECT_FALSE(c->btnGerar.Visible);
+  EXPECT_TRUE(porta.Mensagens.empty());
+}
+
+TEST_F(ControladorDemo, APendingProtocolIsAnnouncedAtTheFirstActivation) {
+  AcrescentaHistorico(8, "1.2.201807.0000000000000000008", "00013");
+  ASSERT_TRUE(Abre("0"));
+  c->bConsultaProtocoloPendente = true;
+  c->edProtocolo.Text.clear();
+  c->FormActivate();
+  EXPECT_EQ(c->edProtocolo.Text, "1.2.201807.0000000000000000008");
+  EXPECT_FALSE(c->btnGerar.Enabled);
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_EQ(porta.Mensagens[0],
+            "Favor Consulta Retorno \r\rProtocolo:1.2.201807.0000000000000000008\r"
+            "Registro:S-2200\rFuncionário :00013");
 }
 
 TEST_F(ControladorDemo, ASecondProcessOnTheSameCompanyIsTurnedAway) {
