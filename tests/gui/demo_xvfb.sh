@@ -20,12 +20,21 @@ for _ in $(seq 1 600); do
   kill -0 "$demo" 2>/dev/null || break
   sleep 0.5
 done
+# A message box at the start (a certificate the settings name but cannot load, a locked
+# company) would stand beside the window with the program's name as its title.
+sleep 2
+caixas="$(xwininfo -root -tree 2>/dev/null | grep -c '"Varnelo": ("varnelo"' || true)"
 servico="$(pgrep -P "$demo" esocial_test || true)"
 programa="$(pgrep -P "$demo" -x varnelo || true)"
 [ -n "$programa" ] && kill "$programa"
 wait "$demo"
 if [ "$aberta" -ne 0 ]; then
   echo "the main window did not appear"
+  cat "$saida"
+  exit 1
+fi
+if [ "$caixas" -ne 0 ]; then
+  echo "a message box opened at the start"
   cat "$saida"
   exit 1
 fi
