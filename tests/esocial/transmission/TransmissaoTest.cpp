@@ -310,14 +310,15 @@ TEST(Transmissao, AFaultOrNoAnswerInTimeRaisesTheServiceError) {
   struct Caso {
     const char* forma;
     const char* trecho; // in the message of the send
+    int timeOutMs;      // generous where an answer comes, so a loaded machine still gets it
   };
   for (const Caso& c :
-       {Caso{"falha-500", "Erro HTTP: 500"}, Caso{"sem-resposta", "Erro Interno: "}}) {
+       {Caso{"falha-500", "Erro HTTP: 500", 20000}, Caso{"sem-resposta", "Erro Interno: ", 500}}) {
     SCOPED_TRACE(c.forma);
     Transmissao t;
     t.servico.Forma(c.forma);
     t.servico.AtrasoMs(1500);
-    t.comp.Configuracoes().WebServices().SetTimeOut(500);
+    t.comp.Configuracoes().WebServices().SetTimeOut(c.timeOutMs);
     t.CarregaEventos();
     try {
       t.comp.Enviar(1);
