@@ -4,6 +4,7 @@
 #include <openssl/provider.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace platform {
@@ -12,9 +13,15 @@ void EnsureCryptoProviders() {
   static std::once_flag once;
   std::call_once(once, [] {
     // Loading "legacy" explicitly switches off the implicit default provider, so load both.
-    // They stay loaded for the life of the process.
-    OSSL_PROVIDER_load(nullptr, "default");
-    OSSL_PROVIDER_load(nullptr, "legacy");
+    // They are unloaded at exit, so a leak checker reports only real leaks.
+    static OSSL_PROVIDER* padrao = OSSL_PROVIDER_load(nullptr, "default");
+    static OSSL_PROVIDER* legado = OSSL_PROVIDER_load(nullptr, "legacy");
+    std::atexit([] {
+      if (legado)
+        OSSL_PROVIDER_unload(legado);
+      if (padrao)
+        OSSL_PROVIDER_unload(padrao);
+    });
   });
 }
 

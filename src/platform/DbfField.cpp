@@ -197,7 +197,8 @@ bool LogicalOf(const DbfFieldDef& def, const DbfValue& value) {
   if (value.kind() == DbfValue::Kind::Logical)
     return value.asBool();
   if (value.kind() == DbfValue::Kind::Text) {
-    std::string_view t = Trimmed(value.asText());
+    const std::string text = value.asText(); // a copy: the view below must not outlive it
+    std::string_view t = Trimmed(text);
     if (t.size() == 1 && std::strchr("TtYySs", t[0]))
       return true;
     if (t.size() == 1 && std::strchr("FfNn", t[0]))
