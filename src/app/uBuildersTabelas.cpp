@@ -1,5 +1,6 @@
 #include "app/uBuildersTabelas.h"
 
+#include "app/eFuncoeseSocial.h"
 #include "app/uBuildersTabelasLeitura.h"
 #include "app/uContextoBuilder.h"
 #include "app/uDMeSocial.h"

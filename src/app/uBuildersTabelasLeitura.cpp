@@ -115,22 +115,6 @@ std::string Competencia(const DbfRecord& r, std::string_view campo) {
   return platform::Trim(Texto(r, campo));
 }
 
-std::string TiraAcentos(std::string_view texto) {
-  static const std::u32string de = U"áéíóúàèìòùâêîôûäëïöüãõñçÁÉÍÓÚÀÈÌÒÙÂÊÎÔÛÄËÏÖÜÃÕÑÇµ€";
-  static const std::string para = "aeiouaeiouaeiouaeiouaoncAEIOUAEIOUAEIOUAEIOUAONCAC";
-  std::string saida;
-  for (std::size_t i = 0; i < texto.size();) {
-    const std::size_t inicio = i;
-    const char32_t c = platform::Utf8Next(texto, i);
-    const std::size_t pos = de.find(c);
-    if (pos != std::u32string::npos)
-      saida += para[pos];
-    else
-      saida.append(texto.substr(inicio, i - inicio));
-  }
-  return saida;
-}
-
 TAbaEmpresa LeAbaEmpresa(TDMeSocial& dm) {
   const DbfRecord dados = dm.DADOS();
   TAbaEmpresa aba;

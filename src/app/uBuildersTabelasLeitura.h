@@ -41,9 +41,6 @@ std::string SemSeparadores(std::string_view texto);
 // "YYYY-MM" of a validity column, kept as text or as a date.
 std::string Competencia(const platform::DbfRecord& r, std::string_view campo);
 
-// Accented letters replaced by plain ones, as the program's helper does.
-std::string TiraAcentos(std::string_view texto);
-
 // The layout value whose code is `codigo`, if the type has one.
 template <class T> std::optional<T> DoCodigo(std::string_view codigo) {
   for (const TCodigoEnum<T>& linha : TTabelaCodigos<T>::linhas)

@@ -1,5 +1,6 @@
 #include "BuildersTabelasFixture.h"
 
+#include "app/eFuncoeseSocial.h"
 #include "app/uBuilderS2200.h"
 #include "app/uBuildersTabelasLeitura.h"
 #include "esocial/transmission/ZEVeeSocial.h"
@@ -24,7 +25,7 @@ std::string Col(const DbfRecord& r, const char* campo) {
   return leitura::Texto(r, campo);
 }
 std::string SemAcento(const DbfRecord& r, const char* campo) {
-  return leitura::TiraAcentos(leitura::Texto(r, campo));
+  return TiraAcentos(leitura::Texto(r, campo));
 }
 // A date column as the XML writes it.
 std::string DataXml(const DbfRecord& r, const char* campo) {

@@ -114,7 +114,7 @@ std::string Col(const DbfRecord& r, const char* campo) {
   return leitura::Texto(r, campo);
 }
 std::string SemAcento(const DbfRecord& r, const char* campo) {
-  return leitura::TiraAcentos(leitura::Texto(r, campo));
+  return TiraAcentos(leitura::Texto(r, campo));
 }
 
 TEST_F(BuildersTabelasValores, S1000FromTheEmployerRowAndTheCompanyTab) {
