@@ -8,5 +8,3 @@ void TControlador::ChecaTrocaAtalho() {}
 void TControlador::eSocialEvento(const std::string&) {}
 
 void TControlador::Btn2_ConsultaprotocoloClick() {}
-
-void TControlador::ExportaBDMysql() {}
