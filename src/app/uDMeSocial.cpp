@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 using platform::DbfCondition;
 using platform::DbfGroup;
@@ -101,6 +102,7 @@ std::string TDMeSocial::DiretorioFIRMA0(const std::string& diretorioEmpresa) {
 
 void TDMeSocial::Conecta(const std::string& diretorioEmpresa, const std::string& diretorioTabelas) {
   FTabelas.clear();
+  FIndices.clear();
   FDiretorioEmpresa = diretorioEmpresa;
   FDiretorioTabelas = diretorioTabelas;
   Tabela("DADOS");
@@ -249,16 +251,22 @@ std::vector<DbfGroup> TDMeSocial::ADSq_ES1200CPFMes(const std::string& xPeriodo,
       .GroupBy({"PERAPUR", "INDAPUR", "CPF"});
 }
 DbfRowSet TDMeSocial::ADSq_ES1200RE(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES1200RE"), {Igual("NO_REG", xNoReg)}, {"NO_REG", "IDEDMDEV"});
+  return DbfRowSet(LinhasPorChave("ES1200RE", "", "NO_REG", xNoReg)).OrderBy({"NO_REG", "IDEDMDEV"});
 }
 DbfRowSet TDMeSocial::ADSq_ES1200OE(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES1200OE"), {Igual("NO_REG", xNoReg)}, {"NO_REG"});
+  return DbfRowSet(LinhasPorChave("ES1200OE", "", "NO_REG", xNoReg));
 }
 DbfRowSet TDMeSocial::ADSq_ES1200SA(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES1200SA"), {Igual("NO_REG", xNoReg)}, {"NO_REG", "COD_PLANO"});
+  return DbfRowSet(LinhasPorChave("ES1200SA", "", "NO_REG", xNoReg)).OrderBy({"NO_REG", "COD_PLANO"});
+}
+DbfRowSet TDMeSocial::ADSq_ES1200PorCPF(const std::string& xPeriodo, const std::string& xIndApur,
+                                        const std::string& xCPF) {
+  return DbfRowSet(LinhasPorChave("ES1200", "", "CPF", xCPF))
+      .Where({Igual("PERAPUR", xPeriodo), Igual("INDAPUR", xIndApur)})
+      .OrderBy({"PERAPUR", "CPF", "CODCATEG", "IDEDMDEV"});
 }
 DbfRowSet TDMeSocial::ADSq_ES1210(const std::string& xPerApur, const std::string& xCPF) {
-  return Seleciona(Tabela("ES1210"), {Igual("PERAPUR", xPerApur), Igual("CPF", xCPF)});
+  return DbfRowSet(LinhasPorChave("ES1210", "", "CPF", xCPF)).Where({Igual("PERAPUR", xPerApur)});
 }
 std::vector<DbfGroup> TDMeSocial::ADSq_ES1210CPFMes(const std::string& xPeriodo,
                                                     const std::string& xIndApur) {
@@ -266,19 +274,60 @@ std::vector<DbfGroup> TDMeSocial::ADSq_ES1210CPFMes(const std::string& xPeriodo,
       .GroupBy({"PERAPUR", "INDAPUR", "CPF"});
 }
 DbfRowSet TDMeSocial::ADSq_ES1210rp(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES1210RP"), {Igual("NO_REG", xNoReg)});
+  return DbfRowSet(LinhasPorChave("ES1210RP", "", "NO_REG", xNoReg));
 }
 DbfRowSet TDMeSocial::ADSq_ES1210PA(const std::string& xNoReg, const std::string& xCodEve) {
-  return Seleciona(Tabela("ES1210PA"), {Igual("NO_REG", xNoReg), Igual("CODIGO_EVE", xCodEve)});
+  return DbfRowSet(LinhasPorChave("ES1210PA", "", "NO_REG", xNoReg))
+      .Where({Igual("CODIGO_EVE", xCodEve)});
 }
 DbfRowSet TDMeSocial::ADSq_ES1210F(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES1210F"), {Igual("NO_REG", xNoReg)});
+  return DbfRowSet(LinhasPorChave("ES1210F", "", "NO_REG", xNoReg));
 }
 DbfRowSet TDMeSocial::ADSq_ES1210RF(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES1210RF"), {Igual("NO_REG", xNoReg)});
+  return DbfRowSet(LinhasPorChave("ES1210RF", "", "NO_REG", xNoReg));
 }
 DbfRowSet TDMeSocial::ADSq_ES1210IA(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES1210IA"), {Igual("NO_REG", xNoReg)});
+  return DbfRowSet(LinhasPorChave("ES1210IA", "", "NO_REG", xNoReg));
+}
+
+const std::vector<DbfRecord>& TDMeSocial::LinhasPorChave(const std::string& arquivo,
+                                                         const std::string& flag,
+                                                         const std::string& campo,
+                                                         const std::string& valor) {
+  static const std::vector<DbfRecord> nenhuma;
+  DbfTable& tabela = Tabela(arquivo, flag);
+  std::error_code ec;
+  const auto tamanho = std::filesystem::file_size(tabela.path(), ec);
+  const auto hora = std::filesystem::last_write_time(tabela.path(), ec);
+  const std::string assinatura = std::to_string(tamanho) + "/" +
+                                 std::to_string(hora.time_since_epoch().count()) + "/" +
+                                 std::to_string(tabela.RecordCount());
+  TIndiceChave& indice = FIndices[tabela.path() + "|" + platform::AsciiUpper(campo)];
+  const platform::DbfType tipo = tabela.fields().at(tabela.layout().RequireField(campo)).type;
+  const bool numerico = tipo == platform::DbfType::Numeric || tipo == platform::DbfType::Float ||
+                        tipo == platform::DbfType::Integer ||
+                        tipo == platform::DbfType::Currency || tipo == platform::DbfType::Double;
+  if (indice.assinatura != assinatura || ec) {
+    indice = {};
+    indice.assinatura = assinatura;
+    for (DbfRecord& r : tabela.ReadAll()) {
+      const platform::DbfValue v = r.Get(campo);
+      if (numerico)
+        indice.porNumero[v.asNumber()].push_back(std::move(r));
+      else
+        indice.porTexto[platform::TrimRight(v.asText())].push_back(std::move(r));
+    }
+  }
+  if (numerico) {
+    double n = 0;
+    if (!platform::TryStrToFloatDotOrComma(platform::Trim(valor), n) &&
+        !platform::Trim(valor).empty())
+      return nenhuma;
+    const auto it = indice.porNumero.find(n);
+    return it == indice.porNumero.end() ? nenhuma : it->second;
+  }
+  const auto it = indice.porTexto.find(platform::TrimRight(valor));
+  return it == indice.porTexto.end() ? nenhuma : it->second;
 }
 
 // --- staging and history

@@ -159,7 +159,25 @@ public:
   // The table that keeps each history row's event identifier, created when missing.
   static constexpr const char* kTabelaIds = "VNHISTID";
 
+  // The rows, in file order, whose `campo` equals `valor` as the queries compare (numbers
+  // numerically, text right-trimmed). The table is read once into a key index that is read
+  // again when its file changes, so a month's payroll does not read its tables per worker.
+  const std::vector<platform::DbfRecord>& LinhasPorChave(const std::string& arquivo,
+                                                         const std::string& flag,
+                                                         const std::string& campo,
+                                                         const std::string& valor);
+  // ES1200 of one CPF in a month, ordered PERAPUR, CPF, CODCATEG, IDEDMDEV: the worker query
+  // of the monthly run.
+  platform::DbfRowSet ADSq_ES1200PorCPF(const std::string& xPeriodo, const std::string& xIndApur,
+                                        const std::string& xCPF);
+
 private:
+  struct TIndiceChave {
+    std::string assinatura; // size and time of the file read
+    std::map<std::string, std::vector<platform::DbfRecord>> porTexto;
+    std::map<double, std::vector<platform::DbfRecord>> porNumero;
+  };
+  std::map<std::string, TIndiceChave> FIndices; // by path and field
   platform::DbfRowSet ItensRurais(const TProducaoRural& p, const std::string& xNoReg,
                                   const std::string& indicador);
   platform::DbfRowSet ProcessosRurais(const TProducaoRural& p, const std::string& xNoReg);
