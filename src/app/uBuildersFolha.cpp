@@ -63,7 +63,8 @@ struct TBeneficiario {
   std::string Categoria() const { return empregado ? "" : Texto(*registro, "CODCATEG"); }
   // A worker without bond of categories 701, 711, 712 is declared with his particulars.
   bool Complementa() const {
-    return !empregado && Checa_Categoria_TSV(platform::Trim(CodigoDoCampo(*registro, "CODCATEG", 3)));
+    return !empregado &&
+           Checa_Categoria_TSV(platform::Trim(CodigoDoCampo(*registro, "CODCATEG", 3)));
   }
 };
 
@@ -74,16 +75,16 @@ bool TabelaDoTrabalhador(const DbfRecord& r, bool empregado) {
 // The worker located for the code, never whatever row a table stands on; an entry when there
 // is none.
 TBeneficiario LocalizaTrabalhador(TContextoBuilder& ctx, const std::string& tipo,
-                                 const std::string& codigo, const DbfRecord* dado) {
+                                  const std::string& codigo, const DbfRecord* dado) {
   TBeneficiario t;
   t.empregado = platform::Trim(tipo) == "F";
   t.codigo = platform::Trim(codigo);
   if (dado && TabelaDoTrabalhador(*dado, t.empregado)) {
     t.registro = *dado;
   } else {
-    const auto& linhas =
-        t.empregado ? ctx.DM().LinhasPorChave("FUNCIONA", "", "CODIGO_FUN", t.codigo)
-                    : ctx.DM().LinhasPorChave("FOCADAUT", "", "CODCAD_AUT", t.codigo);
+    const auto& linhas = t.empregado
+                             ? ctx.DM().LinhasPorChave("FUNCIONA", "", "CODIGO_FUN", t.codigo)
+                             : ctx.DM().LinhasPorChave("FOCADAUT", "", "CODCAD_AUT", t.codigo);
     if (!linhas.empty())
       t.registro = linhas.front();
   }
@@ -151,8 +152,7 @@ public:
 private:
   void Rubricas(const DbfRecord& linha, pcesS1200::TRemunPer1200CollectionItem& rem);
   void PlanoDoEmpregado(pcesS1200::TRemunPer1200CollectionItem& rem, int64_t total);
-  void PlanosDoDemonstrativo(const std::string& noReg,
-                             pcesS1200::TRemunPer1200CollectionItem& rem);
+  void PlanosDoDemonstrativo(const std::string& noReg, pcesS1200::TRemunPer1200CollectionItem& rem);
   std::optional<DbfRecord> Plano(const std::string& plano);
   TDetOperCollectionItem& Operadora(pcesS1200::TRemunPer1200CollectionItem& rem,
                                     const std::optional<DbfRecord>& registro,
@@ -168,9 +168,8 @@ void TConstrutorS1200::InfoMV(const DbfRecord& linha) {
   const platform::DbfRowSet outros = ctx.DM().ADSq_ES1200OE(CodigoDoCampo(linha, "NO_REG"));
   if (outros.empty())
     return;
-  const tpIndMV indMV = Valor(
-      StrTotpIndMV, Converte(TConversor::BuscaINdMultiploVinculos, Texto(linha, "INDMV"),
-                             ctx.Validacoes));
+  const tpIndMV indMV = Valor(StrTotpIndMV, Converte(TConversor::BuscaINdMultiploVinculos,
+                                                     Texto(linha, "INDMV"), ctx.Validacoes));
   for (const DbfRecord& r : outros.rows()) {
     const int64_t valor = DinheiroDoCampo(r, "VLRRENUMOE");
     if (valor <= 0)
@@ -179,8 +178,8 @@ void TConstrutorS1200::InfoMV(const DbfRecord& linha) {
     TInfoMV& mv = evento.ideTrabalhador.infoMV();
     mv.indMV = indMV;
     TRemunOutrEmprCollectionItem& oe = mv.remunOutrEmpr.Add();
-    oe.tpInsc = Valor(StrTotpTpInsc,
-                      Converte(TConversor::BuscaTpInsc, Texto(r, "TPINSC"), ctx.Validacoes));
+    oe.tpInsc =
+        Valor(StrTotpTpInsc, Converte(TConversor::BuscaTpInsc, Texto(r, "TPINSC"), ctx.Validacoes));
     oe.nrInsc = Texto(r, "NrInsc");
     oe.codCateg = Inteiro(r, "CODCATEG");
     oe.vlrRemunOE = Reais(valor);
@@ -210,8 +209,8 @@ void TConstrutorS1200::DmDev(const DbfRecord& linha) {
     rem.matricula = Texto(*t.registro, "CD_ESOCIAL");
   const std::string simples = Texto(linha, "INDSIMPLES");
   if (!EstaEmBranco(simples))
-    rem.indSimples = Valor(StrTotpIndSimples,
-                           Converte(TConversor::BuscatpIndSimples, simples, ctx.Validacoes));
+    rem.indSimples =
+        Valor(StrTotpIndSimples, Converte(TConversor::BuscatpIndSimples, simples, ctx.Validacoes));
 
   Rubricas(linha, rem);
   if (Texto(linha, "IDEDMDEV") != "02")
@@ -290,9 +289,9 @@ std::optional<DbfRecord> TConstrutorS1200::Plano(const std::string& plano) {
   return planos.front();
 }
 
-TDetOperCollectionItem&
-TConstrutorS1200::Operadora(pcesS1200::TRemunPer1200CollectionItem& rem,
-                            const std::optional<DbfRecord>& registro, const std::string& plano) {
+TDetOperCollectionItem& TConstrutorS1200::Operadora(pcesS1200::TRemunPer1200CollectionItem& rem,
+                                                    const std::optional<DbfRecord>& registro,
+                                                    const std::string& plano) {
   TDetOperCollectionItem& oper = rem.infoSaudeColet().detOper.Add();
   if (registro) {
     oper.cnpjOper = Texto(*registro, "CNPJ_PLA");
@@ -351,7 +350,8 @@ void TConstrutorS1200::PlanosDoDemonstrativo(const std::string& noReg,
       dep.nmDep = Texto(r, "nmDep");
       dep.dtNascto = DataDoCampo(r, "DtNascto");
       if (dep.dtNascto == 0)
-        ctx.Validacoes.AdicionaValidacao("DtNascto ", "", " não encontrado no Dependente:" + dep.nmDep);
+        ctx.Validacoes.AdicionaValidacao("DtNascto ", "",
+                                         " não encontrado no Dependente:" + dep.nmDep);
       dep.vlrPgDep = Reais(dependente);
     }
     oper.vrPgTit = Reais(titular);
@@ -495,13 +495,13 @@ void TConstrutorS1210::PeriodosAnteriores(const DbfRecord& linha, pcesS1210::TIn
     return;
   pcesS1210::TDetPgtoAntItem& ant = pgto.detPgtoAnt().Add();
   const DbfRecord& primeira = bases.rows().front();
-  ant.codCateg = EstaEmBranco(CodigoDoCampo(primeira, "CODCATEG")) ? 101
-                                                                     : Inteiro(primeira, "CODCATEG");
+  ant.codCateg =
+      EstaEmBranco(CodigoDoCampo(primeira, "CODCATEG")) ? 101 : Inteiro(primeira, "CODCATEG");
   for (const DbfRecord& b : bases.rows()) {
     pcesS1210::TInfoPgtoAntItem& info = ant.infoPgtoAnt.Add();
-    info.tpBcIRRF = Valor(StrTotpCodIncIRRF, Converte(TConversor::BuscaTp1200iaPagAnt,
-                                                      CodigoDoCampo(b, "TIPO_BASE", 2),
-                                                      ctx.Validacoes));
+    info.tpBcIRRF =
+        Valor(StrTotpCodIncIRRF, Converte(TConversor::BuscaTp1200iaPagAnt,
+                                          CodigoDoCampo(b, "TIPO_BASE", 2), ctx.Validacoes));
     info.vrBcIRRF = Reais(DinheiroDoCampo(b, "VALOR_BASE"));
   }
 }

@@ -227,8 +227,7 @@ void GeraS1270(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& registro = *entrada.Registro;
   if (!Inicia(ctx, entrada, 73, "S-1270", "S-1270:" + Texto(registro, "PERAPUR"), "S-1270"))
     return;
-  TEvtContratAvNP& evento =
-      ctx.Componente->Eventos().Periodicos().S1270.Add().EvtContratAvNP();
+  TEvtContratAvNP& evento = ctx.Componente->Eventos().Periodicos().S1270.Add().EvtContratAvNP();
   Cabecalho(ctx, evento, registro);
 
   pcesS1270::TRemunAvNPItem& remun = evento.remunAvNp.Add();
@@ -270,8 +269,7 @@ void GeraS1280(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& registro = *entrada.Registro;
   if (!Inicia(ctx, entrada, 74, "S-1280", "S-1280:" + Texto(registro, "PERAPUR"), "S-1280"))
     return;
-  TEvtInfoComplPer& evento =
-      ctx.Componente->Eventos().Periodicos().S1280.Add().EvtInfoComplPer();
+  TEvtInfoComplPer& evento = ctx.Componente->Eventos().Periodicos().S1280.Add().EvtInfoComplPer();
   Cabecalho(ctx, evento, registro);
 
   const std::string substituicao = Codigo(registro, "PERCREDCON");
@@ -291,8 +289,7 @@ void GeraS1300(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& registro = *entrada.Registro;
   if (!Inicia(ctx, entrada, 75, "S-1300", "S-1300:" + Texto(registro, "PERAPUR"), "S-1300"))
     return;
-  TEvtContrSindPatr& evento =
-      ctx.Componente->Eventos().Periodicos().S1300.Add().EvtContrSindPatr();
+  TEvtContrSindPatr& evento = ctx.Componente->Eventos().Periodicos().S1300.Add().EvtContrSindPatr();
   Cabecalho(ctx, evento, registro);
   if (evento.IdeEvento.IndApuracao == tpIndApuracao::ipaAnual)
     evento.IdeEvento.perApur = platform::Utf8Copy(evento.IdeEvento.perApur, 0, 4);

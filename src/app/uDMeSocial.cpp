@@ -251,13 +251,15 @@ std::vector<DbfGroup> TDMeSocial::ADSq_ES1200CPFMes(const std::string& xPeriodo,
       .GroupBy({"PERAPUR", "INDAPUR", "CPF"});
 }
 DbfRowSet TDMeSocial::ADSq_ES1200RE(const std::string& xNoReg) {
-  return DbfRowSet(LinhasPorChave("ES1200RE", "", "NO_REG", xNoReg)).OrderBy({"NO_REG", "IDEDMDEV"});
+  return DbfRowSet(LinhasPorChave("ES1200RE", "", "NO_REG", xNoReg))
+      .OrderBy({"NO_REG", "IDEDMDEV"});
 }
 DbfRowSet TDMeSocial::ADSq_ES1200OE(const std::string& xNoReg) {
   return DbfRowSet(LinhasPorChave("ES1200OE", "", "NO_REG", xNoReg));
 }
 DbfRowSet TDMeSocial::ADSq_ES1200SA(const std::string& xNoReg) {
-  return DbfRowSet(LinhasPorChave("ES1200SA", "", "NO_REG", xNoReg)).OrderBy({"NO_REG", "COD_PLANO"});
+  return DbfRowSet(LinhasPorChave("ES1200SA", "", "NO_REG", xNoReg))
+      .OrderBy({"NO_REG", "COD_PLANO"});
 }
 DbfRowSet TDMeSocial::ADSq_ES1200PorCPF(const std::string& xPeriodo, const std::string& xIndApur,
                                         const std::string& xCPF) {
@@ -305,8 +307,8 @@ const std::vector<DbfRecord>& TDMeSocial::LinhasPorChave(const std::string& arqu
   TIndiceChave& indice = FIndices[tabela.path() + "|" + platform::AsciiUpper(campo)];
   const platform::DbfType tipo = tabela.fields().at(tabela.layout().RequireField(campo)).type;
   const bool numerico = tipo == platform::DbfType::Numeric || tipo == platform::DbfType::Float ||
-                        tipo == platform::DbfType::Integer ||
-                        tipo == platform::DbfType::Currency || tipo == platform::DbfType::Double;
+                        tipo == platform::DbfType::Integer || tipo == platform::DbfType::Currency ||
+                        tipo == platform::DbfType::Double;
   if (indice.assinatura != assinatura || ec) {
     indice = {};
     indice.assinatura = assinatura;

@@ -137,10 +137,10 @@ public:
                 const std::vector<PayItem>& items, const std::string& dmDev = "1",
                 const Row& extra = {}) {
     const std::string no = std::to_string(++statements_);
-    Row s{{"NO_REG", no},         {"PERAPUR", "2018-07"},  {"INDAPUR", "1"},
-          {"CPF", cpf},           {"TP_TRAB", kind},       {"CODTRAB", code},
-          {"IDEDMDEV", dmDev},    {"CODCATEG", category},  {"CODLOTACAO", lotacao},
-          {"QTDDIASAV", "0"},     {"GRAUEXP", "1"}};
+    Row s{{"NO_REG", no},      {"PERAPUR", "2018-07"}, {"INDAPUR", "1"},
+          {"CPF", cpf},        {"TP_TRAB", kind},      {"CODTRAB", code},
+          {"IDEDMDEV", dmDev}, {"CODCATEG", category}, {"CODLOTACAO", lotacao},
+          {"QTDDIASAV", "0"},  {"GRAUEXP", "1"}};
     for (const auto& [k, v] : extra)
       s[k] = v;
     es1200.push_back(s);
@@ -215,60 +215,148 @@ void WriteRural(const std::string& root, Numbers& n) {
         {{{"NO_REG", "1"}, {"PERAPUR", "2018-07"}, {"INDAPUR", "1"}, {"COD_S1005", "MATRIZ"}}});
   const std::string process = "10001234520184013800";
   Write(root, "ES_1250P.dbf",
-        {{{"NO_REG", "1"}, {"NO_S1250", "1"}, {"ADQ_IND", "1"}, {"PRO_TPINS", "2"},
-          {"PRO_NRINS", n.Cpf()}, {"PRO_VRBRUT", "12500.00"}, {"PRO_VRCPD", "150.00"},
-          {"PRO_VRRATD", "12.50"}, {"PRO_VRSEND", "25.00"}},
-         {{"NO_REG", "2"}, {"NO_S1250", "1"}, {"ADQ_IND", "1"}, {"PRO_TPINS", "2"},
-          {"PRO_NRINS", n.Cpf()}, {"PRO_VRBRUT", "8320.45"}, {"PRO_VRCPD", "99.85"},
-          {"PRO_VRRATD", "8.32"}, {"PRO_VRSEND", "16.64"}},
-         {{"NO_REG", "3"}, {"NO_S1250", "1"}, {"ADQ_IND", "3"}, {"PRO_TPINS", "1"},
-          {"PRO_NRINS", n.Cnpj()}, {"PRO_VRBRUT", "40000.00"}, {"PRO_VRCPD", "0"},
-          {"PRO_VRRATD", "0"}, {"PRO_VRSEND", "0"}, {"PJD_NR", process}, {"PJD_CODSUS", "1"},
-          {"PJD_VRCPNR", "480.00"}, {"PJD_VRRATR", "40.00"}, {"PJD_VRSENR", "80.00"}}});
+        {{{"NO_REG", "1"},
+          {"NO_S1250", "1"},
+          {"ADQ_IND", "1"},
+          {"PRO_TPINS", "2"},
+          {"PRO_NRINS", n.Cpf()},
+          {"PRO_VRBRUT", "12500.00"},
+          {"PRO_VRCPD", "150.00"},
+          {"PRO_VRRATD", "12.50"},
+          {"PRO_VRSEND", "25.00"}},
+         {{"NO_REG", "2"},
+          {"NO_S1250", "1"},
+          {"ADQ_IND", "1"},
+          {"PRO_TPINS", "2"},
+          {"PRO_NRINS", n.Cpf()},
+          {"PRO_VRBRUT", "8320.45"},
+          {"PRO_VRCPD", "99.85"},
+          {"PRO_VRRATD", "8.32"},
+          {"PRO_VRSEND", "16.64"}},
+         {{"NO_REG", "3"},
+          {"NO_S1250", "1"},
+          {"ADQ_IND", "3"},
+          {"PRO_TPINS", "1"},
+          {"PRO_NRINS", n.Cnpj()},
+          {"PRO_VRBRUT", "40000.00"},
+          {"PRO_VRCPD", "0"},
+          {"PRO_VRRATD", "0"},
+          {"PRO_VRSEND", "0"},
+          {"PJD_NR", process},
+          {"PJD_CODSUS", "1"},
+          {"PJD_VRCPNR", "480.00"},
+          {"PJD_VRRATR", "40.00"},
+          {"PJD_VRSENR", "80.00"}}});
   Write(root, "ES_1250N.dbf",
-        {{{"NO_REG", "1"}, {"NO_S1250P", "1"}, {"NF_SERIE", "1"}, {"NF_NRDOC", "4411"},
-          {"NF_DTEMIS", "05/07/2018"}, {"NF_VRBRUTO", "7500.00"}, {"NF_VRCPDPR", "90.00"},
-          {"NF_RATDPR", "7.50"}, {"NF_VRSEND", "15.00"}},
-         {{"NO_REG", "2"}, {"NO_S1250P", "1"}, {"NF_SERIE", "1"}, {"NF_NRDOC", "4430"},
-          {"NF_DTEMIS", "19/07/2018"}, {"NF_VRBRUTO", "5000.00"}, {"NF_VRCPDPR", "60.00"},
-          {"NF_RATDPR", "5.00"}, {"NF_VRSEND", "10.00"}},
-         {{"NO_REG", "3"}, {"NO_S1250P", "3"}, {"NF_SERIE", "A"}, {"NF_NRDOC", "120"},
-          {"NF_DTEMIS", "23/07/2018"}, {"NF_VRBRUTO", "40000.00"}, {"NF_VRCPDPR", "0"},
-          {"NF_RATDPR", "0"}, {"NF_VRSEND", "0"}}});
+        {{{"NO_REG", "1"},
+          {"NO_S1250P", "1"},
+          {"NF_SERIE", "1"},
+          {"NF_NRDOC", "4411"},
+          {"NF_DTEMIS", "05/07/2018"},
+          {"NF_VRBRUTO", "7500.00"},
+          {"NF_VRCPDPR", "90.00"},
+          {"NF_RATDPR", "7.50"},
+          {"NF_VRSEND", "15.00"}},
+         {{"NO_REG", "2"},
+          {"NO_S1250P", "1"},
+          {"NF_SERIE", "1"},
+          {"NF_NRDOC", "4430"},
+          {"NF_DTEMIS", "19/07/2018"},
+          {"NF_VRBRUTO", "5000.00"},
+          {"NF_VRCPDPR", "60.00"},
+          {"NF_RATDPR", "5.00"},
+          {"NF_VRSEND", "10.00"}},
+         {{"NO_REG", "3"},
+          {"NO_S1250P", "3"},
+          {"NF_SERIE", "A"},
+          {"NF_NRDOC", "120"},
+          {"NF_DTEMIS", "23/07/2018"},
+          {"NF_VRBRUTO", "40000.00"},
+          {"NF_VRCPDPR", "0"},
+          {"NF_RATDPR", "0"},
+          {"NF_VRSEND", "0"}}});
 
   // Sales of the branch's own production: retail and to companies, and to the food programme.
   Write(root, "ES_1260.dbf",
         {{{"NO_REG", "1"}, {"PERAPUR", "2018-07"}, {"INDAPUR", "1"}, {"COD_S1005", "FILIAL01"}}});
   Write(root, "ES_1260A.dbf",
-        {{{"NO_REG", "1"}, {"NO_S1260", "1"}, {"COM_IND", "2"}, {"ADQ_TPINS", "2"},
-          {"ADQ_NRINS", n.Cpf()}, {"ADQ_VRCOM", "3150.00"}},
-         {{"NO_REG", "2"}, {"NO_S1260", "1"}, {"COM_IND", "2"}, {"ADQ_TPINS", "1"},
-          {"ADQ_NRINS", n.Cnpj()}, {"ADQ_VRCOM", "18700.10"}, {"PJD_TP", "2"},
-          {"PJD_NR", process}, {"PJD_CODSUS", "1"}, {"PJD_VRCPS", "224.40"},
-          {"PJD_VRRATS", "18.70"}, {"PJD_VRSENA", "37.40"}},
-         {{"NO_REG", "3"}, {"NO_S1260", "1"}, {"COM_IND", "8"}, {"ADQ_TPINS", "1"},
-          {"ADQ_NRINS", n.Cnpj()}, {"ADQ_VRCOM", "9999.99"}}});
+        {{{"NO_REG", "1"},
+          {"NO_S1260", "1"},
+          {"COM_IND", "2"},
+          {"ADQ_TPINS", "2"},
+          {"ADQ_NRINS", n.Cpf()},
+          {"ADQ_VRCOM", "3150.00"}},
+         {{"NO_REG", "2"},
+          {"NO_S1260", "1"},
+          {"COM_IND", "2"},
+          {"ADQ_TPINS", "1"},
+          {"ADQ_NRINS", n.Cnpj()},
+          {"ADQ_VRCOM", "18700.10"},
+          {"PJD_TP", "2"},
+          {"PJD_NR", process},
+          {"PJD_CODSUS", "1"},
+          {"PJD_VRCPS", "224.40"},
+          {"PJD_VRRATS", "18.70"},
+          {"PJD_VRSENA", "37.40"}},
+         {{"NO_REG", "3"},
+          {"NO_S1260", "1"},
+          {"COM_IND", "8"},
+          {"ADQ_TPINS", "1"},
+          {"ADQ_NRINS", n.Cnpj()},
+          {"ADQ_VRCOM", "9999.99"}}});
   Write(root, "ES_1260N.dbf",
-        {{{"NO_REG", "1"}, {"NO_S1260A", "2"}, {"NF_SERIE", "2"}, {"NF_NRDOC", "881"},
-          {"NF_DTEMIS", "10/07/2018"}, {"NF_VRBRUTO", "18700.10"}, {"NF_VRCPDPR", "224.40"},
-          {"NF_RATDPR", "18.70"}, {"NF_VRSEND", "37.40"}},
-         {{"NO_REG", "2"}, {"NO_S1260A", "3"}, {"NF_SERIE", "2"}, {"NF_NRDOC", "902"},
-          {"NF_DTEMIS", "27/07/2018"}, {"NF_VRBRUTO", "9999.99"}, {"NF_VRCPDPR", "0"},
-          {"NF_RATDPR", "0"}, {"NF_VRSEND", "0"}}});
+        {{{"NO_REG", "1"},
+          {"NO_S1260A", "2"},
+          {"NF_SERIE", "2"},
+          {"NF_NRDOC", "881"},
+          {"NF_DTEMIS", "10/07/2018"},
+          {"NF_VRBRUTO", "18700.10"},
+          {"NF_VRCPDPR", "224.40"},
+          {"NF_RATDPR", "18.70"},
+          {"NF_VRSEND", "37.40"}},
+         {{"NO_REG", "2"},
+          {"NO_S1260A", "3"},
+          {"NF_SERIE", "2"},
+          {"NF_NRDOC", "902"},
+          {"NF_DTEMIS", "27/07/2018"},
+          {"NF_VRBRUTO", "9999.99"},
+          {"NF_VRCPDPR", "0"},
+          {"NF_RATDPR", "0"},
+          {"NF_VRSEND", "0"}}});
 
   Write(root, "ES_1270.dbf",
-        {{{"NO_REG", "1"}, {"PERAPUR", "2018-07"}, {"INDAPUR", "1"}, {"COD_S1020", "LOT001"},
-          {"VRBCCP_00", "5400.00"}, {"VRBCCP_15", "0"}, {"VRBCCP_20", "0"}, {"VRBCCP_25", "0"},
-          {"VRBCCP_13", "450.00"}, {"VRBCFGTS", "5850.00"}, {"VRDESCCP", "594.00"}}});
+        {{{"NO_REG", "1"},
+          {"PERAPUR", "2018-07"},
+          {"INDAPUR", "1"},
+          {"COD_S1020", "LOT001"},
+          {"VRBCCP_00", "5400.00"},
+          {"VRBCCP_15", "0"},
+          {"VRBCCP_20", "0"},
+          {"VRBCCP_25", "0"},
+          {"VRBCCP_13", "450.00"},
+          {"VRBCFGTS", "5850.00"},
+          {"VRDESCCP", "594.00"}}});
   // The port operator's complementary information, with partial substitution.
   Write(root, "ES_1280.dbf",
-        {{{"NO_REG", "1"}, {"PERAPUR", "2018-07"}, {"INDAPUR", "1"}, {"PERCREDCON", "2"},
-          {"FATORMES", "0.75"}, {"FATOR13", "0.75"}}});
+        {{{"NO_REG", "1"},
+          {"PERAPUR", "2018-07"},
+          {"INDAPUR", "1"},
+          {"PERCREDCON", "2"},
+          {"FATORMES", "0.75"},
+          {"FATOR13", "0.75"}}});
   Write(root, "ES_1300.dbf",
-        {{{"NO_REG", "1"}, {"PERAPUR", "2018-07"}, {"INDAPUR", "1"}, {"COD_ENT", "1"},
-          {"TPCONTRIB", "2"}, {"VRCONTRIB", "450.00"}},
-         {{"NO_REG", "2"}, {"PERAPUR", "2018-01"}, {"INDAPUR", "2"}, {"COD_ENT", "1"},
-          {"TPCONTRIB", "1"}, {"VRCONTRIB", "1230.00"}}});
+        {{{"NO_REG", "1"},
+          {"PERAPUR", "2018-07"},
+          {"INDAPUR", "1"},
+          {"COD_ENT", "1"},
+          {"TPCONTRIB", "2"},
+          {"VRCONTRIB", "450.00"}},
+         {{"NO_REG", "2"},
+          {"PERAPUR", "2018-01"},
+          {"INDAPUR", "2"},
+          {"COD_ENT", "1"},
+          {"TPCONTRIB", "1"},
+          {"VRCONTRIB", "1230.00"}}});
 }
 
 std::map<std::string, std::string> Lotacoes(const std::string& root) {
@@ -284,18 +372,24 @@ void WriteDemoPayroll(const std::string& root) {
   Numbers n;
   std::vector<Row> rubrics;
   for (const Rubric& r : kMonthRubrics)
-    rubrics.push_back({{"CODIGO_EVE", r.code}, {"DESC_EVE", r.description},
-                       {"CD_ESOCIAL", r.code}, {"NATRUBR", r.nature},
-                       {"TIPO_EVE", r.kind},   {"TPRUBR", r.kind},
-                       {"codIncCP", r.incCp},  {"codIncIRRF", r.incIrrf},
+    rubrics.push_back({{"CODIGO_EVE", r.code},
+                       {"DESC_EVE", r.description},
+                       {"CD_ESOCIAL", r.code},
+                       {"NATRUBR", r.nature},
+                       {"TIPO_EVE", r.kind},
+                       {"TPRUBR", r.kind},
+                       {"codIncCP", r.incCp},
+                       {"codIncIRRF", r.incIrrf},
                        {"codIncFGTS", r.kind[0] == '1' ? "11" : "00"},
-                       {"codIncSIND", "00"},   {"STATUS_EVE", "S"},
+                       {"codIncSIND", "00"},
+                       {"STATUS_EVE", "S"},
                        {"FATOR_EVE", "1"}});
   Append(root, "EVENTOS.dbf", rubrics);
-  Append(root, "FOPLANO.dbf", {{{"COD_PLA", "2"},
-                                {"DESC_PLA", "Odonto Sul Mineiro"},
-                                {"CNPJ_PLA", n.Cnpj()},
-                                {"REG_ANS", "301234"}}});
+  Append(root, "FOPLANO.dbf",
+         {{{"COD_PLA", "2"},
+           {"DESC_PLA", "Odonto Sul Mineiro"},
+           {"CNPJ_PLA", n.Cnpj()},
+           {"REG_ANS", "301234"}}});
 
   // An employee whose plan comes with him, not with his statement.
   const std::string kOwnPlan = "00003";
@@ -353,24 +447,24 @@ void WriteDemoPayroll(const std::string& root) {
 
     if (code == "00002") {
       // The holder and his children on the medical plan, the holder alone on the dental one.
-      m.es1200sa.push_back({{"NO_REG", noText}, {"COD_PLANO", "1"}, {"VLRPGTIT", "180.00"},
-                            {"VLRPGDEP", "0"}});
+      m.es1200sa.push_back(
+          {{"NO_REG", noText}, {"COD_PLANO", "1"}, {"VLRPGTIT", "180.00"}, {"VLRPGDEP", "0"}});
       for (const DbfRecord& d : dependants[code])
-        m.es1200sa.push_back({{"NO_REG", noText},
-                              {"COD_PLANO", "1"},
-                              {"VLRPGTIT", "0"},
-                              {"VLRPGDEP", "95.50"},
-                              {"tpDep", Trimmed(d.GetText("TP_E_DEP"))},
-                              {"CPFDEP", Trimmed(d.GetText("DEP_CPF"))},
-                              {"nmDep", Trimmed(d.GetText("NOME_DEP"))},
-                              {"DtNascto", platform::FormatDateTime("dd/mm/yyyy",
-                                                                    d.GetDate("DTNASC_DEP"))}});
-      m.es1200sa.push_back({{"NO_REG", noText}, {"COD_PLANO", "2"}, {"VLRPGTIT", "35.90"},
-                            {"VLRPGDEP", "0"}});
+        m.es1200sa.push_back(
+            {{"NO_REG", noText},
+             {"COD_PLANO", "1"},
+             {"VLRPGTIT", "0"},
+             {"VLRPGDEP", "95.50"},
+             {"tpDep", Trimmed(d.GetText("TP_E_DEP"))},
+             {"CPFDEP", Trimmed(d.GetText("DEP_CPF"))},
+             {"nmDep", Trimmed(d.GetText("NOME_DEP"))},
+             {"DtNascto", platform::FormatDateTime("dd/mm/yyyy", d.GetDate("DTNASC_DEP"))}});
+      m.es1200sa.push_back(
+          {{"NO_REG", noText}, {"COD_PLANO", "2"}, {"VLRPGTIT", "35.90"}, {"VLRPGDEP", "0"}});
       m.es1210.back()["VRDEDDEP"] = Money(189.59 * static_cast<double>(dependants[code].size()));
       // The advance of the 13th salary is a statement of its own, without plans.
-      const int advance = m.Statement(cpf, "F", code, category, lotacao,
-                                      {{"010", 5, 28.64, 143.20}}, "02");
+      const int advance =
+          m.Statement(cpf, "F", code, category, lotacao, {{"010", 5, 28.64, 143.20}}, "02");
       m.es1200sa.push_back({{"NO_REG", std::to_string(advance)},
                             {"COD_PLANO", "1"},
                             {"VLRPGTIT", "50.00"},
@@ -419,17 +513,34 @@ void WriteDemoPayroll(const std::string& root) {
   // Workers without bond: the register's trainee and director, and a self-employed worker
   // paid through the payments of autonomous workers.
   Append(root, "FOCADAUT.dbf",
-         {{{"CODCAD_AUT", "00003"}, {"NOME_AUT", "Renato Lopes Vidal"}, {"CPF_AUT", n.Cpf()},
-           {"INSC_AUT", n.Pis()}, {"CODCATEG", "701"}, {"CBO_AUT", "715210"},
-           {"DATA_NAS", "12/05/1980"}, {"SEXO", "M"}, {"RACACOR", "1"}, {"ESTCIV", "1"},
-           {"GRAUINSTR", "05"}, {"DATA_ADM", "02/07/2018"}, {"VR_SAL_AUT", "2400.00"},
-           {"SECAO_AUT", "00002"}, {"NATATIVIDA", "1"}, {"CDES_REG", "0"}}});
+         {{{"CODCAD_AUT", "00003"},
+           {"NOME_AUT", "Renato Lopes Vidal"},
+           {"CPF_AUT", n.Cpf()},
+           {"INSC_AUT", n.Pis()},
+           {"CODCATEG", "701"},
+           {"CBO_AUT", "715210"},
+           {"DATA_NAS", "12/05/1980"},
+           {"SEXO", "M"},
+           {"RACACOR", "1"},
+           {"ESTCIV", "1"},
+           {"GRAUINSTR", "05"},
+           {"DATA_ADM", "02/07/2018"},
+           {"VR_SAL_AUT", "2400.00"},
+           {"SECAO_AUT", "00002"},
+           {"NATATIVIDA", "1"},
+           {"CDES_REG", "0"}}});
   const DbfRecord self = Read(root, "FOCADAUT.dbf").back();
   Append(root, "FOAUTONO.DBF",
-         {{{"CODAUT_AUT", "00003"}, {"CODIGO_AUT", "3"}, {"CODCAD_AUT", "00003"},
-           {"NOME_AUT", "Renato Lopes Vidal"}, {"CPF_AUT", Trimmed(self.GetText("CPF_AUT"))},
-           {"SECAO_AUT", "00002"}, {"DIAS_TRAB", "12"}, {"VRSAL_AUT", "2400.00"},
-           {"VR_GPS", "264.00"}, {"INDMV", "1"}}});
+         {{{"CODAUT_AUT", "00003"},
+           {"CODIGO_AUT", "3"},
+           {"CODCAD_AUT", "00003"},
+           {"NOME_AUT", "Renato Lopes Vidal"},
+           {"CPF_AUT", Trimmed(self.GetText("CPF_AUT"))},
+           {"SECAO_AUT", "00002"},
+           {"DIAS_TRAB", "12"},
+           {"VRSAL_AUT", "2400.00"},
+           {"VR_GPS", "264.00"},
+           {"INDMV", "1"}}});
   for (const DbfRecord& a : Read(root, "FOCADAUT.dbf")) {
     const std::string code = Trimmed(a.GetText("CODCAD_AUT"));
     const std::string category = Trimmed(a.GetText("CODCATEG"));
