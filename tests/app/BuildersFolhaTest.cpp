@@ -1,5 +1,7 @@
 #include "FolhaTeste.h"
 
+#include "platform/DbfTestSupport.h"
+
 #include "app/uBuildersFolha.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
@@ -471,6 +473,54 @@ TEST_P(BuildersFolha, TablesOfOtherColumnTypesGiveTheSameEvents) {
             e.dm.ADSq_ES1210rp("2").size());
   EXPECT_EQ(e.ctx.Validacoes.sMsgErro(), "");
   e.GeraEVerifica();
+}
+
+// The receipts of a sent batch find the history rows of their events: an employee and the
+// director who shares his code apart, and the director's payment of income by its own kind.
+TEST_P(BuildersFolha, ReceiptsReachTheHistoryRowsOfTheirWorkers) {
+  S1200("00002", "F");
+  S1200("00002", "A");
+  S1210(Cpf("FOCADAUT", "CODCAD_AUT", "00002", "CPF_AUT"));
+  for (const DbfRecord& a : e.Linhas("FOAUTONO"))
+    if (T(a, "CODAUT_AUT") == "00003") {
+      TEntradaBuilder entrada;
+      entrada.Registro = &a;
+      GeraS1200TSV(e.ctx, entrada);
+    }
+  e.comp.comp.Eventos().GerarXMLs();
+  ASSERT_TRUE(e.dm.VT_Atualiza_Protocolo("201", "06/08/2018", "10:00:00", "1.2.201808.1", "1.4.0",
+                                         "Lote Recebido com Sucesso."));
+  auto& s1200 = e.comp.comp.Eventos().Periodicos().S1200;
+  const struct {
+    std::string id;
+    const char* evento;
+    int tipoReg;
+    const char* registro;
+  } recibos[] = {
+      {s1200[2].evtRemun().Id, "S-1200", 65, "00003"},
+      {UltimoS1210().Id, "S-1210", 66, "00002"},
+      {s1200[1].evtRemun().Id, "S-1200", 65, "00002"},
+      {s1200[0].evtRemun().Id, "S-1200", 52, "00002"},
+  };
+  int n = 0;
+  for (const auto& r : recibos) {
+    SCOPED_TRACE(r.id);
+    const auto linha = e.dm.Grava_Consulta_Protocolo(r.id, "1.2.201808.1", "201",
+                                                     "1.1.000000000000000000" + std::to_string(++n),
+                                                     "Sucesso.", r.evento);
+    ASSERT_TRUE(linha);
+    EXPECT_EQ(linha->GetInteger("TIPO_REG"), r.tipoReg);
+    EXPECT_EQ(T(*linha, "REGISTRO"), r.registro);
+  }
+  const auto historico = dbftest::PythonDump(e.Caminho("ES_HIST"));
+  ASSERT_EQ(historico.size(), 4u);
+  for (const std::string& l : historico)
+    EXPECT_NE(l.find("\"NR_RECIBO\": \"1.1.0000"), std::string::npos) << l;
+  // The payment records link back to their newest history rows (staged in build order).
+  const auto autonomos = dbftest::PythonDump(e.Caminho("FOAUTONO"));
+  ASSERT_EQ(autonomos.size(), 3u);
+  EXPECT_NE(autonomos[1].find("\"CDES_REG\": 3}"), std::string::npos) << autonomos[1];
+  EXPECT_NE(autonomos[2].find("\"CDES_REG\": 4}"), std::string::npos) << autonomos[2];
 }
 
 INSTANTIATE_TEST_SUITE_P(Leiautes, BuildersFolha,

@@ -209,9 +209,9 @@ TEST_P(BuildersPeriodicos, PeriodControlFromTheMonthTheContactAndTheClosingBoxes
   EXPECT_EQ(inicial.InfoFech.evtAqProd, tpSimNao::tpNao);
   EXPECT_EQ(inicial.InfoFech.compSemMovto, "");
   const auto& semMovimento = Periodicos().S1299[1].EvtFechaEvPer().InfoFech;
-  for (tpSimNao v : {semMovimento.evtRemun, semMovimento.evtPgtos, semMovimento.evtAqProd,
-                     semMovimento.evtComProd, semMovimento.evtContratAvNP,
-                     semMovimento.evtInfoComplPer})
+  for (tpSimNao v :
+       {semMovimento.evtRemun, semMovimento.evtPgtos, semMovimento.evtAqProd,
+        semMovimento.evtComProd, semMovimento.evtContratAvNP, semMovimento.evtInfoComplPer})
     EXPECT_EQ(v, tpSimNao::tpNao);
   EXPECT_EQ(semMovimento.compSemMovto, "2018-06");
   // Under "Exclusão" these three are built all the same.
@@ -235,9 +235,8 @@ TEST_P(BuildersPeriodicos, DataProblemsBecomeTheirValidationEntries) {
       {"estabelecimento",
        [](Empresa& x) { x.Altera("ES_1250", "NO_REG", "1", "COD_S1005", "SEM"); }, GeraS1250,
        "ES_1250", "Evento:S-1250 Aquisição de Produção Rural Estabelecimento  SEM não encontrado"},
-      {"comercialização",
-       [](Empresa& x) { x.Altera("ES_1260A", "NO_REG", "3", "COM_IND", "7"); }, GeraS1260,
-       "ES_1260",
+      {"comercialização", [](Empresa& x) { x.Altera("ES_1260A", "NO_REG", "3", "COM_IND", "7"); },
+       GeraS1260, "ES_1260",
        "Evento:S-1260 Comercialização Produção Rural Física S1260A IndCom não implementado no "
        "Varnelo"},
       {"lotação", [](Empresa& x) { x.Altera("ES_1270", "NO_REG", "1", "COD_S1020", "LOT9"); },
