@@ -509,6 +509,7 @@ void TConstrutorS1210::PeriodosAnteriores(const DbfRecord& linha, pcesS1210::TIn
 } // namespace
 
 void GeraS1200(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
+  ctx.DM().NovaLeitura();
   std::vector<const DbfRecord*> linhas = LinhasDoTrabalhador(entrada);
   if (!linhas.empty())
     ctx.sTipoTrabalhador = Texto(*linhas.front(), "TP_TRAB");
@@ -558,6 +559,7 @@ void GeraS1200(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 void GeraS1200TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   if (!entrada.Registro)
     return;
+  ctx.DM().NovaLeitura();
   const DbfRecord& pagamento = *entrada.Registro;
   const std::string chave = Texto(pagamento, "CODAUT_AUT");
   const std::string cadastro = Texto(pagamento, "CODCAD_AUT");
@@ -615,6 +617,7 @@ void GeraS1200TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 }
 
 void GeraS1210(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
+  ctx.DM().NovaLeitura();
   const std::vector<const DbfRecord*> linhas = LinhasDoTrabalhador(entrada);
   if (!linhas.empty())
     ctx.sTipoTrabalhador = Texto(*linhas.front(), "TP_TRAB");

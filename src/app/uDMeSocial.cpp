@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 using platform::DbfCondition;
 using platform::DbfGroup;
 using platform::DbfRecord;
@@ -297,30 +299,33 @@ const std::vector<DbfRecord>& TDMeSocial::LinhasPorChave(const std::string& arqu
                                                          const std::string& campo,
                                                          const std::string& valor) {
   static const std::vector<DbfRecord> nenhuma;
-  DbfTable& tabela = Tabela(arquivo, flag);
-  std::error_code ec;
-  const auto tamanho = std::filesystem::file_size(tabela.path(), ec);
-  const auto hora = std::filesystem::last_write_time(tabela.path(), ec);
-  const std::string assinatura = std::to_string(tamanho) + "/" +
-                                 std::to_string(hora.time_since_epoch().count()) + "/" +
-                                 std::to_string(tabela.RecordCount());
-  TIndiceChave& indice = FIndices[tabela.path() + "|" + platform::AsciiUpper(campo)];
-  const platform::DbfType tipo = tabela.fields().at(tabela.layout().RequireField(campo)).type;
-  const bool numerico = tipo == platform::DbfType::Numeric || tipo == platform::DbfType::Float ||
+  TIndiceChave& indice = FIndices[arquivo + "|" + flag + "|" + platform::AsciiUpper(campo)];
+  if (!indice.conferido) {
+    DbfTable& tabela = Tabela(arquivo, flag);
+    struct stat st {};
+    const bool existe = ::stat(tabela.path().c_str(), &st) == 0;
+    const std::string assinatura =
+        existe ? std::to_string(st.st_size) + "/" + std::to_string(st.st_mtim.tv_sec) + "." +
+                     std::to_string(st.st_mtim.tv_nsec) + "/" + std::to_string(tabela.RecordCount())
+               : std::string();
+    if (!existe || indice.assinatura != assinatura) {
+      indice = {};
+      indice.assinatura = assinatura;
+      const platform::DbfType tipo = tabela.fields().at(tabela.layout().RequireField(campo)).type;
+      indice.numerico = tipo == platform::DbfType::Numeric || tipo == platform::DbfType::Float ||
                         tipo == platform::DbfType::Integer || tipo == platform::DbfType::Currency ||
                         tipo == platform::DbfType::Double;
-  if (indice.assinatura != assinatura || ec) {
-    indice = {};
-    indice.assinatura = assinatura;
-    for (DbfRecord& r : tabela.ReadAll()) {
-      const platform::DbfValue v = r.Get(campo);
-      if (numerico)
-        indice.porNumero[v.asNumber()].push_back(std::move(r));
-      else
-        indice.porTexto[platform::TrimRight(v.asText())].push_back(std::move(r));
+      for (DbfRecord& r : tabela.ReadAll()) {
+        const platform::DbfValue v = r.Get(campo);
+        if (indice.numerico)
+          indice.porNumero[v.asNumber()].push_back(std::move(r));
+        else
+          indice.porTexto[platform::TrimRight(v.asText())].push_back(std::move(r));
+      }
     }
+    indice.conferido = existe;
   }
-  if (numerico) {
+  if (indice.numerico) {
     double n = 0;
     if (!platform::TryStrToFloatDotOrComma(platform::Trim(valor), n) &&
         !platform::Trim(valor).empty())
@@ -330,6 +335,11 @@ const std::vector<DbfRecord>& TDMeSocial::LinhasPorChave(const std::string& arqu
   }
   const auto it = indice.porTexto.find(platform::TrimRight(valor));
   return it == indice.porTexto.end() ? nenhuma : it->second;
+}
+
+void TDMeSocial::NovaLeitura() {
+  for (auto& [chave, indice] : FIndices)
+    indice.conferido = false;
 }
 
 // --- staging and history
@@ -373,6 +383,7 @@ bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std
                                        const std::string& sHora, const std::string& sProtocolo,
                                        const std::string& sVersaoRetLote,
                                        const std::string& sDescricao) {
+  NovaLeitura();
   try {
     const platform::TDateTime data = sData.empty() ? 0 : platform::StrToDate(sData);
     for (TvtEnvio& linha : FvtEnvio) {
@@ -423,6 +434,7 @@ bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std
 
 void TDMeSocial::GravaRetorno(DbfRecord& historico, const std::string& sCodRet,
                               const std::string& sNroRecibo, const std::string& sMessageRet) {
+  NovaLeitura();
   historico.SetText("NR_RECIBO", sNroRecibo);
   historico.SetText("COD_RET", sCodRet);
   historico.SetText("DESCRICAO", sMessageRet);
@@ -491,6 +503,7 @@ TDMeSocial::Grava_Consulta_Protocolo(const std::string& sRegistro, const std::st
 bool TDMeSocial::AtualizaTabela(int iTipoReg, const std::string& sRegistro, int iOpcao,
                                 int icdes_Reg, const DbfRecord* historico) {
   (void)iOpcao;
+  NovaLeitura();
   try {
     if (iTipoReg == 52)
       return true;

@@ -160,12 +160,15 @@ public:
   static constexpr const char* kTabelaIds = "VNHISTID";
 
   // The rows, in file order, whose `campo` equals `valor` as the queries compare (numbers
-  // numerically, text right-trimmed). The table is read once into a key index that is read
-  // again when its file changes, so a month's payroll does not read its tables per worker.
+  // numerically, text right-trimmed). The table is read once into a key index, read again
+  // when its file is found changed: a month's payroll does not read its tables per worker.
+  // The file is looked at on the first use after NovaLeitura.
   const std::vector<platform::DbfRecord>& LinhasPorChave(const std::string& arquivo,
                                                          const std::string& flag,
                                                          const std::string& campo,
                                                          const std::string& valor);
+  // Every builder starts with it, and the module's own writes: tables may have changed since.
+  void NovaLeitura();
   // ES1200 of one CPF in a month, ordered PERAPUR, CPF, CODCATEG, IDEDMDEV: the worker query
   // of the monthly run.
   platform::DbfRowSet ADSq_ES1200PorCPF(const std::string& xPeriodo, const std::string& xIndApur,
@@ -174,6 +177,8 @@ public:
 private:
   struct TIndiceChave {
     std::string assinatura; // size and time of the file read
+    bool conferido = false; // the file was looked at since the last NovaLeitura
+    bool numerico = false;
     std::map<std::string, std::vector<platform::DbfRecord>> porTexto;
     std::map<double, std::vector<platform::DbfRecord>> porNumero;
   };

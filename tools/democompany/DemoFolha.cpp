@@ -1,6 +1,7 @@
 #include "DemoFolha.h"
 
 #include "DemoCompany.h"
+#include "platform/CdxTableIndex.h"
 #include "platform/DbfField.h"
 #include "platform/DbfTable.h"
 #include "platform/FormatSettings.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <vector>
@@ -55,6 +57,43 @@ void Write(const std::string& root, const std::string& file, const std::vector<R
 void Append(const std::string& root, const std::string& file, const std::vector<Row>& rows) {
   const TableDef& def = Table(file);
   AppendRows(*DbfTable::Open((fs::path(FolderOf(root, def)) / def.file).string()), rows);
+}
+
+// A large table at once: the rows go to the file in one write, without the product's index
+// files, which a program reading the table then does without.
+void WriteAtOnce(const std::string& root, const std::string& file, const std::vector<Row>& rows) {
+  const TableDef& def = Table(file);
+  const fs::path path = fs::path(FolderOf(root, def)) / def.file;
+  const std::string stem = fs::path(def.file).stem().string();
+  for (const platform::CdxTableFiles& t : platform::ProductIndexFiles())
+    if (t.table == stem)
+      for (const std::string& f : t.files)
+        fs::remove(path.parent_path() / f);
+  fs::remove(path);
+  std::string records;
+  uint16_t header = 0;
+  {
+    platform::DbfTable::SetIndexOpener({});
+    auto table = DbfTable::Create(path.string(), def.fields, platform::DbfFlavor::FoxPro, def.page);
+    header = table->headerLength();
+    for (const Row& row : rows) {
+      DbfRecord r = table->NewRecord();
+      for (const auto& [name, value] : row)
+        r.Set(name, DbfValue::Text(value));
+      records += r.raw();
+    }
+  }
+  records += '\x1A';
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(header);
+  f.write(records.data(), static_cast<std::streamsize>(records.size()));
+  const auto count = static_cast<uint32_t>(rows.size());
+  const char le[4] = {static_cast<char>(count & 0xFF), static_cast<char>((count >> 8) & 0xFF),
+                      static_cast<char>((count >> 16) & 0xFF), static_cast<char>(count >> 24)};
+  f.seekp(4);
+  f.write(le, 4);
+  if (!f)
+    throw platform::EDbfError("não foi possível gravar " + path.string());
 }
 
 std::vector<DbfRecord> Read(const std::string& root, const std::string& file) {
@@ -610,9 +649,10 @@ std::size_t WriteGeneratedMonth(const std::string& root, std::size_t workers, in
                        {"VR_TOTAL", value}});
     }
   }
-  Write(root, "FUNCIONA.dbf", register_);
-  Write(root, "ES1200.dbf", statements);
-  Write(root, "ES1200RE.dbf", items);
+  WriteAtOnce(root, "FUNCIONA.dbf", register_);
+  WriteAtOnce(root, "ES1200.dbf", statements);
+  WriteAtOnce(root, "ES1200RE.dbf", items);
+  platform::DbfTable::SetIndexOpener(platform::CdxIndexOpener());
   for (const char* empty : {"ES1200OE.dbf", "ES1200SA.dbf"})
     Write(root, empty, {});
   return statements.size();
