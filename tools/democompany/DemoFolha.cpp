@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <vector>
@@ -59,9 +60,10 @@ void Append(const std::string& root, const std::string& file, const std::vector<
   AppendRows(*DbfTable::Open((fs::path(FolderOf(root, def)) / def.file).string()), rows);
 }
 
-// A large table at once: the rows go to the file in one write, without the product's index
-// files, which a program reading the table then does without.
-void WriteAtOnce(const std::string& root, const std::string& file, const std::vector<Row>& rows) {
+// A large table at once: `count` rows made one at a time by `row` go to the file in large
+// writes, without the product's index files, which a program reading the table does without.
+void WriteAtOnce(const std::string& root, const std::string& file, std::size_t count,
+                 const std::function<Row(std::size_t)>& row) {
   const TableDef& def = Table(file);
   const fs::path path = fs::path(FolderOf(root, def)) / def.file;
   const std::string stem = fs::path(def.file).stem().string();
@@ -70,30 +72,30 @@ void WriteAtOnce(const std::string& root, const std::string& file, const std::ve
       for (const std::string& f : t.files)
         fs::remove(path.parent_path() / f);
   fs::remove(path);
+  platform::DbfTable::SetIndexOpener({});
+  auto table = DbfTable::Create(path.string(), def.fields, platform::DbfFlavor::FoxPro, def.page);
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(table->headerLength());
   std::string records;
-  uint16_t header = 0;
-  {
-    platform::DbfTable::SetIndexOpener({});
-    auto table = DbfTable::Create(path.string(), def.fields, platform::DbfFlavor::FoxPro, def.page);
-    header = table->headerLength();
-    for (const Row& row : rows) {
-      DbfRecord r = table->NewRecord();
-      for (const auto& [name, value] : row)
-        r.Set(name, DbfValue::Text(value));
-      records += r.raw();
+  for (std::size_t i = 0; i < count; ++i) {
+    DbfRecord r = table->NewRecord();
+    for (const auto& [name, value] : row(i))
+      r.Set(name, DbfValue::Text(value));
+    records += r.raw();
+    if (records.size() > (1u << 20) || i + 1 == count) {
+      f.write(records.data(), static_cast<std::streamsize>(records.size()));
+      records.clear();
     }
   }
-  records += '\x1A';
-  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-  f.seekp(header);
-  f.write(records.data(), static_cast<std::streamsize>(records.size()));
-  const auto count = static_cast<uint32_t>(rows.size());
-  const char le[4] = {static_cast<char>(count & 0xFF), static_cast<char>((count >> 8) & 0xFF),
-                      static_cast<char>((count >> 16) & 0xFF), static_cast<char>(count >> 24)};
+  f.put('\x1A');
+  const auto n = static_cast<uint32_t>(count);
+  const char le[4] = {static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF),
+                      static_cast<char>((n >> 16) & 0xFF), static_cast<char>(n >> 24)};
   f.seekp(4);
   f.write(le, 4);
   if (!f)
     throw platform::EDbfError("não foi possível gravar " + path.string());
+  platform::DbfTable::SetIndexOpener(platform::CdxIndexOpener());
 }
 
 std::vector<DbfRecord> Read(const std::string& root, const std::string& file) {
@@ -595,67 +597,70 @@ void WriteDemoPayroll(const std::string& root) {
 
 std::size_t WriteGeneratedMonth(const std::string& root, std::size_t workers, int rubrics) {
   Numbers n;
-  std::vector<Row> register_, events, statements, items;
+  std::vector<Row> events;
+  const auto code = [](const char* format, std::size_t v) {
+    char s[32];
+    std::snprintf(s, sizeof s, format, v);
+    return std::string(s);
+  };
   for (int k = 0; k < rubrics; ++k) {
-    char code[24];
-    std::snprintf(code, sizeof code, "%03d", 100 + k);
-    events.push_back({{"CODIGO_EVE", code},
-                      {"DESC_EVE", std::string("Rubrica ") + code},
-                      {"CD_ESOCIAL", code},
-                      {"NATRUBR", k % 5 == 4 ? "9201" : "1000"},
-                      {"TIPO_EVE", k % 5 == 4 ? "2" : "1"},
+    const std::string rub = code("%03zu", static_cast<std::size_t>(100 + k));
+    const bool contribution = k % 5 == 4;
+    events.push_back({{"CODIGO_EVE", rub},
+                      {"DESC_EVE", "Rubrica " + rub},
+                      {"CD_ESOCIAL", rub},
+                      {"NATRUBR", contribution ? "9201" : "1000"},
+                      {"TIPO_EVE", contribution ? "2" : "1"},
                       {"codIncCP", "11"},
-                      {"codIncIRRF", k % 5 == 4 ? "31" : "11"},
+                      {"codIncIRRF", contribution ? "31" : "11"},
                       {"codIncFGTS", "11"},
                       {"codIncSIND", "00"},
                       {"STATUS_EVE", "S"}});
   }
   Write(root, "EVENTOS.dbf", events);
-  for (std::size_t w = 0; w < workers; ++w) {
-    char code[24];
-    std::snprintf(code, sizeof code, "%05zu", w + 1);
-    const std::string cpf = n.Cpf();
-    register_.push_back({{"CODIGO_FUN", code},
-                         {"NOME_FUN", std::string("Trabalhador ") + code},
-                         {"CPF_FUN", cpf},
-                         {"NO_PIS_FUN", n.Pis()},
-                         {"CD_ESOCIAL", std::string("MAT") + code},
-                         {"CODCATEG", "101"},
-                         {"SECAO_FUN", w % 2 ? "00003" : "00001"},
-                         {"SINDIC_FUN", "1"},
-                         {"FUNCAO_FUN", "00001"},
-                         {"HORARIO", "00001"}});
-    const std::string no = std::to_string(w + 1);
-    statements.push_back({{"NO_REG", no},
-                          {"PERAPUR", "2018-07"},
-                          {"INDAPUR", "1"},
-                          {"CPF", cpf},
-                          {"TP_TRAB", "F"},
-                          {"CODTRAB", code},
-                          {"IDEDMDEV", "1"},
-                          {"CODCATEG", "101"},
-                          {"CODLOTACAO", w % 2 ? "LOT002" : "LOT001"},
-                          {"GRAUEXP", "1"}});
-    for (int k = 0; k < rubrics; ++k) {
-      char rub[24];
-      std::snprintf(rub, sizeof rub, "%03d", 100 + k);
-      const std::string value = Money(100 + static_cast<double>((w * 7 + k * 13) % 5000) / 4);
-      items.push_back({{"NO_REG", no},
-                       {"IDEDMDEV", "1"},
-                       {"CODIGO_EVE", rub},
-                       {"QTDE", "1"},
-                       {"FATOR_EVE", "1"},
-                       {"VR_UNIT", value},
-                       {"VR_TOTAL", value}});
-    }
-  }
-  WriteAtOnce(root, "FUNCIONA.dbf", register_);
-  WriteAtOnce(root, "ES1200.dbf", statements);
-  WriteAtOnce(root, "ES1200RE.dbf", items);
-  platform::DbfTable::SetIndexOpener(platform::CdxIndexOpener());
+  std::vector<std::string> cpfs(workers);
+  for (std::string& c : cpfs)
+    c = n.Cpf();
+  WriteAtOnce(root, "FUNCIONA.dbf", workers, [&](std::size_t w) {
+    const std::string c = code("%05zu", w + 1);
+    return Row{{"CODIGO_FUN", c},
+               {"NOME_FUN", "Trabalhador " + c},
+               {"CPF_FUN", cpfs[w]},
+               {"NO_PIS_FUN", n.Pis()},
+               {"CD_ESOCIAL", "MAT" + c},
+               {"CODCATEG", "101"},
+               {"SECAO_FUN", w % 2 ? "00003" : "00001"},
+               {"SINDIC_FUN", "1"},
+               {"FUNCAO_FUN", "00001"},
+               {"HORARIO", "00001"}};
+  });
+  WriteAtOnce(root, "ES1200.dbf", workers, [&](std::size_t w) {
+    return Row{{"NO_REG", std::to_string(w + 1)},
+               {"PERAPUR", "2018-07"},
+               {"INDAPUR", "1"},
+               {"CPF", cpfs[w]},
+               {"TP_TRAB", "F"},
+               {"CODTRAB", code("%05zu", w + 1)},
+               {"IDEDMDEV", "1"},
+               {"CODCATEG", "101"},
+               {"CODLOTACAO", w % 2 ? "LOT002" : "LOT001"},
+               {"GRAUEXP", "1"}};
+  });
+  const auto perWorker = static_cast<std::size_t>(rubrics);
+  WriteAtOnce(root, "ES1200RE.dbf", workers * perWorker, [&](std::size_t i) {
+    const std::size_t w = i / perWorker, k = i % perWorker;
+    const std::string value = Money(100 + static_cast<double>((w * 7 + k * 13) % 5000) / 4);
+    return Row{{"NO_REG", std::to_string(w + 1)},
+               {"IDEDMDEV", "1"},
+               {"CODIGO_EVE", code("%03zu", 100 + k)},
+               {"QTDE", "1"},
+               {"FATOR_EVE", "1"},
+               {"VR_UNIT", value},
+               {"VR_TOTAL", value}};
+  });
   for (const char* empty : {"ES1200OE.dbf", "ES1200SA.dbf"})
     Write(root, empty, {});
-  return statements.size();
+  return workers;
 }
 
 } // namespace demo
