@@ -3,6 +3,8 @@
 // time as the monthly run walks them, and signed and validated in batches of 49. Next to N bare
 // RSA-2048 signatures with the same key. States two ratios of the same run: the whole to the
 // bare signatures, and reading and filling to signing and validating; and the peak memory.
+// Times are the process's processor time (the work is on one thread): on a shared machine the
+// wall clock counts other programs too.
 
 #include "BenchCertificado.h"
 #include "DemoCompany.h"
@@ -19,7 +21,7 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
+#include <ctime>
 #include <stdexcept>
 
 namespace {
@@ -27,8 +29,11 @@ namespace {
 constexpr const char* kCnpj = "11222333000181";
 constexpr std::size_t kLote = 49;
 
-double Segundos(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
+// Seconds of processor time the process has used.
+double Processador() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 void BM_FolhaDoMes(benchmark::State& state) {
@@ -41,10 +46,10 @@ void BM_FolhaDoMes(benchmark::State& state) {
   for (auto _ : state) {
     const platform::CertContext chave = platform::ImportPfx(cert.pfx, cert.senha);
     const std::string digest = platform::Digest(platform::DigestAlg::SHA256, "SignedInfo");
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = Processador();
     for (std::size_t i = 0; i < trabalhadores; ++i)
       benchmark::DoNotOptimize(chave.key.SignDigest(platform::DigestAlg::SHA256, digest));
-    const double rsa = Segundos(std::chrono::steady_clock::now() - t0);
+    const double rsa = Processador() - t0;
 
     TZEVeeSocial comp;
     TConfiguracoeseSocial& conf = comp.Configuracoes();
@@ -69,9 +74,9 @@ void BM_FolhaDoMes(benchmark::State& state) {
     std::size_t eventos = 0;
     auto& lista = comp.Eventos().Periodicos().S1200;
     const auto assina = [&] {
-      const auto t = std::chrono::steady_clock::now();
+      const auto t = Processador();
       comp.Eventos().GerarXMLs();
-      assinatura += Segundos(std::chrono::steady_clock::now() - t);
+      assinatura += Processador() - t;
       for (std::size_t i = 0; i < lista.Count(); ++i)
         if (!lista[i].evtRemun().ErroValidacao().empty())
           throw std::runtime_error(lista[i].evtRemun().ErroValidacao());
@@ -79,7 +84,7 @@ void BM_FolhaDoMes(benchmark::State& state) {
       lista.Clear();
       dm.LimpaVt_Envio();
     };
-    t0 = std::chrono::steady_clock::now();
+    t0 = Processador();
     for (const platform::DbfGroup& g : dm.ADSq_ES1200CPFMes("2018-07", "1")) {
       const platform::DbfRowSet folha = dm.ADSq_ES1200PorCPF("2018-07", "1", g.keys[2].asText());
       TEntradaBuilder entrada;
@@ -89,12 +94,12 @@ void BM_FolhaDoMes(benchmark::State& state) {
       if (ctx.Validacoes.TemValidacoes())
         throw std::runtime_error(ctx.Validacoes.sMsgErro());
       if (lista.Count() == kLote) {
-        leitura += Segundos(std::chrono::steady_clock::now() - t0);
+        leitura += Processador() - t0;
         assina();
-        t0 = std::chrono::steady_clock::now();
+        t0 = Processador();
       }
     }
-    leitura += Segundos(std::chrono::steady_clock::now() - t0);
+    leitura += Processador() - t0;
     if (lista.Count() > 0)
       assina();
     if (eventos != linhas)

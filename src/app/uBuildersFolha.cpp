@@ -8,6 +8,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -22,6 +23,13 @@ constexpr int kSemVinculo = 80000; // added to a worker without bond's code in t
 template <class T> T Valor(T (*conversao)(bool&, std::string_view), const std::string& codigo) {
   bool ok = false;
   return conversao(ok, codigo);
+}
+
+// The rubric table's identifier, "0001" without a CNPJ, as SufixoEstabelecimento gives it, from
+// the company row the month's reads keep.
+std::string SufixoDoMes(TContextoBuilder& ctx) {
+  const std::string cgc = ctx.DM().DADOSLido().GetText("CGC");
+  return EstaEmBranco(cgc) ? "0001" : platform::Utf8Copy(cgc, 8, 4);
 }
 
 std::string Texto(const DbfRecord& r, std::string_view campo) {
@@ -144,7 +152,7 @@ void PreencheComplemento(pcesS1200::TInfoComplem& c, const TBeneficiario& t) {
 class TConstrutorS1200 {
 public:
   TConstrutorS1200(TContextoBuilder& ctx, const TBeneficiario& t, TEvtRemun& evento)
-      : ctx(ctx), t(t), evento(evento), sufixo(ctx.SufixoEstabelecimento()) {}
+      : ctx(ctx), t(t), evento(evento), sufixo(SufixoDoMes(ctx)) {}
 
   void InfoMV(const DbfRecord& linha);
   void DmDev(const DbfRecord& linha);
@@ -235,11 +243,28 @@ bool IrrfForaDoEvento(int inc) {
   return (inc >= 31 && inc <= 35) || (inc >= 51 && inc <= 55) || (inc >= 81 && inc <= 83);
 }
 
+// The statement's rubrics in the order of their query (ADSq_ES1200RE: NO_REG, IDEDMDEV), read
+// in place: a month has many.
+std::vector<const DbfRecord*> RubricasDoDemonstrativo(TContextoBuilder& ctx,
+                                                      const std::string& noReg) {
+  std::vector<const DbfRecord*> rubricas;
+  for (const DbfRecord& r : ctx.DM().LinhasPorChave("ES1200RE", "", "NO_REG", noReg))
+    rubricas.push_back(&r);
+  std::stable_sort(rubricas.begin(), rubricas.end(), [](const DbfRecord* a, const DbfRecord* b) {
+    const platform::DbfValue x = a->Get("IDEDMDEV"), y = b->Get("IDEDMDEV");
+    if (x.kind() == platform::DbfValue::Kind::Text || y.kind() == platform::DbfValue::Kind::Text)
+      return platform::TrimRight(x.asText()) < platform::TrimRight(y.asText());
+    return x.asNumber() < y.asNumber();
+  });
+  return rubricas;
+}
+
 void TConstrutorS1200::Rubricas(const DbfRecord& linha,
                                 pcesS1200::TRemunPer1200CollectionItem& rem) {
-  const platform::DbfRowSet rubricas = ctx.DM().ADSq_ES1200RE(CodigoDoCampo(linha, "NO_REG"));
   int inc = 0, nat = 0;
-  for (const DbfRecord& r : rubricas.rows()) {
+  for (const DbfRecord* linhaRubrica :
+       RubricasDoDemonstrativo(ctx, CodigoDoCampo(linha, "NO_REG"))) {
+    const DbfRecord& r = *linhaRubrica;
     const int64_t total = DinheiroDoCampo(r, "VR_TOTAL");
     if (total <= 0)
       continue;
@@ -363,7 +388,7 @@ void TConstrutorS1200::PlanosDoDemonstrativo(const std::string& noReg,
 class TConstrutorS1210 {
 public:
   TConstrutorS1210(TContextoBuilder& ctx, const TBeneficiario& t, TEvtPgtos& evento)
-      : ctx(ctx), t(t), evento(evento), sufixo(ctx.SufixoEstabelecimento()) {}
+      : ctx(ctx), t(t), evento(evento), sufixo(SufixoDoMes(ctx)) {}
 
   void InfoPgto(const DbfRecord& linha);
 
@@ -509,7 +534,6 @@ void TConstrutorS1210::PeriodosAnteriores(const DbfRecord& linha, pcesS1210::TIn
 } // namespace
 
 void GeraS1200(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
-  ctx.DM().NovaLeitura();
   std::vector<const DbfRecord*> linhas = LinhasDoTrabalhador(entrada);
   if (!linhas.empty())
     ctx.sTipoTrabalhador = Texto(*linhas.front(), "TP_TRAB");
@@ -559,7 +583,6 @@ void GeraS1200(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 void GeraS1200TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   if (!entrada.Registro)
     return;
-  ctx.DM().NovaLeitura();
   const DbfRecord& pagamento = *entrada.Registro;
   const std::string chave = Texto(pagamento, "CODAUT_AUT");
   const std::string cadastro = Texto(pagamento, "CODCAD_AUT");
@@ -601,7 +624,7 @@ void GeraS1200TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   estab.qtdDiasAv = 30;
   pcesS1200::TRemunPer1200CollectionItem& rem = estab.remunPerApur.Add();
   rem.indSimples = tpIndSimples::idsIntegralmente;
-  const std::string sufixo = ctx.SufixoEstabelecimento();
+  const std::string sufixo = SufixoDoMes(ctx);
   const struct {
     const char* codigo;
     const char* campo;
@@ -617,7 +640,6 @@ void GeraS1200TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 }
 
 void GeraS1210(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
-  ctx.DM().NovaLeitura();
   const std::vector<const DbfRecord*> linhas = LinhasDoTrabalhador(entrada);
   if (!linhas.empty())
     ctx.sTipoTrabalhador = Texto(*linhas.front(), "TP_TRAB");

@@ -15,7 +15,6 @@ using platform::DbfValue;
 
 void TContextoBuilder::IniciaEvento(int tipoReg, const std::string& codigo,
                                     const std::string& descricao) {
-  FDM.NovaLeitura();
   i_TIPO_REG = tipoReg;
   Validacoes.sEvento_Codigo = codigo;
   Validacoes.sEvento_Descricao = descricao;

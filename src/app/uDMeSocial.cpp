@@ -7,6 +7,7 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -105,6 +106,7 @@ std::string TDMeSocial::DiretorioFIRMA0(const std::string& diretorioEmpresa) {
 void TDMeSocial::Conecta(const std::string& diretorioEmpresa, const std::string& diretorioTabelas) {
   FTabelas.clear();
   FIndices.clear();
+  FDadosLido.reset();
   FDiretorioEmpresa = diretorioEmpresa;
   FDiretorioTabelas = diretorioTabelas;
   Tabela("DADOS");
@@ -300,7 +302,8 @@ const std::vector<DbfRecord>& TDMeSocial::LinhasPorChave(const std::string& arqu
                                                          const std::string& valor) {
   static const std::vector<DbfRecord> nenhuma;
   TIndiceChave& indice = FIndices[arquivo + "|" + flag + "|" + platform::AsciiUpper(campo)];
-  if (!indice.conferido) {
+  const auto agora = std::chrono::steady_clock::now();
+  if (agora - indice.conferidoEm >= kValidadeDaLeitura) {
     DbfTable& tabela = Tabela(arquivo, flag);
     struct stat st {};
     const bool existe = ::stat(tabela.path().c_str(), &st) == 0;
@@ -323,7 +326,7 @@ const std::vector<DbfRecord>& TDMeSocial::LinhasPorChave(const std::string& arqu
           indice.porTexto[platform::TrimRight(v.asText())].push_back(std::move(r));
       }
     }
-    indice.conferido = existe;
+    indice.conferidoEm = existe ? agora : std::chrono::steady_clock::time_point{};
   }
   if (indice.numerico) {
     double n = 0;
@@ -337,9 +340,19 @@ const std::vector<DbfRecord>& TDMeSocial::LinhasPorChave(const std::string& arqu
   return it == indice.porTexto.end() ? nenhuma : it->second;
 }
 
+const DbfRecord& TDMeSocial::DADOSLido() {
+  const auto agora = std::chrono::steady_clock::now();
+  if (!FDadosLido || agora - FDadosLidoEm >= kValidadeDaLeitura) {
+    FDadosLido = DADOS();
+    FDadosLidoEm = agora;
+  }
+  return *FDadosLido;
+}
+
 void TDMeSocial::NovaLeitura() {
+  FDadosLido.reset();
   for (auto& [chave, indice] : FIndices)
-    indice.conferido = false;
+    indice.conferidoEm = {};
 }
 
 // --- staging and history

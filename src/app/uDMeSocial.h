@@ -8,6 +8,7 @@
 #include "platform/DbfQuery.h"
 #include "platform/DbfTable.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -162,12 +163,16 @@ public:
   // The rows, in file order, whose `campo` equals `valor` as the queries compare (numbers
   // numerically, text right-trimmed). The table is read once into a key index, read again
   // when its file is found changed: a month's payroll does not read its tables per worker.
-  // The file is looked at on the first use after NovaLeitura.
+  // The file is looked at again a second after it last was, and after NovaLeitura.
   const std::vector<platform::DbfRecord>& LinhasPorChave(const std::string& arquivo,
                                                          const std::string& flag,
                                                          const std::string& campo,
                                                          const std::string& valor);
-  // Every builder starts with it, and the module's own writes: tables may have changed since.
+  // DADOS as the keyed reads keep it: read again a second after it last was, and after
+  // NovaLeitura (builders read it for every event).
+  const platform::DbfRecord& DADOSLido();
+  // Tables may have changed since they were read: at the start of a generation, and after the
+  // module's own writes.
   void NovaLeitura();
   // ES1200 of one CPF in a month, ordered PERAPUR, CPF, CODCATEG, IDEDMDEV: the worker query
   // of the monthly run.
@@ -175,14 +180,17 @@ public:
                                         const std::string& xCPF);
 
 private:
+  static constexpr std::chrono::seconds kValidadeDaLeitura{1};
   struct TIndiceChave {
-    std::string assinatura; // size and time of the file read
-    bool conferido = false; // the file was looked at since the last NovaLeitura
+    std::string assinatura;                              // size and time of the file read
+    std::chrono::steady_clock::time_point conferidoEm{}; // when the file was last looked at
     bool numerico = false;
     std::map<std::string, std::vector<platform::DbfRecord>> porTexto;
     std::map<double, std::vector<platform::DbfRecord>> porNumero;
   };
-  std::map<std::string, TIndiceChave> FIndices; // by path and field
+  std::map<std::string, TIndiceChave> FIndices;
+  std::optional<platform::DbfRecord> FDadosLido;
+  std::chrono::steady_clock::time_point FDadosLidoEm{}; // by path and field
   platform::DbfRowSet ItensRurais(const TProducaoRural& p, const std::string& xNoReg,
                                   const std::string& indicador);
   platform::DbfRowSet ProcessosRurais(const TProducaoRural& p, const std::string& xNoReg);
