@@ -114,6 +114,17 @@ std::vector<const DbfRecord*> LinhasDoTrabalhador(const TEntradaBuilder& entrada
   return linhas;
 }
 
+// The worker of the first row (its kind and code, unless the caller names the code).
+TBeneficiario TrabalhadorDasLinhas(TContextoBuilder& ctx, const TEntradaBuilder& entrada,
+                                   const std::vector<const DbfRecord*>& linhas) {
+  if (!linhas.empty())
+    ctx.sTipoTrabalhador = Texto(*linhas.front(), "TP_TRAB");
+  const std::string codigo = !platform::Trim(entrada.Chave).empty() || linhas.empty()
+                                 ? entrada.Chave
+                                 : Texto(*linhas.front(), "CODTRAB");
+  return LocalizaTrabalhador(ctx, ctx.sTipoTrabalhador, codigo, entrada.Registro);
+}
+
 bool Empregado(const DbfRecord& linha) {
   return Texto(linha, "TP_TRAB") == "F";
 }
@@ -535,12 +546,7 @@ void TConstrutorS1210::PeriodosAnteriores(const DbfRecord& linha, pcesS1210::TIn
 
 void GeraS1200(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   std::vector<const DbfRecord*> linhas = LinhasDoTrabalhador(entrada);
-  if (!linhas.empty())
-    ctx.sTipoTrabalhador = Texto(*linhas.front(), "TP_TRAB");
-  const std::string codigo = !platform::Trim(entrada.Chave).empty() || linhas.empty()
-                                 ? entrada.Chave
-                                 : Texto(*linhas.front(), "CODTRAB");
-  const TBeneficiario t = LocalizaTrabalhador(ctx, ctx.sTipoTrabalhador, codigo, entrada.Registro);
+  const TBeneficiario t = TrabalhadorDasLinhas(ctx, entrada, linhas);
   // A worker's statements only: an employee and a worker without bond may share a code.
   std::erase_if(linhas, [&](const DbfRecord* l) { return Empregado(*l) != t.empregado; });
 
@@ -641,12 +647,7 @@ void GeraS1200TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 
 void GeraS1210(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const std::vector<const DbfRecord*> linhas = LinhasDoTrabalhador(entrada);
-  if (!linhas.empty())
-    ctx.sTipoTrabalhador = Texto(*linhas.front(), "TP_TRAB");
-  const std::string codigo = !platform::Trim(entrada.Chave).empty() || linhas.empty()
-                                 ? entrada.Chave
-                                 : Texto(*linhas.front(), "CODTRAB");
-  const TBeneficiario t = LocalizaTrabalhador(ctx, ctx.sTipoTrabalhador, codigo, entrada.Registro);
+  const TBeneficiario t = TrabalhadorDasLinhas(ctx, entrada, linhas);
 
   ctx.IniciaEvento(t.empregado ? 53 : 66, "S-1210",
                    "Renum. Pgto:" + t.codigo + " " + platform::Utf8Copy(t.nome, 0, 20));
