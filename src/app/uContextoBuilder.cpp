@@ -6,6 +6,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
+#include <cmath>
 #include <cstdio>
 
 using platform::DbfRecord;
@@ -67,10 +68,10 @@ std::optional<DbfRecord> TContextoBuilder::Localiza(const std::string& tabela,
                                                     const std::string& flag,
                                                     const std::string& campo,
                                                     const std::string& valor) {
-  DbfRowSet linhas = DbfRowSet::Read(FDM.Tabela(tabela, flag));
-  if (!linhas.Locate({{campo, DbfValue::Text(valor)}}))
+  const std::vector<DbfRecord>& linhas = FDM.LinhasPorChave(tabela, flag, campo, valor);
+  if (linhas.empty())
     return std::nullopt;
-  return linhas.Current();
+  return linhas.front();
 }
 
 std::string TContextoBuilder::Busca_CodRubr(const std::string& codigo,
@@ -257,4 +258,67 @@ std::optional<DbfRecord> TContextoBuilder::LocalizaRegistro(const std::string& t
   if (!r && zeros > 0)
     r = Localiza(tabela, flag, campo, chave.substr(zeros));
   return r;
+}
+
+std::string CodigoDoCampo(const DbfRecord& r, std::string_view campo, int digitos) {
+  const DbfValue v = r.Get(campo);
+  switch (v.kind()) {
+  case DbfValue::Kind::Null:
+    return "";
+  case DbfValue::Kind::Text:
+    return v.asText();
+  default: {
+    std::string n = std::to_string(v.asInteger());
+    const bool negativo = !n.empty() && n[0] == '-';
+    if (negativo)
+      n.erase(0, 1);
+    if (static_cast<int>(n.size()) < digitos)
+      n.insert(0, static_cast<std::size_t>(digitos) - n.size(), '0');
+    return negativo ? "-" + n : n;
+  }
+  }
+}
+
+int64_t DinheiroDoCampo(const DbfRecord& r, std::string_view campo) {
+  const DbfValue v = r.Get(campo);
+  if (v.kind() == DbfValue::Kind::Text && platform::Trim(v.asText()).empty())
+    return 0;
+  if (v.kind() == DbfValue::Kind::Text) {
+    double d = 0;
+    if (!platform::TryStrToFloatDotOrComma(platform::Trim(v.asText()), d))
+      throw platform::EConvertError("'" + v.asText() + "' is not a valid floating point value");
+    return std::llround(d * 10000.0);
+  }
+  return v.currencyUnits();
+}
+
+double Reais(int64_t decimosDeMilesimo) {
+  return static_cast<double>(decimosDeMilesimo) / 10000.0;
+}
+
+platform::TDateTime DataDoCampo(const DbfRecord& r, std::string_view campo) {
+  const DbfValue v = r.Get(campo);
+  if (v.kind() == DbfValue::Kind::Date || v.kind() == DbfValue::Kind::DateTime)
+    return v.asDate();
+  const std::string texto = platform::Trim(v.asText());
+  if (EstaEmBranco(texto))
+    return 0;
+  int a = 0, m = 0, d = 0;
+  char resto = 0;
+  platform::TDateTime data = 0;
+  if (std::sscanf(texto.c_str(), "%4d-%2d-%2d%c", &a, &m, &d, &resto) == 3 ||
+      (texto.size() == 8 && texto.find_first_not_of("0123456789") == std::string::npos &&
+       std::sscanf(texto.c_str(), "%4d%2d%2d", &a, &m, &d) == 3)) {
+    if (platform::TryEncodeDate(a, m, d, data))
+      return data;
+    throw platform::EConvertError("'" + texto + "' is not a valid date");
+  }
+  return platform::StrToDate(texto);
+}
+
+std::string PeriodoDoMes(const std::string& mes) {
+  const std::string m = platform::Trim(mes);
+  if (m.size() == 7 && m[2] == '/')
+    return m.substr(3) + "-" + m.substr(0, 2);
+  return m;
 }

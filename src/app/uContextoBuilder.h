@@ -99,6 +99,16 @@ public:
                                                       const std::string& campo,
                                                       const std::string& valor);
 
+  // The closing boxes of the periodic page, with the last month that had movement.
+  bool cb_Renum = true;
+  bool cb_Pgto = true;
+  bool cb_AqProd = false;
+  bool cb_ComProd = false;
+  bool cb_ContratAvNP = false;
+  bool cb_Deso_Simples = false;
+  bool cb_Sem_Movim = false;
+  std::string edt_Mes_sem_Movimento;
+
 private:
   std::optional<platform::DbfRecord> Localiza(const std::string& tabela, const std::string& flag,
                                               const std::string& campo, const std::string& valor);
@@ -127,3 +137,17 @@ int CampoInteiro(const platform::DbfRecord& r, std::string_view campo);
 double CampoValor(const platform::DbfRecord& r, std::string_view campo);
 // A column that installations do not all have: CampoCodigo's text, or "" without the column.
 std::string CampoOpcional(const platform::DbfRecord& r, std::string_view campo, int digitos = 0);
+
+// Payroll fields read the same whatever type and width an installation gave the column.
+
+// A code: a numeric column gives its number written with at least `digitos` digits (an N(2)
+// holding 0 is "00"), a text column its text as read; a blank column gives "".
+std::string CodigoDoCampo(const platform::DbfRecord& r, std::string_view campo, int digitos = 0);
+// An amount in ten-thousandths, exactly as the column holds it (0 when blank).
+int64_t DinheiroDoCampo(const platform::DbfRecord& r, std::string_view campo);
+double Reais(int64_t decimosDeMilesimo);
+// A date column, or a text column holding "dd/mm/yyyy", "yyyy-mm-dd" or "yyyymmdd"; 0 when
+// blank. Other text throws platform::EConvertError.
+platform::TDateTime DataDoCampo(const platform::DbfRecord& r, std::string_view campo);
+// The period "YYYY-MM" of a month given as "MM/YYYY" or already as "YYYY-MM".
+std::string PeriodoDoMes(const std::string& mes);

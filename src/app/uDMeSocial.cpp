@@ -7,7 +7,11 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 using platform::DbfCondition;
 using platform::DbfGroup;
@@ -101,6 +105,8 @@ std::string TDMeSocial::DiretorioFIRMA0(const std::string& diretorioEmpresa) {
 
 void TDMeSocial::Conecta(const std::string& diretorioEmpresa, const std::string& diretorioTabelas) {
   FTabelas.clear();
+  FIndices.clear();
+  FDadosLido.reset();
   FDiretorioEmpresa = diretorioEmpresa;
   FDiretorioTabelas = diretorioTabelas;
   Tabela("DADOS");
@@ -249,16 +255,24 @@ std::vector<DbfGroup> TDMeSocial::ADSq_ES1200CPFMes(const std::string& xPeriodo,
       .GroupBy({"PERAPUR", "INDAPUR", "CPF"});
 }
 DbfRowSet TDMeSocial::ADSq_ES1200RE(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES1200RE"), {Igual("NO_REG", xNoReg)}, {"NO_REG", "IDEDMDEV"});
+  return DbfRowSet(LinhasPorChave("ES1200RE", "", "NO_REG", xNoReg))
+      .OrderBy({"NO_REG", "IDEDMDEV"});
 }
 DbfRowSet TDMeSocial::ADSq_ES1200OE(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES1200OE"), {Igual("NO_REG", xNoReg)}, {"NO_REG"});
+  return DbfRowSet(LinhasPorChave("ES1200OE", "", "NO_REG", xNoReg));
 }
 DbfRowSet TDMeSocial::ADSq_ES1200SA(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES1200SA"), {Igual("NO_REG", xNoReg)}, {"NO_REG", "COD_PLANO"});
+  return DbfRowSet(LinhasPorChave("ES1200SA", "", "NO_REG", xNoReg))
+      .OrderBy({"NO_REG", "COD_PLANO"});
+}
+DbfRowSet TDMeSocial::ADSq_ES1200PorCPF(const std::string& xPeriodo, const std::string& xIndApur,
+                                        const std::string& xCPF) {
+  return DbfRowSet(LinhasPorChave("ES1200", "", "CPF", xCPF))
+      .Where({Igual("PERAPUR", xPeriodo), Igual("INDAPUR", xIndApur)})
+      .OrderBy({"PERAPUR", "CPF", "CODCATEG", "IDEDMDEV"});
 }
 DbfRowSet TDMeSocial::ADSq_ES1210(const std::string& xPerApur, const std::string& xCPF) {
-  return Seleciona(Tabela("ES1210"), {Igual("PERAPUR", xPerApur), Igual("CPF", xCPF)});
+  return DbfRowSet(LinhasPorChave("ES1210", "", "CPF", xCPF)).Where({Igual("PERAPUR", xPerApur)});
 }
 std::vector<DbfGroup> TDMeSocial::ADSq_ES1210CPFMes(const std::string& xPeriodo,
                                                     const std::string& xIndApur) {
@@ -266,19 +280,90 @@ std::vector<DbfGroup> TDMeSocial::ADSq_ES1210CPFMes(const std::string& xPeriodo,
       .GroupBy({"PERAPUR", "INDAPUR", "CPF"});
 }
 DbfRowSet TDMeSocial::ADSq_ES1210rp(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES1210RP"), {Igual("NO_REG", xNoReg)});
+  return DbfRowSet(LinhasPorChave("ES1210RP", "", "NO_REG", xNoReg));
 }
 DbfRowSet TDMeSocial::ADSq_ES1210PA(const std::string& xNoReg, const std::string& xCodEve) {
-  return Seleciona(Tabela("ES1210PA"), {Igual("NO_REG", xNoReg), Igual("CODIGO_EVE", xCodEve)});
+  return DbfRowSet(LinhasPorChave("ES1210PA", "", "NO_REG", xNoReg))
+      .Where({Igual("CODIGO_EVE", xCodEve)});
 }
 DbfRowSet TDMeSocial::ADSq_ES1210F(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES1210F"), {Igual("NO_REG", xNoReg)});
+  return DbfRowSet(LinhasPorChave("ES1210F", "", "NO_REG", xNoReg));
 }
 DbfRowSet TDMeSocial::ADSq_ES1210RF(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES1210RF"), {Igual("NO_REG", xNoReg)});
+  return DbfRowSet(LinhasPorChave("ES1210RF", "", "NO_REG", xNoReg));
 }
 DbfRowSet TDMeSocial::ADSq_ES1210IA(const std::string& xNoReg) {
-  return Seleciona(Tabela("ES1210IA"), {Igual("NO_REG", xNoReg)});
+  return DbfRowSet(LinhasPorChave("ES1210IA", "", "NO_REG", xNoReg));
+}
+
+namespace {
+
+// Size and modification time of a file; "" when it cannot be looked at.
+std::string AssinaturaDoArquivo(const std::string& caminho) {
+  struct stat st {};
+  if (::stat(caminho.c_str(), &st) != 0)
+    return "";
+  return std::to_string(st.st_size) + "/" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec);
+}
+
+} // namespace
+
+const std::vector<DbfRecord>& TDMeSocial::LinhasPorChave(const std::string& arquivo,
+                                                         const std::string& flag,
+                                                         const std::string& campo,
+                                                         const std::string& valor) {
+  static const std::vector<DbfRecord> nenhuma;
+  TIndiceChave& indice = FIndices[arquivo + "|" + flag + "|" + platform::AsciiUpper(campo)];
+  // The file is looked at on every read (one stat): a change the payroll product or the
+  // operator makes between two events must be seen by the next one.
+  {
+    DbfTable& tabela = Tabela(arquivo, flag);
+    std::string assinatura = AssinaturaDoArquivo(tabela.path());
+    const bool existe = !assinatura.empty();
+    if (existe)
+      assinatura += "/" + std::to_string(tabela.RecordCount());
+    if (!existe || indice.assinatura != assinatura) {
+      indice = {};
+      indice.assinatura = assinatura;
+      const platform::DbfType tipo = tabela.fields().at(tabela.layout().RequireField(campo)).type;
+      indice.numerico = tipo == platform::DbfType::Numeric || tipo == platform::DbfType::Float ||
+                        tipo == platform::DbfType::Integer || tipo == platform::DbfType::Currency ||
+                        tipo == platform::DbfType::Double;
+      for (DbfRecord& r : tabela.ReadAll()) {
+        const platform::DbfValue v = r.Get(campo);
+        if (indice.numerico)
+          indice.porNumero[v.asNumber()].push_back(std::move(r));
+        else
+          indice.porTexto[platform::TrimRight(v.asText())].push_back(std::move(r));
+      }
+    }
+  }
+  if (indice.numerico) {
+    double n = 0;
+    if (!platform::TryStrToFloatDotOrComma(platform::Trim(valor), n) &&
+        !platform::Trim(valor).empty())
+      return nenhuma;
+    const auto it = indice.porNumero.find(n);
+    return it == indice.porNumero.end() ? nenhuma : it->second;
+  }
+  const auto it = indice.porTexto.find(platform::TrimRight(valor));
+  return it == indice.porTexto.end() ? nenhuma : it->second;
+}
+
+const DbfRecord& TDMeSocial::DADOSLido() {
+  const std::string assinatura = AssinaturaDoArquivo(Tabela("DADOS").path());
+  if (!FDadosLido || assinatura.empty() || assinatura != FDadosAssinatura) {
+    FDadosLido = DADOS();
+    FDadosAssinatura = assinatura;
+  }
+  return *FDadosLido;
+}
+
+void TDMeSocial::NovaLeitura() {
+  FDadosLido.reset();
+  for (auto& [chave, indice] : FIndices)
+    indice.assinatura.clear();
 }
 
 // --- staging and history
@@ -322,6 +407,7 @@ bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std
                                        const std::string& sHora, const std::string& sProtocolo,
                                        const std::string& sVersaoRetLote,
                                        const std::string& sDescricao) {
+  NovaLeitura();
   try {
     const platform::TDateTime data = sData.empty() ? 0 : platform::StrToDate(sData);
     for (TvtEnvio& linha : FvtEnvio) {
@@ -372,6 +458,7 @@ bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std
 
 void TDMeSocial::GravaRetorno(DbfRecord& historico, const std::string& sCodRet,
                               const std::string& sNroRecibo, const std::string& sMessageRet) {
+  NovaLeitura();
   historico.SetText("NR_RECIBO", sNroRecibo);
   historico.SetText("COD_RET", sCodRet);
   historico.SetText("DESCRICAO", sMessageRet);
@@ -440,6 +527,7 @@ TDMeSocial::Grava_Consulta_Protocolo(const std::string& sRegistro, const std::st
 bool TDMeSocial::AtualizaTabela(int iTipoReg, const std::string& sRegistro, int iOpcao,
                                 int icdes_Reg, const DbfRecord* historico) {
   (void)iOpcao;
+  NovaLeitura();
   try {
     if (iTipoReg == 52)
       return true;

@@ -161,7 +161,35 @@ public:
   // The table that keeps each history row's event identifier, created when missing.
   static constexpr const char* kTabelaIds = "VNHISTID";
 
+  // The rows, in file order, whose `campo` equals `valor` as the queries compare (numbers
+  // numerically, text right-trimmed). The table is read once into a key index, read again
+  // when its file is found changed: a month's payroll does not read its tables per worker.
+  // The file's size and time are looked at on every read.
+  const std::vector<platform::DbfRecord>& LinhasPorChave(const std::string& arquivo,
+                                                         const std::string& flag,
+                                                         const std::string& campo,
+                                                         const std::string& valor);
+  // DADOS as the keyed reads keep it: read again when its file changed, and after NovaLeitura
+  // (builders read it for every event).
+  const platform::DbfRecord& DADOSLido();
+  // Tables may have changed since they were read: at the start of a generation, and after the
+  // module's own writes.
+  void NovaLeitura();
+  // ES1200 of one CPF in a month, ordered PERAPUR, CPF, CODCATEG, IDEDMDEV: the worker query
+  // of the monthly run.
+  platform::DbfRowSet ADSq_ES1200PorCPF(const std::string& xPeriodo, const std::string& xIndApur,
+                                        const std::string& xCPF);
+
 private:
+  struct TIndiceChave {
+    std::string assinatura; // size and time of the file read
+    bool numerico = false;
+    std::map<std::string, std::vector<platform::DbfRecord>> porTexto;
+    std::map<double, std::vector<platform::DbfRecord>> porNumero;
+  };
+  std::map<std::string, TIndiceChave> FIndices;
+  std::optional<platform::DbfRecord> FDadosLido;
+  std::string FDadosAssinatura; // size and time of the DADOS file read
   platform::DbfRowSet ItensRurais(const TProducaoRural& p, const std::string& xNoReg,
                                   const std::string& indicador);
   platform::DbfRowSet ProcessosRurais(const TProducaoRural& p, const std::string& xNoReg);

@@ -97,9 +97,9 @@ TEST_F(EmpresaDemo, NamedQueriesReadTheProductsTablesInTheirOrder) {
   EXPECT_FALSE(deles.empty());
   for (const auto& r : deles.rows())
     EXPECT_EQ(r.GetText("CODIGO_FUN"), pai);
-  // Tables the demo leaves empty still open with the queries' fields.
-  EXPECT_TRUE(dm.adsq_s1250Adq("1").empty());
-  EXPECT_TRUE(dm.adsq_s1260IndCom("1").empty());
+  // The rural production of the month, one group per indicator.
+  EXPECT_EQ(dm.adsq_s1250Adq("1").size(), 2u);
+  EXPECT_EQ(dm.adsq_s1260IndCom("1").size(), 2u);
   EXPECT_TRUE(dm.ADSq_ES1210PA("1", "001").empty());
 }
 

@@ -52,12 +52,12 @@ TEST(DbfDemoCompany, HoldsTheCompanyTheApplicationTestsNeed) {
     return DbfRowSet::Read(*DbfTable::Open((dir / path).string(), DbfTable::Mode::ReadOnly));
   };
   DbfRowSet employees = rows("FIRMA1/FUNCIONA"), tsv = rows("FIRMA1/FOCADAUT");
-  EXPECT_EQ(employees.size() + tsv.size(), 15u);
+  EXPECT_EQ(employees.size() + tsv.size(), 16u);
   std::set<std::string> categories;
   for (const auto* set : {&employees, &tsv})
     for (const auto& r : set->rows())
       categories.insert(r.GetText("CODCATEG"));
-  for (const char* c : {"101", "111", "301", "721", "901"})
+  for (const char* c : {"101", "111", "301", "701", "721", "901"})
     EXPECT_TRUE(categories.count(c)) << c;
 
   // The leave, the notice and the termination point at employees that exist, and the one
@@ -71,12 +71,15 @@ TEST(DbfDemoCompany, HoldsTheCompanyTheApplicationTestsNeed) {
   EXPECT_EQ(employee(rows("FIRMA1/FORECISA").rows().at(0).Get("CODFUN_REC")).GetText("SITUAC_FUN"),
             "D");
 
-  // One month of payroll: every statement has its rubrics, and pay matches the rubrics.
+  // One month of payroll: every statement has its rubrics and its payment with them; a
+  // vacation and an earlier period are paid apart.
   DbfRowSet s1200 = rows("FIRMA1/ES1200"), s1210 = rows("FIRMA1/ES1210");
   EXPECT_EQ(s1200.GroupBy({"PERAPUR"}).size(), 1u);
-  EXPECT_EQ(s1200.size(), s1210.size());
+  const DbfRowSet monthly = s1210.Where({{"TP_PGTO", platform::DbfOp::Equal, DbfValue::Text("1")}});
+  EXPECT_EQ(s1200.size(), monthly.size());
+  EXPECT_EQ(s1210.size(), monthly.size() + 2);
   auto paid = rows("FIRMA1/ES1210RP").GroupBy({"NO_REG"}, {"VR_TOTAL"});
-  EXPECT_EQ(paid.size(), s1210.size());
+  EXPECT_EQ(paid.size(), monthly.size());
   EXPECT_EQ(rows("FIRMA1/ES1200RE").GroupBy({"NO_REG"}).size(), s1200.size());
 
   // Employer tables: head office, branch and a construction site, the control table's copy identifier.

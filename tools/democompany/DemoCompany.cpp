@@ -1,6 +1,7 @@
 #include "DemoCompany.h"
 
 #include "DemoEmpregador.h"
+#include "DemoFolha.h"
 #include "DemoTrabalhador.h"
 
 #include "platform/CdxTableIndex.h"
@@ -176,89 +177,6 @@ const Rubric kRubrics[] = {
     {"903", "Vale-transporte", "9216", "2", "00", "00"},
 };
 
-std::string Money(double v) {
-  return platform::FormatNumber(v, 2);
-}
-
-// Employee contribution by the 2018 table, progressive on the salary.
-double Inss(double salary) {
-  double rate = salary <= 1693.72 ? 0.08 : salary <= 2822.90 ? 0.09 : 0.11;
-  return std::min(salary * rate, 621.04);
-}
-
-// One worker's July statement (S-1200) and its payment (S-1210), each with its rubrics: the
-// pay, and the contribution withheld when there is one.
-struct Statement {
-  std::string cpf, kind, code, category, lotacao, quantity, unit;
-  double gross, inss;
-  std::string name = {}, register_ = {}; // workers without bond only
-};
-
-class Payroll {
-public:
-  void Add(const Statement& s) {
-    const std::string no = std::to_string(++count_);
-    const std::string net = Money(s.gross - s.inss);
-    s1200_.push_back({{"NO_REG", no},
-                      {"PERAPUR", "2018-07"},
-                      {"INDAPUR", "1"},
-                      {"CPF", s.cpf},
-                      {"TP_TRAB", s.kind},
-                      {"CODTRAB", s.code},
-                      {"NOME_AUT", s.name},
-                      {"IDEDMDEV", "1"},
-                      {"CODCATEG", s.category},
-                      {"CODLOTACAO", s.lotacao},
-                      {"QTDDIASAV", "0"},
-                      {"INDSIMPLES", "1"},
-                      {"GRAUEXP", "1"},
-                      {"INDMV", "1"},
-                      {"CODCAD_AUT", s.register_},
-                      {"CPF_AUT", s.register_.empty() ? "" : s.cpf}});
-    s1210_.push_back({{"NO_REG", no},
-                      {"PERAPUR", "2018-07"},
-                      {"INDAPUR", "1"},
-                      {"CPF", s.cpf},
-                      {"TP_TRAB", s.kind},
-                      {"CODTRAB", s.code},
-                      {"VRDEDDEP", "0"},
-                      {"PER_REF", "2018-07"},
-                      {"DT_PGTO", "06/08/2018"},
-                      {"TP_PGTO", "1"},
-                      {"INDRESBR", "S"},
-                      {"IDEDMDEV", "1"},
-                      {"INDPGTOTOT", "S"},
-                      {"VR_LIQUI", net}});
-    Rubric(no, "001", s.quantity, s.unit, Money(s.gross));
-    if (s.inss > 0)
-      Rubric(no, "901", "1", Money(s.inss), Money(s.inss));
-  }
-
-  void Write(Writer& w) const {
-    w.Write("ES1200.dbf", s1200_);
-    w.Write("ES1200RE.dbf", s1200re_);
-    w.Write("ES1210.dbf", s1210_);
-    w.Write("ES1210RP.dbf", s1210rp_);
-  }
-
-private:
-  void Rubric(const std::string& no, const char* code, const std::string& quantity,
-              const std::string& unit, const std::string& total) {
-    s1200re_.push_back({{"NO_REG", no},
-                        {"IDEDMDEV", "1"},
-                        {"CODIGO_EVE", code},
-                        {"QTDE", quantity},
-                        {"FATOR_EVE", "1"},
-                        {"VR_UNIT", unit},
-                        {"VR_TOTAL", total}});
-    s1210rp_.push_back(
-        {{"NO_REG", no}, {"CODIGO_EVE", code}, {"QTDE", quantity}, {"VR_TOTAL", total}});
-  }
-
-  int count_ = 0;
-  std::vector<Row> s1200_, s1200re_, s1210_, s1210rp_;
-};
-
 } // namespace
 
 std::unique_ptr<DbfTable> CreateTable(const std::string& folder, const TableDef& def) {
@@ -341,7 +259,6 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
   WriteEmployerTables(company, {headOffice, branch});
 
   std::vector<Row> employees, dependants;
-  Payroll payroll;
   for (const auto& e : kEmployees) {
     bool dismissed = std::string(e.code) == kDismissedEmployee;
     bool intermittent = std::string(e.category) == "111";
@@ -443,11 +360,6 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
                             {"DEP_INCT", "N"},
                             {"SEXO_DEP", "F"}});
 
-    // July's payroll for everyone on it; the intermittent worker worked 80 hours.
-    double gross = intermittent ? 80 * std::stod(e.salary) : std::stod(e.salary);
-    payroll.Add({cpf, "F", e.code, e.category,
-                 std::string(e.section) == "00003" ? "LOT002" : "LOT001",
-                 intermittent ? "80" : "30", e.salary, gross, Inss(gross)});
   }
   w.Write("FUNCIONA.dbf", employees);
   w.Write("FODEPEND.dbf", dependants);
@@ -479,10 +391,7 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
           {{"00001", "1", "00001", "Bruna Tavares Quintão", traineeCpf, "00001", "30", "1000.00", "0", "1"},
            {"00002", "2", "00002", "Wálter Figueiredo Assunção", directorCpf, "00001", "30", "12000.00", "1320.00", "1"}});
   // clang-format on
-  // The director's pro-labore is on July's payroll too; his contribution is the employer's.
-  payroll.Add({directorCpf, "A", "00002", "721", "LOT001", "1", "12000.00", 12000, 0,
-               "Wálter Figueiredo Assunção", "00002"});
-  payroll.Write(w);
+  WriteDemoPayroll(root);
 
   // Tables the program reads or writes that the demo month leaves empty.
   for (const auto& def : Tables()) {

@@ -1,0 +1,21 @@
+#pragma once
+
+// The demo company's month of July 2018 as the payroll product leaves it for eSocial: the
+// statements and payments of every worker (ES1200, ES1210 and their detail tables), and the
+// periodic records of the rural production, casual workers, complementary information and
+// union contributions.
+
+#include <string>
+
+namespace demo {
+
+// Written after the registers (FUNCIONA, FOCADAUT, EVENTOS...) under `root`, whose workers,
+// rubrics and plans it reads and completes.
+void WriteDemoPayroll(const std::string& root);
+
+// A generated company for measuring: `workers` employees under the demo company's folders,
+// each with one July statement of `rubrics` rubrics, replacing the demo's registers and
+// payroll. Returns the number of ES1200 rows written.
+std::size_t WriteGeneratedMonth(const std::string& root, std::size_t workers, int rubrics);
+
+} // namespace demo
