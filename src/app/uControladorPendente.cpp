@@ -7,6 +7,4 @@ void TControlador::ChecaTrocaAtalho() {}
 
 void TControlador::eSocialEvento(const std::string&) {}
 
-void TControlador::Btn2_ConsultaprotocoloClick() {}
-
 void TControlador::ExportaBDMysql() {}
