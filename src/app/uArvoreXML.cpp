@@ -34,6 +34,12 @@ TNoArvore CarregaArvoreXML(xmlNodePtr no) {
   item.Texto = Texto(no->name);
   if (SoTexto(no))
     item.Texto += " = " + Conteudo(no);
+  // Name-space declarations are attributes of the document as written.
+  for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next)
+    item.Filhos.push_back({"[" +
+                               (ns->prefix ? "xmlns:" + Texto(ns->prefix) : std::string("xmlns")) +
+                               " = \"" + Texto(ns->href) + "\"]",
+                           {}});
   for (xmlAttrPtr a = no->properties; a; a = a->next) {
     xmlChar* v = xmlNodeListGetString(no->doc, a->children, 1);
     item.Filhos.push_back({"[" + Texto(a->name) + " = \"" + Texto(v) + "\"]", {}});

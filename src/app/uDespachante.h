@@ -52,6 +52,8 @@ public:
   void Limpa() { FEventosDoEnvio.clear(); }
 
   std::span<const TLinhaEvento> Tabela() const { return FTabela; }
+  // Another table of builders (tests build with builders of their own).
+  void Tabela(std::span<const TLinhaEvento> tabela) { FTabela = tabela; }
 
 private:
   void Individual();
