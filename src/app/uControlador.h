@@ -14,6 +14,7 @@
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "esocial/transmission/pcesS5001.h"
 #include "platform/DateTime.h"
+#include "platform/DbfQuery.h"
 
 #include <array>
 #include <string>
@@ -157,6 +158,7 @@ public:
   TGrade dbGridAuxiliar, dbGridAuxiliar2;
   // "Consulta Protocolo": the history, its current row the one a query takes.
   TCheckBox chb_Exclui_Historicos;
+  TButton Btn2_Consultaprotocolo{"Consulta Protocolo"};
   // "Exclusão de Evento"
   TCheckBox cbS3000;
   TComboBox cbEvento;
@@ -166,11 +168,16 @@ public:
       c_Lote_2200, c_Lote_2300, c_Lote_2230, c_Lote_1200, c_Lote_1210;
   TCheckBox cCadastroInicial, cAutonomosIniciais;
   TMemo mm_Lote{{}, false};
+  TButton Bnt_Lote_Tabelas{"Envia Lote"};
+  TButton btn_Consulta_Protocolo_lote{"Consulta Protocolo Lote"};
 
   // Pages 1 to 4: the exchange and the queries.
   TMemo mmoRet;
   TMemo Memo_Envio, Memo_Retorno;
   TTreeView TreeView_Envio, TreeView_Retorno;
+  // The text of the work files as the browsers of pages 2 and 3 show them.
+  TMemo WebBrowserEnvio, WebBrowserRetorno;
+  TButton BitBtn1{"Mostra XML"};
   TMemo mConsultaRetorno, mmoStatus;
 
   // Page 5 "Dados da Empresa". The certificate, UF, transmitter, layout and TLS fields are
@@ -186,13 +193,18 @@ public:
   const std::vector<std::string>& memo_Validacoes() const { return Contexto.Validacoes.Linhas(); }
   TComboBox ComboBox1; // the printers
 
-  // Page 7 "Conferencia": the staging rows and the history.
+  // Page 7 "Conferencia": the staging rows and the history. The history grid also stands
+  // under "Consulta Protocolo"; its current row is the one a query takes.
   TGrade dbGridEnvio, DBGrid1;
+  platform::DbfRowSet Historico;
+  // The history row the grid stands on, or none.
+  const platform::DbfRecord* RegistroHistoricoAtual() const;
 
   // The bottom panel.
   TPanel panel_DadosAdicionais, Panel_Recibo;
   TEdit edProtocolo, edRecibo;
   TButton btnGerar{"Gerar Arquivos e Enviar"};
+  TButton BtnConsultaProtocolo{"Consulta Protocolo"};
   TButton btnProcessaRetorno{"Processa Retorno"};
   TCheckBox check_Somente_Validar, chb_Retificacao, chkClear{false, true, false};
 
@@ -222,7 +234,7 @@ public:
   void ConfiguraComponenteZeve();
   void ConfiguraZEVeeSocial();
   // What the settings' set-up reads of the company.
-  TDadosEmpresa DadosEmpresa() const;
+  TDadosEmpresa DadosEmpresa();
 
   // "Dados da Empresa": save, the certificate picker, the PFX dialog, the certificate data.
   void Button1Click();
@@ -324,6 +336,9 @@ private:
 
   void AplicaAtalho();
   void DesabilitaFilial();
-  void CarregaHistorico();
   void CarregaStaging();
+
+public:
+  // Reads the history again into its grid, keeping the current row.
+  void CarregaHistorico();
 };
