@@ -288,7 +288,6 @@ public:
   // The dispatcher and what it keeps between generations (the rows the batch mode positioned,
   // the tables walked from their current row).
   TDespachante Despachante{Contexto};
-  TButton btn_Consulta_Protocolo_lote{"Consulta Protocolo Lote"};
 
   // Selection: the table boxes' shared handler, the rule it applies, the confirmations.
   void cbS1000Click();

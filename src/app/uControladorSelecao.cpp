@@ -69,12 +69,7 @@ void TControlador::chb_RetificacaoClick() {
 
 // The window's choices as the builders and the dispatcher read them.
 void TControlador::PreparaDespacho() {
-  Contexto.IndiceOperacao = rdgOperacao.ItemIndex == 1 ? 1 : rdgOperacao.ItemIndex == 2 ? 2 : 0;
-  Contexto.Retificacao = chb_Retificacao.Checked;
-  Contexto.Recibo = edRecibo.Text;
-  Contexto.IdEmpregador = edt_IDEMPREGADO.Text;
-  Contexto.SomenteValidar = check_Somente_Validar.Checked;
-  Contexto.MesFolha = edt_MES_FOLHA.Text;
+  SincronizaContexto();
 
   const std::pair<const char*, const TCheckBox*> caixas[] = {
       {"cbS1000", &cbS1000}, {"cbS1005", &cbS1005}, {"cbS1010", &cbS1010},
