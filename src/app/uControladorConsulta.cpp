@@ -328,12 +328,8 @@ void TControlador::BtnConsultaProtocoloClick() {
 }
 
 void TControlador::Btn2_ConsultaprotocoloClick() {
-  if (DBGrid1.Row >= 0 && DBGrid1.Row < static_cast<int>(DBGrid1.Linhas.size())) {
-    const auto& colunas = DBGrid1.Colunas;
-    const auto it = std::find(colunas.begin(), colunas.end(), "PROTOCOLO");
-    if (it != colunas.end())
-      edProtocolo.Text = DBGrid1.Linhas[DBGrid1.Row][it - colunas.begin()];
-  }
+  if (const platform::DbfRecord* historico = RegistroHistoricoAtual())
+    edProtocolo.Text = historico->GetText("PROTOCOLO");
   BtnConsultaProtocoloClick();
   MostraXML();
 }

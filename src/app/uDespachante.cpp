@@ -93,10 +93,13 @@ void TDespachante::NaoEnviados(const TLinhaEvento& linha) {
   const bool removeEmpregador = std::string_view(linha.Evento) == "S-1000" && chkS1000Excluir;
   int contados = 0;
   FCtx.eMostraMsgAguarde = true;
+  // "Excluir S1000" builds the employer's removal form, when the table has its builder.
+  const TLinhaEvento* remocao =
+      removeEmpregador ? LinhaDaCaixa(FTabela, "chkS1000Excluir") : nullptr;
   for (const DbfRecord& r : linhas.rows()) {
     if (removeEmpregador || r.GetInteger("CDES_REG") == 0) {
       ++contados;
-      Constroi(linha, {&r, nullptr, Texto(r, linha.Chave)});
+      Constroi(remocao ? *remocao : linha, {&r, nullptr, Texto(r, linha.Chave)});
       FCtx.eMostraMsgAguarde = !linha.Encerra;
     }
     if (linha.Encerra)

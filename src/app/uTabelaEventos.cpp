@@ -10,6 +10,8 @@ using P = TPercurso;
 constexpr TLinhaEvento kTabela[] = {
   // box          event     builder  kind  TSV  table       folder     key           walk            limit ends   shortcuts     group
   {"cbS1000",     "S-1000", nullptr, 56,   0,   "ES_1000",  "",        "NO_REG",     P::NaoEnviados, 0,    false, {25},         0},
+  // The S-1000 removal form, built instead of the S-1000 while "Excluir S1000" is ticked.
+  {"chkS1000Excluir", "S-1000", nullptr, 56, 0, "ES_1000", "",     "NO_REG",     P::NaoEnviados, 0,    false, {},           -1},
   {"cbS1005",     "S-1005", nullptr, 57,   0,   "ES_1005",  "",        "NO_REG",     P::NaoEnviados, 0,    false, {6},          -1},
   {"cbS1010",     "S-1010", nullptr, 49,   0,   "EVENTOS",  "ARQ_EVE", "CODIGO_EVE", P::Rubricas,    48,   true,  {7},          -1},
   {"cbS1020",     "S-1020", nullptr, 47,   0,   "ES_1020",  "",        "NO_REG",     P::NaoEnviados, 0,    false, {5},          -1},

@@ -21,7 +21,9 @@ enum class TPercurso {
 };
 
 struct TLinhaEvento {
-  const char* Caixa;  // the event box; "" when only the individual mode builds it
+  // The event box; "" when only the individual mode builds it; "chkS1000Excluir" for the
+  // employer's removal form, built by the S-1000 box while that box is ticked.
+  const char* Caixa;
   const char* Evento; // "S-1000"
   TBuilder Builder;   // nullptr while the builder is not part of the program
   int TipoReg;        // record kind (of an employee, for the payroll events)

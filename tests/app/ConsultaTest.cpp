@@ -240,3 +240,50 @@ TEST_F(Consulta, AcceptedAndRejectedEventsWithTheirTotalizers) {
 }
 
 } // namespace
+
+namespace {
+
+// The query fails after the batch was received: the history keeps the batch pending, and the
+// batch query records it once the service answers again.
+TEST_F(Consulta, AFailedQueryLeavesTheBatchPendingForTheNextQuery) {
+  for (const std::string forma : {"falha-500", "sem-resultado"}) {
+    SCOPED_TRACE(forma);
+    bool trocada = false;
+    porta.AoBombear = [&] {
+      if (!trocada && !c->edProtocolo.Text.empty()) {
+        servico.Forma(forma);
+        trocada = true;
+      }
+    };
+    porta.Mensagens.clear();
+    porta.LinhasAguarde.clear();
+    c->edProtocolo.Text.clear();
+    Envia(&TControlador::cbS1005);
+    porta.AoBombear = nullptr;
+    servico.Forma("normal");
+    EXPECT_EQ(porta.LinhasAguarde.back(), "Consulta Protocolo abortada");
+    ASSERT_EQ(porta.Mensagens.size(), 1u);
+    if (forma == "falha-500") {
+      EXPECT_NE(porta.Mensagens[0].find("Erro HTTP: 500"), std::string::npos) << porta.Mensagens[0];
+    } else {
+      EXPECT_EQ(porta.Mensagens[0], "Não houve rotorno da Consulta do Protocolo");
+    }
+    for (const auto& h : LeTabela("ES_HIST", {"COD_RET", "NR_RECIBO"})) {
+      EXPECT_EQ(h.at("COD_RET"), "");
+      EXPECT_EQ(h.at("NR_RECIBO"), "");
+    }
+    EXPECT_EQ(LeTabela("ES_1005", {"CDES_REG"})[0].at("CDES_REG"), "") << "nothing linked";
+  }
+  c->btn_Consulta_Protocolo_loteClick();
+  const auto hist = LeTabela("ES_HIST", {"COD_REG", "COD_RET", "NR_RECIBO"});
+  ASSERT_EQ(hist.size(), 4u);
+  for (const auto& h : hist) {
+    EXPECT_EQ(h.at("COD_RET"), "201") << h.at("COD_REG");
+    EXPECT_FALSE(h.at("NR_RECIBO").empty());
+  }
+  const auto estab = LeTabela("ES_1005", {"CDES_REG"});
+  EXPECT_EQ(estab[0].at("CDES_REG"), "3") << "the newest row of the record";
+  EXPECT_EQ(estab[1].at("CDES_REG"), "4");
+}
+
+} // namespace

@@ -110,8 +110,8 @@ TEST_F(Envio, EmployerTablesSentQueriedAndRecordedInTheHistory) {
   // The batch's files are filed under the last 15 characters of its protocol; the query
   // requests are not kept, and nothing is left in the save folder.
   const auto filed = Arquivos(Pasta("Logsxml/" + protocolo2.substr(protocolo2.size() - 15)));
-  EXPECT_TRUE(Algum(filed, R"(\d{14}-env-lot\.xml)")) << testing::PrintToString(filed);
-  EXPECT_TRUE(Algum(filed, R"(\d{14}-rec\.xml)"));
+  EXPECT_TRUE(Algum(filed, R"(\d{14}-env-lot(-\d+)?\.xml)")) << testing::PrintToString(filed);
+  EXPECT_TRUE(Algum(filed, R"(\d{14}-rec(-\d+)?\.xml)"));
   EXPECT_TRUE(Algum(filed, R"(eSocial-sit(-\d+)?\.xml)"));
   EXPECT_TRUE(Algum(filed, R"(\d+-S-1005-\d+\.xml)"));
   EXPECT_FALSE(Algum(filed, R"(.*-ped-sit.*)"));
