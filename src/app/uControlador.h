@@ -325,7 +325,7 @@ public:
 
 private:
   // Send cycle and query.
-  void LigaTransmissao();
+  void LigaAvisos();
   void PreparaDespacho();
   void RegistraIdentificadores();
   void Grava_Bases_S5001(const platform::DbfRecord* historico, const std::string& categ,
