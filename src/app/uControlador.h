@@ -269,9 +269,13 @@ public:
   void SincronizaContexto();
   // Shows an error as the window's guards do: "Situação Atípica encontrado no Sistema" ...
   void MostraErro(const std::exception& e);
+  // Reads the history again into its grid, keeping the current row.
+  void CarregaHistorico();
 
   // ------------------------------------------------------------------------------------------
-  // Operations of the other units of the window (one block per unit).
+  // Operations of the other units of the window, one block per unit, each defined in the
+  // unit's own file. Start-up calls the four below; uControladorPendente.cpp holds an empty
+  // body for each until its unit defines it.
 
   // Individual-event mode.
   void ChecaTrocaAtalho();
@@ -333,11 +337,8 @@ private:
   void Grava_Contribuicoes_S5001(const platform::DbfRecord* historico, const std::string& tpCR,
                                  double vrDescSeg, double vrCpSeg);
 
+  bool FEmpresaAberta = false; // closing exports the history only of an opened company
   void AplicaAtalho();
   void DesabilitaFilial();
   void CarregaStaging();
-
-public:
-  // Reads the history again into its grid, keeping the current row.
-  void CarregaHistorico();
 };
