@@ -330,6 +330,8 @@ public:
 private:
   // Send cycle and query.
   void LigaAvisos();
+  // The company's save folder ("DocseSocial"); raises without a company folder.
+  std::string PastaSalvar() const;
   void PreparaDespacho();
   void RegistraIdentificadores();
   void Grava_Bases_S5001(const platform::DbfRecord* historico, const std::string& categ,

@@ -142,7 +142,7 @@ void TControlador::Consulta_Retorno_Protocolo() {
   sNro_ReciboConsulta.clear();
   const std::vector<std::string> enviado = Memo_Envio.Lines;
   LigaAvisos();
-  mPathSalvarArquivos = PathSalvarArquivos(mDiretorio_Empresa);
+  mPathSalvarArquivos = PastaSalvar();
   std::error_code ec;
   std::filesystem::create_directory(mPathSalvarArquivos, ec);
 

@@ -75,6 +75,13 @@ std::string DataHora(platform::TDateTime dt) {
 
 // --- the work files
 
+// Never a folder relative to wherever the program was started.
+std::string TControlador::PastaSalvar() const {
+  if (platform::Trim(mDiretorio_Empresa).empty())
+    throw std::runtime_error("Pasta da empresa não informada");
+  return PathSalvarArquivos(mDiretorio_Empresa);
+}
+
 void TControlador::ApagaArquivosTrabalho() {
   if (mPathSalvarArquivos.empty() && !mDiretorio_Empresa.empty())
     mPathSalvarArquivos = PathSalvarArquivos(mDiretorio_Empresa);
@@ -210,7 +217,7 @@ void TControlador::GeraEnviaEventos() {
   DM.LimpaVt_Envio();
   Despachante.Limpa();
   ZEVeeSocial1.Eventos().Clear();
-  mPathSalvarArquivos = PathSalvarArquivos(mDiretorio_Empresa);
+  mPathSalvarArquivos = PastaSalvar();
   std::error_code ec;
   fs::create_directory(mPathSalvarArquivos, ec);
   chkClear.Checked = false;
