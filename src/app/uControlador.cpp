@@ -1,5 +1,7 @@
 #include "app/uControlador.h"
 
+#include "app/uBuildersTrabalhador.h"
+
 #include "app/eFuncoeseSocial.h"
 #include "app/uInicio.h"
 #include "app/uPortaOperador.h"
@@ -38,6 +40,7 @@ TControlador::TControlador(TPortaOperador& porta, TRelogio& relogio, TPastas pas
       i_TIPO_REG(Contexto.i_TIPO_REG), sEvento_Codigo(Contexto.Validacoes.sEvento_Codigo),
       sEvento_Descricao(Contexto.Validacoes.sEvento_Descricao) {
   Contexto.Componente = &ZEVeeSocial1;
+  Contexto.ConstroiExclusao = GeraS3000;
   Contexto.OnAguarde = [this](const std::string& linha) { AdicionaAguarde(linha); };
   for (std::size_t i = 0; i < PageControl1.size(); ++i)
     PageControl1[i].Caption = kPaginas[i];

@@ -10,7 +10,9 @@
 #include "app/uContextoBuilder.h"
 #include "app/uControles.h"
 #include "app/uDMeSocial.h"
+#include "app/uDespachante.h"
 #include "esocial/transmission/ZEVeeSocial.h"
+#include "esocial/transmission/pcesS5001.h"
 #include "platform/DateTime.h"
 #include "platform/DbfQuery.h"
 
@@ -283,7 +285,60 @@ public:
   // Web export of the history.
   void ExportaBDMysql();
 
+  // ==========================================================================================
+  // Event selection, dispatcher, send cycle and protocol query
+  // (uControladorSelecao.cpp, uControladorEnvio.cpp, uControladorConsulta.cpp).
+
+  // The dispatcher and what it keeps between generations (the rows the batch mode positioned,
+  // the tables walked from their current row).
+  TDespachante Despachante{Contexto};
+
+  // Selection: the table boxes' shared handler, the rule it applies, the confirmations.
+  void cbS1000Click();
+  void ChecaSelecionados();
+  void cbS1298Click();
+  void cbS1299Click();
+  void chb_RetificacaoClick();
+  void GeraEventosSelecionados();
+
+  // Send: the button, the company checks, build-generate-send-record, the work files.
+  void btnGerarClick();
+  void Valida_Campos_Iniciais();
+  void GeraEnviaEventos();
+  void ApagaArquivosTrabalho();
+  void MoveArquivosLote(const std::string& protocolo);
+  void Limpamemos();
+  void MostraAguarde(const std::string& extra);
+  void MostraValidacoes();
+  // The component's exchange hook.
+  void TransmissaoEventos(const std::string& mensagem, TeSocialEventos tipo);
+  // Work files and trees of the XML sent and received; errors are ignored.
+  void MostraXML();
+  void BitBtn1Click() { MostraXML(); }
+  // The exchange files beside the work files: "envio.xml" and "retorno.xml".
+  std::string ArquivoTroca(const std::string& nome) const;
+
+  // Protocol query.
+  void Aguarda_Retorno_Protocolo();
+  void Consulta_Protocolo_Lote();
+  void Consulta_Retorno_Protocolo();
+  // `historico` is the history row the event's result was recorded in (none: not recorded).
+  void Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRecord* historico);
+  void BtnConsultaProtocoloClick();
+  void btn_Consulta_Protocolo_loteClick();
+
 private:
+  // Send cycle and query.
+  void LigaAvisos();
+  // The company's save folder ("DocseSocial"); raises without a company folder.
+  std::string PastaSalvar() const;
+  void PreparaDespacho();
+  void RegistraIdentificadores();
+  void Grava_Bases_S5001(const platform::DbfRecord* historico, const std::string& categ,
+                         int tpValor, double valor);
+  void Grava_Contribuicoes_S5001(const platform::DbfRecord* historico, const std::string& tpCR,
+                                 double vrDescSeg, double vrCpSeg);
+
   bool FEmpresaAberta = false; // closing exports the history only of an opened company
   void AplicaAtalho();
   void DesabilitaFilial();

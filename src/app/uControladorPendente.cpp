@@ -6,5 +6,3 @@
 void TControlador::ChecaTrocaAtalho() {}
 
 void TControlador::eSocialEvento(const std::string&) {}
-
-void TControlador::Btn2_ConsultaprotocoloClick() {}

@@ -723,18 +723,18 @@ void JanelaPrincipal::PageControl1Change() {
   Executa([this] { Ctrl.PageControl1Change(); });
 }
 
-// The send, query and batch operations are joined to these buttons where they are built;
-// until then the buttons only hand the window's state over.
+// The batch operation is joined to its button where it is built; until then the button only
+// hands the window's state over.
 void JanelaPrincipal::btnGerarClick() {
-  Executa([] {});
+  Executa([this] { Ctrl.btnGerarClick(); });
 }
 
 void JanelaPrincipal::BtnConsultaProtocoloClick() {
-  Executa([] {});
+  Executa([this] { Ctrl.BtnConsultaProtocoloClick(); });
 }
 
 void JanelaPrincipal::btn_Consulta_Protocolo_loteClick() {
-  Executa([] {});
+  Executa([this] { Ctrl.btn_Consulta_Protocolo_loteClick(); });
 }
 
 void JanelaPrincipal::Bnt_Lote_TabelasClick() {
@@ -742,7 +742,7 @@ void JanelaPrincipal::Bnt_Lote_TabelasClick() {
 }
 
 void JanelaPrincipal::BitBtn1Click() {
-  Executa([] {});
+  Executa([this] { Ctrl.BitBtn1Click(); });
 }
 
 void JanelaPrincipal::Btn2_ConsultaprotocoloClick() {
