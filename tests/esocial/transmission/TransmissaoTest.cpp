@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -182,7 +184,19 @@ TEST(Transmissao, SendsTheBatchAndQueriesItUntilTheReceiptsArrive) {
   EXPECT_EQ(t.estados.front(), TStatusZEVeeSocial::stEnvLoteEventos);
   EXPECT_EQ(t.estados[2], TStatusZEVeeSocial::stConsultaLote);
   EXPECT_EQ(t.comp.Status(), TStatusZEVeeSocial::stIdle);
-  EXPECT_TRUE(fs::exists(t.pasta / "eSocial-sit.xml"));
+  // Each of the three queries kept its own answer, named by the protocol and the time.
+  std::vector<std::string> respostas;
+  for (const auto& f : fs::directory_iterator(t.pasta)) {
+    const std::string n = f.path().filename().string();
+    if (n.starts_with(protocolo + "-") && n.ends_with("-sit.xml") && !n.ends_with("-ped-sit.xml"))
+      respostas.push_back(testenv::readFile(f.path()));
+  }
+  ASSERT_EQ(respostas.size(), 3u);
+  EXPECT_EQ(std::count_if(respostas.begin(), respostas.end(),
+                          [](const std::string& r) {
+                            return r.find("<cdResposta>101</cdResposta>") != std::string::npos;
+                          }),
+            2);
   t.VerificaDocumentos();
 
   // SOAP 1.1 envelopes without header; only the unsigned query gets a declaration.
