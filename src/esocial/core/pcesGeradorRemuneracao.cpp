@@ -194,7 +194,7 @@ void TeSocialEvento::GerarNfs(const TNfsColecao& pNfs) {
 void TeSocialEvento::GerarEmitente(const TEmitente& pEmitente) {
   Grupo("emitente");
   Campo(tcStr, "nmEmit", 1, 70, 1, pEmitente.nmEmit);
-  Campo(tcStr, "ideOC", 1, 1, 1, tpIdeOCToStr(pEmitente.ideOC));
+  Campo(tcStr, "ideOC", 1, 1, 1, pEmitente.ideOC ? tpIdeOCToStr(*pEmitente.ideOC) : std::string());
   Campo(tcStr, "nrOc", 1, 14, 1, pEmitente.nrOc);
   Campo(tcStr, "ufOC", 2, 2, 0, pEmitente.ufOC);
   Grupo("/emitente");
