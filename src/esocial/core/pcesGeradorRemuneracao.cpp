@@ -23,7 +23,7 @@ void TeSocialEvento::GerarProcAdmJud(const std::string& GroupName, tpTpProc tpPr
                                      const TProcesso& pProc) {
   Grupo(GroupName);
   Campo(tcStr, "tpProc", 1, 1, 1, tpTpProcToStr(tpProc));
-  Campo(tcStr, "nrProc", 1, 20, 1, pProc.nrProc);
+  CampoNrProcJud("nrProc", pProc.nrProc);
   if (!platform::Trim(pProc.codSusp).empty())
     Campo(tcStr, "codSusp", 1, 14, 1, pProc.codSusp);
   Grupo("/" + GroupName);
