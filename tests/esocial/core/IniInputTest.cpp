@@ -194,3 +194,28 @@ TEST_F(IniInputTest, UnreadableNumbersRaiseInsteadOfBecomingZero) {
   EXPECT_EQ(e.Sequencial, 0);
   EXPECT_EQ(e.infoEstab.DadosEstab().aliqGilrat.Fap, 0.0);
 }
+
+// Keys nobody gave state nothing: an optional flag is left out, a required one goes out empty
+// so that the schema refuses the event instead of sending a guess.
+TEST_F(IniInputTest, EmployerFlagsNobodyGaveStateNothing) {
+  const auto sem = [](std::string texto, std::initializer_list<const char*> chaves) {
+    for (const char* chave : chaves) {
+      const std::size_t p = texto.find(std::string("\n") + chave + "=");
+      EXPECT_NE(p, std::string::npos) << chave;
+      texto.erase(p + 1, texto.find('\n', p + 1) - p);
+    }
+    return texto;
+  };
+  ASSERT_TRUE(iniciais.LoadFromIni(
+      sem(testenv::readFile(FixtureEvento("S1000-alteracao.ini")), {"indEntEd", "indEtt", "uf"})));
+  const std::string& s1000 = SaidaXml(iniciais.S1000[0].evtInfoEmpregador());
+  EXPECT_EQ(s1000.find("<indEntEd>"), std::string::npos) << s1000;
+  EXPECT_NE(s1000.find("<indEtt/>"), std::string::npos) << s1000;
+  EXPECT_NE(s1000.find("<nmEnte>Municipio de Teste</nmEnte><uf/>"), std::string::npos) << s1000;
+
+  ASSERT_TRUE(iniciais.LoadFromIni(
+      sem(testenv::readFile(FixtureEvento("S1005-inclusao.ini")), {"contEntEd"})));
+  const std::string& s1005 = SaidaXml(iniciais.S1005[0].evtTabEstab());
+  EXPECT_EQ(s1005.find("<contEntEd>"), std::string::npos) << s1005;
+  EXPECT_NE(s1005.find("<contApr>2</contApr>"), std::string::npos) << s1005;
+}
