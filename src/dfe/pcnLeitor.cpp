@@ -388,6 +388,12 @@ bool TLeitor::CarregarArquivo(std::istream& stream) {
   return true;
 }
 
+std::string TLeitor::TrocarArquivo(std::string Novo) {
+  std::swap(FArquivo, Novo);
+  ++FGeracao[0];
+  return Novo;
+}
+
 void TLeitor::Arquivo(std::string value) {
   FArquivo = std::move(value);
   ++FGeracao[0];
@@ -395,7 +401,7 @@ void TLeitor::Arquivo(std::string value) {
 
 std::string TLeitor::rExtrai(int nivel, const std::string& TagInicio, const std::string& TagFim,
                              int item) {
-  return Localizar(nivel, TagInicio, TagFim, item) ? FGrupo : std::string();
+  return Localizar(nivel, TagInicio, TagFim, item) ? Grupo() : std::string();
 }
 
 bool TLeitor::Localizar(int nivel, const std::string& TagInicio, const std::string& TagFim,
@@ -409,6 +415,7 @@ bool TLeitor::Localizar(int nivel, const std::string& TagInicio, const std::stri
     fim = inicio;
   const std::string_view pai = nivel == 1 ? std::string_view(FArquivo) : FNivel[nivel - 1];
   FGrupo.clear();
+  FGrupoNivel = 0;
 
   // The item-th group starts its search after the (item - 1)-th end tag. Walking the items in
   // order continues from the previous one, so reading every group of a long answer is one pass.
@@ -442,14 +449,14 @@ bool TLeitor::Localizar(int nivel, const std::string& TagInicio, const std::stri
 
   FNivel[nivel] = platform::TrimRight(texto.substr(0, p + len));
   ++FGeracao[nivel];
-  FGrupo = FNivel[nivel];
+  FGrupoNivel = nivel;
   return true;
 }
 
 TValorCampo TLeitor::rCampo(TpcnTipoCampo Tipo, const std::string& TAG,
                             const std::string& TAGparada) {
   const std::string tag = Trim(TAG);
-  const std::string_view grupo(FGrupo);
+  const std::string_view grupo(Grupo());
   std::size_t de = npos;
   const std::size_t inicio = findFieldStart(grupo, tag, de);
   bool presente = inicio != npos;
@@ -480,15 +487,16 @@ std::string TLeitor::rAtributo(const std::string& Atributo, const std::string& T
   const std::string tag = Trim(Tag);
   if (attr.empty())
     return {};
-  std::size_t at = FGrupo.find(attr);
+  const std::string& grupo = Grupo();
+  std::size_t at = grupo.find(attr);
   if (!tag.empty()) {
-    std::size_t t = FGrupo.find(tag);
+    std::size_t t = grupo.find(tag);
     if (t != npos && (at == npos || t > at))
-      at = FGrupo.find(attr, t);
+      at = grupo.find(attr, t);
   }
   if (at == npos)
     return {};
-  const std::string resto = Trim(std::string_view(FGrupo).substr(at + attr.size()));
+  const std::string resto = Trim(std::string_view(grupo).substr(at + attr.size()));
   const std::size_t q = resto.find_first_of("\"'");
   if (q == npos)
     return {};

@@ -29,8 +29,13 @@ public:
 
   const std::string& Arquivo() const { return FArquivo; }
   void Arquivo(std::string value);
-  const std::string& Grupo() const { return FGrupo; }
-  void Grupo(std::string value) { FGrupo = std::move(value); }
+  const std::string& Grupo() const { return FGrupoNivel > 0 ? FNivel[FGrupoNivel] : FGrupo; }
+  void Grupo(std::string value) {
+    FGrupo = std::move(value);
+    FGrupoNivel = 0;
+  }
+  // Puts Novo in place of the text and hands back the text it replaces, without copying.
+  std::string TrocarArquivo(std::string Novo);
 
   // A byte-order mark selects the encoding; otherwise UTF-8 when the bytes are well-formed,
   // else cp1252. Lines are joined with CR LF, one after the last line too.
@@ -69,7 +74,8 @@ private:
   };
 
   std::string FArquivo;
-  std::string FGrupo;
+  std::string FGrupo;  // the group when it was set, not extracted
+  int FGrupoNivel = 0; // the level whose text is the group; 0 for FGrupo
   std::array<std::string, NivelMaximo + 1> FNivel;  // level 0 is FArquivo itself
   std::array<unsigned, NivelMaximo + 1> FGeracao{}; // bumped whenever a level's text changes
   std::array<TCursor, NivelMaximo + 1> FCursor;

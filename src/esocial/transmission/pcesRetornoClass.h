@@ -258,10 +258,9 @@ std::string TextoParaLeitura(const std::string& Xml, std::string_view Intacto = 
 class TLeituraNormalizada {
 public:
   explicit TLeituraNormalizada(TLeitor& Leitor, std::string_view Intacto = {})
-      : FLeitor(Leitor), FRecebido(Leitor.Arquivo()) {
-    FLeitor.Arquivo(TextoParaLeitura(FRecebido, Intacto));
-  }
-  ~TLeituraNormalizada() { FLeitor.Arquivo(FRecebido); }
+      : FLeitor(Leitor),
+        FRecebido(Leitor.TrocarArquivo(TextoParaLeitura(Leitor.Arquivo(), Intacto))) {}
+  ~TLeituraNormalizada() { FLeitor.TrocarArquivo(std::move(FRecebido)); }
   TLeituraNormalizada(const TLeituraNormalizada&) = delete;
   TLeituraNormalizada& operator=(const TLeituraNormalizada&) = delete;
 
