@@ -3,6 +3,8 @@
 // artifacts' "exchange" folder and checked with xmllint; so is every answer the service wrote.
 
 #include "esocial/transmission/ZEVeeSocial.h"
+#include "platform/DateTime.h"
+#include "platform/FormatSettings.h"
 #include "platform/HttpClient.h"
 #include "support/ComponenteeSocial.h"
 #include "support/XmlOracles.h"
@@ -414,4 +416,28 @@ TEST(Transmissao, TheProtocolIsEscapedInTheQuery) {
   ASSERT_EQ(r.Status().Ocorrencias.Count(), 1u);
   EXPECT_NE(r.Status().Ocorrencias[0].Descricao.find(protocolo), std::string::npos);
   t.VerificaDocumentos();
+}
+
+// A query never takes the name of an answer saved before it, in this run or in an earlier one.
+TEST(Transmissao, EachQueryKeepsItsOwnAnswerFile) {
+  Transmissao t(false);
+  const std::string protocolo = "1.2.3";
+  std::vector<fs::path> antigos;
+  const platform::TDateTime agora = platform::Now();
+  for (int s = 0; s < 5; ++s) {
+    const std::string hora = platform::FormatDateTime("yyyymmddhhnnss", agora + s / 86400.0);
+    antigos.push_back(t.pasta / (protocolo + "-" + hora + "-sit.xml"));
+    testenv::writeFile(antigos.back(), "antigo");
+  }
+  ASSERT_TRUE(t.comp.Consultar(protocolo));
+  for (const fs::path& p : antigos)
+    EXPECT_EQ(testenv::readFile(p), "antigo") << p;
+  int novos = 0;
+  for (const auto& f : fs::directory_iterator(t.pasta)) {
+    const std::string n = f.path().filename().string();
+    if (n.starts_with(protocolo + "-") && n.ends_with("-sit.xml") && !n.ends_with("-ped-sit.xml") &&
+        testenv::readFile(f.path()) != "antigo")
+      ++novos;
+  }
+  EXPECT_EQ(novos, 1);
 }
