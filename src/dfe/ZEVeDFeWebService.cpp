@@ -240,6 +240,12 @@ void TDFeWebService::TransmitirUmaVez(int& HTTPResultCode, int& InternalErrorCod
                           HTTPResultCode, InternalErrorCode);
     if (InternalErrorCode != 0)
       throw EZEVeDFeException("Erro ao Transmitir");
+    // A status the transport would refuse is a failure through the hook too; a hook that
+    // reports no status (0) is taken at its answer.
+    if (HTTPResultCode != 0 && (HTTPResultCode < 200 || HTTPResultCode > 202))
+      throw EZEVeDFeException("Erro Interno: " + std::to_string(InternalErrorCode) +
+                              "\r\nErro HTTP: " + std::to_string(HTTPResultCode) +
+                              "\r\nURL: " + FPURL + "\r\n");
   } else if (FPDFeOwner.Integrador()) {
     TransmitirPeloIntegrador();
   } else {

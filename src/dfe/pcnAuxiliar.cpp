@@ -138,7 +138,8 @@ struct Entidade {
   std::string_view nome;
   char caractere;
 };
-constexpr Entidade kEntidades[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
+constexpr Entidade kEntidades[] = {
+    {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
 
 // Check digit of the national rule: weighted sum mod 11, below 2 gives 0.
 int digitoVerificador(std::string_view numero, const std::vector<int>& pesos) {

@@ -7,9 +7,16 @@
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
 #include <charconv>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 using platform::Trim;
 
@@ -48,14 +55,18 @@ platform::TDateTime timeAt(const std::string& s, std::size_t h, std::size_t n, s
   return r;
 }
 
-// The digits of the text; a minus sign in front of the number keeps it negative. A text
-// without any digit is no number, not a zero.
+// A whole number as written, an optional sign and digits only: "2O1", "20-1" or "1.5" are no
+// integer, never read as another one.
 TValorCampo integerOf(const std::string& content) {
-  std::string digits = platform::OnlyDigits(content);
+  const std::string t = Trim(content);
+  std::string_view digits(t);
+  const bool negativo = digits.starts_with('-');
+  if (negativo || digits.starts_with('+'))
+    digits.remove_prefix(1);
   std::int64_t v = 0;
-  if (!parseInteger(digits, v))
+  if (!platform::AllAsciiDigits(digits) || !parseInteger(digits, v))
     throw platform::EConvertError("'" + content + "' não é um inteiro válido");
-  return TValorCampo(std::int64_t(Trim(content).starts_with('-') ? -v : v));
+  return TValorCampo(std::int64_t(negativo ? -v : v));
 }
 
 TValorCampo convert(TpcnTipoCampo tipo, const std::string& tag, const std::string& c) {
@@ -102,7 +113,7 @@ TValorCampo convert(TpcnTipoCampo tipo, const std::string& tag, const std::strin
 
 // Position of the first end tag of `tag` in `s`, either "</tag>" or "</tag:"; `len` gets the
 // length up to and including its ">" or ":".
-std::size_t findEndTag(const std::string& s, const std::string& tag, std::size_t& len) {
+std::size_t findEndTag(std::string_view s, const std::string& tag, std::size_t& len) {
   len = tag.size() + 3;
   std::size_t p = s.find("</" + tag + ">");
   if (p == npos)
@@ -110,11 +121,47 @@ std::size_t findEndTag(const std::string& s, const std::string& tag, std::size_t
   return p;
 }
 
-std::size_t findStartTag(const std::string& s, const std::string& tag) {
-  for (const char* after : {">", " ", ":"}) {
-    std::size_t p = s.find("<" + tag + after);
-    if (p != npos)
+// Earliest start tag of `tag` in `s`: "<tag>", "<tag" followed by a blank (attributes or a line
+// break inside the tag), "<tag/" or "<tag:" (a prefixed name whose prefix is `tag`).
+std::size_t findStartTag(std::string_view s, const std::string& tag) {
+  const std::string abre = "<" + tag;
+  for (std::size_t p = s.find(abre); p != npos; p = s.find(abre, p + 1)) {
+    const std::size_t q = p + abre.size();
+    if (q < s.size() && std::string_view(">/: \t\r\n").find(s[q]) != npos)
       return p;
+  }
+  return npos;
+}
+
+// Case-insensitive search (ASCII letters) of `what` in `s` from `from`.
+std::size_t findNoCase(std::string_view s, std::string_view what, std::size_t from = 0) {
+  if (from > s.size())
+    return npos;
+  auto it = std::search(
+      s.begin() + static_cast<std::ptrdiff_t>(from), s.end(), what.begin(), what.end(),
+      [](char a, char b) { return platform::AsciiUpper(a) == platform::AsciiUpper(b); });
+  return it == s.end() ? npos : static_cast<std::size_t>(it - s.begin());
+}
+
+// A field's start tag, letter case ignored: "<tag>", or "<tag" with attributes or a line break
+// before its ">". Sets `conteudo` to where the content starts, or npos for an empty "<tag/>".
+std::size_t findFieldStart(std::string_view s, const std::string& tag, std::size_t& conteudo) {
+  const std::string abre = "<" + tag;
+  for (std::size_t p = findNoCase(s, abre); p != npos; p = findNoCase(s, abre, p + 1)) {
+    const std::size_t q = p + abre.size();
+    if (q >= s.size())
+      return npos;
+    if (s[q] == '>') {
+      conteudo = q + 1;
+      return p;
+    }
+    if (s[q] != '/' && std::string_view(" \t\r\n").find(s[q]) == npos)
+      continue;
+    const std::size_t gt = s.find('>', q);
+    if (gt == npos)
+      return npos;
+    conteudo = s[gt - 1] == '/' ? npos : gt + 1;
+    return p;
   }
   return npos;
 }
@@ -151,7 +198,175 @@ std::string textOfFile(const std::string& bytes) {
   return platform::AnsiOrUtf8ToUtf8(bytes);
 }
 
+// ------------------------------------------------------------------ the parsed document
+
+const char* Texto(const xmlChar* s) {
+  return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+void Escapar(std::string& out, std::string_view s, bool atributo) {
+  for (char c : s) {
+    switch (c) {
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '"':
+      if (atributo) {
+        out += "&quot;";
+        break;
+      }
+      [[fallthrough]];
+    default:
+      out += c;
+    }
+  }
+}
+
+// Writes the document back in the reader's shape (see TextoXmlParaLeitura) as the parser reads
+// it, without building a tree: one pass, whatever the size.
+class TEscritaParaLeitura {
+public:
+  TEscritaParaLeitura(xmlParserCtxt* Contexto, std::string& Saida, std::string_view Intacto)
+      : FContexto(Contexto), FSaida(Saida), FIntacto(Intacto) {}
+
+  static xmlSAXHandler Manipulador() {
+    xmlSAXHandler h{};
+    h.initialized = XML_SAX2_MAGIC;
+    h.startElementNs = &Inicio;
+    h.endElementNs = &Fim;
+    h.characters = &Caracteres;
+    h.cdataBlock = &Caracteres;
+    h.internalSubset = &Dtd;
+    // Comments, processing instructions and blanks outside the root have no handler: no data.
+    return h;
+  }
+
+  bool TemDtd() const { return FDtd; }
+
+private:
+  static TEscritaParaLeitura& Eu(void* ctx) { return *static_cast<TEscritaParaLeitura*>(ctx); }
+
+  static void Inicio(void* ctx, const xmlChar* local, const xmlChar* prefixo, const xmlChar*,
+                     int nNs, const xmlChar** ns, int nAtributos, int, const xmlChar** atributos) {
+    Eu(ctx).Elemento(Texto(local), Texto(prefixo), nNs, ns, nAtributos, atributos);
+  }
+
+  static void Fim(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    TEscritaParaLeitura& e = Eu(ctx);
+    e.FSaida += "</";
+    e.FSaida += e.FAbertos.back().Nome;
+    e.FSaida += '>';
+    if (e.FAbertos.back().AbreIntacto)
+      --e.FIntactos;
+    e.FAbertos.pop_back();
+  }
+
+  static void Caracteres(void* ctx, const xmlChar* ch, int len) {
+    Escapar(Eu(ctx).FSaida, std::string_view(Texto(ch), static_cast<std::size_t>(len)), false);
+  }
+
+  static void Dtd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    Eu(ctx).FDtd = true;
+    xmlStopParser(Eu(ctx).FContexto);
+  }
+
+  // A name keeps its prefix only inside an element kept as received. A prefix nobody declared
+  // comes in the local name from some parsers; it is cut like a declared one.
+  void Elemento(std::string_view local, std::string_view prefixo, int nNs, const xmlChar** ns,
+                int nAtributos, const xmlChar** atributos) {
+    const std::size_t doisPontos = local.rfind(':');
+    const std::string_view semPrefixo = doisPontos == npos ? local : local.substr(doisPontos + 1);
+    TAberto aberto;
+    if (FIntactos > 0)
+      aberto.Nome =
+          prefixo.empty() ? std::string(local) : std::string(prefixo) + ":" + std::string(local);
+    else
+      aberto.Nome = semPrefixo;
+    aberto.AbreIntacto = FIntactos == 0 && !FIntacto.empty() && semPrefixo == FIntacto;
+    FSaida += '<';
+    FSaida += aberto.Nome;
+    for (int i = 0; i < nNs; ++i) {
+      FSaida += ns[2 * i] ? " xmlns:" + std::string(Texto(ns[2 * i])) : std::string(" xmlns");
+      FSaida += "=\"";
+      Escapar(FSaida, Texto(ns[2 * i + 1]), true);
+      FSaida += '"';
+    }
+    for (int i = 0; i < nAtributos; ++i) {
+      const xmlChar** a = atributos + 5 * i; // local name, prefix, URI, value, end of value
+      FSaida += ' ';
+      if (a[1])
+        FSaida += std::string(Texto(a[1])) + ":";
+      FSaida += Texto(a[0]);
+      FSaida += "=\"";
+      Escapar(FSaida, std::string_view(Texto(a[3]), static_cast<std::size_t>(a[4] - a[3])), true);
+      FSaida += '"';
+    }
+    FSaida += '>';
+    if (aberto.AbreIntacto)
+      ++FIntactos;
+    FAbertos.push_back(std::move(aberto));
+  }
+
+  struct TAberto {
+    std::string Nome;
+    bool AbreIntacto = false;
+  };
+
+  xmlParserCtxt* FContexto;
+  std::string& FSaida;
+  std::string_view FIntacto;
+  std::vector<TAberto> FAbertos;
+  int FIntactos = 0;
+  bool FDtd = false;
+};
+
+void IniciarParser() {
+  static std::once_flag once;
+  std::call_once(once, [] { xmlInitParser(); });
+}
+
+struct LiberaContexto {
+  void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
+};
+struct LiberaDocumento {
+  void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+
 } // namespace
+
+std::string TextoXmlParaLeitura(const std::string& Xml, std::string_view Intacto) {
+  IniciarParser();
+  std::unique_ptr<xmlParserCtxt, LiberaContexto> ctxt(xmlNewParserCtxt());
+  if (!ctxt)
+    throw EZEVeDFeException("Sem memória para ler o XML");
+  std::string r;
+  r.reserve(Xml.size());
+  TEscritaParaLeitura escrita(ctxt.get(), r, Intacto);
+  *ctxt->sax = TEscritaParaLeitura::Manipulador();
+  ctxt->userData = &escrita;
+  // In memory every text is UTF-8, whatever its declaration says.
+  const char* codificacao = platform::Utf8Valid(Xml) ? "UTF-8" : nullptr;
+  // Nothing is built: the handler writes as the parser reads.
+  std::unique_ptr<xmlDoc, LiberaDocumento> doc(
+      xmlCtxtReadMemory(ctxt.get(), Xml.data(), static_cast<int>(Xml.size()), nullptr, codificacao,
+                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  if (escrita.TemDtd())
+    throw EZEVeDFeException("XML com declaração de tipo de documento (DOCTYPE) não é aceito");
+  if (!ctxt->wellFormed || Xml.empty()) {
+    const xmlError* erro = xmlCtxtGetLastError(ctxt.get());
+    std::string motivo = erro && erro->message ? platform::Trim(erro->message) : std::string();
+    if (erro && erro->line > 0)
+      motivo += " (linha " + std::to_string(erro->line) + ")";
+    throw EZEVeDFeException("XML mal formado: " + motivo);
+  }
+  return r;
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -162,75 +377,102 @@ bool TLeitor::CarregarArquivo(const std::string& CaminhoArquivo) {
   if (!bytes)
     throw std::runtime_error("Não foi possível abrir o arquivo " + CaminhoArquivo);
   // Every line is kept with CR LF, whatever break the file used.
-  FArquivo = platform::JoinLines(platform::SplitLines(textOfFile(*bytes)));
+  Arquivo(platform::JoinLines(platform::SplitLines(textOfFile(*bytes))));
   return true;
 }
 
 bool TLeitor::CarregarArquivo(std::istream& stream) {
   std::ostringstream ss;
   ss << stream.rdbuf();
-  FArquivo = ss.str();
+  Arquivo(ss.str());
   return true;
+}
+
+std::string TLeitor::TrocarArquivo(std::string Novo) {
+  std::swap(FArquivo, Novo);
+  ++FGeracao[0];
+  return Novo;
+}
+
+void TLeitor::Arquivo(std::string value) {
+  FArquivo = std::move(value);
+  ++FGeracao[0];
 }
 
 std::string TLeitor::rExtrai(int nivel, const std::string& TagInicio, const std::string& TagFim,
                              int item) {
+  return Localizar(nivel, TagInicio, TagFim, item) ? Grupo() : std::string();
+}
+
+bool TLeitor::Localizar(int nivel, const std::string& TagInicio, const std::string& TagFim,
+                        int item) {
   if (nivel < 1 || nivel > NivelMaximo)
     throw EZEVeDFeException("Nível de leitura inválido: " + std::to_string(nivel) +
                             " (deve estar entre 1 e " + std::to_string(NivelMaximo) + ")");
-  FNivel[0] = FArquivo;
   const std::string inicio = Trim(TagInicio);
   std::string fim = Trim(TagFim);
   if (fim.empty())
     fim = inicio;
-  std::string texto = FNivel[nivel - 1];
+  const std::string_view pai = nivel == 1 ? std::string_view(FArquivo) : FNivel[nivel - 1];
   FGrupo.clear();
+  FGrupoNivel = 0;
 
-  for (int i = 1; i < item; ++i) {
-    std::size_t p = texto.find("</" + fim + ">");
-    texto = p == npos ? std::string() : texto.substr(p + fim.size() + 3);
+  // The item-th group starts its search after the (item - 1)-th end tag. Walking the items in
+  // order continues from the previous one, so reading every group of a long answer is one pass.
+  TCursor& c = FCursor[nivel];
+  if (c.Geracao != FGeracao[nivel - 1] || c.Fim != fim || c.Pulados >= item) {
+    c = TCursor{FGeracao[nivel - 1], fim, 0, 0};
   }
+  const std::string fecha = "</" + fim + ">";
+  while (c.Pulados < item - 1 && c.Posicao != npos) {
+    const std::size_t p = pai.find(fecha, c.Posicao);
+    c.Posicao = p == npos ? npos : p + fecha.size();
+    ++c.Pulados;
+  }
+  if (c.Posicao == npos)
+    return false;
+  std::string_view texto = pai.substr(c.Posicao);
 
   std::size_t len = 0;
   std::size_t p = findEndTag(texto, fim, len);
   if (p == npos)
-    return {}; // an element without its end tag is no group
-  texto.resize(p + len);
+    return false; // an element without its end tag is no group
+  texto = texto.substr(0, p + len);
 
-  std::size_t ini = findStartTag(texto, inicio);
+  const std::size_t ini = findStartTag(texto, inicio);
   if (ini == npos)
-    return {};
-  texto.erase(0, ini);
+    return false;
+  texto.remove_prefix(ini);
   p = findEndTag(texto, fim, len);
   if (p == npos)
-    return {};
-  texto = platform::TrimRight(texto.substr(0, p + len));
+    return false;
 
-  FNivel[nivel] = texto;
-  FGrupo = texto;
-  return texto;
+  FNivel[nivel] = platform::TrimRight(texto.substr(0, p + len));
+  ++FGeracao[nivel];
+  FGrupoNivel = nivel;
+  return true;
 }
 
 TValorCampo TLeitor::rCampo(TpcnTipoCampo Tipo, const std::string& TAG,
                             const std::string& TAGparada) {
-  const std::string tag = platform::AsciiUpper(Trim(TAG));
-  const std::string grupo = platform::AsciiUpper(FGrupo);
-  const std::string abre = "<" + tag + ">";
-  std::size_t inicio = grupo.find(abre);
+  const std::string tag = Trim(TAG);
+  const std::string_view grupo(Grupo());
+  std::size_t de = npos;
+  const std::size_t inicio = findFieldStart(grupo, tag, de);
   bool presente = inicio != npos;
-  const std::string parada = platform::AsciiUpper(Trim(TAGparada));
+  const std::string parada = Trim(TAGparada);
   if (presente && !parada.empty()) {
-    std::size_t stop = grupo.find("<" + parada + ">");
+    std::size_t ignorado = 0;
+    const std::size_t stop = findFieldStart(grupo, parada, ignorado);
     presente = stop == npos || stop >= inicio;
   }
   std::string conteudo;
-  if (presente) {
-    const std::size_t de = inicio + abre.size();
-    const std::size_t ate = grupo.find("</" + tag + ">", de);
+  if (presente && de != npos) {
+    const std::size_t ate = findNoCase(grupo, "</" + tag + ">", de);
     if (ate != npos)
-      conteudo = Trim(std::string_view(FGrupo).substr(de, ate - de));
+      conteudo = Trim(grupo.substr(de, ate - de));
   }
-  return convert(Tipo, tag, conteudo);
+  return convert(Tipo, platform::AsciiUpper(tag), conteudo);
 }
 
 std::string TLeitor::rCampoCNPJCPF(const std::string& TAGparada) {
@@ -245,15 +487,16 @@ std::string TLeitor::rAtributo(const std::string& Atributo, const std::string& T
   const std::string tag = Trim(Tag);
   if (attr.empty())
     return {};
-  std::size_t at = FGrupo.find(attr);
+  const std::string& grupo = Grupo();
+  std::size_t at = grupo.find(attr);
   if (!tag.empty()) {
-    std::size_t t = FGrupo.find(tag);
+    std::size_t t = grupo.find(tag);
     if (t != npos && (at == npos || t > at))
-      at = FGrupo.find(attr, t);
+      at = grupo.find(attr, t);
   }
   if (at == npos)
     return {};
-  const std::string resto = Trim(std::string_view(FGrupo).substr(at + attr.size()));
+  const std::string resto = Trim(std::string_view(grupo).substr(at + attr.size()));
   const std::size_t q = resto.find_first_of("\"'");
   if (q == npos)
     return {};

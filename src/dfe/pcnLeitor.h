@@ -13,6 +13,14 @@
 #include <string>
 #include <string_view>
 
+// The document parsed (no network, no DTD, no entity expansion) and written back in the one
+// shape the reader searches: comments and processing instructions dropped, CDATA and character
+// references as plain escaped text (each entity decoded once), element names without their
+// prefix, each start tag on one line, an empty element with its end tag. Inside every element
+// named `Intacto` names keep their prefixes, as received. Raises
+// EZEVeDFeException naming the fault when the text is no well-formed XML or carries a DTD.
+std::string TextoXmlParaLeitura(const std::string& Xml, std::string_view Intacto = {});
+
 class TLeitor {
 public:
   static constexpr int NivelMaximo = 10;
@@ -20,9 +28,14 @@ public:
   TLeitor();
 
   const std::string& Arquivo() const { return FArquivo; }
-  void Arquivo(std::string value) { FArquivo = std::move(value); }
-  const std::string& Grupo() const { return FGrupo; }
-  void Grupo(std::string value) { FGrupo = std::move(value); }
+  void Arquivo(std::string value);
+  const std::string& Grupo() const { return FGrupoNivel > 0 ? FNivel[FGrupoNivel] : FGrupo; }
+  void Grupo(std::string value) {
+    FGrupo = std::move(value);
+    FGrupoNivel = 0;
+  }
+  // Puts Novo in place of the text and hands back the text it replaces, without copying.
+  std::string TrocarArquivo(std::string Novo);
 
   // A byte-order mark selects the encoding; otherwise UTF-8 when the bytes are well-formed,
   // else cp1252. Lines are joined with CR LF, one after the last line too.
@@ -35,6 +48,9 @@ public:
   // `Grupo`; empty when the group, or its end tag, is missing. `nivel` runs from 1 to 10.
   std::string rExtrai(int nivel, const std::string& TagInicio, const std::string& TagFim = "",
                       int item = 1);
+  // rExtrai without handing back a copy of the group: true when it was found.
+  bool Localizar(int nivel, const std::string& TagInicio, const std::string& TagFim = "",
+                 int item = 1);
 
   // Typed value of the first field `TAG` of `Grupo` (tag case ignored); a field that occurs
   // only after the tag `TAGparada` counts as absent. An empty field of a type other than text
@@ -49,7 +65,18 @@ public:
   static std::size_t PosLast(std::string_view SubStr, std::string_view S);
 
 private:
+  // Where the search for the next item of a level's group continues in its parent's text.
+  struct TCursor {
+    unsigned Geracao = 0; // of the parent's text it was taken in
+    std::string Fim;
+    int Pulados = 0;         // end tags passed
+    std::size_t Posicao = 0; // just after the last of them; npos when there was none
+  };
+
   std::string FArquivo;
-  std::string FGrupo;
-  std::array<std::string, NivelMaximo + 1> FNivel;
+  std::string FGrupo;  // the group when it was set, not extracted
+  int FGrupoNivel = 0; // the level whose text is the group; 0 for FGrupo
+  std::array<std::string, NivelMaximo + 1> FNivel;  // level 0 is FArquivo itself
+  std::array<unsigned, NivelMaximo + 1> FGeracao{}; // bumped whenever a level's text changes
+  std::array<TCursor, NivelMaximo + 1> FCursor;
 };

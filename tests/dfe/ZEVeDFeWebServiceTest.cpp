@@ -228,6 +228,38 @@ TEST(TDFeWebService, FailureTakenByTheLogHandlerReturnsFalse) {
   EXPECT_EQ(c.ws.encerrados, 1);
 }
 
+// The hook's HTTP status counts as the transport's: an error page is a failure, whatever the
+// hook put in the answer.
+TEST(TDFeWebService, HookStatusOutsideTheAcceptedOnesIsAFailure) {
+  for (int status : {500, 404, 302, 203}) {
+    SCOPED_TRACE(status);
+    Cenario c;
+    c.dfe.OnTransmit = [&](const std::string&, const std::string&, const std::string&,
+                           const std::string&, std::string& resp, int& http, int&) {
+      resp = "<soap:Fault>erro</soap:Fault>";
+      http = status;
+    };
+    std::vector<std::pair<int, int>> codigos;
+    c.dfe.OnTransmitError = [&](int http, int interno, const std::string&, const std::string&,
+                                const std::string&, bool&,
+                                bool&) { codigos.emplace_back(http, interno); };
+    EXPECT_EQ(Mensagem([&] { c.ws.Executar(); }),
+              "\r\nErro Interno: 0\r\nErro HTTP: " + std::to_string(status) +
+                  "\r\nURL: https://127.0.0.1:1/ws\r\n");
+    EXPECT_EQ(codigos, (std::vector<std::pair<int, int>>{{status, 0}}));
+    EXPECT_TRUE(c.ws.respostasVistas.empty()) << "the error page is not read as an answer";
+  }
+  for (int status : {200, 202, 0}) {
+    Cenario c;
+    c.dfe.OnTransmit = [&](const std::string&, const std::string&, const std::string&,
+                           const std::string&, std::string& resp, int& http, int&) {
+      resp = "<ok/>";
+      http = status;
+    };
+    EXPECT_TRUE(c.ws.Executar()) << status;
+  }
+}
+
 namespace {
 
 // A certificate that expired at noon on 31 January 2020.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 
 using platform::EncodeDate;
@@ -92,8 +93,12 @@ TEST(TLeitor, FieldSearchIgnoresTagCaseAndKeepsContentCase) {
   EXPECT_EQ(Int(grupo("<r><cdResposta>201</cdResposta></r>").rCampo(tcInt, "cdResposta")), 201);
   EXPECT_EQ(Int(grupo("<r><cdresposta>201</cdresposta></r>").rCampo(tcInt, "cdResposta")), 201);
   EXPECT_EQ(grupo("<r><desc> Ação Ok </desc></r>").rCampo(tcStr, "DESC").ComoTexto(), "Ação Ok");
-  // A start tag with attributes is not a field start.
-  EXPECT_EQ(Int(grupo("<r><n a=\"1\">5</n></r>").rCampo(tcInt, "n")), 0);
+  // A start tag with attributes, or broken over lines, still opens the field.
+  EXPECT_EQ(Int(grupo("<r><n a=\"1\">5</n></r>").rCampo(tcInt, "n")), 5);
+  EXPECT_EQ(Int(grupo("<r><n\r\n>6</n></r>").rCampo(tcInt, "n")), 6);
+  EXPECT_EQ(Int(grupo("<r><nn>1</nn><n\ta='x'>7</n></r>").rCampo(tcInt, "n")), 7);
+  EXPECT_EQ(D(grupo("<r><n a=\"1\"/><n>8</n></r>").rCampo(tcStr, "n")),
+            D(TValorCampo(std::string())));
 }
 
 TEST(TLeitor, FieldAfterTheStopTagCountsAsAbsent) {
@@ -113,7 +118,7 @@ TEST(TLeitor, ConvertsByFieldType) {
       {tcStr, "A &amp; B", TValorCampo(std::string("A & B"))},
       {tcEsp, "A &amp; B", TValorCampo(std::string("A &amp; B"))},
       {tcStr, "", TValorCampo(std::string(""))},
-      {tcInt, "1.234", TValorCampo(std::int64_t(1234))},
+      {tcInt, " +1234 ", TValorCampo(std::int64_t(1234))},
       {tcInt, "-15", TValorCampo(std::int64_t(-15))},
       {tcInt, "", TValorCampo(std::int64_t(0))},
       {tcDat, "2018-07-01", TValorCampo::DataHora(EncodeDate(2018, 7, 1))},
@@ -140,6 +145,11 @@ TEST(TLeitor, MalformedDatesAndUnreadableTypesRaise) {
   EXPECT_THROW(grupo("<v>25:00:00</v>").rCampo(tcHor, "v"), platform::EConvertError);
   // A number that is not there is no zero.
   EXPECT_THROW(grupo("<v>abc</v>").rCampo(tcInt, "v"), platform::EConvertError);
+  // Only a whole number is an integer: no digit is taken out of other text.
+  for (const char* valor : {"2O1", "20-1", "12abc", "1.5", "1.234", "- 3", "--3", "+", "1 2"})
+    EXPECT_THROW(grupo(std::string("<v>") + valor + "</v>").rCampo(tcInt, "v"),
+                 platform::EConvertError)
+        << valor;
   for (const char* valor : {"n/a", "1.234,56", "1e999", "nan", "inf"})
     EXPECT_THROW(grupo(std::string("<v>") + valor + "</v>").rCampo(tcDe2, "v"),
                  platform::EConvertError)
@@ -200,4 +210,52 @@ TEST(TLeitor, LoadsFileLinesWithCrLfAndConvertsAnsi) {
   std::istringstream in("<x>\n</x>");
   l.CarregarArquivo(in);
   EXPECT_EQ(l.Arquivo(), "<x>\n</x>");
+}
+
+TEST(TextoXmlParaLeitura, KeepsOnlyDataInTheReadersShape) {
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- <cdResposta>201</cdResposta> -->"
+      "<ns2:r xmlns:ns2=\"urn:x\"><?pi <cdResposta>1</cdResposta>?><!-- <c>9</c> -->"
+      "<ns2:c\n   a = 'x&apos;y'\n>301</ns2:c><d><![CDATA[<e>&amp;</e>]]></d>"
+      "<f>&apos;&quot;&#65;&amp;lt;</f><vazio/><tot><ns2:x/></tot></ns2:r>";
+  EXPECT_EQ(TextoXmlParaLeitura(xml, "tot"),
+            "<r xmlns:ns2=\"urn:x\"><c a=\"x'y\">301</c><d>&lt;e&gt;&amp;amp;&lt;/e&gt;</d>"
+            "<f>'\"A&amp;lt;</f><vazio></vazio><tot><ns2:x></ns2:x></tot></r>");
+
+  TLeitor l;
+  l.Arquivo(TextoXmlParaLeitura(xml));
+  EXPECT_EQ(l.rExtrai(1, "r").empty(), false);
+  EXPECT_EQ(Int(l.rCampo(tcInt, "c")), 301) << "a tag in a comment or instruction is no field";
+  EXPECT_EQ(l.rCampo(tcStr, "d").ComoTexto(), "<e>&amp;</e>") << "CDATA is text, decoded once";
+  EXPECT_EQ(l.rCampo(tcStr, "f").ComoTexto(), "'\"A&lt;") << "every entity decoded once";
+}
+
+TEST(TextoXmlParaLeitura, RefusesWhatIsNoWellFormedDocument) {
+  for (const char* xml : {"<a><b></a>", "<a>1</a><b>2</b>", "", "<a>&naodeclarada;</a>",
+                          "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",
+                          "<!DOCTYPE a SYSTEM \"http://127.0.0.1:9/a.dtd\"><a/>"})
+    EXPECT_THROW(TextoXmlParaLeitura(xml), EZEVeDFeException) << xml;
+}
+
+// Reading every group of a long text in order is one pass over it.
+TEST(TLeitor, ReadsTheItemsOfALongTextInOnePass) {
+  std::string xml = "<lote>";
+  const int n = 200000;
+  for (int i = 1; i <= n; ++i)
+    xml += "<evento Id=\"" + std::to_string(i) + "\"><n>" + std::to_string(i) + "</n></evento>";
+  xml += "</lote>";
+  TLeitor l;
+  l.Arquivo(xml);
+  const auto inicio = std::chrono::steady_clock::now();
+  ASSERT_FALSE(l.rExtrai(1, "lote").empty());
+  std::int64_t soma = 0;
+  int k = 1;
+  for (; !l.rExtrai(2, "evento", "", k).empty(); ++k)
+    soma += Int(l.rCampo(tcInt, "n"));
+  const auto segundos =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  EXPECT_EQ(k - 1, n);
+  EXPECT_EQ(soma, std::int64_t(n) * (n + 1) / 2);
+  // Copying the rest of the text per item took minutes here; one pass takes well under a second.
+  EXPECT_LT(segundos, 20.0);
 }

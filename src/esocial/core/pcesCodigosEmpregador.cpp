@@ -45,7 +45,7 @@ PCN_CODIGOS(TpIndOptRegEletron, {iorNaooptou, "0"}, {iorOptoupeloregistro, "1"})
 PCN_CODIGOS(tpIndAcordoIsencaoMulta, {iaiSemacordo, "0"}, {iaiComacordo, "1"});
 
 PCN_CODIGOS(tpIdeSubteto, {isExecutivo, "1"}, {isLegislativo, "2"}, {isJudiciario, "3"},
-            {isTodosPoderes, "4"});
+            {isTodosPoderes, "9"});
 
 PCN_CODIGOS(tpIndSitPF, {isPFSitNormal, "0"}, {isPFEncerrEspolio, "1"},
             {isPFSaidaPaisCaraterPermanente, "2"});

@@ -68,11 +68,11 @@ PCN_CODIGOS(tpNivelEstagio, {nvFundamental, "1"}, {nvMedio, "2"}, {nvEnsinoProfi
 PCN_CODIGOS(tpCnh, {cnA, "A"}, {cnB, "B"}, {cnC, "C"}, {cnD, "D"}, {cnE, "E"}, {cnAB, "AB"},
             {cnAC, "AC"}, {cnAD, "AD"}, {cnAE, "AE"});
 
-PCN_CODIGOS(tpClassTrabEstrang, {ctVistoPermanente, "01"}, {ctVistoTemporario, "02"},
-            {ctAsilado, "03"}, {ctRefugiado, "04"}, {ctSolicitanteRefugio, "05"},
-            {ctResidentePaisFrontBrasil, "06"}, {ctDefFisicoMais51Anos, "07"},
-            {ctComResidenciaProvAnistiadoSituacaoIrregular, "08"},
-            {ctPermanenciaBrasilRazaoFilhosOuConjugeBras, "09"},
+PCN_CODIGOS(tpClassTrabEstrang, {ctVistoPermanente, "1"}, {ctVistoTemporario, "2"},
+            {ctAsilado, "3"}, {ctRefugiado, "4"}, {ctSolicitanteRefugio, "5"},
+            {ctResidentePaisFrontBrasil, "6"}, {ctDefFisicoMais51Anos, "7"},
+            {ctComResidenciaProvAnistiadoSituacaoIrregular, "8"},
+            {ctPermanenciaBrasilRazaoFilhosOuConjugeBras, "9"},
             {ctBeneficiadoAcordoPaisesMercosul, "10"},
             {ctDependenteAgenteDiplomaticoOuConsular, "11"}, {ctBeneficiadoTratadoAmizade, "12"},
             {OrdinalSemNome<tpClassTrabEstrang>(12), "99"});

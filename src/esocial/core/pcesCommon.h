@@ -203,7 +203,7 @@ class TCNH {
 public:
   std::string nrRegCnh;
   TDateTime DtExped = 0;
-  tpuf ufCnh{};
+  std::optional<tpuf> ufCnh; // empty: not given, and the schema refuses it
   TDateTime DtValid = 0;
   TDateTime dtPriHab = 0;
   tpCnh categoriaCnh{};
@@ -228,7 +228,7 @@ public:
   std::string Bairro;
   std::string Cep;
   int CodMunic = 0;
-  tpuf UF{};
+  std::optional<tpuf> UF; // empty: not given, and the schema refuses it
 };
 
 class TExterior {
@@ -416,7 +416,7 @@ public:
   std::string Bairro;
   std::string Cep;
   int CodMunic = 0;
-  tpuf Uf{};
+  std::optional<tpuf> Uf; // empty: not given, and the schema refuses it
 };
 
 class TLocalTrabalho {
@@ -535,7 +535,7 @@ public:
   tpTpRegTrab TpRegTrab{};
   tpTpRegPrev TpRegPrev{};
   std::string NrRecInfPrelim;
-  tpSimNao cadIni{};
+  std::optional<tpSimNao> cadIni; // empty: not given, and the schema refuses it
   TInfoRegimeTrab InfoRegimeTrab;
   TInfoContrato InfoContrato;
   TSucessaoVinc SucessaoVinc;
@@ -751,7 +751,7 @@ using TNfsColecao = TColecao<TNfsItem>;
 class TEmitente {
 public:
   std::string nmEmit;
-  tpIdeOC ideOC{};
+  std::optional<tpIdeOC> ideOC; // empty: not given, and the schema refuses it
   std::string nrOc;
   std::string ufOC; // state code as text
 };

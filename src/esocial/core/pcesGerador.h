@@ -193,7 +193,7 @@ protected:
   void GerarDetPlano(const TDetPlanoCollection& pDetPlano);
   void GerarPensaoAlim(const TPensaoAlimCollection& pPensaoAlim, const std::string& GroupName);
   void GerarProcJudTrab(const TProcJudTrabCollection& pProcJudTrab, bool GeraTpTrib = true);
-  // Judicial process numbers are sized by the layout being written.
+  // Process numbers, judicial or administrative, are sized by the layout being written.
   void CampoNrProcJud(const std::string& tag, const std::string& valor);
   void GerarInfoMV(const TInfoMV& pInfoMV);
   void GerarRemunOutrEmpr(const TRemunOutrEmprCollection& pRemunOutrEmpr);

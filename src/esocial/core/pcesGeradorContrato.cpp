@@ -15,7 +15,8 @@ void TeSocialEvento::GerarVinculo(const TVinculo& pVinculo, TEventoVinculo Event
   Campo(tcStr, "tpRegPrev", 1, 1, 1, tpTpRegPrevToStr(pVinculo.TpRegPrev));
   if (admissao) {
     Campo(tcStr, "nrRecInfPrelim", 0, 40, 0, pVinculo.NrRecInfPrelim);
-    Campo(tcStr, "cadIni", 1, 1, 1, tpSimNaoToStr(pVinculo.cadIni));
+    Campo(tcStr, "cadIni", 1, 1, 1,
+          pVinculo.cadIni ? tpSimNaoToStr(*pVinculo.cadIni) : std::string());
     GerarInfoRegimeTrab(pVinculo.InfoRegimeTrab);
     GerarInfoContrato(pVinculo.InfoContrato, Evento, pVinculo.InfoRegimeTrab);
     GerarSucessaoVinc(pVinculo.SucessaoVinc);
@@ -206,7 +207,7 @@ void TeSocialEvento::GerarEnderecoLocal(const TBrasil& pEndereco, const std::str
   Campo(tcStr, "bairro", 0, 60, 0, pEndereco.Bairro);
   Campo(tcStr, "cep", 1, 8, 1, pEndereco.Cep);
   Campo(tcStr, "codMunic", 7, 7, 1, std::to_string(pEndereco.CodMunic));
-  Campo(tcStr, "uf", 2, 2, 1, tpufToStr(pEndereco.UF));
+  Campo(tcStr, "uf", 2, 2, 1, pEndereco.UF ? tpufToStr(*pEndereco.UF) : std::string());
   Grupo("/" + GroupName);
 }
 

@@ -130,7 +130,7 @@ void TeSocialEvento::GerarIdeRespInf(const TIdeRespInf& pIdeRespInf) {
 
 void TeSocialEvento::GerarProcesso(const std::string& GroupName, const TProcesso& pProcesso) {
   Grupo(GroupName);
-  Campo(tcStr, "nrProc", 1, 21, 1, pProcesso.nrProc);
+  CampoNrProcJud("nrProc", pProcesso.nrProc);
   if (!platform::Trim(pProcesso.codSusp).empty())
     Campo(tcStr, "codSusp", 1, 14, 1, pProcesso.codSusp);
   Grupo("/" + GroupName);

@@ -23,7 +23,7 @@ void TeSocialEvento::GerarProcAdmJud(const std::string& GroupName, tpTpProc tpPr
                                      const TProcesso& pProc) {
   Grupo(GroupName);
   Campo(tcStr, "tpProc", 1, 1, 1, tpTpProcToStr(tpProc));
-  Campo(tcStr, "nrProc", 1, 20, 1, pProc.nrProc);
+  CampoNrProcJud("nrProc", pProc.nrProc);
   if (!platform::Trim(pProc.codSusp).empty())
     Campo(tcStr, "codSusp", 1, 14, 1, pProc.codSusp);
   Grupo("/" + GroupName);
@@ -194,7 +194,7 @@ void TeSocialEvento::GerarNfs(const TNfsColecao& pNfs) {
 void TeSocialEvento::GerarEmitente(const TEmitente& pEmitente) {
   Grupo("emitente");
   Campo(tcStr, "nmEmit", 1, 70, 1, pEmitente.nmEmit);
-  Campo(tcStr, "ideOC", 1, 1, 1, tpIdeOCToStr(pEmitente.ideOC));
+  Campo(tcStr, "ideOC", 1, 1, 1, pEmitente.ideOC ? tpIdeOCToStr(*pEmitente.ideOC) : std::string());
   Campo(tcStr, "nrOc", 1, 14, 1, pEmitente.nrOc);
   Campo(tcStr, "ufOC", 2, 2, 0, pEmitente.ufOC);
   Grupo("/emitente");

@@ -133,7 +133,7 @@ void TeSocialEvento::GerarCNH(const TCNH& pCNH) {
   Grupo("CNH");
   Campo(tcStr, "nrRegCnh", 1, 12, 1, pCNH.nrRegCnh);
   Campo(tcDat, "dtExped", 10, 10, 0, pCNH.DtExped);
-  Campo(tcStr, "ufCnh", 2, 2, 1, tpufToStr(pCNH.ufCnh));
+  Campo(tcStr, "ufCnh", 2, 2, 1, pCNH.ufCnh ? tpufToStr(*pCNH.ufCnh) : std::string());
   Campo(tcDat, "dtValid", 10, 10, 1, pCNH.DtValid);
   Campo(tcDat, "dtPriHab", 10, 10, 0, pCNH.dtPriHab);
   Campo(tcStr, "categoriaCnh", 1, 2, 1, tpCnhToStr(pCNH.categoriaCnh));
@@ -171,7 +171,7 @@ void TeSocialEvento::GerarBrasil(const TBrasil& pBrasil, const std::string& Grou
   Campo(tcStr, "bairro", 1, 60, 0, pBrasil.Bairro);
   Campo(tcStr, "cep", 1, 8, 1, pBrasil.Cep);
   Campo(tcStr, "codMunic", 7, 7, 1, std::to_string(pBrasil.CodMunic));
-  Campo(tcStr, "uf", 2, 2, 1, tpufToStr(pBrasil.UF));
+  Campo(tcStr, "uf", 2, 2, 1, pBrasil.UF ? tpufToStr(*pBrasil.UF) : std::string());
   Grupo("/" + GroupName);
 }
 

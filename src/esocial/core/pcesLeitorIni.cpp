@@ -128,6 +128,23 @@ platform::TDateTime TLeitorIniEvento::Data(const std::string& Secao,
   return d;
 }
 
+std::vector<std::string> TLeitorIniEvento::FormasDoNumero(const std::string& Texto) {
+  if (!platform::AllAsciiDigits(Texto))
+    return {};
+  const std::size_t p = Texto.find_first_not_of('0');
+  const std::string semZeros = p == std::string::npos ? "0" : Texto.substr(p);
+  std::vector<std::string> r{semZeros};
+  if (semZeros.size() == 1)
+    r.push_back("0" + semZeros);
+  return r;
+}
+
+std::invalid_argument TLeitorIniEvento::CodigoInvalido(const std::string& Valor,
+                                                       const std::string& Secao,
+                                                       const std::string& Chave) {
+  return ValorInvalido(Valor, "um código válido", Secao, Chave);
+}
+
 std::string TLeitorIniEvento::Numero(int n, int Largura) {
   std::string s = std::to_string(n);
   if (static_cast<int>(s.size()) < Largura)

@@ -6,9 +6,12 @@
 
 #include "esocial/core/pcesCommon.h"
 #include "platform/IniFile.h"
+#include "platform/Utf8.h"
 
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 class TLeitorIniEvento {
 public:
@@ -24,21 +27,33 @@ public:
   // "0", empty or missing: no date. Otherwise dd/mm/yyyy, optionally followed by hh:nn[:ss].
   // Inteiro, Decimal and Data raise std::invalid_argument for a value they cannot read.
   platform::TDateTime Data(const std::string& Secao, const std::string& Chave) const;
-  // A code of the field's table; an unknown code gives the type's first value.
+  // A code of the field's table; a missing or empty key gives Padrao (read as the key would
+  // be), an empty Padrao the type's first value. A number written with other leading zeros is
+  // its code ("07" and "7" alike); any other text outside the table raises
+  // std::invalid_argument naming the section, the key and the value.
   template <class Conv>
   auto Codigo(const std::string& Secao, const std::string& Chave, const std::string& Padrao,
               Conv Conversor) const {
+    const std::string texto = platform::Trim(Texto(Secao, Chave, Padrao));
     bool ok = false;
-    return Conversor(ok, Texto(Secao, Chave, Padrao));
+    auto v = Conversor(ok, texto);
+    if (ok || texto.empty())
+      return v;
+    for (const std::string& outro : FormasDoNumero(texto)) {
+      v = Conversor(ok, outro);
+      if (ok)
+        return v;
+    }
+    throw CodigoInvalido(texto, Secao, Chave);
   }
   // A code only when its key holds one: no key leaves the field unstated, never a default.
+  // A code outside the table raises as Codigo does.
   template <class Conv>
   auto CodigoSeDado(const std::string& Secao, const std::string& Chave, Conv Conversor) const
       -> std::optional<decltype(Conversor(std::declval<bool&>(), std::string{}))> {
     if (!Presente(Secao, Chave))
       return std::nullopt;
-    bool ok = false;
-    return Conversor(ok, Texto(Secao, Chave));
+    return Codigo(Secao, Chave, "", Conversor);
   }
   // An optional group is read only when its presence key holds something.
   bool Presente(const std::string& Secao, const std::string& Chave) const {
@@ -66,6 +81,11 @@ public:
   static std::string Numero(int n, int Largura);
 
 private:
+  // The same number with no leading zero and with two digits ("007" gives "7" and "07").
+  static std::vector<std::string> FormasDoNumero(const std::string& Texto);
+  static std::invalid_argument CodigoInvalido(const std::string& Valor, const std::string& Secao,
+                                              const std::string& Chave);
+
   platform::TMemIniFile FIni;
 };
 

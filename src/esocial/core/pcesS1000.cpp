@@ -26,8 +26,8 @@ void TevtInfoEmpregador::GerarDados() {
   Campo(tcStr, "indDesFolha", 1, 1, 1, TpIndDesFolhaToStr(c.IndDesFolha));
   Campo(tcStr, "indOptRegEletron", 1, 1, 1, TpIndOptRegEletronToStr(c.IndOptRegEletron));
   if (cnpj)
-    Campo(tcStr, "indEntEd", 1, 1, 0, tpSimNaoToStr(c.IndEntEd));
-  Campo(tcStr, "indEtt", 1, 1, 1, tpSimNaoToStr(c.IndEtt));
+    Campo(tcStr, "indEntEd", 1, 1, 0, c.IndEntEd ? tpSimNaoToStr(*c.IndEntEd) : std::string());
+  Campo(tcStr, "indEtt", 1, 1, 1, c.IndEtt ? tpSimNaoToStr(*c.IndEtt) : std::string());
   Campo(tcStr, "nrRegEtt", 0, 30, 0, c.nrRegEtt);
 
   if (c.dadosIsencaoInst())
@@ -87,7 +87,7 @@ void TevtInfoEmpregador::GerarInfoEFR(const TInfoEFR& efr) {
 void TevtInfoEmpregador::GerarInfoEnte(const TInfoEnte& ente) {
   Grupo("infoEnte");
   Campo(tcStr, "nmEnte", 1, 100, 1, ente.nmEnte);
-  Campo(tcStr, "uf", 2, 2, 1, tpufToStr(ente.uf));
+  Campo(tcStr, "uf", 2, 2, 1, ente.uf ? tpufToStr(*ente.uf) : std::string());
   Campo(tcInt, "codMunic", 7, 7, 0, ente.codMunic);
   Campo(tcStr, "indRPPS", 1, 1, 1, tpSimNaoToStr(ente.indRPPS));
   Campo(tcInt, "subteto", 1, 1, 1, tpIdeSubtetoToStr(ente.subteto));
@@ -164,7 +164,7 @@ void LerContato(const TLeitorIniEvento& ini, TContato& c) {
 void LerInfoEnte(const TLeitorIniEvento& ini, TInfoEnte& e) {
   const std::string s = "infoEnte";
   e.nmEnte = ini.Texto(s, "nmEnte");
-  e.uf = ini.Codigo(s, "uf", "SP", StrTotpuf);
+  e.uf = ini.CodigoSeDado(s, "uf", StrTotpuf);
   e.codMunic = ini.Inteiro(s, "codMunic");
   e.indRPPS = ini.Codigo(s, "indRPPS", "S", StrTotpSimNao);
   e.subteto = ini.Codigo(s, "subteto", "1", StrTotpIdeSubteto);
@@ -213,8 +213,8 @@ void LerInfoCadastro(const TLeitorIniEvento& ini, TInfoCadastro& c) {
   c.IndConstr = ini.Codigo(s, "indConstr", "0", StrToTpIndConstr);
   c.IndDesFolha = ini.Codigo(s, "indDesFolha", "0", StrToTpIndDesFolha);
   c.IndOptRegEletron = ini.Codigo(s, "indOptRegEletron", "0", StrToTpIndOptRegEletron);
-  c.IndEntEd = ini.Codigo(s, "indEntEd", "S", StrTotpSimNao);
-  c.IndEtt = ini.Codigo(s, "indEtt", "S", StrTotpSimNao);
+  c.IndEntEd = ini.CodigoSeDado(s, "indEntEd", StrTotpSimNao);
+  c.IndEtt = ini.CodigoSeDado(s, "indEtt", StrTotpSimNao);
   c.nrRegEtt = ini.Texto(s, "nrRegEtt");
 
   LerDadosIsencao(ini, c);

@@ -25,7 +25,7 @@ public:
 class TInfoEnte {
 public:
   std::string nmEnte;
-  tpuf uf{};
+  std::optional<tpuf> uf; // empty: not given, and the schema refuses it
   int codMunic = 0;
   tpSimNao indRPPS{};
   tpIdeSubteto subteto{};
@@ -79,8 +79,8 @@ public:
   TpIndConstr IndConstr{};
   TpIndDesFolha IndDesFolha{};
   TpIndOptRegEletron IndOptRegEletron{};
-  tpSimNao IndEntEd{};
-  tpSimNao IndEtt{};
+  std::optional<tpSimNao> IndEntEd; // empty: not given, left out
+  std::optional<tpSimNao> IndEtt;   // empty: not given, and the schema refuses it
   std::string nrRegEtt;
   TContato Contato;
   TInfoOP InfoOp;

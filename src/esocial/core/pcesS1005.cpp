@@ -55,7 +55,8 @@ void TEvtTabEstab::GerarInfoApr(const TInfoApr& apr) {
   Campo(tcStr, "contApr", 1, 1, 1, tpContAprToStr(apr.contApr));
   Campo(tcStr, "nrProcJud", 1, 20, 0, apr.nrProcJud);
   if (apr.contApr != tpContApr::caDispensado)
-    Campo(tcStr, "contEntEd", 1, 1, 0, tpSimNaoToStr(apr.contEntEd));
+    Campo(tcStr, "contEntEd", 1, 1, 0,
+          apr.contEntEd ? tpSimNaoToStr(*apr.contEntEd) : std::string());
   GerarInfoEntEduc(apr.infoEntEduc);
   Grupo("/infoApr");
 }
@@ -105,7 +106,7 @@ void LerInfoTrab(const TLeitorIniEvento& ini, TInfoTrab& trab) {
   TInfoApr& apr = trab.infoApr;
   apr.contApr = ini.Codigo(s, "contApr", "0", StrTotpContApr);
   apr.nrProcJud = ini.Texto(s, "nrProcJud");
-  apr.contEntEd = ini.Codigo(s, "contEntEd", "S", StrTotpSimNao);
+  apr.contEntEd = ini.CodigoSeDado(s, "contEntEd", StrTotpSimNao);
   ini.Lista("infoEntEduc", 2, "nrInsc", [&apr](const std::string&, const std::string& nr) {
     apr.infoEntEduc.Add().nrInsc = nr;
   });

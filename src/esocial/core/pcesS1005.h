@@ -32,7 +32,7 @@ class TInfoApr {
 public:
   tpContApr contApr{};
   std::string nrProcJud;
-  tpSimNao contEntEd{};
+  std::optional<tpSimNao> contEntEd; // empty: not given, left out
   TInfoEntEducCollection infoEntEduc;
 };
 

@@ -10,7 +10,7 @@ void TEvtTabProcesso::GerarIdentificacao() {
   const TIdeProcesso& ide = InfoProcesso.ideProcesso;
   Grupo("ideProcesso");
   Campo(tcStr, "tpProc", 1, 1, 1, tpTpProcToStr(ide.tpProc));
-  Campo(tcStr, "nrProc", 1, 21, 1, ide.nrProc);
+  CampoNrProcJud("nrProc", ide.nrProc);
   GerarValidade(ide.iniValid, ide.fimValid);
   Grupo("/ideProcesso");
 }

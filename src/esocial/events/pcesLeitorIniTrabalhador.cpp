@@ -30,7 +30,7 @@ void LerDocumentos(const TLeitorIniEvento& ini, TDocumentos& doc) {
     TCNH& cnh = doc.CNH;
     cnh.nrRegCnh = ini.Texto("CNH", "nrRegCnh");
     cnh.DtExped = ini.Data("CNH", "dtExped");
-    cnh.ufCnh = ini.Codigo("CNH", "ufCnh", "SP", StrTotpuf);
+    cnh.ufCnh = ini.CodigoSeDado("CNH", "ufCnh", StrTotpuf);
     cnh.DtValid = ini.Data("CNH", "dtValid");
     cnh.dtPriHab = ini.Data("CNH", "dtPriHab");
     cnh.categoriaCnh = ini.Codigo("CNH", "categoriaCnh", "A", StrTotpCnh);
@@ -166,7 +166,7 @@ void LerLocalTrabalho(const TLeitorIniEvento& ini, TLocalTrabalho& local) {
     dom.Bairro = ini.Texto(d, "bairro");
     dom.Cep = ini.Texto(d, "cep");
     dom.CodMunic = ini.Inteiro(d, "CodMunic");
-    dom.Uf = ini.Codigo(d, "uf", "SP", StrTotpuf);
+    dom.Uf = ini.CodigoSeDado(d, "uf", StrTotpuf);
   }
 }
 
@@ -242,12 +242,12 @@ void LerEnderecoBrasil(const TLeitorIniEvento& Ini, const std::string& Secao,
   Endereco.Bairro = Ini.Texto(Secao, "bairro");
   Endereco.Cep = Ini.Texto(Secao, "cep");
   Endereco.CodMunic = Ini.Inteiro(Secao, "codMunic");
-  Endereco.UF = Ini.Codigo(Secao, "uf", "SP", StrTotpuf);
+  Endereco.UF = Ini.CodigoSeDado(Secao, "uf", StrTotpuf);
 }
 
 void LerEmitente(const TLeitorIniEvento& Ini, const std::string& Secao, TEmitente& Emitente) {
   Emitente.nmEmit = Ini.Texto(Secao, "nmEmit");
-  Emitente.ideOC = Ini.Codigo(Secao, "ideOC", "1", StrTotpIdeOC);
+  Emitente.ideOC = Ini.CodigoSeDado(Secao, "ideOC", StrTotpIdeOC);
   Emitente.nrOc = Ini.Texto(Secao, "nrOc");
   Emitente.ufOC = Ini.Texto(Secao, "ufOC");
 }

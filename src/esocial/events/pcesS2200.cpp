@@ -102,7 +102,7 @@ void LerVinculo(const TLeitorIniEvento& ini, TVinculo& v) {
   v.TpRegTrab = ini.Codigo(s, "tpRegTrab", "1", StrTotpTpRegTrab);
   v.TpRegPrev = ini.Codigo(s, "tpRegPrev", "1", StrTotpTpRegPrev);
   v.NrRecInfPrelim = ini.Texto(s, "nrRecInfPrelim");
-  v.cadIni = ini.Codigo(s, "cadIni", "S", StrTotpSimNao);
+  v.cadIni = ini.CodigoSeDado(s, "cadIni", StrTotpSimNao);
   LerInfoCeletista(ini, v.InfoRegimeTrab.InfoCeletista);
   LerInfoEstatutario(ini, v.InfoRegimeTrab.InfoEstatutario);
   LerInfoContrato(ini, v.InfoContrato, {"tpJornada", true});

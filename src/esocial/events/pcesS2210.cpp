@@ -35,12 +35,13 @@ void TEvtCAT::GerarCAT(const TCat& cat) {
   Campo(tcStr, "tpAcid", 1, 6, 1, cat.TpAcid);
   Campo(tcStr, "hrAcid", 4, 4, 1, cat.hrAcid);
   Campo(tcStr, "hrsTrabAntesAcid", 4, 4, 1, cat.hrsTrabAntesAcid);
-  Campo(tcStr, "tpCat", 1, 1, 1, tpTpCatToStr(cat.tpCat));
+  Campo(tcStr, "tpCat", 1, 1, 1, cat.tpCat ? tpTpCatToStr(*cat.tpCat) : std::string());
   Campo(tcStr, "indCatObito", 1, 1, 1, SimNaoDado(cat.indCatObito));
   Campo(tcDat, "dtObito", 10, 10, 0, cat.dtOBito);
   Campo(tcStr, "indComunPolicia", 1, 1, 1, SimNaoDado(cat.indComunPolicia));
   Campo(tcStr, "codSitGeradora", 1, 9, 0, CodigoOpcional(cat.codSitGeradora));
-  Campo(tcStr, "iniciatCAT", 1, 1, 1, tpIniciatCATToStr(cat.iniciatCAT));
+  Campo(tcStr, "iniciatCAT", 1, 1, 1,
+        cat.iniciatCAT ? tpIniciatCATToStr(*cat.iniciatCAT) : std::string());
   Campo(tcStr, "observacao", 1, 255, 0, cat.observacao);
   GerarLocalAcidente(cat.LocalAcidente);
   GerarParteAtingida(cat.ParteAtingida);
@@ -54,7 +55,7 @@ void TEvtCAT::GerarCAT(const TCat& cat) {
 
 void TEvtCAT::GerarLocalAcidente(const TLocalAcidente& local) {
   Grupo("localAcidente");
-  Campo(tcStr, "tpLocal", 1, 1, 1, tpTpLocalToStr(local.tpLocal));
+  Campo(tcStr, "tpLocal", 1, 1, 1, local.tpLocal ? tpTpLocalToStr(*local.tpLocal) : std::string());
   Campo(tcStr, "dscLocal", 1, 80, 0, local.dscLocal);
   Campo(tcStr, "dscLograd", 1, 80, 0, local.dscLograd);
   Campo(tcStr, "nrLograd", 1, 10, 0, local.nrLograd);
@@ -118,17 +119,17 @@ void LerCat(const TLeitorIniEvento& ini, TCat& cat) {
   cat.TpAcid = ini.Texto(s, "tpAcid");
   cat.hrAcid = ini.Texto(s, "hrAcid");
   cat.hrsTrabAntesAcid = ini.Texto(s, "hrsTrabAntesAcid");
-  cat.tpCat = ini.Codigo(s, "tpCat", "1", StrTotpTpCat);
+  cat.tpCat = ini.CodigoSeDado(s, "tpCat", StrTotpTpCat);
   cat.indCatObito = ini.CodigoSeDado(s, "indCatObito", StrTotpSimNao);
   cat.dtOBito = ini.Data(s, "dtObito");
   cat.indComunPolicia = ini.CodigoSeDado(s, "indComunPolicia", StrTotpSimNao);
   cat.codSitGeradora = ini.Inteiro(s, "codSitGeradora");
-  cat.iniciatCAT = ini.Codigo(s, "iniciatCAT", "1", StrTotpIniciatCAT);
+  cat.iniciatCAT = ini.CodigoSeDado(s, "iniciatCAT", StrTotpIniciatCAT);
   cat.observacao = ini.Texto(s, "observacao");
 
   const std::string l = "localAcidente";
   TLocalAcidente& local = cat.LocalAcidente;
-  local.tpLocal = ini.Codigo(l, "tpLocal", "1", StrTotpTpLocal);
+  local.tpLocal = ini.CodigoSeDado(l, "tpLocal", StrTotpTpLocal);
   local.dscLocal = ini.Texto(l, "dscLocal");
   local.dscLograd = ini.Texto(l, "dscLograd");
   local.nrLograd = ini.Texto(l, "nrLograd");

@@ -16,7 +16,7 @@ public:
 
 class TLocalAcidente {
 public:
-  tpTpLocal tpLocal{};
+  std::optional<tpTpLocal> tpLocal; // empty: not given, and the schema refuses it
   std::string dscLocal;
   std::string dscLograd;
   std::string nrLograd;
@@ -68,12 +68,12 @@ public:
   std::string TpAcid;
   std::string hrAcid;
   std::string hrsTrabAntesAcid;
-  tpTpCat tpCat{};
+  std::optional<tpTpCat> tpCat; // empty: not given, and the schema refuses it
   std::optional<tpSimNao> indCatObito;
   TDateTime dtOBito = 0;
   std::optional<tpSimNao> indComunPolicia;
   int codSitGeradora = 0;
-  tpIniciatCAT iniciatCAT{};
+  std::optional<tpIniciatCAT> iniciatCAT; // empty: not given, and the schema refuses it
   std::string observacao;
   TLocalAcidente LocalAcidente;
   TParteAtingidaColecao ParteAtingida;

@@ -14,7 +14,7 @@ void TevtMonit::GerarConteudo() {
 void TevtMonit::GerarAso(const TAso& aso) {
   Grupo("aso");
   Campo(tcDat, "dtAso", 10, 10, 1, aso.DtAso);
-  Campo(tcStr, "tpAso", 1, 1, 1, tpTpAsoToStr(aso.tpAso));
+  Campo(tcStr, "tpAso", 1, 1, 1, aso.tpAso ? tpTpAsoToStr(*aso.tpAso) : std::string());
   Campo(tcStr, "resAso", 1, 1, 1, aso.ResAso ? tpResAsoToStr(*aso.ResAso) : std::string());
   GerarExame(aso.Exame);
   GerarIdeServSaude(aso.IdeServSaude);
@@ -98,7 +98,7 @@ bool TevtMonit::LerArqIni(const std::string& AIniString) {
                           Owner().TipoEmpregador());
   LerIdeVinculo(ini, IdeVinculo);
   Aso.DtAso = ini.Data("aso", "dtAso");
-  Aso.tpAso = ini.Codigo("aso", "tpAso", "0", StrTotpTpAso);
+  Aso.tpAso = ini.CodigoSeDado("aso", "tpAso", StrTotpTpAso);
   Aso.ResAso = ini.CodigoSeDado("aso", "resAso", StrTotpResAso);
   ini.Lista("exame", 2, "dtExm",
             [&](const std::string& s, const std::string&) { LerExame(ini, s, Aso.Exame.Add()); });

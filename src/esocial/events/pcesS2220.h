@@ -51,7 +51,7 @@ public:
 class TAso {
 public:
   TDateTime DtAso = 0;
-  tpTpAso tpAso{};
+  std::optional<tpTpAso> tpAso; // empty: not given, and the schema refuses it
   std::optional<tpResAso> ResAso;
   TExameColecao Exame;
   TIdeServSaude IdeServSaude;

@@ -15,11 +15,12 @@ void TEvtReintegr::GerarInfoReintegr(const TInfoReintegr& info) {
   // The court case backs a court reinstatement only; the law backs an amnesty only.
   if (info.tpReint == tpTpReint::trReintegracaoDecisaoJudicial)
     Campo(tcStr, "nrProcJud", 1, 20, 0, info.nrProcJud);
-  if (info.tpReint == tpTpReint::trReintegracaoAnistiaLegal)
-    Campo(tcStr, "nrLeiAnistia", 1, 13, 0, tpNrLeiAnistiaToStr(info.nrLeiAnistia));
+  if (info.tpReint == tpTpReint::trReintegracaoAnistiaLegal && info.nrLeiAnistia)
+    Campo(tcStr, "nrLeiAnistia", 1, 13, 0, tpNrLeiAnistiaToStr(*info.nrLeiAnistia));
   Campo(tcDat, "dtEfetRetorno", 10, 10, 1, info.dtEfetRetorno);
   Campo(tcDat, "dtEfeito", 10, 10, 1, info.dtEfeito);
-  Campo(tcStr, "indPagtoJuizo", 1, 1, 1, tpSimNaoToStr(info.indPagtoJuizo));
+  Campo(tcStr, "indPagtoJuizo", 1, 1, 1,
+        info.indPagtoJuizo ? tpSimNaoToStr(*info.indPagtoJuizo) : std::string());
   Grupo("/infoReintegr");
 }
 
@@ -34,10 +35,17 @@ bool TEvtReintegr::LerArqIni(const std::string& AIniString) {
   const std::string s = "infoReintegr";
   InfoReintegr.tpReint = ini.Codigo(s, "tpReint", "1", StrTotpTpReint);
   InfoReintegr.nrProcJud = ini.Texto(s, "nrProcJud");
-  InfoReintegr.nrLeiAnistia = ini.Codigo(s, "nrLeiAnistia", "LEI6683_1979", StrTotpNrLeiAnistia);
+  // The law is also written as its number with "_" before the year ("LEI6683_1979"), a form the
+  // schema refuses: it is read as the code it names.
+  InfoReintegr.nrLeiAnistia =
+      ini.CodigoSeDado(s, "nrLeiAnistia", [](bool& ok, std::string_view texto) {
+        std::string codigo(texto);
+        std::erase(codigo, '_');
+        return StrTotpNrLeiAnistia(ok, codigo);
+      });
   InfoReintegr.dtEfetRetorno = ini.Data(s, "dtEfetRetorno");
   InfoReintegr.dtEfeito = ini.Data(s, "dtEfeito");
-  InfoReintegr.indPagtoJuizo = ini.Codigo(s, "indPagtoJuizo", "S", StrTotpSimNao);
+  InfoReintegr.indPagtoJuizo = ini.CodigoSeDado(s, "indPagtoJuizo", StrTotpSimNao);
   GerarXML();
   return true;
 }

@@ -5,14 +5,16 @@
 
 #include "esocial/core/pcesEventoColecao.h"
 
+#include <optional>
+
 class TInfoReintegr {
 public:
   tpTpReint tpReint{};
   std::string nrProcJud;
-  tpNrLeiAnistia nrLeiAnistia{};
+  std::optional<tpNrLeiAnistia> nrLeiAnistia; // empty: not given
   TDateTime dtEfetRetorno = 0;
   TDateTime dtEfeito = 0;
-  tpSimNao indPagtoJuizo{};
+  std::optional<tpSimNao> indPagtoJuizo; // empty: not given, and the schema refuses it
 };
 
 class TEvtReintegr : public TeSocialEvento {

@@ -44,10 +44,12 @@ void TEvtDeslig::GerarInfoDeslig(const TInfoDeslig& info) {
   Grupo("infoDeslig");
   Campo(tcStr, "mtvDeslig", 1, 2, 1, info.mtvDeslig);
   Campo(tcDat, "dtDeslig", 10, 10, 1, info.dtDeslig);
-  Campo(tcStr, "indPagtoAPI", 1, 1, 1, tpSimNaoToStr(info.indPagtoAPI));
+  Campo(tcStr, "indPagtoAPI", 1, 1, 1,
+        info.indPagtoAPI ? tpSimNaoToStr(*info.indPagtoAPI) : std::string());
   if (info.indPagtoAPI == tpSimNao::tpSim)
     Campo(tcDat, "dtProjFimAPI", 10, 10, 0, info.dtProjFimAPI);
-  Campo(tcStr, "pensAlim", 1, 1, 1, std::to_string(static_cast<int>(info.pensAlim)));
+  Campo(tcStr, "pensAlim", 1, 1, 1,
+        info.pensAlim ? std::to_string(static_cast<int>(*info.pensAlim)) : std::string());
   Campo(tcDe2, "percAliment", 1, 5, 0, info.percAliment);
   Campo(tcDe2, "vrAlim", 1, 14, 0, info.vrAlim);
   // A death needs its certificate; a labour-court decision its case.
@@ -55,7 +57,8 @@ void TEvtDeslig::GerarInfoDeslig(const TInfoDeslig& info) {
     Campo(tcStr, "nrCertObito", 1, 32, 0, info.nrCertObito);
   if (info.mtvDeslig == "17")
     Campo(tcStr, "nrProcTrab", 1, 20, 0, info.nrProcTrab);
-  Campo(tcStr, "indCumprParc", 1, 1, 1, tpCumprParcialAvisoToStr(info.indCumprParc));
+  Campo(tcStr, "indCumprParc", 1, 1, 1,
+        info.indCumprParc ? tpCumprParcialAvisoToStr(*info.indCumprParc) : std::string());
   if (Versao02()) {
     if (info.QtdDiasInterm > 0)
       Campo(tcInt, "qtdDiasInterm", 1, 2, 0, info.QtdDiasInterm);
@@ -242,14 +245,14 @@ void LerInfoDeslig(const TLeitorIniEvento& ini, TInfoDeslig& info) {
   const std::string s = "infoDeslig";
   info.mtvDeslig = ini.Texto(s, "mtvDeslig");
   info.dtDeslig = ini.Data(s, "dtDeslig");
-  info.indPagtoAPI = ini.Codigo(s, "indPagtoAPI", "S", StrTotpSimNao);
+  info.indPagtoAPI = ini.CodigoSeDado(s, "indPagtoAPI", StrTotpSimNao);
   info.dtProjFimAPI = ini.Data(s, "dtProjFimAPI");
-  info.pensAlim = ini.Codigo(s, "pensAlim", "0", StrTotpPensaoAlim);
+  info.pensAlim = ini.CodigoSeDado(s, "pensAlim", StrTotpPensaoAlim);
   info.percAliment = ini.Decimal(s, "percAliment");
   info.vrAlim = ini.Decimal(s, "vrAlim");
   info.nrCertObito = ini.Texto(s, "nrCertObito");
   info.nrProcTrab = ini.Texto(s, "nrProcTrab");
-  info.indCumprParc = ini.Codigo(s, "indCumprParc", "0", StrTotpCumprParcialAviso);
+  info.indCumprParc = ini.CodigoSeDado(s, "indCumprParc", StrTotpCumprParcialAviso);
   // One observation serves both layouts: the single field of 02_04_01 and the list of 02_04_02.
   info.Observacao = ini.Texto(s, "observacao");
   if (!info.Observacao.empty())

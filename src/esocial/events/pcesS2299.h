@@ -6,6 +6,8 @@
 
 #include "esocial/events/pcesVerbasResc.h"
 
+#include <optional>
+
 namespace pcesS2299 {
 
 class TInfoPerApur {
@@ -80,16 +82,16 @@ class TInfoDeslig {
 public:
   std::string mtvDeslig;
   TDateTime dtDeslig = 0;
-  tpSimNao indPagtoAPI{};
+  std::optional<tpSimNao> indPagtoAPI; // empty: not given, and the schema refuses it
   TDateTime dtProjFimAPI = 0;
   double percAliment = 0;
   double vrAlim = 0;
-  tpPensaoAlim pensAlim{};
+  std::optional<tpPensaoAlim> pensAlim; // empty: not given, and the schema refuses it
   std::string nrCertObito;
   std::string nrProcTrab;
-  tpCumprParcialAviso indCumprParc{};
-  std::string Observacao;             // 02_04_01
-  TObservacoesCollection observacoes; // 02_04_02
+  std::optional<tpCumprParcialAviso> indCumprParc; // empty: not given, and the schema refuses it
+  std::string Observacao;                          // 02_04_01
+  TObservacoesCollection observacoes;              // 02_04_02
   TSucessaoVinc SucessaoVinc;
   TQuarentena Quarentena;
   TConsigFGTSCollection consigFGTS;

@@ -16,7 +16,7 @@ void TEvtTSVInicio::GerarConteudo() {
 
 void TEvtTSVInicio::GerarInfoTSVInicio(const TinfoTSVInicio& info) {
   Grupo("infoTSVInicio");
-  Campo(tcStr, "cadIni", 1, 1, 1, tpSimNaoToStr(info.cadIni));
+  Campo(tcStr, "cadIni", 1, 1, 1, info.cadIni ? tpSimNaoToStr(*info.cadIni) : std::string());
   Campo(tcStr, "codCateg", 0, 3, 1, std::to_string(info.codCateg));
   Campo(tcDat, "dtInicio", 10, 10, 1, info.dtInicio);
   GerarNatAtividade(info.codCateg, info.natAtividade);
@@ -142,7 +142,7 @@ bool TEvtTSVInicio::LerArqIni(const std::string& AIniString) {
 
   TinfoTSVInicio& info = infoTSVInicio;
   const std::string s = "infoTSVInicio";
-  info.cadIni = ini.Codigo(s, "cadIni", "S", StrTotpSimNao);
+  info.cadIni = ini.CodigoSeDado(s, "cadIni", StrTotpSimNao);
   info.codCateg = ini.Inteiro(s, "codCateg");
   info.dtInicio = ini.Data(s, "dtInicio");
   info.natAtividade = ini.Codigo(s, "natAtividade", "1", StrTotpNatAtividade);

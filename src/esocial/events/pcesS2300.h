@@ -43,7 +43,7 @@ public:
 
 class TinfoTSVInicio {
 public:
-  tpSimNao cadIni{};
+  std::optional<tpSimNao> cadIni; // empty: not given, and the schema refuses it
   int codCateg = 0;
   TDateTime dtInicio = 0;
   tpNatAtividade natAtividade{};

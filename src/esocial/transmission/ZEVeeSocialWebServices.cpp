@@ -2,10 +2,12 @@
 
 #include "dfe/pcnAuxiliar.h"
 #include "esocial/transmission/ZEVeeSocial.h"
+#include "platform/AppPath.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
 #include <cctype>
+#include <filesystem>
 
 namespace {
 
@@ -215,6 +217,26 @@ void TConsultaLote::DefinirDadosMsg() {
                "<consultaLoteEventos><protocoloEnvio>" +
                EscaparXML(Protocolo) + "</protocoloEnvio></consultaLoteEventos></eSocial>";
   Notificar(FPDadosMsg, TeSocialEventos::eseEnvioConsulta);
+  FPrefixoArquivo = PrefixoLivre();
+}
+
+// The protocol and the time, with "-2", "-3"... when a file of that name is in the save folder
+// already (two queries of a protocol in the same second).
+std::string TConsultaLote::PrefixoLivre() const {
+  const std::string base = NomeDeArquivoRecebido(Protocolo) + "-" +
+                           platform::FormatDateTime("yyyymmddhhnnss", platform::Now());
+  const std::string pasta =
+      platform::IncludeTrailingPathDelimiter(FPConfiguracoes.Arquivos().PathSalvar());
+  std::string prefixo = base;
+  for (int n = 2;; ++n) {
+    bool livre = true;
+    for (const std::string& arquivo : {FPArqEnv, FPArqResp})
+      for (const char* fim : {".xml", "-soap.xml"})
+        livre = livre && !std::filesystem::exists(pasta + prefixo + "-" + arquivo + fim);
+    if (livre)
+      return prefixo;
+    prefixo = base + "-" + std::to_string(n);
+  }
 }
 
 bool TConsultaLote::TratarResposta() {

@@ -97,10 +97,16 @@ protected:
   void MontarEnvelopeSoap() override { MontarEnvelope("ConsultarLoteEventos"); }
   bool TratarResposta() override;
   std::string MontarMsgLog() override;
+  // Each query's files carry its protocol and time ("1.2.3-20180705101112-sit.xml"): a later
+  // query never takes an earlier one's name.
+  std::string MontarPrefixoArquivo() override { return FPrefixoArquivo; }
 
 private:
   void SalvarTotalizadores();
 
+  std::string PrefixoLivre() const;
+
+  std::string FPrefixoArquivo;
   std::unique_ptr<TRetConsultaLote> FRetConsultaLote = std::make_unique<TRetConsultaLote>();
 };
 

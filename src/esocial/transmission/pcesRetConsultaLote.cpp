@@ -20,76 +20,81 @@ std::string ConteudoDoTot(const std::string& Grupo) {
 
 bool TRetConsultaLote::LerXml() {
   FMsgErroLeitura.clear();
-  // A totalizer is handed over as received; it strips its own prefixes when it reads.
-  const retorno::TLeituraNormalizada normalizado(FLeitor, "tot");
-  FLeitor.Grupo(FLeitor.Arquivo());
-  if (FLeitor.rExtrai(1, "retornoProcessamentoLoteEventos").empty())
-    return false;
   try {
+    // A totalizer is handed over as received; it strips its own prefixes when it reads.
+    const retorno::TLeituraNormalizada normalizado(FLeitor, "tot");
+    if (!FLeitor.Localizar(1, "retornoProcessamentoLoteEventos"))
+      return false;
     LerCabecalho();
+    if (FLeitor.Localizar(2, "retornoEventos"))
+      for (int k = 1; FLeitor.Localizar(3, "evento", "", k); ++k)
+        LerEvento(k);
   } catch (const std::exception& e) {
     RegistrarErro(e.what());
   }
-  if (!FLeitor.rExtrai(2, "retornoEventos").empty())
-    for (int k = 1; !FLeitor.rExtrai(3, "evento", "", k).empty(); ++k)
-      LerEvento(k);
   return FMsgErroLeitura.empty();
 }
 
 void TRetConsultaLote::LerCabecalho() {
-  if (!FLeitor.rExtrai(2, "ideEmpregador").empty())
-    retorno::LerInscricao(FLeitor, FIdeEmpregador);
-  if (!FLeitor.rExtrai(2, "ideTransmissor").empty())
-    retorno::LerInscricao(FLeitor, FIdeTransmissor);
-  retorno::LerStatus(FLeitor, 2, FStatus);
-  retorno::LerDadosRecepcaoLote(FLeitor, 2, FDadosRecLote);
-  if (!FLeitor.rExtrai(2, "dadosProcessamentoLote").empty())
-    FDadosProcLote.versaoAplicProcLote =
-        retorno::Texto(FLeitor, "versaoAplicativoProcessamentoLote");
+  std::string erros;
+  TLeituraRetorno L(FLeitor, erros);
+  if (L.Grupo(2, "ideEmpregador"))
+    L.Inscricao(FIdeEmpregador);
+  if (L.Grupo(2, "ideTransmissor"))
+    L.Inscricao(FIdeTransmissor);
+  retorno::LerStatus(L, 2, FStatus);
+  retorno::LerDadosRecepcaoLote(L, 2, FDadosRecLote);
+  if (L.Grupo(2, "dadosProcessamentoLote"))
+    L.Texto("versaoAplicativoProcessamentoLote", FDadosProcLote.versaoAplicProcLote);
+  if (!erros.empty())
+    RegistrarErro(erros);
 }
 
 // Level 3 holds the k-th event when this is called; everything below it is read from there.
 void TRetConsultaLote::LerEvento(int k) {
   TRetEventosCollectionItem& item = FRetEventos.Add();
   const std::string grupo = FLeitor.Grupo();
+  TLeituraRetorno L(FLeitor, item.ErroLeitura);
+  item.Id = retorno::AtributoXml(grupo, "Id", true);
+  const std::string dupl = retorno::AtributoXml(grupo, "evtDupl", true);
+  if (!dupl.empty() && !TValorCampo(dupl).ComoBooleano(item.evtDupl))
+    L.Erro("evtDupl", "'" + dupl + "' não é um valor booleano válido");
   try {
-    item.Id = retorno::AtributoXml(grupo, "Id", true);
-    const std::string dupl = retorno::AtributoXml(grupo, "evtDupl", true);
-    if (!dupl.empty() && !TValorCampo(dupl).ComoBooleano(item.evtDupl))
-      throw platform::EConvertError("'" + dupl + "' não é um valor booleano válido (evtDupl)");
-    LerRetornoEvento(item);
+    LerRetornoEvento(L, item);
     LerTotalizadores(item);
   } catch (const std::exception& e) {
-    item.ErroLeitura = e.what();
-    RegistrarErro("Evento " + std::to_string(k) + (item.Id.empty() ? "" : " (" + item.Id + ")") +
-                  ": " + e.what());
+    L.Erro("evento", e.what());
   }
+  if (!item.ErroLeitura.empty())
+    RegistrarErro("Evento " + std::to_string(k) + (item.Id.empty() ? "" : " (" + item.Id + ")") +
+                  ": " + item.ErroLeitura);
 }
 
-void TRetConsultaLote::LerRetornoEvento(TRetEventosCollectionItem& item) {
-  TLeitor& l = FLeitor;
-  if (l.rExtrai(4, "eSocial").empty() || l.rExtrai(5, "retornoEvento").empty())
+// Every field of the event is read: a bad one is reported and the others, the receipt above
+// all, are kept.
+void TRetConsultaLote::LerRetornoEvento(TLeituraRetorno& L, TRetEventosCollectionItem& item) {
+  if (!L.Grupo(4, "eSocial") || !L.Grupo(5, "retornoEvento"))
     return;
-  if (!l.rExtrai(6, "ideEmpregador").empty())
-    retorno::LerInscricao(l, item.IdeEmpregador);
-  if (!l.rExtrai(6, "recepcao").empty()) {
-    item.Recepcao.tpAmb = retorno::Codigo(l, "tpAmb", StrToTpTpAmb);
-    item.Recepcao.dhRecepcao = retorno::DataHora(l, "dhRecepcao");
-    item.Recepcao.versaoAplicRecepcao = retorno::Texto(l, "versaoAppRecepcao");
-    item.Recepcao.Protocolo = retorno::Texto(l, "protocoloEnvioLote");
+  if (L.Grupo(6, "ideEmpregador"))
+    L.Inscricao(item.IdeEmpregador);
+  if (L.Grupo(6, "recepcao")) {
+    L.Codigo("tpAmb", item.Recepcao.tpAmb, StrToTpTpAmb);
+    L.DataHora("dhRecepcao", item.Recepcao.dhRecepcao);
+    L.Texto("versaoAppRecepcao", item.Recepcao.versaoAplicRecepcao);
+    L.Texto("protocoloEnvioLote", item.Recepcao.Protocolo);
   }
-  if (!l.rExtrai(6, "processamento").empty()) {
+  if (L.Grupo(6, "processamento")) {
     TProcessamento& p = item.Processamento;
-    p.cdResposta = retorno::Inteiro(l, "cdResposta");
-    p.descResposta = retorno::Texto(l, "descResposta");
-    p.versaoAplicProcLote = retorno::Texto(l, "versaoAppProcessamento");
-    p.dhProcessamento = retorno::DataHora(l, "dhProcessamento");
-    retorno::LerOcorrencias(l, 7, p.Ocorrencias);
+    L.Inteiro("cdResposta", p.cdResposta);
+    L.Texto("descResposta", p.descResposta);
+    L.Texto("versaoAppProcessamento", p.versaoAplicProcLote);
+    L.DataHora("dhProcessamento", p.dhProcessamento);
+    retorno::LerOcorrencias(L, 7, p.Ocorrencias);
   }
-  if (!l.rExtrai(6, "recibo").empty()) {
-    item.Recibo.nrRecibo = retorno::Texto(l, "nrRecibo");
-    item.Recibo.Hash = retorno::Texto(l, "hash");
-    retorno::LerContrato(l, 7, item.Recibo.Contrato);
+  if (L.Grupo(6, "recibo")) {
+    L.Texto("nrRecibo", item.Recibo.nrRecibo);
+    L.Texto("hash", item.Recibo.Hash);
+    retorno::LerContrato(L, 7, item.Recibo.Contrato);
   }
 }
 
@@ -110,7 +115,6 @@ void TRetConsultaLote::LerTotalizadores(TRetEventosCollectionItem& item) {
       t.Evento->SetXml(t.XML);
     } catch (const std::exception& e) {
       item.ErroLeitura += (item.ErroLeitura.empty() ? "" : "\r\n") + std::string(e.what());
-      RegistrarErro("Evento " + item.Id + ": " + e.what());
     }
   }
 }

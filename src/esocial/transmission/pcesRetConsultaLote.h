@@ -54,7 +54,7 @@ public:
 private:
   void LerCabecalho();
   void LerEvento(int k);
-  void LerRetornoEvento(TRetEventosCollectionItem& Item);
+  void LerRetornoEvento(TLeituraRetorno& L, TRetEventosCollectionItem& Item);
   void LerTotalizadores(TRetEventosCollectionItem& Item);
   void RegistrarErro(const std::string& Msg);
 

@@ -4,19 +4,22 @@
 
 bool TRetEnvioLote::LerXml() {
   TLeitor& l = FLeitor;
-  const retorno::TLeituraNormalizada normalizado(l);
-  l.Grupo(l.Arquivo());
-  if (l.rExtrai(1, "retornoEnvioLoteEventos").empty())
-    return false;
+  std::string erros;
   try {
-    if (!l.rExtrai(2, "ideEmpregador").empty())
-      retorno::LerInscricao(l, FIdeEmpregador);
-    if (!l.rExtrai(2, "ideTransmissor").empty())
-      retorno::LerInscricao(l, FIdeTransmissor);
-    retorno::LerStatus(l, 2, FStatus);
-    retorno::LerDadosRecepcaoLote(l, 2, FDadosRecLote);
-    return true;
-  } catch (const std::exception&) {
-    return false;
+    const retorno::TLeituraNormalizada normalizado(l);
+    l.Grupo(l.Arquivo());
+    if (l.rExtrai(1, "retornoEnvioLoteEventos").empty())
+      return false;
+    TLeituraRetorno L(l, erros);
+    if (L.Grupo(2, "ideEmpregador"))
+      L.Inscricao(FIdeEmpregador);
+    if (L.Grupo(2, "ideTransmissor"))
+      L.Inscricao(FIdeTransmissor);
+    retorno::LerStatus(L, 2, FStatus);
+    retorno::LerDadosRecepcaoLote(L, 2, FDadosRecLote);
+  } catch (const std::exception& e) {
+    erros += e.what();
   }
+  FMsgErroLeitura = erros;
+  return erros.empty();
 }

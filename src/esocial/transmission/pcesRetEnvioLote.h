@@ -13,8 +13,9 @@ public:
   TDadosRecepcaoLote& DadosRecLote() { return FDadosRecLote; }
 
   // Reads Leitor().Arquivo(). False when the answer has no "retornoEnvioLoteEventos" or a
-  // value in it cannot be read; what was read before stays.
+  // value in it cannot be read (the others are still read, what failed in MsgErroLeitura).
   bool LerXml();
+  const std::string& MsgErroLeitura() const { return FMsgErroLeitura; }
 
 private:
   TLeitor FLeitor;
@@ -22,4 +23,5 @@ private:
   TIdeTransmissor FIdeTransmissor;
   TStatus FStatus;
   TDadosRecepcaoLote FDadosRecLote;
+  std::string FMsgErroLeitura;
 };

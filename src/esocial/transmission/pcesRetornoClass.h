@@ -8,6 +8,8 @@
 #include "esocial/core/pcesCommon.h"
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -162,29 +164,93 @@ public:
 };
 
 // Field readings of the answers, from the reader's current group. An absent field gives empty
-// text, 0 or no date; a malformed date or number raises, and the caller's reading ends there.
+// text, 0 or no date. A value that is not what its field holds (a malformed number, date or
+// code) is reported, one line per value, and leaves its field as it was: the other fields are
+// still read, so one bad value loses nothing else.
+class TLeituraRetorno {
+public:
+  TLeituraRetorno(TLeitor& Leitor, std::string& Erros) : FLeitor(Leitor), FErros(Erros) {}
+
+  TLeitor& Leitor() { return FLeitor; }
+  std::string& Erros() { return FErros; }
+
+  // The item-th group `Tag` inside the group of level `Nivel` - 1; false when absent.
+  bool Grupo(int Nivel, const std::string& Tag, int Item = 1);
+  // Every group `Tag` at `Nivel`, in document order: each found adds an item and is read
+  // into it.
+  template <class TLista, class Ler>
+  void Lista(int Nivel, const std::string& Tag, TLista& L, Ler ler) {
+    for (int k = 1; Grupo(Nivel, Tag, k); ++k)
+      ler(L.Add());
+  }
+
+  void Texto(const std::string& Tag, std::string& Campo);
+  std::string Texto(const std::string& Tag);
+  // A whole number, its sign kept; nothing else is a number.
+  void Inteiro(const std::string& Tag, int& Campo);
+  template <class TInt> void Inteiro(const std::string& Tag, TInt& Campo) {
+    int v = Campo;
+    Inteiro(Tag, v);
+    if (v < std::numeric_limits<TInt>::min() || v > std::numeric_limits<TInt>::max()) {
+      Erro(Tag, std::to_string(v) + " fora do intervalo do campo");
+      return;
+    }
+    Campo = static_cast<TInt>(v);
+  }
+  // "." or "," as the decimal point.
+  void Decimal(const std::string& Tag, double& Campo);
+  // A number written in full; an empty field is 0.
+  void InteiroDeTexto(const std::string& Tag, int& Campo);
+  void Data(const std::string& Tag, platform::TDateTime& Campo);
+  void DataHora(const std::string& Tag, platform::TDateTime& Campo);
+  // A code of the layout's table ("02" and "+2" are the code "2"). An absent field leaves the
+  // field as it is; a code outside the table is reported.
+  template <class T>
+  void Codigo(const std::string& Tag, T& Campo, T (*De)(bool&, std::string_view)) {
+    LerCodigo(Tag, Campo, De);
+  }
+  // An optional code: absent stays empty, never the table's first value.
+  template <class T>
+  void Codigo(const std::string& Tag, std::optional<T>& Campo, T (*De)(bool&, std::string_view)) {
+    T v{};
+    if (LerCodigo(Tag, v, De))
+      Campo = v;
+  }
+
+  // "tpInsc" and "nrInsc" of the group extracted last.
+  void Inscricao(TInscricao& Inscricao);
+  void Erro(const std::string& Tag, const std::string& Msg);
+
+private:
+  std::string TextoDeCodigo(const std::string& Tag);
+  // True when the field holds a code of the table, now in Campo.
+  template <class T>
+  bool LerCodigo(const std::string& Tag, T& Campo, T (*De)(bool&, std::string_view)) {
+    const std::string t = TextoDeCodigo(Tag);
+    if (t.empty())
+      return false;
+    bool ok = false;
+    const T v = De(ok, t);
+    if (!ok) {
+      Erro(Tag, "'" + t + "' não é um código válido");
+      return false;
+    }
+    Campo = v;
+    return true;
+  }
+
+  TLeitor& FLeitor;
+  std::string& FErros;
+  std::string FGrupoAtual;
+};
+
 namespace retorno {
 
-std::string Texto(TLeitor& Leitor, const std::string& Tag);
-int Inteiro(TLeitor& Leitor, const std::string& Tag);
-double Decimal(TLeitor& Leitor, const std::string& Tag);
-platform::TDateTime Data(TLeitor& Leitor, const std::string& Tag);
-platform::TDateTime DataHora(TLeitor& Leitor, const std::string& Tag);
-// The code's text; a number written as "02" or "+2" becomes "2", as the tables write it.
-std::string TextoDeCodigo(TLeitor& Leitor, const std::string& Tag);
-
-// A code of the layout's table; a code outside it gives the type's first value.
-template <class T>
-T Codigo(TLeitor& Leitor, const std::string& Tag, T (*De)(bool&, std::string_view)) {
-  bool ok = false;
-  const T v = De(ok, TextoDeCodigo(Leitor, Tag));
-  return ok ? v : T{};
-}
-
 // The text with its element names stripped of their name-space prefix ("<ns2:status>" becomes
-// "<status>") and a line break after a name made a blank, so the reader finds every element by
-// its local name. The content of every element named Intacto is kept as received: it is a
-// document of its own, stored as it came.
+// "<status>"), comments and processing instructions dropped and every entity decoded once, so
+// the reader finds every element by its local name and reads nothing that is no data. The
+// content of every element named Intacto keeps its names: it is a document of its own. Raises
+// when the text is no well-formed XML.
 std::string TextoParaLeitura(const std::string& Xml, std::string_view Intacto = {});
 
 // While it lives, the reader holds its text as TextoParaLeitura gives it; the text as received is
@@ -192,10 +258,9 @@ std::string TextoParaLeitura(const std::string& Xml, std::string_view Intacto = 
 class TLeituraNormalizada {
 public:
   explicit TLeituraNormalizada(TLeitor& Leitor, std::string_view Intacto = {})
-      : FLeitor(Leitor), FRecebido(Leitor.Arquivo()) {
-    FLeitor.Arquivo(TextoParaLeitura(FRecebido, Intacto));
-  }
-  ~TLeituraNormalizada() { FLeitor.Arquivo(FRecebido); }
+      : FLeitor(Leitor),
+        FRecebido(Leitor.TrocarArquivo(TextoParaLeitura(Leitor.Arquivo(), Intacto))) {}
+  ~TLeituraNormalizada() { FLeitor.TrocarArquivo(std::move(FRecebido)); }
   TLeituraNormalizada(const TLeituraNormalizada&) = delete;
   TLeituraNormalizada& operator=(const TLeituraNormalizada&) = delete;
 
@@ -204,19 +269,18 @@ private:
   std::string FRecebido;
 };
 
-// Value of the attribute Nome (entities decoded) of the first element that carries it; with
-// SoPrimeiraTag, of the text's first start tag only. Empty when there is none.
+// Value of the attribute Nome (entities decoded, blanks around it trimmed) of the first element
+// that carries it; with SoPrimeiraTag, of the text's first start tag only. Empty when there is
+// none.
 std::string AtributoXml(const std::string& Texto, const std::string& Nome, bool SoPrimeiraTag);
 
-// "tpInsc" and "nrInsc" of the group extracted last.
-void LerInscricao(TLeitor& Leitor, TInscricao& Inscricao);
 // "ocorrencias" at nivel, each "ocorrencia" one level below, appended to the list.
-void LerOcorrencias(TLeitor& Leitor, int Nivel, TOcorrenciasCollection& Ocorrencias);
+void LerOcorrencias(TLeituraRetorno& L, int Nivel, TOcorrenciasCollection& Ocorrencias);
 // "status" at nivel: code, description, estimated time and occurrences.
-void LerStatus(TLeitor& Leitor, int Nivel, TStatus& Status);
+void LerStatus(TLeituraRetorno& L, int Nivel, TStatus& Status);
 // "dadosRecepcaoLote" at nivel.
-void LerDadosRecepcaoLote(TLeitor& Leitor, int Nivel, TDadosRecepcaoLote& Dados);
+void LerDadosRecepcaoLote(TLeituraRetorno& L, int Nivel, TDadosRecepcaoLote& Dados);
 // "contrato" at nivel, with its groups below it.
-void LerContrato(TLeitor& Leitor, int Nivel, TContrato& Contrato);
+void LerContrato(TLeituraRetorno& L, int Nivel, TContrato& Contrato);
 
 } // namespace retorno

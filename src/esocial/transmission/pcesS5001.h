@@ -35,7 +35,7 @@ class TInfoCategIncidCollectionItem {
 public:
   std::string matricula;
   int codCateg = 0;
-  tpIndSimples indSimples{};
+  std::optional<tpIndSimples> indSimples; // empty: not in the totalizer
   TInfoBaseCSCollection InfoBaseCS;
   TCalcTercCollection CalcTerc;
 };

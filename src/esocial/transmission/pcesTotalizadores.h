@@ -7,6 +7,7 @@
 #include "dfe/pcnLeitor.h"
 #include "esocial/core/pcesCommon.h"
 #include "esocial/core/pcesEventoeSocial.h"
+#include "esocial/transmission/pcesRetornoClass.h"
 
 #include <memory>
 #include <string>
@@ -16,49 +17,9 @@
 // "S5012", letter case counts); null for any other kind.
 std::shared_ptr<IEventoeSocial> CriarTotalizador(const std::string& tipo);
 
-// Field readings from the group extracted last. A value that is not what its field holds is
-// reported in the event's errors and leaves the field as it was, so one bad figure neither
-// stops the reading nor passes for a real one.
-class TLeituraTotalizador {
-public:
-  TLeituraTotalizador(TLeitor& Leitor, std::string& Erros) : FLeitor(Leitor), FErros(Erros) {}
-
-  // The item-th group `Tag` inside the group of level `Nivel` - 1; false when absent.
-  bool Grupo(int Nivel, const std::string& Tag, int Item = 1);
-  // Every group `Tag` at `Nivel`, in document order: each found adds an item and is read
-  // into it.
-  template <class TLista, class Ler>
-  void Lista(int Nivel, const std::string& Tag, TLista& L, Ler ler) {
-    for (int k = 1; Grupo(Nivel, Tag, k); ++k)
-      ler(L.Add());
-  }
-
-  void Texto(const std::string& Tag, std::string& Campo);
-  // Digits of the content (a revenue code written "1082-01" is 108201), sign kept.
-  void Inteiro(const std::string& Tag, int& Campo);
-  // "." or "," as the decimal point.
-  void Decimal(const std::string& Tag, double& Campo);
-  // A number written in full; an empty field is 0.
-  void InteiroDeTexto(const std::string& Tag, int& Campo);
-  // A code of the layout's table; absent or unknown gives the type's first value.
-  template <class T>
-  void Codigo(const std::string& Tag, T& Campo, T (*De)(bool&, std::string_view)) {
-    std::string texto;
-    Texto(Tag, texto);
-    bool ok = false;
-    const T v = De(ok, texto);
-    Campo = ok ? v : T{};
-  }
-
-  void Inscricao(TInscricao& Inscricao);
-
-private:
-  void Erro(const std::string& Tag, const std::string& Msg);
-
-  TLeitor& FLeitor;
-  std::string& FErros;
-  std::string FGrupoAtual;
-};
+// The totalizers read their fields as the processing result does: a value that is not what its
+// field holds is reported in the event's errors and leaves the field as it was.
+using TLeituraTotalizador = TLeituraRetorno;
 
 // The members every totalizer event has, and its reading: the root element, its Id, then the
 // event's own tree.

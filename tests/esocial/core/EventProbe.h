@@ -39,6 +39,7 @@ public:
   using TeSocialEvento::GerarIdeVinculo;
   using TeSocialEvento::GerarInicioModoLancamento;
   using TeSocialEvento::GerarObservacoes;
+  using TeSocialEvento::GerarProcAdmJudRat;
   using TeSocialEvento::GerarProcesso;
 
   using TeSocialEvento::GerarDependente;

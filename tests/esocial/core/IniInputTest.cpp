@@ -49,9 +49,9 @@ TEST_F(IniInputTest, ReadsAFullEmployerFileAndWritesIt) {
 
   const std::string& xml = SaidaXml(e);
   EXPECT_NE(xml.find("<nmRazao>Construcoes Acao &amp; Cia</nmRazao>"), std::string::npos) << xml;
-  // "mg" is found whatever its case; subteto 9 is no code of its table and gives the first.
+  // "mg" is found whatever its case; subteto 9 ("all powers") is a code of its table.
   EXPECT_NE(xml.find("<infoEnte><nmEnte>Municipio de Teste</nmEnte><uf>MG</uf>"
-                     "<codMunic>3106200</codMunic><indRPPS>S</indRPPS><subteto>1</subteto>"
+                     "<codMunic>3106200</codMunic><indRPPS>S</indRPPS><subteto>9</subteto>"
                      "<vrSubteto>12345.67</vrSubteto></infoEnte>"),
             std::string::npos);
   EXPECT_NE(xml.find("<novaValidade><iniValid>2019-01</iniValid><fimValid>2019-12</fimValid>"),
@@ -97,7 +97,6 @@ TEST_F(IniInputTest, OperationDecidesWhatIsRead) {
       {"exclusao", TModoLancamento::mlExclusao, false, false},
       {"alteracao", TModoLancamento::mlAlteracao, true, true},
       {"Alteracao", TModoLancamento::mlAlteracao, true, true},
-      {"alterar", TModoLancamento::mlInclusao, true, false},
   };
   for (const Caso& c : casos) {
     TIniciais ini(owner);
@@ -109,6 +108,18 @@ TEST_F(IniInputTest, OperationDecidesWhatIsRead) {
     EXPECT_EQ(e.infoEmpregador.infoCadastroInst(), c.cadastro) << c.modo;
     EXPECT_EQ(e.infoEmpregador.novaValidadeInst(), c.novaValidade) << c.modo;
   }
+  // A mistyped operation is no inclusion: it raises naming where it stands.
+  TIniciais ini(owner);
+  try {
+    ini.LoadFromIni(std::string(kCabecalhoS1000) + "alterar\n[idePeriodo]\niniValid=2018-01\n");
+    FAIL() << "read an unknown operation";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("'alterar' não é um código válido "
+                                         "(evtInfoEmpregador.ModoLancamento)"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(ini.S1000.Count(), 0u) << "the event that raised is not kept";
 }
 
 TEST_F(IniInputTest, StopWordOfAListCountsLetterCase) {
@@ -182,4 +193,29 @@ TEST_F(IniInputTest, UnreadableNumbersRaiseInsteadOfBecomingZero) {
   const TEvtTabEstab& e = iniciais.S1005[0].evtTabEstab();
   EXPECT_EQ(e.Sequencial, 0);
   EXPECT_EQ(e.infoEstab.DadosEstab().aliqGilrat.Fap, 0.0);
+}
+
+// Keys nobody gave state nothing: an optional flag is left out, a required one goes out empty
+// so that the schema refuses the event instead of sending a guess.
+TEST_F(IniInputTest, EmployerFlagsNobodyGaveStateNothing) {
+  const auto sem = [](std::string texto, std::initializer_list<const char*> chaves) {
+    for (const char* chave : chaves) {
+      const std::size_t p = texto.find(std::string("\n") + chave + "=");
+      EXPECT_NE(p, std::string::npos) << chave;
+      texto.erase(p + 1, texto.find('\n', p + 1) - p);
+    }
+    return texto;
+  };
+  ASSERT_TRUE(iniciais.LoadFromIni(
+      sem(testenv::readFile(FixtureEvento("S1000-alteracao.ini")), {"indEntEd", "indEtt", "uf"})));
+  const std::string& s1000 = SaidaXml(iniciais.S1000[0].evtInfoEmpregador());
+  EXPECT_EQ(s1000.find("<indEntEd>"), std::string::npos) << s1000;
+  EXPECT_NE(s1000.find("<indEtt/>"), std::string::npos) << s1000;
+  EXPECT_NE(s1000.find("<nmEnte>Municipio de Teste</nmEnte><uf/>"), std::string::npos) << s1000;
+
+  ASSERT_TRUE(iniciais.LoadFromIni(
+      sem(testenv::readFile(FixtureEvento("S1005-inclusao.ini")), {"contEntEd"})));
+  const std::string& s1005 = SaidaXml(iniciais.S1005[0].evtTabEstab());
+  EXPECT_EQ(s1005.find("<contEntEd>"), std::string::npos) << s1005;
+  EXPECT_NE(s1005.find("<contApr>2</contApr>"), std::string::npos) << s1005;
 }

@@ -67,6 +67,7 @@ TEST_F(S1000Test, AnEmployerWithACpfGetsNoLegalEntityFields) {
     TevtInfoEmpregador e(owner);
     e.ideEmpregador.TpInsc = tipo;
     e.infoEmpregador.infoCadastro().NatJurid = "2062";
+    e.infoEmpregador.infoCadastro().IndEntEd = tpSimNao::tpNao;
     e.GerarXML();
     const bool cnpj = tipo == tpTpInsc::tiCNPJ;
     for (const char* tag : {"<natJurid", "<indCoop>", "<indConstr>", "<indEntEd>"})

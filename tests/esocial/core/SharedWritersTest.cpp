@@ -187,3 +187,25 @@ TEST_F(EscritorTest, WorkerProcessFollowsTheLayoutBeingWritten) {
     EXPECT_EQ(AlertasDe(e).size(), c.alertas) << contexto;
   }
 }
+
+// The table events' process numbers are sized as the worker events' are: 1 to 20 characters in
+// 02_04_01, 3 to 21 in 02_04_02.
+TEST_F(EscritorTest, TableProcessNumbersFollowTheLayoutBeingWritten) {
+  struct Caso {
+    TVersaoeSocial versao;
+    std::size_t tamanho;
+    std::size_t alertas; // one per writer
+  };
+  const auto v1 = TVersaoeSocial::ve02_04_01, v2 = TVersaoeSocial::ve02_04_02;
+  for (const Caso c : {Caso{v1, 1, 0}, Caso{v1, 20, 0}, Caso{v2, 3, 0}, Caso{v2, 21, 0},
+                       Caso{v1, 21, 2}, Caso{v2, 2, 2}, Caso{v2, 22, 2}}) {
+    owner.versao = c.versao;
+    TEventoSonda e(owner);
+    TProcAdmJudRat p;
+    p.nrProc = std::string(c.tamanho, '1');
+    e.GerarProcesso("procAdmJudCP", p);
+    e.GerarProcAdmJudRat(p);
+    EXPECT_EQ(AlertasDe(e).size(), c.alertas)
+        << c.tamanho << (c.versao == v1 ? " 02_04_01" : " 02_04_02");
+  }
+}

@@ -41,6 +41,7 @@ void PreencheTrabalhador(TTrabalhador& t) {
   t.Endereco.Brasil.NrLograd = "1";
   t.Endereco.Brasil.Cep = "30110000";
   t.Endereco.Brasil.CodMunic = 3106200;
+  t.Endereco.Brasil.UF = tpuf::ufMG;
   t.Endereco.Exterior.PaisResid = "249";
   t.Endereco.Exterior.DscLograd = "MAIN ST";
   t.Endereco.Exterior.NrLograd = "5";
@@ -49,6 +50,7 @@ void PreencheTrabalhador(TTrabalhador& t) {
 
 void PreencheVinculo(TVinculo& v) {
   v.Matricula = "A1";
+  v.cadIni = tpSimNao::tpNao;
   TInfoCeletista& clt = v.InfoRegimeTrab.InfoCeletista;
   clt.DtAdm = platform::EncodeDate(2018, 3, 1);
   clt.cnpjSindCategProf = "11222333000181";
@@ -170,7 +172,7 @@ const Caso kCasos[] = {
     {"PreliminaryReceiptFollowsTheSocialSecurityRegime",
      v02,
      Vinculo(Vinc::evAdmissao, [](TVinculo& v) { v.NrRecInfPrelim = "1.2.3"; }),
-     {"</tpRegPrev><nrRecInfPrelim>1.2.3</nrRecInfPrelim><cadIni>"},
+     {"</tpRegPrev><nrRecInfPrelim>1.2.3</nrRecInfPrelim><cadIni>N</cadIni>"},
      {}},
     {"StatutoryBondWritesOnlyTheStatutoryRegime",
      v02,

@@ -85,6 +85,7 @@ void Desligamento(TEvtDeslig& e, const char* mtv) {
   e.InfoDeslig.mtvDeslig = mtv;
   e.InfoDeslig.dtDeslig = EncodeDate(2019, 5, 31);
   e.InfoDeslig.indPagtoAPI = tpSimNao::tpNao;
+  e.InfoDeslig.pensAlim = tpPensaoAlim::paNaoExistePensaoAlimenticia;
   e.InfoDeslig.indCumprParc = tpCumprParcialAviso::cpaCumprimentoTotal;
 }
 

@@ -144,15 +144,21 @@ TEST_F(LeituraFimVinculoTest, ExclusionReadsItsIdentificationsByTheirKeys) {
   EXPECT_EQ(e.InfoExclusao.IdeFolhaPagto.perApur, "");
 }
 
+// No law and no payment in court are stated unless given: the law is then left out, and the
+// payment goes out empty, so the schema refuses the event instead of sending a guess.
 TEST_F(LeituraFimVinculoTest, ReinstatementCodesAndTheirDefaults) {
   const TEvtReintegr& e =
-      Le(grupo.S2298, "evtReintegr", "[infoReintegr]\r\ndtEfeito=01/02/2019\r\n");
-  EXPECT_EQ(e.InfoReintegr.tpReint, tpTpReint::trReintegracaoDecisaoJudicial);
-  EXPECT_EQ(e.InfoReintegr.nrLeiAnistia, tpNrLeiAnistia::nrLEI6683_1979);
-  EXPECT_EQ(e.InfoReintegr.indPagtoJuizo, tpSimNao::tpSim);
-  const TEvtReintegr& anistia =
-      Le(grupo.S2298, "evtReintegr",
-         "[infoReintegr]\r\ntpReint=2\r\nnrLeiAnistia=LEI105592002\r\nindPagtoJuizo=N\r\n");
-  EXPECT_EQ(anistia.InfoReintegr.nrLeiAnistia, tpNrLeiAnistia::nrLEI10559_2002);
-  EXPECT_NE(SaidaXml(anistia).find("<nrLeiAnistia>LEI105592002</nrLeiAnistia>"), std::string::npos);
+      Le(grupo.S2298, "evtReintegr", "[infoReintegr]\r\ntpReint=2\r\ndtEfeito=01/02/2019\r\n");
+  EXPECT_FALSE(e.InfoReintegr.nrLeiAnistia.has_value());
+  EXPECT_FALSE(e.InfoReintegr.indPagtoJuizo.has_value());
+  EXPECT_EQ(SaidaXml(e).find("<nrLeiAnistia>"), std::string::npos);
+  EXPECT_NE(SaidaXml(e).find("<indPagtoJuizo/>"), std::string::npos) << SaidaXml(e);
+  for (const char* lei : {"LEI105592002", "LEI10559_2002"}) {
+    const TEvtReintegr& anistia = Le(grupo.S2298, "evtReintegr",
+                                     std::string("[infoReintegr]\r\ntpReint=2\r\nnrLeiAnistia=") +
+                                         lei + "\r\nindPagtoJuizo=N\r\n");
+    EXPECT_EQ(anistia.InfoReintegr.nrLeiAnistia, tpNrLeiAnistia::nrLEI10559_2002) << lei;
+    EXPECT_NE(SaidaXml(anistia).find("<nrLeiAnistia>LEI105592002</nrLeiAnistia>"),
+              std::string::npos);
+  }
 }

@@ -100,6 +100,8 @@ void PreencheCATInicial(TEvtCAT& e) {
   c.TpAcid = "1.0.01";
   c.hrAcid = "1415";
   c.hrsTrabAntesAcid = "0500";
+  c.tpCat = tpTpCat::tcInicial;
+  c.iniciatCAT = tpIniciatCAT::icIniciativaEmpregador;
   c.indCatObito = tpSimNao::tpNao;
   c.indComunPolicia = tpSimNao::tpNao;
   c.LocalAcidente.tpLocal = tpTpLocal::tlEstabEmpregador;

@@ -204,7 +204,8 @@ TEST_F(LeituraIniSaudeTest, KeysNobodyGaveAssertNoTrafficAccidentAndNoState) {
                                   Secao("emitente1", "nmEmit=ANA LIMA\r\nnrOc=CRM123"));
   const std::string& xml = SaidaXml(e);
   EXPECT_EQ(xml.find("<tpAcidTransito>"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<emitente><nmEmit>ANA LIMA</nmEmit><ideOC>1</ideOC><nrOc>CRM123</nrOc>"
+  // No council is guessed either: the empty element makes the schema refuse the event.
+  EXPECT_NE(xml.find("<emitente><nmEmit>ANA LIMA</nmEmit><ideOC/><nrOc>CRM123</nrOc>"
                      "</emitente>"),
             std::string::npos)
       << xml;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
 namespace {
@@ -37,7 +38,8 @@ bool LerEnvio(TRetEnvioLote& r, const std::string& xml) {
 
 TEST(TRetEnvioLote, ReadsTheReceivedBatch) {
   TRetEnvioLote r;
-  ASSERT_TRUE(LerEnvio(
+  // The transmitter's code 9 is none of the table: reported, and everything else still read.
+  EXPECT_FALSE(LerEnvio(
       r, RetornoEnvio("<ideEmpregador><tpInsc>2</tpInsc><nrInsc>11144477735</nrInsc>"
                       "</ideEmpregador><ideTransmissor><tpInsc>9</tpInsc><nrInsc>11222333000181"
                       "</nrInsc></ideTransmissor><status><cdResposta>201</cdResposta>"
@@ -48,7 +50,9 @@ TEST(TRetEnvioLote, ReadsTheReceivedBatch) {
                       "</dadosRecepcaoLote>")));
   EXPECT_EQ(r.IdeEmpregador().TpInsc, tpTpInsc::tiCPF);
   EXPECT_EQ(r.IdeEmpregador().NrInsc, "11144477735");
-  EXPECT_EQ(r.IdeTransmissor().TpInsc, tpTpInsc::tiCNPJ) << "an unknown code gives the first";
+  EXPECT_EQ(r.IdeTransmissor().TpInsc, tpTpInsc::tiCNPJ) << "an unknown code changes nothing";
+  EXPECT_EQ(r.MsgErroLeitura(), "<tpInsc> em <ideTransmissor>: '9' não é um código válido");
+  EXPECT_EQ(r.IdeTransmissor().NrInsc, "11222333000181");
   EXPECT_EQ(r.Status().cdResposta, 201);
   EXPECT_EQ(r.Status().Ocorrencias.Count(), 0u);
   EXPECT_EQ(r.DadosRecLote().Protocolo, "1.2.201807.0000000000000000001");
@@ -513,9 +517,8 @@ TEST(TRetEnvioLote, ReadsACodeInEveryFormItsNumberMayTake) {
     const char* texto;
     tpTpInsc esperado;
   };
-  for (const Caso& c :
-       {Caso{"2", tpTpInsc::tiCPF}, Caso{"02", tpTpInsc::tiCPF}, Caso{"+2", tpTpInsc::tiCPF},
-        Caso{"003", tpTpInsc::tiCAEPF}, Caso{"9", tpTpInsc::tiCNPJ}}) {
+  for (const Caso& c : {Caso{"2", tpTpInsc::tiCPF}, Caso{"02", tpTpInsc::tiCPF},
+                        Caso{"+2", tpTpInsc::tiCPF}, Caso{"003", tpTpInsc::tiCAEPF}}) {
     SCOPED_TRACE(c.texto);
     const std::string xml =
         RetornoEnvio("<ideEmpregador><tpInsc>" + std::string(c.texto) +
@@ -526,4 +529,125 @@ TEST(TRetEnvioLote, ReadsACodeInEveryFormItsNumberMayTake) {
     ASSERT_TRUE(LerEnvio(r, xml));
     EXPECT_EQ(r.IdeEmpregador().TpInsc, c.esperado);
   }
+}
+
+// ----------------------------------------------------------------- answers from outside
+
+namespace {
+
+std::string Evento(const std::string& id, const std::string& processamento,
+                   const std::string& recibo = "", const std::string& atributos = "") {
+  return "<evento Id=\"" + id + "\"" + atributos + ">" +
+         RetornoEvento("R" + id, processamento, recibo) + "</evento>";
+}
+
+const std::string kStatus201 = "<cdResposta>201</cdResposta><descResposta>ok</descResposta>";
+
+} // namespace
+
+// A value that is no number of its type is an error of its event only; the event keeps every
+// other field, its receipt above all, and the next event is read whole.
+TEST(TRetConsultaLote, AMalformedValueIsReportedAndLosesNothingElse) {
+  struct Caso {
+    const char* nome;
+    std::string processamento;
+    std::string erro;
+  };
+  const std::string cd = "<cdResposta>";
+  for (const Caso& c : {
+           Caso{"letra no número", Processamento(0).replace(0, cd.size() + 1, cd + "2O1"),
+                "<cdResposta> em <processamento>: '2O1'"},
+           Caso{"hífen", Processamento(0).replace(0, cd.size() + 1, cd + "20-1"), "'20-1'"},
+           Caso{"sufixo", Processamento(0).replace(0, cd.size() + 1, cd + "12abc"), "'12abc'"},
+           Caso{"decimal", Processamento(0).replace(0, cd.size() + 1, cd + "1.5"), "'1.5'"},
+           Caso{"data", Processamento(201, "2018-02-30T10:12:00"),
+                "<dhProcessamento> em <processamento>"},
+       }) {
+    SCOPED_TRACE(c.nome);
+    TRetConsultaLote r;
+    EXPECT_FALSE(
+        LerConsulta(r, Lote(kStatus201, Evento("ID1", c.processamento, Recibo("1.1.1")) +
+                                            Evento("ID2", Processamento(201), Recibo("1.1.2")))));
+    ASSERT_EQ(r.RetEventos().Count(), 2u);
+    const TRetEventosCollectionItem& a = r.RetEventos()[0];
+    EXPECT_NE(a.ErroLeitura.find(c.erro), std::string::npos) << a.ErroLeitura;
+    EXPECT_NE(r.MsgErroLeitura().find("Evento 1 (ID1)"), std::string::npos) << r.MsgErroLeitura();
+    EXPECT_EQ(a.Recibo.nrRecibo, "1.1.1") << "the receipt is kept";
+    EXPECT_EQ(a.Processamento.versaoAplicProcLote, "2.0");
+    EXPECT_DOUBLE_EQ(a.Recepcao.dhRecepcao, platform::EncodeDateTime(2018, 7, 5, 10, 11, 12));
+    const TRetEventosCollectionItem& b = r.RetEventos()[1];
+    EXPECT_TRUE(b.ErroLeitura.empty()) << b.ErroLeitura;
+    EXPECT_EQ(b.Processamento.cdResposta, 201);
+    EXPECT_EQ(b.Recibo.nrRecibo, "1.1.2");
+  }
+  // The date that failed leaves the code read before it and the occurrences after it.
+  TRetConsultaLote r;
+  LerConsulta(r, Lote(kStatus201, Evento("ID1", Processamento(202, "05/07/2018", kOcorrencias))));
+  EXPECT_EQ(r.RetEventos()[0].Processamento.cdResposta, 202);
+  EXPECT_EQ(r.RetEventos()[0].Processamento.Ocorrencias.Count(), 1u);
+}
+
+// Comments, instructions and CDATA are no data; every entity is decoded once; a tag with
+// attributes or broken over lines is found; blanks around evtDupl are no error.
+TEST(TRetConsultaLote, ReadsOnlyTheDataOfTheDocument) {
+  const std::string processamento =
+      "<!-- <cdResposta>201</cdResposta> --><?x <cdResposta>202</cdResposta>?>"
+      "<cdResposta\r\n>301</cdResposta><descResposta xml:lang=\"pt\">Rejeitado: o &apos;x&apos;"
+      " &amp;amp; <![CDATA[<y> & z]]></descResposta><versaoAppProcessamento>2.0"
+      "</versaoAppProcessamento><dhProcessamento>2018-07-05T10:12:00</dhProcessamento>";
+  TRetConsultaLote r;
+  ASSERT_TRUE(
+      LerConsulta(r, Lote(kStatus201, Evento("ID1", processamento, "", " evtDupl = ' true '"))))
+      << r.MsgErroLeitura();
+  const TRetEventosCollectionItem& a = r.RetEventos()[0];
+  EXPECT_EQ(a.Processamento.cdResposta, 301);
+  EXPECT_EQ(a.Processamento.descResposta, "Rejeitado: o 'x' &amp; <y> & z");
+  EXPECT_TRUE(a.evtDupl);
+}
+
+TEST(TRetConsultaLote, AnAnswerThatIsNoDocumentIsAnError) {
+  TRetConsultaLote r;
+  EXPECT_FALSE(LerConsulta(r, Lote(kStatus201, Evento("ID1", Processamento(201))) + "<x>"));
+  EXPECT_NE(r.MsgErroLeitura().find("XML mal formado"), std::string::npos) << r.MsgErroLeitura();
+  EXPECT_EQ(r.RetEventos().Count(), 0u);
+}
+
+// An optional coded field that is absent stays empty; a given one is read.
+TEST(TRetConsultaLote, AbsentOptionalCodesStayEmpty) {
+  const auto contrato = [](const std::string& duracao) {
+    return "<contrato><duracao><tpContr>2</tpContr><dtTerm>2018-12-31</dtTerm>" + duracao +
+           "</duracao></contrato>";
+  };
+  TRetConsultaLote r;
+  ASSERT_TRUE(LerConsulta(
+      r, Lote(kStatus201, Evento("ID1", Processamento(201), Recibo("1", contrato(""))) +
+                              Evento("ID2", Processamento(201),
+                                     Recibo("2", contrato("<clauAsseg>N</clauAsseg>"))) +
+                              Evento("ID3", Processamento(201),
+                                     Recibo("3", contrato("<clauAssec>S</clauAssec>"))))))
+      << r.MsgErroLeitura();
+  EXPECT_FALSE(r.RetEventos()[0].Recibo.Contrato.Duracao.clauAssec.has_value());
+  EXPECT_EQ(r.RetEventos()[1].Recibo.Contrato.Duracao.clauAssec, tpSimNao::tpNao);
+  EXPECT_EQ(r.RetEventos()[2].Recibo.Contrato.Duracao.clauAssec, tpSimNao::tpSim);
+}
+
+// A large answer reads in one pass: its time grows with its size, not with its square.
+TEST(TRetConsultaLote, ALargeAnswerReadsInOnePass) {
+  const int n = 30000;
+  std::string eventos;
+  for (int i = 1; i <= n; ++i)
+    eventos +=
+        Evento("ID" + std::to_string(i), Processamento(201, "2018-07-05T10:12:00", kOcorrencias),
+               Recibo("1.1." + std::to_string(i)));
+  const std::string xml = Lote(kStatus201, eventos);
+  TRetConsultaLote r;
+  const auto inicio = std::chrono::steady_clock::now();
+  ASSERT_TRUE(LerConsulta(r, xml)) << r.MsgErroLeitura();
+  const double segundos =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  ASSERT_EQ(r.RetEventos().Count(), static_cast<std::size_t>(n));
+  EXPECT_EQ(r.RetEventos()[n - 1].Recibo.nrRecibo, "1.1." + std::to_string(n));
+  // About two seconds on a loaded machine for these 30,000 events (26 MB); copying the rest of the
+  // text per event, as the reading once did, takes hours at this size.
+  EXPECT_LT(segundos, 60.0) << xml.size() << " bytes";
 }

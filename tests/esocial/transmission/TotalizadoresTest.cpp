@@ -450,13 +450,15 @@ INSTANTIATE_TEST_SUITE_P(
                   tpIndApuracao::iapuMensal, tpTpInsc::tiCPF},
         CasoS5001{"DecimalComMilhar", kEmp + Bases("1.234,56"), false, 0, 0, 1000,
                   tpIndApuracao::iapuMensal, tpTpInsc::tiCPF},
-        CasoS5001{"TpCRComLetra", Bases("1", "1a00"), true, 0, 1, 100, tpIndApuracao::iapuMensal,
+        CasoS5001{"TpCRComLetra", Bases("1", "1a00"), false, 0, 1, 0, tpIndApuracao::iapuMensal,
+                  tpTpInsc::tiCNPJ},
+        CasoS5001{"TpCRComHifen", Bases("1", "1082-01"), false, 0, 1, 0, tpIndApuracao::iapuMensal,
                   tpTpInsc::tiCNPJ},
         CasoS5001{"ApuracaoAnualEmOutraCaixa",
                   "<ideEvento><IndApuracao>2</IndApuracao></ideEvento>" + Bases("1"), true, 0, 1,
                   1000, tpIndApuracao::ipaAnual, tpTpInsc::tiCNPJ},
         CasoS5001{"CodigoForaDaTabela",
-                  "<ideEmpregador><tpInsc>9</tpInsc></ideEmpregador>" + Bases("1"), true, 0, 1,
+                  "<ideEmpregador><tpInsc>9</tpInsc></ideEmpregador>" + Bases("1"), false, 0, 1,
                   1000, tpIndApuracao::iapuMensal, tpTpInsc::tiCNPJ},
         CasoS5001{"ProcessoForaDoTrabalhador",
                   "<procJudTrab><nrProcJud>9</nrProcJud><codSusp>x</codSusp></procJudTrab>" +
@@ -495,20 +497,27 @@ TEST(Totalizadores, S5011ReadsTheSubstitutionUnderTheLayoutsNameAndTheOlderOne) 
   for (const char* sufixo : {"Patr", "Part"}) {
     const std::string s = sufixo;
     TS5011 t;
-    t.SetXml(Documento("evtCS", "02_04_02",
-                       "<infoCS><infoContrib><infoPJ><indSubst" + s + ">1</indSubst" + s +
-                           "></infoPJ></infoContrib><ideEstab><infoEstab><aliqRat>x</aliqRat>"
-                           "<infoComplObra><indSubst" +
-                           s + "Obra>2</indSubst" + s +
-                           "Obra></infoComplObra></infoEstab><infoCREstab><tpCR>1082-01</tpCR>"
-                           "</infoCREstab></ideEstab><infoCRContrib><tpCR>1082-01</tpCR>"
-                           "</infoCRContrib></infoCS>"));
+    // The rate "x" and the revenue codes "1082-01" are no values of their fields: reported, and
+    // the reading goes on.
+    EXPECT_THROW(
+        t.SetXml(Documento("evtCS", "02_04_02",
+                           "<infoCS><infoContrib><infoPJ><indSubst" + s + ">1</indSubst" + s +
+                               "></infoPJ></infoContrib><ideEstab><infoEstab><aliqRat>x</aliqRat>"
+                               "<infoComplObra><indSubst" +
+                               s + "Obra>2</indSubst" + s +
+                               "Obra></infoComplObra></infoEstab><infoCREstab><tpCR>1082-01</tpCR>"
+                               "</infoCREstab></ideEstab><infoCRContrib><tpCR>1082-01</tpCR>"
+                               "</infoCRContrib></infoCS>")),
+        std::exception);
     const auto& cs = t.EvtCS().InfoCS;
     EXPECT_EQ(cs.InfoContrib.infoPJ.indSubstPart, 1) << s;
     EXPECT_EQ(cs.ideEstab[0].infoEstab.infoComplObra.indSubstPartObra, 2) << s;
     EXPECT_EQ(cs.ideEstab[0].infoEstab.AliqRat, tpAliqRat::arat1);
-    EXPECT_EQ(cs.ideEstab[0].infoCREstab[0].tpCR, 108201);
+    EXPECT_EQ(cs.ideEstab[0].infoCREstab[0].tpCR, 0);
     EXPECT_EQ(cs.infoCRContrib[0].tpCR, "1082-01");
+    const std::string& erros = t.EvtCS().MsgErroLeitura();
+    EXPECT_NE(erros.find("<AliqRat> em <infoEstab>: 'x'"), std::string::npos) << erros;
+    EXPECT_NE(erros.find("<tpCR> em <infoCREstab>: '1082-01'"), std::string::npos) << erros;
   }
 }
 

@@ -3,12 +3,16 @@
 // artifacts' "exchange" folder and checked with xmllint; so is every answer the service wrote.
 
 #include "esocial/transmission/ZEVeeSocial.h"
+#include "platform/DateTime.h"
+#include "platform/FormatSettings.h"
 #include "platform/HttpClient.h"
 #include "support/ComponenteeSocial.h"
 #include "support/XmlOracles.h"
 #include "support/eSocialTestService.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <functional>
@@ -182,7 +186,19 @@ TEST(Transmissao, SendsTheBatchAndQueriesItUntilTheReceiptsArrive) {
   EXPECT_EQ(t.estados.front(), TStatusZEVeeSocial::stEnvLoteEventos);
   EXPECT_EQ(t.estados[2], TStatusZEVeeSocial::stConsultaLote);
   EXPECT_EQ(t.comp.Status(), TStatusZEVeeSocial::stIdle);
-  EXPECT_TRUE(fs::exists(t.pasta / "eSocial-sit.xml"));
+  // Each of the three queries kept its own answer, named by the protocol and the time.
+  std::vector<std::string> respostas;
+  for (const auto& f : fs::directory_iterator(t.pasta)) {
+    const std::string n = f.path().filename().string();
+    if (n.starts_with(protocolo + "-") && n.ends_with("-sit.xml") && !n.ends_with("-ped-sit.xml"))
+      respostas.push_back(testenv::readFile(f.path()));
+  }
+  ASSERT_EQ(respostas.size(), 3u);
+  EXPECT_EQ(std::count_if(respostas.begin(), respostas.end(),
+                          [](const std::string& r) {
+                            return r.find("<cdResposta>101</cdResposta>") != std::string::npos;
+                          }),
+            2);
   t.VerificaDocumentos();
 
   // SOAP 1.1 envelopes without header; only the unsigned query gets a declaration.
@@ -401,4 +417,28 @@ TEST(Transmissao, TheProtocolIsEscapedInTheQuery) {
   ASSERT_EQ(r.Status().Ocorrencias.Count(), 1u);
   EXPECT_NE(r.Status().Ocorrencias[0].Descricao.find(protocolo), std::string::npos);
   t.VerificaDocumentos();
+}
+
+// A query never takes the name of an answer saved before it, in this run or in an earlier one.
+TEST(Transmissao, EachQueryKeepsItsOwnAnswerFile) {
+  Transmissao t(false);
+  const std::string protocolo = "1.2.3";
+  std::vector<fs::path> antigos;
+  const platform::TDateTime agora = platform::Now();
+  for (int s = 0; s < 5; ++s) {
+    const std::string hora = platform::FormatDateTime("yyyymmddhhnnss", agora + s / 86400.0);
+    antigos.push_back(t.pasta / (protocolo + "-" + hora + "-sit.xml"));
+    testenv::writeFile(antigos.back(), "antigo");
+  }
+  ASSERT_TRUE(t.comp.Consultar(protocolo));
+  for (const fs::path& p : antigos)
+    EXPECT_EQ(testenv::readFile(p), "antigo") << p;
+  int novos = 0;
+  for (const auto& f : fs::directory_iterator(t.pasta)) {
+    const std::string n = f.path().filename().string();
+    if (n.starts_with(protocolo + "-") && n.ends_with("-sit.xml") && !n.ends_with("-ped-sit.xml") &&
+        testenv::readFile(f.path()) != "antigo")
+      ++novos;
+  }
+  EXPECT_EQ(novos, 1);
 }
