@@ -79,8 +79,7 @@ TEST(DbfDemoCompany, HoldsTheCompanyTheApplicationTestsNeed) {
   EXPECT_EQ(paid.size(), s1210.size());
   EXPECT_EQ(rows("FIRMA1/ES1200RE").GroupBy({"NO_REG"}).size(), s1200.size());
 
-  // Employer tables: head office, branch and a construction site, the control table's copy
-  // identifier.
+  // Employer tables: head office, branch and a construction site, the control table's copy identifier.
   EXPECT_EQ(rows("FIRMA1/ES_1005").size(), 3u);
   for (const char* t :
        {"FIRMA1/ES_1000", "FIRMA0/EVENTOS", "FIRMA1/ES_1020", "FIRMA1/FUNCAO", "FIRMA1/FOTABESC",

@@ -44,9 +44,7 @@ struct KeyCase {
   std::string key;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) {
-  *os << c.expression;
-}
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.expression; }
 
 class KeyExpressionKeys : public ::testing::TestWithParam<KeyCase> {};
 
