@@ -241,8 +241,17 @@ const SingleBytePage& singleByte(TCodePage page) {
   return (*pages)[static_cast<std::size_t>(page)];
 }
 
+// A table of such a page decodes every field through one converter per thread.
+Iconv& decoderOf(TCodePage page) {
+  thread_local std::array<std::unique_ptr<Iconv>, kPageCount> decoders;
+  auto& cv = decoders[static_cast<std::size_t>(page)];
+  if (!cv)
+    cv = std::make_unique<Iconv>("UTF-8", infoOf(page).iconvName);
+  return *cv;
+}
+
 void appendMultiByteAsUtf8(std::string& out, std::string_view bytes, TCodePage page) {
-  Iconv cv("UTF-8", infoOf(page).iconvName);
+  Iconv& cv = decoderOf(page);
   if (!cv.ok()) {
     out.append(bytes.size(), '?');
     return;
