@@ -45,7 +45,9 @@ public:
 // standard error when unset.
 void SetDbfLog(std::function<void(const std::string&)> log);
 
-// Called by every table as it is opened; returns nullptr for a table without index file.
+// Called by every table as it is opened, while the table holds its write lock (shared, for a
+// table opened for reading): the indexes are seen as the last write left them, never half
+// way through another process's append. Returns nullptr for a table without index file.
 using DbfIndexOpener = std::function<std::unique_ptr<DbfIndexMaintainer>(DbfTable&)>;
 
 // A field for a new table.
