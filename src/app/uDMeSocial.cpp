@@ -386,11 +386,16 @@ bool TDMeSocial::IncluirRegistro_Vt_Envio(int OpcaoModo, int iTipoReg, const std
 platform::DbfTable& TDMeSocial::TabelaIds() {
   const std::string caminho =
       platform::IncludeTrailingPathDelimiter(FDiretorioEmpresa) + kTabelaIds;
-  if (!FTabelas.count(caminho) && !DbfTable::FindFile(caminho + ".dbf"))
-    FTabelas[caminho] = DbfTable::Create(caminho + ".dbf",
-                                         {{"COD_REG", platform::DbfType::Numeric, 10, 0},
-                                          {"NR_ID", platform::DbfType::Character, 40, 0}},
-                                         platform::DbfFlavor::DBase3);
+  if (!FTabelas.count(caminho) && !DbfTable::FindFile(caminho + ".dbf")) {
+    // Made under the history's lock, so that a process recording at the same time never
+    // finds it half made, nor has it made again over its rows.
+    DbfTable::AppendLock trava(Tabela("ES_HIST"));
+    if (!DbfTable::FindFile(caminho + ".dbf"))
+      FTabelas[caminho] = DbfTable::Create(caminho + ".dbf",
+                                           {{"COD_REG", platform::DbfType::Numeric, 10, 0},
+                                            {"NR_ID", platform::DbfType::Character, 40, 0}},
+                                           platform::DbfFlavor::DBase3);
+  }
   return Tabela(kTabelaIds);
 }
 
@@ -423,6 +428,10 @@ bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std
 
     DbfTable& hist = Tabela("ES_HIST");
     DbfTable& ids = TabelaIds();
+    // Another process may record its batch in the same company at once: the largest code is
+    // read and the rows appended under one lock, so that no two rows share a code.
+    DbfTable::AppendLock trava(hist);
+    ids.Refresh();
     int codReg = ProximoCodReg() - 1;
     for (const TvtEnvio& linha : FvtEnvio) {
       if (linha.PROTOCOLO.empty())

@@ -328,8 +328,6 @@ CdxTag::Node& CdxTag::node(std::uint32_t offset) const {
   std::size_t count = le16(page, 2);
   n.left = le32(page, 4);
   n.right = le32(page, 8);
-  if (n.attributes > 3)
-    damaged(file_.path(), "página sem tipo válido");
   if (n.leaf()) {
     std::uint32_t recnoMask = le32(page, 14);
     int recnoBits = static_cast<unsigned char>(page[20]);
@@ -427,6 +425,13 @@ std::optional<CdxEntry> CdxTag::seek(std::string_view prefix) const {
     }
   }
   return std::nullopt;
+}
+
+bool CdxTag::contains(const CdxEntry& entry) const {
+  std::uint32_t leafOffset = 0;
+  pathTo(entry, leafOffset);
+  const Node& leaf = node(leafOffset);
+  return std::binary_search(leaf.entries.begin(), leaf.entries.end(), entry);
 }
 
 std::vector<CdxTag::Step> CdxTag::pathTo(const CdxEntry& entry, std::uint32_t& leaf) const {
@@ -589,10 +594,10 @@ CdxFile::~CdxFile() {
     ::close(fd_);
 }
 
-std::unique_ptr<CdxFile> CdxFile::open(const std::filesystem::path& path) {
+std::unique_ptr<CdxFile> CdxFile::open(const std::filesystem::path& path, bool writable) {
   std::unique_ptr<CdxFile> f(new CdxFile(path));
-  f->fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (f->fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+  f->fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (f->fd_ < 0 && writable && (errno == EACCES || errno == EROFS || errno == EPERM))
     f->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // still readable for ordering
   if (f->fd_ < 0)
     throw CdxError("Índice " + path.string() + " não pode ser aberto: " + std::strerror(errno));
@@ -629,8 +634,7 @@ void CdxFile::create(const std::filesystem::path& path, std::vector<CdxNewTag> t
     out.append(kHeader, '\0');
     TreeBuilder builder{out, t.keyLength, t.characterKeys ? ' ' : '\0'};
     std::uint32_t root = builder.build(t.entries);
-    out.replace(headerAt, kHeader,
-                headerBytes(root, t.keyLength, kCompact | kCompound, t.expression));
+    out.replace(headerAt, kHeader, headerBytes(root, t.keyLength, t.options, t.expression));
     directory.push_back({paddedTagName(t.name), headerAt});
   }
   out.replace(0, kHeader, headerBytes(kHeader, kTagNameLength, kCompact | kCompound | 0x80, ""));
@@ -663,6 +667,14 @@ void CdxFile::reload() {
     t->cache_.clear();
     t->root_ = le32(readPage(t->headerOffset_, 4), 0);
   }
+}
+
+bool CdxFile::replaced() const {
+  struct stat open {
+  }, named{};
+  if (::fstat(fd_, &open) != 0 || ::stat(path_.c_str(), &named) != 0)
+    return false;
+  return open.st_ino != named.st_ino || open.st_dev != named.st_dev;
 }
 
 std::vector<CdxTag*> CdxFile::tags() const {

@@ -40,6 +40,9 @@ struct CdxNewTag {
   std::size_t keyLength = 0;
   bool characterKeys = true; // pad byte: blank for characters, zero for numbers and dates
   std::vector<CdxEntry> entries;
+  // The tag header's option byte; a rebuilt tag keeps the one it was found with, marks we do
+  // not use included.
+  std::uint8_t options = 0x60; // compact, compound
 };
 
 class CdxFile;
@@ -51,6 +54,7 @@ public:
   const std::string& forExpression() const { return forExpression_; }
   std::size_t keyLength() const { return keyLength_; }
   bool unique() const { return (options_ & 0x01) != 0; }
+  std::uint8_t options() const { return options_; }
   bool descending() const { return descending_; }
 
   // Keys end in pad bytes the leaves do not store: blanks for characters (the default), zero
@@ -64,6 +68,7 @@ public:
   std::vector<CdxEntry> entries() const;
   // The first entry whose key begins with `prefix`, if any.
   std::optional<CdxEntry> seek(std::string_view prefix) const;
+  bool contains(const CdxEntry& entry) const;
 
   // Adds one entry, splitting pages as they fill; written through at once.
   void insert(const CdxEntry& entry);
@@ -79,6 +84,7 @@ private:
     std::uint32_t left = 0xFFFFFFFF, right = 0xFFFFFFFF;
     std::vector<CdxEntry> entries;
     std::vector<std::uint32_t> children; // interior pages only
+    // Bits other than root and leaf are other writers' marks: kept, never read.
     bool leaf() const { return (attributes & 2) != 0; }
   };
   struct Step {
@@ -112,7 +118,8 @@ private:
 class CdxFile {
 public:
   // Reads the header and the tag list; throws CdxError when the file is missing or damaged.
-  static std::unique_ptr<CdxFile> open(const std::filesystem::path& path);
+  // Without `writable` the file is opened for reading only.
+  static std::unique_ptr<CdxFile> open(const std::filesystem::path& path, bool writable = true);
   // Writes a new file with these tags, all at once (through a temporary file and a rename),
   // so that a failure leaves the old file as it was.
   static void create(const std::filesystem::path& path, std::vector<CdxNewTag> tags);
@@ -124,6 +131,9 @@ public:
   const std::filesystem::path& path() const { return path_; }
   // Forgets the pages read so far: another process may have changed the file since.
   void reload();
+  // True when the path now names another file than the one open here: another process
+  // rebuilt it, and this one must be opened again.
+  bool replaced() const;
   std::vector<CdxTag*> tags() const;
   CdxTag* findTag(std::string_view name) const; // by name, ignoring case
 

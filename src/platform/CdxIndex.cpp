@@ -61,6 +61,7 @@ struct CdxIndex::Tag {
   std::optional<KeyExpression> expression;
   std::string refusal; // why rows cannot be written, when they cannot
   std::size_t keyLength = 0;
+  std::uint8_t options = CdxNewTag{}.options;
   bool characterKeys = true;
   CdxTag* cdx = nullptr; // null while the file is missing
 };
@@ -75,8 +76,9 @@ struct CdxIndex::File {
 
 CdxIndex::CdxIndex(std::filesystem::path folder, const std::vector<std::string>& files,
                    std::vector<KeyField> fields, const CdxRecordSource& table,
-                   std::vector<CdxTagDefinition> known, TCodePage page)
-    : folder_(std::move(folder)), fields_(std::move(fields)), table_(table), page_(page) {
+                   std::vector<CdxTagDefinition> known, TCodePage page, bool writable)
+    : folder_(std::move(folder)), fields_(std::move(fields)), table_(table), page_(page),
+      writable_(writable) {
   std::size_t at = 1; // after the deletion flag, when the fields do not say
   for (const KeyField& f : fields_) {
     offsets_.push_back(f.offset ? f.offset : at);
@@ -111,6 +113,7 @@ void CdxIndex::addTag(File& f, std::string name, std::string expression, CdxTag*
   t->expressionText = std::move(expression);
   if (cdx) {
     t->keyLength = cdx->keyLength();
+    t->options = cdx->options();
     t->cdx = cdx;
   }
   compile(*t);
@@ -133,7 +136,7 @@ std::unique_ptr<CdxIndex::File> CdxIndex::openFile(const std::string& name,
   std::string damage;
   if (exists) {
     try {
-      f->cdx = CdxFile::open(f->path);
+      f->cdx = CdxFile::open(f->path, writable_);
     } catch (const CdxError& e) {
       damage = e.what();
     }
@@ -233,6 +236,13 @@ void CdxIndex::verifyOrRebuild(File& f) {
 // A file that cannot be rewritten here (read-only folder, full disk) is left as it is, and
 // its tags order the rows in memory until an opening that can rebuild it.
 void CdxIndex::tryRebuild(File& f, const std::string& problem) {
+  if (!writable_) {
+    log("Índice " + f.name + ": " + problem +
+        "; aberto só para leitura, a ordem das suas tags é feita em memória");
+    f.missingLogged = true;
+    detach(f);
+    return;
+  }
   log("Índice " + f.name + ": " + problem + "; o índice será refeito");
   try {
     rebuild(f);
@@ -254,8 +264,8 @@ void CdxIndex::rebuild(File& f) {
   for (const auto& t : f.tags) {
     if (!t->refusal.empty())
       throw KeyExpressionError(t->refusal);
-    newTags.push_back(
-        {t->name, t->expressionText, t->keyLength, t->characterKeys, expectedEntries(*t)});
+    newTags.push_back({t->name, t->expressionText, t->keyLength, t->characterKeys,
+                       expectedEntries(*t), t->options});
   }
   detach(f);
   CdxFile::create(f.path, std::move(newTags));
@@ -302,14 +312,49 @@ void CdxIndex::applyToFile(File& f, const std::function<void()>& change) {
 }
 
 void CdxIndex::reload() const {
-  for (const auto& f : files_)
-    if (f->cdx)
+  for (const auto& f : files_) {
+    if (!f->cdx)
+      continue;
+    if (f->cdx->replaced())
+      reopen(*f);
+    else
       f->cdx->reload();
+  }
+}
+
+// The file now at the path is what every process reads: the one open here is no longer seen.
+void CdxIndex::reopen(File& f) const {
+  std::unique_ptr<CdxFile> fresh = CdxFile::open(f.path, writable_);
+  for (auto& t : f.tags) {
+    t->cdx = fresh->findTag(t->name);
+    if (!t->cdx)
+      throw CdxError("Índice " + f.name + ": tag " + t->name + " sumiu ao ser refeito");
+    t->cdx->setCharacterKeys(t->characterKeys);
+  }
+  f.cdx = std::move(fresh);
+}
+
+// Whether every tag holds the rows `from` to `to`: rows another process appended with their
+// keys need no rebuild.
+bool CdxIndex::holdsRows(std::uint32_t from, std::uint32_t to) const {
+  try {
+    for (std::uint32_t r = from; r <= to; ++r) {
+      const std::string record = table_.record(r);
+      for (const auto& f : files_)
+        for (const auto& t : f->tags)
+          if (t->cdx && t->refusal.empty() && !t->cdx->contains({keyOf(*t, record), r}))
+            return false;
+    }
+    return true;
+  } catch (const CdxError&) {
+    return false; // the check that follows says what is wrong
+  }
 }
 
 void CdxIndex::recordAppended(std::uint32_t recno, std::string_view record) {
   reload();
-  bool gap = recno != indexedCount_ + 1;
+  bool gap = recno != indexedCount_ + 1 &&
+             (recno <= indexedCount_ || !holdsRows(indexedCount_ + 1, recno - 1));
   indexedCount_ = recno;
   for (auto& f : files_) {
     if (!f->cdx)

@@ -4,7 +4,9 @@
 // append, and moves it when an update changes a field the key reads. A row no tag can take is
 // refused before anything is written. On opening, each file is checked against the table and
 // rebuilt when it does not agree (a write cut short, or a row appended by someone who left the
-// index alone). A tag whose file is missing orders the rows in memory instead.
+// index alone); an index opened for reading only is never written, its tags then order the rows
+// in memory. A tag whose file is missing orders the rows in memory too. A file another process
+// rebuilt is opened again before it is next read or written.
 
 #include "platform/CdxFile.h"
 #include "platform/KeyExpression.h"
@@ -45,7 +47,8 @@ public:
   // regard to case); `known` gives the tags of files that may be missing.
   CdxIndex(std::filesystem::path folder, const std::vector<std::string>& files,
            std::vector<KeyField> fields, const CdxRecordSource& table,
-           std::vector<CdxTagDefinition> known = {}, TCodePage page = TCodePage::cp850);
+           std::vector<CdxTagDefinition> known = {}, TCodePage page = TCodePage::cp850,
+           bool writable = true);
   ~CdxIndex();
 
   // Throws KeyExpressionError (or CdxError) when some tag cannot take this record.
@@ -85,12 +88,15 @@ private:
   std::vector<CdxEntry> inMemory(const Tag& t) const;
   void applyToFile(File& f, const std::function<void()>& change);
   void reload() const;
+  void reopen(File& f) const;
+  bool holdsRows(std::uint32_t from, std::uint32_t to) const;
 
   std::filesystem::path folder_;
   std::vector<KeyField> fields_;
   std::vector<std::size_t> offsets_;
   const CdxRecordSource& table_;
   TCodePage page_;
+  bool writable_;
   std::vector<std::unique_ptr<File>> files_;
   std::uint32_t indexedCount_ = 0; // records the files are known to hold
 };

@@ -34,7 +34,7 @@ CdxTableIndex::CdxTableIndex(DbfTable& table, const std::vector<std::string>& fi
   if (folder.empty())
     folder = ".";
   index_ = std::make_unique<CdxIndex>(folder, files, keyFields(table), *records_, std::move(known),
-                                      table.codePage());
+                                      table.codePage(), table.writable());
 }
 
 CdxTableIndex::~CdxTableIndex() = default;

@@ -1,18 +1,60 @@
 #pragma once
 
-// Single-byte code pages at the edges of the program: settings files are cp1252 (the Windows
-// "ANSI" page of the product), the payroll tables hold cp850 (their OEM page). In memory all
-// text is UTF-8.
+// Code pages at the edges of the program: settings files are cp1252 (the Windows "ANSI" page
+// of the product), the payroll tables hold cp850 (their OEM page). Tables from elsewhere name
+// other pages in their language-driver byte; iconv serves those. In memory all text is UTF-8.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-enum class TCodePage { cp1252, cp850 };
+enum class TCodePage {
+  cp1252,
+  cp850,
+  // Through iconv.
+  cp437,
+  cp737,
+  cp852,
+  cp857,
+  cp860,
+  cp861,
+  cp863,
+  cp865,
+  cp866,
+  cp874,
+  cp1250,
+  cp1251,
+  cp1253,
+  cp1254,
+  cp1255,
+  cp1256,
+  cp1257,
+  macRoman,
+  macCyrillic,
+  macLatin2,
+  // More than one byte per character.
+  cp932,
+  cp936,
+  cp949,
+  cp950,
+  utf8,
+};
 
-// Every byte maps to one character (bytes the page leaves undefined map to the C1 control of
-// the same number), so decoding never fails.
+// The page's name for iconv ("CP1252").
+const char* CodePageName(TCodePage page);
+
+// The page a DBF language-driver byte names; nothing for a byte we do not know (0, "none
+// given", included).
+std::optional<TCodePage> CodePageOfLanguageDriver(std::uint8_t driver);
+// The byte that names the page in a table we create.
+std::uint8_t LanguageDriverOfCodePage(TCodePage page);
+
+// cp1252 and cp850 map every byte to one character (bytes cp1252 leaves undefined map to the
+// C1 control of the same number), so decoding never fails; in other pages a byte or sequence
+// the page leaves undefined becomes U+FFFD.
 std::string CodePageToUtf8(std::string_view bytes, TCodePage page);
 // The same, appended to `out` (whose storage a caller decoding many values can reuse).
 void AppendCodePageAsUtf8(std::string& out, std::string_view bytes, TCodePage page);

@@ -28,16 +28,16 @@ bool Apply(int fd, int64_t offset, short type) {
 
 } // namespace
 
-bool DbfTryLock(int fd, int64_t offset) {
-  return Apply(fd, offset, F_WRLCK);
+bool DbfTryLock(int fd, int64_t offset, bool shared) {
+  return Apply(fd, offset, shared ? F_RDLCK : F_WRLCK);
 }
 
-bool DbfLockWaiting(int fd, int64_t offset, std::chrono::milliseconds timeout) {
+bool DbfLockWaiting(int fd, int64_t offset, std::chrono::milliseconds timeout, bool shared) {
   auto until = std::chrono::steady_clock::now() + timeout;
-  while (!DbfTryLock(fd, offset)) {
+  while (!DbfTryLock(fd, offset, shared)) {
     if (std::chrono::steady_clock::now() >= until)
       return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return true;
 }
@@ -46,9 +46,9 @@ void DbfUnlock(int fd, int64_t offset) {
   Apply(fd, offset, F_UNLCK);
 }
 
-DbfWriteGuard::DbfWriteGuard(int fd, const char* tableName) : fd_(fd) {
+DbfWriteGuard::DbfWriteGuard(int fd, const char* tableName, bool shared) : fd_(fd) {
   // Writes are short: waiting a little lets two writers take turns.
-  if (!DbfLockWaiting(fd, kDbfWriteLockOffset, std::chrono::seconds(5)))
+  if (!DbfLockWaiting(fd, kDbfWriteLockOffset, std::chrono::seconds(5), shared))
     throw EDbfLockError(std::string("A tabela ") + tableName +
                         " está sendo gravada por outro processo.");
 }

@@ -13,19 +13,23 @@ namespace platform {
 
 // The byte that guards each write to a table (and its memo file).
 constexpr int64_t kDbfWriteLockOffset = 0x7FFFFFFEll;
+// The byte held by a process that reads what it appends after (the largest code) and appends.
+constexpr int64_t kDbfAppendLockOffset = 0x7FFFFFFDll;
 // Record n is locked on the byte kDbfRecordLockBase + n.
 constexpr int64_t kDbfRecordLockBase = 0x40000000ll;
 
-// True when the lock was taken; false when another open of the file holds it.
-bool DbfTryLock(int fd, int64_t offset);
+// True when the lock was taken; false when another open of the file holds it. A shared lock
+// excludes only writers, and is the one a file opened for reading can take.
+bool DbfTryLock(int fd, int64_t offset, bool shared = false);
 // Retries until `timeout`; false when the lock stayed held.
-bool DbfLockWaiting(int fd, int64_t offset, std::chrono::milliseconds timeout);
+bool DbfLockWaiting(int fd, int64_t offset, std::chrono::milliseconds timeout, bool shared = false);
 void DbfUnlock(int fd, int64_t offset);
 
-// The write lock for one write; throws EDbfLockError when another process keeps it.
+// The write lock for one write; throws EDbfLockError when another process keeps it. Shared,
+// it lets a reader see the table and its indexes between two writes, never during one.
 class DbfWriteGuard {
 public:
-  DbfWriteGuard(int fd, const char* tableName);
+  DbfWriteGuard(int fd, const char* tableName, bool shared = false);
   ~DbfWriteGuard();
   DbfWriteGuard(const DbfWriteGuard&) = delete;
   DbfWriteGuard& operator=(const DbfWriteGuard&) = delete;

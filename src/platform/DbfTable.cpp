@@ -7,7 +7,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,14 +37,32 @@ bool SameNoCase(const std::string& a, const std::string& b) {
          });
 }
 
-// The language-driver byte names the code page; an unknown or absent one means the OEM
-// page the product writes.
-TCodePage PageOfDriver(uint8_t driver) {
-  return driver == 0x03 || driver == 0x57 ? TCodePage::cp1252 : TCodePage::cp850;
+std::function<void(const std::string&)>& LogSink() {
+  static std::function<void(const std::string&)> sink;
+  return sink;
 }
 
-uint8_t DriverOfPage(TCodePage page) {
-  return page == TCodePage::cp1252 ? 0x03 : 0x02;
+// The language-driver byte names the code page; an absent one means the OEM page the product
+// writes. One we do not know is read so too, and said once per table file.
+TCodePage PageOfDriver(uint8_t driver, const std::string& path) {
+  if (auto page = CodePageOfLanguageDriver(driver))
+    return *page;
+  if (driver != 0) {
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    std::lock_guard lock(mutex);
+    if (told.insert(path).second) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", driver);
+      const std::string line = "Tabela " + path + ": driver de idioma " + hex +
+                               " desconhecido; o texto é lido como cp850";
+      if (LogSink())
+        LogSink()(line);
+      else
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+  }
+  return TCodePage::cp850;
 }
 
 // Only the versions whose layout we know. dBase II (0x02), the dBase IV SQL tables (0x43,
@@ -160,7 +180,7 @@ std::string BuildHeader(const DbfLayout& layout, DbfFlavor flavor) {
   PutLE(h, 10, layout.recordLength(), 2);
   if (flavor == DbfFlavor::VisualFoxPro && layout.hasMemo())
     h[28] = 0x02;
-  h[29] = static_cast<char>(DriverOfPage(layout.codePage()));
+  h[29] = static_cast<char>(LanguageDriverOfCodePage(layout.codePage()));
   size_t at = kFileHeader;
   for (const auto& f : fields) {
     std::memcpy(h.data() + at, f.name.data(), f.name.size());
@@ -180,6 +200,10 @@ std::string MemoPathFor(const std::string& tablePath) {
 }
 
 } // namespace
+
+void SetDbfLog(std::function<void(const std::string&)> log) {
+  LogSink() = std::move(log);
+}
 
 void DbfTable::SetIndexOpener(DbfIndexOpener opener) {
   IndexOpener() = std::move(opener);
@@ -227,8 +251,12 @@ std::unique_ptr<DbfTable> DbfTable::Open(const std::string& path, Mode mode) {
       throw EDbfError("Arquivo de memo da tabela " + *found + " não encontrado");
     t->memo_ = DbfMemoFile::Open(*memo, t->writable_);
   }
-  if (IndexOpener())
+  if (IndexOpener()) {
+    // The indexes are checked against the table between two writes, never during one.
+    DbfWriteGuard guard(t->fd_, t->name_.c_str(), !t->writable_);
+    t->Refresh();
     t->index_ = IndexOpener()(*t);
+  }
   return t;
 }
 
@@ -293,11 +321,16 @@ void DbfTable::ReadHeader() {
 void DbfTable::ReadFields(const std::string& header) {
   DbfFlavor flavor = *FlavorOfVersion(version_);
   std::vector<DbfFieldDef> defs;
-  for (size_t at = kFileHeader; at + kFieldDescriptor <= header.size() && header[at] != kHeaderEnd;
+  size_t at = kFileHeader;
+  for (; at + kFieldDescriptor <= header.size() && header[at] != kHeaderEnd;
        at += kFieldDescriptor) {
     DbfFieldDef d;
     d.name.assign(header.data() + at, strnlen(header.data() + at, 11));
-    d.type = DbfTypeFromLetter(header[at + 11], d.name);
+    try {
+      d.type = DbfTypeFromLetter(header[at + 11], d.name);
+    } catch (const EDbfError& e) {
+      throw EDbfError("Tabela " + path_ + ": " + e.what());
+    }
     d.length = static_cast<uint8_t>(header[at + 16]);
     d.decimals = static_cast<uint8_t>(header[at + 17]);
     d.flags = static_cast<uint8_t>(header[at + 18]);
@@ -307,8 +340,12 @@ void DbfTable::ReadFields(const std::string& header) {
       throw EDbfError("Tabela " + path_ + ": memo no formato dBase (DBT) não é suportado");
     defs.push_back(d);
   }
-  layout_ = std::make_shared<DbfLayout>(std::move(defs),
-                                        PageOfDriver(static_cast<uint8_t>(header[29])), flavor);
+  // Without it the first record would be read from the backlink's zeros.
+  if (flavor == DbfFlavor::VisualFoxPro && at + 1 + kVfpBacklink > header.size())
+    throw EDbfError("Tabela danificada: " + path_ +
+                    " (cabeçalho do Visual FoxPro sem a área de 263 bytes)");
+  layout_ = std::make_shared<DbfLayout>(
+      std::move(defs), PageOfDriver(static_cast<uint8_t>(header[29]), path_), flavor);
 }
 
 void DbfTable::Refresh() {
@@ -333,6 +370,7 @@ DbfRecord DbfTable::Read(uint32_t recno) const {
   std::string raw(layout_->recordLength(), '\0');
   if (pread(fd_, raw.data(), raw.size(), RecordOffset(recno)) != static_cast<ssize_t>(raw.size()))
     throw EDbfError("Falha na leitura de " + path_);
+  CheckDeletionMark(raw[0], recno);
   DbfRecord record(layout_, std::move(raw), recno);
   LoadMemos(record);
   return record;
@@ -351,8 +389,10 @@ void DbfTable::Scan(const std::function<void(const DbfRecord&)>& visit) const {
       throw EDbfError("Falha na leitura de " + path_);
     for (uint32_t i = 0; i < n; ++i) {
       std::string_view raw(chunk.data() + i * length, length);
-      if (raw[0] == '*')
+      if (raw[0] != ' ') {
+        CheckDeletionMark(raw[0], first + i);
         continue;
+      }
       record.assignRaw(raw, first + i);
       visit(record);
     }
@@ -422,6 +462,34 @@ void DbfTable::WriteHeaderCountAndDate(uint32_t count) {
   Flush();
 }
 
+// Any other byte there means the record is not where the header says, or is damaged.
+void DbfTable::CheckDeletionMark(char mark, uint32_t recno) const {
+  if (mark != ' ' && mark != '*')
+    throw EDbfError("Tabela danificada: " + path_ + " (registro " + std::to_string(recno) +
+                    " sem marca de exclusão válida)");
+}
+
+DbfTable::AppendLock::AppendLock(DbfTable& table, std::chrono::milliseconds timeout)
+    : table_(table) {
+  table.RequireWritable();
+  if (!DbfLockWaiting(table.fd_, kDbfAppendLockOffset, timeout))
+    throw EDbfLockError("A tabela " + table.name_ + " está recebendo registros de outro processo.");
+  try {
+    table.Refresh();
+  } catch (...) {
+    DbfUnlock(table.fd_, kDbfAppendLockOffset);
+    throw;
+  }
+}
+
+DbfTable::AppendLock::~AppendLock() {
+  try {
+    DbfUnlock(table_.fd_, kDbfAppendLockOffset);
+  } catch (...) {
+    // The lock goes with the file when it is closed.
+  }
+}
+
 void DbfTable::RequireWritable() const {
   if (!writable_)
     throw EDbfError("A tabela " + name_ + " foi aberta somente para leitura");
@@ -437,9 +505,9 @@ uint32_t DbfTable::Append(DbfRecord& record) {
     index_->CheckRow(*this, record);
   WriteMemos(record, nullptr);
   uint32_t recno = count_ + 1;
-  WriteAt(record.raw().data(), record.raw().size(), RecordOffset(recno));
-  Flush();
-  WriteAt(&kEndOfFile, 1, RecordOffset(recno + 1));
+  // The record and the end mark after it are on disk before the count that shows them.
+  std::string bytes = record.raw() + kEndOfFile;
+  WriteAt(bytes.data(), bytes.size(), RecordOffset(recno));
   Flush();
   WriteHeaderCountAndDate(recno);
   count_ = recno;

@@ -41,7 +41,13 @@ public:
   }
 };
 
-// Called by every table as it is opened; returns nullptr for a table without index file.
+// Where tables say what they read in a way of their own (a language driver we do not know);
+// standard error when unset.
+void SetDbfLog(std::function<void(const std::string&)> log);
+
+// Called by every table as it is opened, while the table holds its write lock (shared, for a
+// table opened for reading): the indexes are seen as the last write left them, never half
+// way through another process's append. Returns nullptr for a table without index file.
 using DbfIndexOpener = std::function<std::unique_ptr<DbfIndexMaintainer>(DbfTable&)>;
 
 // A field for a new table.
@@ -77,6 +83,7 @@ public:
   DbfTable& operator=(const DbfTable&) = delete;
 
   const std::string& path() const { return path_; }
+  bool writable() const { return writable_; }
   // File name without folder or extension, upper case ("FUNCIONA").
   const std::string& name() const { return name_; }
   const DbfLayout& layout() const { return *layout_; }
@@ -104,6 +111,21 @@ public:
   // Rewrites record `record.recno()` in place. Refused when another process holds its lock.
   void Update(DbfRecord& record);
 
+  // Held while a writer reads what it appends after (the largest code) and appends, so that
+  // no other process (nor other open of the file) appends in between: the header is re-read
+  // once it is taken. Waits for another holder up to `timeout`, then throws EDbfLockError.
+  class AppendLock {
+  public:
+    explicit AppendLock(DbfTable& table,
+                        std::chrono::milliseconds timeout = std::chrono::minutes(5));
+    ~AppendLock();
+    AppendLock(const AppendLock&) = delete;
+    AppendLock& operator=(const AppendLock&) = delete;
+
+  private:
+    DbfTable& table_;
+  };
+
   // Record locks, held until unlocked or the table is closed. TryLock returns false when
   // another process (or another open of the file) holds the lock; LockRecord throws
   // EDbfLockError then.
@@ -127,6 +149,7 @@ private:
   void WriteHeaderCountAndDate(uint32_t count);
   int64_t RecordOffset(uint32_t recno) const;
   void RequireWritable() const;
+  void CheckDeletionMark(char mark, uint32_t recno) const;
 
   std::string path_;
   std::string name_;

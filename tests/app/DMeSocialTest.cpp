@@ -2,13 +2,19 @@
 #include "platform/DbfTestSupport.h"
 
 #include "app/uDMeSocial.h"
+#include "platform/CdxIndex.h"
 #include "platform/DbfField.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -391,6 +397,113 @@ TEST_F(Historico, BackLinksPointAtTheNewestRowAndThePreliminaryReceiptGoesApart)
   EXPECT_TRUE(dm.AtualizaTabela(52, "12", 1, 6));
   EXPECT_FALSE(dm.AtualizaTabela(59, "12", 1, 6));
   EXPECT_FALSE(dm.AtualizaTabela(51, "777", 1, 6));
+}
+
+// Two processes record their batches in one company at once, as two operators (or a shortcut
+// that skips the single-user lock) do: every row gets a code of its own, its identifier beside
+// it, and the history's index stays current for both, so no opening rebuilds it.
+TEST(HistoricoConcorrente, TwoProcessesRecordingAtOnceGiveDistinctCodes) {
+  constexpr int kGravacoes = 1000;
+  Empresa empresa({{"1", "S-1000", "56", "1", "1", "P0", "2018-06", "R0"}});
+  const auto id = [](int processo, int i) {
+    char s[40];
+    std::snprintf(s, sizeof s, "ID%d%033d", processo, i);
+    return std::string(s);
+  };
+
+  int largada[2];
+  ASSERT_EQ(pipe(largada), 0);
+  std::vector<pid_t> filhos;
+  for (int processo = 1; processo <= 2; ++processo) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(largada[1]);
+      int refeitos = 0;
+      platform::SetCdxLog([&](const std::string& l) {
+        if (l.find("refeito") != std::string::npos)
+          ++refeitos;
+      });
+      TDMeSocial dm;
+      dm.Conecta(empresa.firma1, empresa.firma0);
+      char c;
+      if (read(largada[0], &c, 1) != 0) // both start when the pipe closes
+        _exit(3);
+      for (int i = 0; i < kGravacoes; ++i) {
+        dm.LimpaVt_Envio();
+        dm.IncluirRegistro_Vt_Envio(1, 51, "Admissão", "S-2200",
+                                    std::to_string(processo * 10000 + i));
+        dm.vt_esENVIO()[0].NR_ID = id(processo, i);
+        if (!dm.VT_Atualiza_Protocolo("201", "", "", "P" + std::to_string(processo), "1.4.0", ""))
+          _exit(1);
+      }
+      // A fresh opening finds both tags current.
+      TDMeSocial outro;
+      outro.Conecta(empresa.firma1, empresa.firma0);
+      outro.Tabela("ES_HIST");
+      _exit(refeitos == 0 ? 0 : 2);
+    }
+    filhos.push_back(pid);
+  }
+  close(largada[0]);
+  const auto inicio = std::chrono::steady_clock::now();
+  close(largada[1]);
+  for (pid_t pid : filhos) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "exit " << WEXITSTATUS(status) << " (1: a recording failed, 2: an index was rebuilt)";
+  }
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - inicio)
+                      .count();
+  std::printf("2 x %d recordings in %lld ms\n", kGravacoes, static_cast<long long>(ms));
+
+  auto hist =
+      platform::DbfTable::Open(empresa.Caminho("ES_HIST"), platform::DbfTable::Mode::ReadOnly);
+  ASSERT_EQ(hist->RecordCount(), 2u * kGravacoes + 1);
+  std::map<int, std::string> registroDoCodigo;
+  int alternancias = 0;
+  std::string anterior;
+  for (uint32_t n = 2; n <= hist->RecordCount(); ++n) {
+    const auto r = hist->Read(n);
+    const std::string protocolo = r.GetText("PROTOCOLO");
+    alternancias += !anterior.empty() && protocolo != anterior;
+    anterior = protocolo;
+    EXPECT_TRUE(registroDoCodigo.emplace(r.GetInteger("COD_REG"), r.GetText("REGISTRO")).second)
+        << "code " << r.GetInteger("COD_REG") << " given twice";
+  }
+  std::printf("the two processes took turns %d times\n", alternancias);
+  EXPECT_EQ(registroDoCodigo.size(), 2u * kGravacoes);
+  EXPECT_EQ(registroDoCodigo.begin()->first, 2);
+  EXPECT_EQ(registroDoCodigo.rbegin()->first, 2 * kGravacoes + 1);
+
+  // Each identifier is kept with the row of its own record.
+  auto ids = platform::DbfTable::Open(empresa.Caminho(TDMeSocial::kTabelaIds),
+                                      platform::DbfTable::Mode::ReadOnly);
+  ASSERT_EQ(ids->RecordCount(), 2u * kGravacoes);
+  std::set<int> codigos;
+  for (uint32_t n = 1; n <= ids->RecordCount(); ++n) {
+    const auto r = ids->Read(n);
+    const std::string nrId = r.GetText("NR_ID");
+    const int processo = nrId[2] - '0', i = std::stoi(nrId.substr(3));
+    const int codigo = static_cast<int>(r.GetInteger("COD_REG"));
+    codigos.insert(codigo);
+    EXPECT_EQ(registroDoCodigo[codigo], std::to_string(processo * 10000 + i)) << nrId;
+  }
+  EXPECT_EQ(codigos.size(), 2u * kGravacoes);
+
+  // Receipts go to their own rows, and both tags hold every row.
+  TDMeSocial dm;
+  dm.Conecta(empresa.firma1, empresa.firma0);
+  for (int processo = 1; processo <= 2; ++processo)
+    for (int i : {0, 1, kGravacoes / 2, kGravacoes - 1}) {
+      auto linha = dm.Grava_Consulta_Protocolo(id(processo, i), "P" + std::to_string(processo),
+                                               "201", "R" + id(processo, i).substr(20), "ok");
+      ASSERT_TRUE(linha);
+      EXPECT_EQ(linha->GetText("REGISTRO"), std::to_string(processo * 10000 + i));
+    }
+  empresateste::EsperaTagsDoHistorico(empresa.firma1);
 }
 
 TEST(HistoricoBusca, NewestReceiptedRowOfARecordAndExclusions) {

@@ -208,7 +208,7 @@ TEST(CdxFile, DamagedFilesAreReportedNotRead) {
   CdxNewTag newTag{"ESCODHIS", "COD_REG", 8, false, {{codeKey(1), 1}}};
   CdxFile::create(dir / "x.cdx", {newTag});
   std::string bytes = testenv::readFile(dir / "x.cdx");
-  bytes[2560] = 0x7F; // the tag's root page gets an impossible type
+  bytes[2563] = 0x7F; // the tag's root page claims more entries than a page holds
   testenv::writeFile(dir / "x.cdx", bytes);
   auto f = CdxFile::open(dir / "x.cdx");
   EXPECT_THROW(f->findTag("ESCODHIS")->entries(), CdxError);

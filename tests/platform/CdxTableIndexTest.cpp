@@ -129,6 +129,49 @@ TEST_F(CdxHistoryTable, ARowWrittenWhileTheIndexWriteFailsIsIndexedOnTheNextOpen
   expectIndexesMatchTable();
 }
 
+// Index files other programs wrote carry page bits and tag options we do not use: their pages
+// are read, a read-only opening never writes them, and a rebuild keeps each tag's options.
+TEST_F(CdxHistoryTable, IndexFilesFromTheFieldAreReadAndTheirTagOptionsKept) {
+  {
+    auto t = DbfTable::Open(path());
+    for (const char* key : {"30", "10", "20"})
+      append(*t, 51, key);
+  }
+  const fs::path cdx = dir / "ESCODHIS.CDX";
+  std::string bytes = testenv::readFile(cdx);
+  const std::size_t tagHeader = 1536;
+  const std::size_t root = static_cast<unsigned char>(bytes[tagHeader]) |
+                           static_cast<unsigned char>(bytes[tagHeader + 1]) << 8;
+  ASSERT_EQ(bytes[root], 3) << "the tag's root is its only leaf";
+  bytes[root] = 7;
+  bytes[tagHeader + 14] = static_cast<char>(bytes[tagHeader + 14] | 0x04); // primary-key mark
+  testenv::writeFile(cdx, bytes);
+  const auto untouched = [&] { EXPECT_EQ(testenv::readFile(cdx), bytes) << logged; };
+
+  EXPECT_EQ(
+      *DbfTable::Open(path(), DbfTable::Mode::ReadOnly)->indexMaintainer()->OrderOf("ESCODHIS"),
+      (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(logged, "");
+  untouched();
+
+  // Another program appends without the index: a read-only opening orders in memory.
+  DbfTable::SetIndexOpener({});
+  append(*DbfTable::Open(path()), 52, "40");
+  DbfTable::SetIndexOpener(CdxIndexOpener());
+  EXPECT_EQ(
+      *DbfTable::Open(path(), DbfTable::Mode::ReadOnly)->indexMaintainer()->OrderOf("ESCODHIS"),
+      (std::vector<uint32_t>{1, 2, 3, 4}));
+  EXPECT_NE(logged.find("leitura"), std::string::npos) << logged;
+  untouched();
+
+  // Opened for writing, the stale tag is rebuilt with the options it had.
+  DbfTable::Open(path());
+  const std::string rebuilt = testenv::readFile(cdx);
+  ASSERT_NE(rebuilt, bytes);
+  EXPECT_EQ(rebuilt[tagHeader + 14], bytes[tagHeader + 14]);
+  expectIndexesMatchTable();
+}
+
 TEST(CdxTableIndex, ATagKnownOnlyByNameThatDoesNotFitTheTableLeavesTheOrderToTheCaller) {
   testenv::TempDir dir;
   DbfTable::SetIndexOpener(CdxIndexOpener());

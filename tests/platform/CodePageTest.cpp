@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -89,4 +90,56 @@ TEST(CodePage, TablesAgreeWithPythonCodecs) {
     ASSERT_EQ(status, 0) << "python3 is needed for this check";
     EXPECT_EQ(CodePageToUtf8(bytes, page), expected) << name;
   }
+}
+
+// Every language driver python3-dbf knows names the page python3-dbf reads it with, and text
+// of that page reads (and writes back) as Python's codecs have it.
+TEST(CodePage, LanguageDriversNameThePagesPythonDbfReadsThemWith) {
+  const std::string script = R"PY(
+import dbf
+multi = {'cp932', 'cp936', 'cp949', 'cp950', 'utf8'}
+sample = 'Ação País 日本語 中文 한국어'
+for driver, (codec, _) in sorted(dbf.code_pages.items()):
+    if codec is None or driver == 0 or codec == 'mac_greek':
+        continue
+    if codec in multi:
+        raw = sample.encode(codec, errors='ignore')
+    else:
+        raw = b''
+        for b in range(0x80, 0x100):
+            try:
+                bytes([b]).decode(codec)
+                raw += bytes([b])
+            except UnicodeDecodeError:
+                pass
+    print('%02x %s %s' % (driver, raw.hex(), raw.decode(codec).encode('utf-8').hex()))
+)PY";
+  testenv::TempDir dir;
+  testenv::writeFile(dir / "drivers.py", script);
+  int status = -1;
+  std::string lines =
+      testenv::shellOutput("/usr/bin/python3 " + (dir / "drivers.py").string(), &status);
+  ASSERT_EQ(status, 0) << "python3-dbf is needed for this check";
+  const auto unhex = [](const std::string& h) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < h.size(); i += 2)
+      out += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
+    return out;
+  };
+  std::istringstream in(lines);
+  std::string driverHex, bytesHex, utf8Hex;
+  int drivers = 0;
+  while (in >> driverHex >> bytesHex >> utf8Hex) {
+    ++drivers;
+    const auto driver = static_cast<std::uint8_t>(std::stoi(driverHex, nullptr, 16));
+    const auto page = CodePageOfLanguageDriver(driver);
+    ASSERT_TRUE(page) << "driver 0x" << driverHex;
+    const std::string bytes = unhex(bytesHex), utf8 = unhex(utf8Hex);
+    EXPECT_EQ(CodePageToUtf8(bytes, *page), utf8) << "driver 0x" << driverHex;
+    EXPECT_EQ(Utf8ToCodePage(utf8, *page), bytes) << "driver 0x" << driverHex;
+  }
+  EXPECT_GE(drivers, 60);
+  EXPECT_EQ(CodePageOfLanguageDriver(0x58), TCodePage::cp1252);
+  EXPECT_FALSE(CodePageOfLanguageDriver(0x00));
+  EXPECT_FALSE(CodePageOfLanguageDriver(0x99));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,6 +191,7 @@ struct BadFile {
   const char* name;
   void (*damage)(std::string& bytes);
   const char* reason;
+  DbfFlavor flavor = DbfFlavor::DBase3;
 };
 
 const BadFile kBadFiles[] = {
@@ -199,6 +201,14 @@ const BadFile kBadFiles[] = {
     {"UnknownFieldType", [](std::string& b) { b[32 + 11] = 'X'; },
      "Tipo de campo desconhecido 'X'"},
     {"RecordLengthMismatch", [](std::string& b) { b[10] = 99; }, "tamanho de registro"},
+    // The header of one field ends at 65: the 263 bytes after it are gone.
+    {"VisualFoxProWithoutBacklink",
+     [](std::string& b) {
+       b.erase(65, 263);
+       b[8] = 65;
+       b[9] = 0;
+     },
+     "263 bytes", DbfFlavor::VisualFoxPro},
 };
 
 void PrintTo(const BadFile& c, std::ostream* os) {
@@ -211,7 +221,7 @@ TEST_P(DbfBadFiles, AreRefusedWithAReasonAndLeftAsTheyWere) {
   testenv::TempDir dir;
   std::string path = (dir / "T.dbf").string();
   {
-    auto t = DbfTable::Create(path, {{"NOME", DbfType::Character, 10}}, DbfFlavor::DBase3);
+    auto t = DbfTable::Create(path, {{"NOME", DbfType::Character, 10}}, GetParam().flavor);
     DbfRecord r = t->NewRecord();
     r.SetText("NOME", "um");
     t->Append(r);
@@ -224,8 +234,35 @@ TEST_P(DbfBadFiles, AreRefusedWithAReasonAndLeftAsTheyWere) {
     FAIL() << "opened a damaged file";
   } catch (const EDbfError& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("T.dbf"), std::string::npos) << e.what();
   }
   EXPECT_EQ(testenv::readFile(path), bytes);
+}
+
+// A deletion byte that is neither blank nor "*" means the record is damaged or misplaced.
+TEST(DbfTable, ARecordWithoutAValidDeletionMarkIsRefusedNamingTheTable) {
+  testenv::TempDir dir;
+  std::string path = (dir / "T.dbf").string();
+  auto t = DbfTable::Create(path, {{"NOME", DbfType::Character, 10}}, DbfFlavor::DBase3);
+  for (const char* nome : {"um", "dois"}) {
+    DbfRecord r = t->NewRecord();
+    r.SetText("NOME", nome);
+    t->Append(r);
+  }
+  std::string bytes = testenv::readFile(path);
+  bytes[t->headerLength() + 11] = 'X';
+  testenv::writeFile(path, bytes);
+  auto damaged = DbfTable::Open(path, DbfTable::Mode::ReadOnly);
+  EXPECT_EQ(damaged->Read(1).GetText("NOME"), "um");
+  for (const auto& read :
+       std::vector<std::function<void()>>{[&] { damaged->Read(2); }, [&] { damaged->ReadAll(); }}) {
+    try {
+      read();
+      ADD_FAILURE() << "a damaged record was read";
+    } catch (const EDbfError& e) {
+      EXPECT_NE(std::string(e.what()).find("T.dbf (registro 2"), std::string::npos) << e.what();
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Damaged, DbfBadFiles, testing::ValuesIn(kBadFiles),
@@ -357,6 +394,49 @@ TEST(DbfTable, TwoOpensInOneProcessExcludeEachOther) {
   EXPECT_FALSE(b->TryLockRecord(1));
   a->UnlockRecord(1);
   EXPECT_TRUE(b->TryLockRecord(1));
+}
+
+} // namespace
+
+namespace {
+
+// The language-driver byte of a table decides how its text reads: Windows Western European
+// (0x58, 0x59) is cp1252 like 0x03; a driver we do not know reads as the product's OEM page and
+// is said once.
+TEST(DbfTable, TextReadsInThePageItsLanguageDriverNames) {
+  testenv::TempDir dir;
+  std::vector<std::string> log;
+  SetDbfLog([&](const std::string& l) { log.push_back(l); });
+  struct Case {
+    std::uint8_t driver;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {0x58, "Pa\xEDs", "País"},          {0x59, "Se\xF1or", "Señor"},   {0x03, "Pa\xEDs", "País"},
+      {0x02, "Pa\xA1s", "País"},          {0xC9, "\xCF\xF0\xE8", "При"}, // cp1251
+      {0x7B, "\x93\xFA\x96\x7B", "日本"},                                // cp932
+      {0x99, "Pa\xA1s", "País"},                                         // unknown: cp850 as before
+  };
+  for (const Case& c : cases) {
+    const std::string path = (dir / ("T" + std::to_string(c.driver) + ".dbf")).string();
+    uint16_t header = 0;
+    {
+      auto t = DbfTable::Create(path, {{"NOME", DbfType::Character, 10}}, DbfFlavor::DBase3);
+      DbfRecord r = t->NewRecord();
+      t->Append(r);
+      header = t->headerLength();
+    }
+    std::string bytes = testenv::readFile(path);
+    bytes[29] = static_cast<char>(c.driver);
+    bytes.replace(header + 1, c.bytes.size(), c.bytes);
+    testenv::writeFile(path, bytes);
+    for (int twice = 0; twice < 2; ++twice)
+      EXPECT_EQ(DbfTable::Open(path)->Read(1).GetText("NOME"), c.text) << int(c.driver);
+  }
+  SetDbfLog({});
+  ASSERT_EQ(log.size(), 1u) << "only the unknown driver is said, and once";
+  EXPECT_NE(log[0].find("T153.dbf: driver de idioma 0x99 desconhecido"), std::string::npos)
+      << log[0];
 }
 
 } // namespace
