@@ -14,8 +14,14 @@
 
 namespace {
 
+// The event as the writer leaves it: the fixture without the signature it was saved with.
+std::string EventoEscrito() {
+  const std::string assinado = FixtureDeBench("S1000-evtInfoEmpregador.xml");
+  return assinado.substr(0, assinado.find("<Signature")) + "</eSocial>";
+}
+
 struct Ambiente : CertificadoDeBench {
-  std::string evento = FixtureDeBench("S1000-evtInfoEmpregador.xml");
+  std::string evento = EventoEscrito();
   std::string schema = std::string(VARNELO_SCHEMAS_DIR_DEFAULT) + "evtInfoEmpregador-v02_04_02.xsd";
 };
 
