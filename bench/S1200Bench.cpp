@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -98,14 +99,35 @@ double Segundos(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-// Seconds per bare RSA-2048 signature of a digest, over n signatures.
-double SegundosPorAssinatura(const Certificado& cert, std::size_t n) {
+// CPU seconds of the process (one thread does all the work): a figure that waiting for a core
+// on a shared machine does not change.
+double SegundosDeCpu() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct TTempo {
+  double parede = 0;
+  double cpu = 0;
+};
+
+// Elapsed and CPU time of f.
+template <class F> TTempo Medir(F&& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const double c0 = SegundosDeCpu();
+  f();
+  return {Segundos(std::chrono::steady_clock::now() - t0), SegundosDeCpu() - c0};
+}
+
+// Time of n bare RSA-2048 signatures of a digest.
+TTempo Assinaturas(const Certificado& cert, std::size_t n) {
   const platform::CertContext ctx = platform::ImportPfx(Ler(cert.pfx()), cert.senha);
   const std::string digest = platform::Digest(platform::DigestAlg::SHA256, "SignedInfo");
-  const auto t0 = std::chrono::steady_clock::now();
-  for (std::size_t i = 0; i < n; ++i)
-    benchmark::DoNotOptimize(ctx.key.SignDigest(platform::DigestAlg::SHA256, digest));
-  return Segundos(std::chrono::steady_clock::now() - t0) / static_cast<double>(n);
+  return Medir([&] {
+    for (std::size_t i = 0; i < n; ++i)
+      benchmark::DoNotOptimize(ctx.key.SignDigest(platform::DigestAlg::SHA256, digest));
+  });
 }
 
 void Configurar(TZEVeeSocial& comp, const Certificado& cert) {
@@ -119,27 +141,32 @@ void Configurar(TZEVeeSocial& comp, const Certificado& cert) {
   conf.Arquivos().SetPathSchemas(VARNELO_SCHEMAS_DIR_DEFAULT);
 }
 
-void Relatar(benchmark::State& state, double rsa, double eventos, std::size_t n) {
+// Ratios per event to one signature, elapsed and CPU; rsa is the time of kEventos signatures.
+void Relatar(benchmark::State& state, TTempo rsa, TTempo eventos, std::size_t n) {
   rusage uso{};
   getrusage(RUSAGE_SELF, &uso);
-  state.counters["rsa_ms"] = rsa * 1000.0;
-  state.counters["event_ms"] = eventos * 1000.0 / static_cast<double>(n);
-  state.counters["ratio"] = eventos / static_cast<double>(n) / rsa;
+  const double porEvento = 1.0 / static_cast<double>(n);
+  const double porAssinatura = 1.0 / static_cast<double>(kEventos);
+  state.counters["rsa_ms"] = rsa.parede * porAssinatura * 1000.0;
+  state.counters["event_ms"] = eventos.parede * porEvento * 1000.0;
+  state.counters["ratio"] = (eventos.parede * porEvento) / (rsa.parede * porAssinatura);
+  state.counters["ratio_cpu"] = (eventos.cpu * porEvento) / (rsa.cpu * porAssinatura);
   state.counters["peak_MB"] = static_cast<double>(uso.ru_maxrss) / 1024.0;
 }
 
 void BM_S1200_MesCompleto(benchmark::State& state) {
   const Certificado cert;
   for (auto _ : state) {
-    const double rsa = SegundosPorAssinatura(cert, kEventos);
+    const TTempo rsa = Assinaturas(cert, kEventos);
     TZEVeeSocial comp;
     Configurar(comp, cert);
     TS1200Collection& lista = comp.Eventos().Periodicos().S1200;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < kEventos; ++i)
-      Preenche(lista.Add().evtRemun(), i);
-    comp.Eventos().GerarXMLs();
-    Relatar(state, rsa, Segundos(std::chrono::steady_clock::now() - t0), kEventos);
+    const TTempo eventos = Medir([&] {
+      for (std::size_t i = 0; i < kEventos; ++i)
+        Preenche(lista.Add().evtRemun(), i);
+      comp.Eventos().GerarXMLs();
+    });
+    Relatar(state, rsa, eventos, kEventos);
   }
 }
 BENCHMARK(BM_S1200_MesCompleto)->Iterations(1)->Unit(benchmark::kSecond);
@@ -150,23 +177,26 @@ void BM_S1200_EmPartes(benchmark::State& state) {
   const Certificado cert;
   const auto total = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
-    const double rsa = SegundosPorAssinatura(cert, kEventos);
+    const TTempo rsa = Assinaturas(cert, kEventos);
     TZEVeeSocial comp;
     Configurar(comp, cert);
+    // From memory to memory, as the whole-month case: no event files.
+    comp.Configuracoes().Geral().SetSalvar(false);
     std::size_t feitos = 0;
     std::size_t bytes = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    const std::size_t entregues = comp.AssinarEventosEmPartes(
-        [&](TEventos& eventos, std::size_t maximo) {
-          for (std::size_t i = 0; i < maximo && feitos < total; ++i, ++feitos)
-            Preenche(eventos.Periodicos().S1200.Add().evtRemun(), feitos);
-        },
-        [&](TZEVeeSocial& c) {
-          TS1200Collection& lista = c.Eventos().Periodicos().S1200;
-          for (std::size_t i = 0; i < lista.Count(); ++i)
-            bytes += lista.Items(i).evtRemun().XML().size();
-        });
-    const double eventos = Segundos(std::chrono::steady_clock::now() - t0);
+    std::size_t entregues = 0;
+    const TTempo eventos = Medir([&] {
+      entregues = comp.AssinarEventosEmPartes(
+          [&](TEventos& eventos, std::size_t maximo) {
+            for (std::size_t i = 0; i < maximo && feitos < total; ++i, ++feitos)
+              Preenche(eventos.Periodicos().S1200.Add().evtRemun(), feitos);
+          },
+          [&](TZEVeeSocial& c) {
+            TS1200Collection& lista = c.Eventos().Periodicos().S1200;
+            for (std::size_t i = 0; i < lista.Count(); ++i)
+              bytes += lista.Items(i).evtRemun().XML().size();
+          });
+    });
     if (entregues != total || bytes == 0)
       state.SkipWithError("events missing");
     Relatar(state, rsa, eventos, total);

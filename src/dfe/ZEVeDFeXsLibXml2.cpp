@@ -592,6 +592,7 @@ std::shared_ptr<xmlSchema> SchemaCompilado(const std::string& arquivo, std::stri
 
 struct TUltimoErro {
   bool houve = false;
+  int dominio = 0;
   int codigo = 0;
   std::string mensagem;
 };
@@ -601,6 +602,7 @@ void GuardarUltimoErro(void* ctx, xmlErrorPtr e) {
   if (!e)
     return;
   u->houve = true;
+  u->dominio = e->domain;
   u->codigo = e->code;
   u->mensagem = e->message ? e->message : "";
 }
@@ -637,24 +639,43 @@ xmlSchemaValidCtxtPtr ContextoDeValidacao(const std::shared_ptr<xmlSchema>& sche
   return ctxt;
 }
 
-bool ValidarDocumento(xmlDoc* doc, const std::string& ArqSchema, std::string& MsgErro) {
+// The document against the schema: its tree when there is one, or else its text, read once
+// with the validator plugged into the parser and no tree built. A text that turns out not to
+// be well-formed gives -1, and the caller reads it the usual way.
+int ValidarContraSchema(xmlDoc* doc, const std::string* texto, const std::string& ArqSchema,
+                        std::string& MsgErro) {
   std::shared_ptr<xmlSchema> schema = SchemaCompilado(ArqSchema, MsgErro);
   if (!schema)
-    return false;
+    return 0;
   xmlSchemaValidCtxtPtr vctxt = ContextoDeValidacao(schema);
   if (!vctxt) {
     MsgErro = "Erro: Não foi possivel criar um contexto para o Schema";
-    return false;
+    return 0;
   }
   TUltimoErro ultimo;
   xmlSchemaSetValidStructuredErrors(vctxt, GuardarUltimoErro, &ultimo);
-  const int r = xmlSchemaValidateDoc(vctxt, doc);
+  int r = 0;
+  if (doc) {
+    r = xmlSchemaValidateDoc(vctxt, doc);
+  } else {
+    // The stream takes the buffer and frees it.
+    xmlParserInputBufferPtr entrada = xmlParserInputBufferCreateStatic(
+        texto->data(), static_cast<int>(texto->size()), XML_CHAR_ENCODING_NONE);
+    r = entrada ? xmlSchemaValidateStream(vctxt, entrada, XML_CHAR_ENCODING_NONE, nullptr, nullptr)
+                : -1;
+  }
   xmlSchemaSetValidStructuredErrors(vctxt, IgnorarErro, nullptr);
   if (r == 0)
-    return true;
+    return 1;
+  if (!doc && (r < 0 || (ultimo.houve && ultimo.dominio != XML_FROM_SCHEMASV)))
+    return -1;
   MsgErro = ultimo.houve ? std::to_string(ultimo.codigo) + " - " + ultimo.mensagem
                          : "Erro indefinido, ao validar o Documento com o Schema";
-  return false;
+  return 0;
+}
+
+bool ValidarDocumento(xmlDoc* doc, const std::string& ArqSchema, std::string& MsgErro) {
+  return ValidarContraSchema(doc, nullptr, ArqSchema, MsgErro) == 1;
 }
 
 } // namespace
@@ -864,13 +885,15 @@ TDFeXMLAssinadoValidado TDFeSSLXmlSignLibXml2::AssinarEValidar(
   if (std::string assinado =
           AssinarTexto(FpDFeSSL, ConteudoXML, docElement, infElement, IdSignature, IdAttr);
       !assinado.empty()) {
-    // The one parse of the signed text, for the schema.
-    if (TDoc doc = LerXml(assinado); doc && xmlDocGetRootElement(doc.get())) {
+    // The one reading of the signed text: the schema's, without a tree.
+    TDFeSSL::ConferirArquivoSchema(ArqSchema);
+    if (const int valido = ValidarContraSchema(nullptr, &assinado, ArqSchema, r.MsgErro);
+        valido >= 0) {
       r.XML = std::move(assinado);
-      TDFeSSL::ConferirArquivoSchema(ArqSchema);
-      r.Valido = ValidarDocumento(doc.get(), ArqSchema, r.MsgErro);
+      r.Valido = valido == 1;
       return r;
     }
+    r.MsgErro.clear();
   }
   bool comDeclaracao = false;
   TDoc doc = AssinarDocumento(*this, FpDFeSSL, ConteudoXML, docElement, infElement, IdSignature,

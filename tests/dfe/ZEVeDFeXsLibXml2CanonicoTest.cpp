@@ -1,6 +1,7 @@
 #include "dfe/ZEVeDFeXsLibXml2Canonico.h"
 #include "DfeTestSupport.h"
 #include "dfe/ZEVeDFeSSL.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -87,5 +88,35 @@ TEST(TextoCanonico, RefusesWhatC14NOrTheSerialiserWouldWriteOtherwise) {
   for (const Caso& c : casos) {
     TTextoCanonico t;
     EXPECT_FALSE(LerTextoCanonico(c.xml, "evtX", "Id", t)) << c.nome;
+  }
+}
+
+TEST(TextoCanonico, ValidatingTheSignedTextGivesTheTreePathVerdictAndMessage) {
+  TDFeSSL ssl;
+  ConfigurarComPFX(ssl);
+  const std::string s1000 = S1000();
+  const std::string escrito = s1000.substr(0, s1000.find("<Signature")) + "</eSocial>";
+  struct Caso {
+    const char* nome;
+    std::string xml;
+    bool valido;
+  } casos[] = {
+      {"valid", escrito, true},
+      {"value against its pattern", platform::ReplaceAll(escrito, "<cpfCtt>5299", "<cpfCtt>A299"),
+       false},
+      {"element out of place",
+       platform::ReplaceAll(escrito, "<ideEvento>", "<ideEvento><nada>1</nada>"), false},
+  };
+  for (const Caso& c : casos) {
+    TTextoCanonico t;
+    ASSERT_TRUE(LerTextoCanonico(c.xml, "evtInfoEmpregador", "ID", t)) << c.nome;
+    const TDFeXMLAssinadoValidado direto =
+        ssl.AssinarEValidar(c.xml, "eSocial", "evtInfoEmpregador", "", "", "", "ID", SchemaS1000());
+    const TDFeXMLAssinadoValidado arvore = ssl.AssinarEValidar(
+        PelaArvore(c.xml), "eSocial", "evtInfoEmpregador", "", "", "", "ID", SchemaS1000());
+    EXPECT_EQ(direto.Valido, c.valido) << c.nome << ": " << direto.MsgErro;
+    EXPECT_EQ(direto.Valido, arvore.Valido) << c.nome;
+    EXPECT_EQ(direto.MsgErro, arvore.MsgErro) << c.nome;
+    EXPECT_EQ(direto.XML, arvore.XML) << c.nome;
   }
 }
