@@ -79,4 +79,17 @@ void BM_AssinarEValidarEvento(benchmark::State& state) {
 }
 BENCHMARK(BM_AssinarEValidarEvento)->Unit(benchmark::kMicrosecond);
 
+// As an event signs and validates itself: one call, the signed text read once.
+void BM_AssinarEValidarNumaChamada(benchmark::State& state) {
+  TDFeSSL ssl;
+  Configurar(ssl);
+  for (auto _ : state) {
+    const TDFeXMLAssinadoValidado r = ssl.AssinarEValidar(
+        Amb().evento, "eSocial", "evtInfoEmpregador", "", "", "", "ID", Amb().schema);
+    if (!r.Valido)
+      state.SkipWithError(r.MsgErro.c_str());
+  }
+}
+BENCHMARK(BM_AssinarEValidarNumaChamada)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -644,13 +644,15 @@ xmlSchemaValidCtxtPtr ContextoDeValidacao(const std::shared_ptr<xmlSchema>& sche
 // be well-formed gives -1, and the caller reads it the usual way.
 int ValidarContraSchema(xmlDoc* doc, const std::string* texto, const std::string& ArqSchema,
                         std::string& MsgErro) {
+  // A schema that fails does so with the tree (a text that does not read tells that first).
+  const int falha = doc ? 0 : -1;
   std::shared_ptr<xmlSchema> schema = SchemaCompilado(ArqSchema, MsgErro);
   if (!schema)
-    return 0;
+    return falha;
   xmlSchemaValidCtxtPtr vctxt = ContextoDeValidacao(schema);
   if (!vctxt) {
     MsgErro = "Erro: Não foi possivel criar um contexto para o Schema";
-    return 0;
+    return falha;
   }
   TUltimoErro ultimo;
   xmlSchemaSetValidStructuredErrors(vctxt, GuardarUltimoErro, &ultimo);
@@ -658,17 +660,25 @@ int ValidarContraSchema(xmlDoc* doc, const std::string* texto, const std::string
   if (doc) {
     r = xmlSchemaValidateDoc(vctxt, doc);
   } else {
+    // The parser of the stream reports to this thread's handler: caught here, not printed.
+    TUltimoErro leitura;
+    const xmlStructuredErrorFunc anterior = xmlStructuredError;
+    void* contextoAnterior = xmlStructuredErrorContext;
+    xmlSetStructuredErrorFunc(&leitura, GuardarUltimoErro);
     // The stream takes the buffer and frees it.
     xmlParserInputBufferPtr entrada = xmlParserInputBufferCreateStatic(
         texto->data(), static_cast<int>(texto->size()), XML_CHAR_ENCODING_NONE);
     r = entrada ? xmlSchemaValidateStream(vctxt, entrada, XML_CHAR_ENCODING_NONE, nullptr, nullptr)
                 : -1;
+    xmlSetStructuredErrorFunc(contextoAnterior, anterior);
+    if (r < 0 || leitura.houve || (ultimo.houve && ultimo.dominio != XML_FROM_SCHEMASV)) {
+      xmlSchemaSetValidStructuredErrors(vctxt, IgnorarErro, nullptr);
+      return -1;
+    }
   }
   xmlSchemaSetValidStructuredErrors(vctxt, IgnorarErro, nullptr);
   if (r == 0)
     return 1;
-  if (!doc && (r < 0 || (ultimo.houve && ultimo.dominio != XML_FROM_SCHEMASV)))
-    return -1;
   MsgErro = ultimo.houve ? std::to_string(ultimo.codigo) + " - " + ultimo.mensagem
                          : "Erro indefinido, ao validar o Documento com o Schema";
   return 0;
@@ -695,6 +705,15 @@ std::size_t TDFeSSLXmlSignLibXml2::SchemasCompilados() {
 bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
                                     std::string& MsgErro) {
   MsgErro.clear();
+  // A text without declarations or sections of markup ("<!") is validated as it is read, with
+  // no tree; one the stream cannot read goes the tree's way, which tells why.
+  if (ConteudoXML.find("<!") == std::string::npos) {
+    IniciarLibXml2();
+    if (const int valido = ValidarContraSchema(nullptr, &ConteudoXML, ArqSchema, MsgErro);
+        valido >= 0)
+      return valido == 1;
+    MsgErro.clear();
+  }
   TDoc doc = LerXml(ConteudoXML);
   if (!doc || !xmlDocGetRootElement(doc.get())) {
     MsgErro = kErroParse;

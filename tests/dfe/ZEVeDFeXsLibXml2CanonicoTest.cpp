@@ -118,5 +118,13 @@ TEST(TextoCanonico, ValidatingTheSignedTextGivesTheTreePathVerdictAndMessage) {
     EXPECT_EQ(direto.Valido, arvore.Valido) << c.nome;
     EXPECT_EQ(direto.MsgErro, arvore.MsgErro) << c.nome;
     EXPECT_EQ(direto.XML, arvore.XML) << c.nome;
+    // Validar alone reads the same text without a tree; a comment sends it the tree's way.
+    std::string msg, msgArvore;
+    const std::string comComentario =
+        platform::ReplaceAll(direto.XML, "<ideEvento>", "<ideEvento><!-- x -->");
+    EXPECT_EQ(ssl.Validar(direto.XML, SchemaS1000(), msg), c.valido) << c.nome;
+    EXPECT_EQ(ssl.Validar(comComentario, SchemaS1000(), msgArvore), c.valido) << c.nome;
+    EXPECT_EQ(msg, direto.MsgErro) << c.nome;
+    EXPECT_EQ(msgArvore, direto.MsgErro) << c.nome;
   }
 }
