@@ -53,8 +53,6 @@ using TNoSolto = std::unique_ptr<xmlNode, LiberaNo>;
 // Quiet handler: errors are read from what the caller collects, never printed.
 void IgnorarErro(void*, xmlErrorPtr) {}
 
-// No network, no DTD loading, no entity expansion; a document carrying a DTD is refused, so
-// its entities are never expanded anywhere.
 // One parser per thread, reset by every read: a context costs more to make than a small
 // document to read.
 struct TLeitorDaThread {
@@ -62,6 +60,8 @@ struct TLeitorDaThread {
   ~TLeitorDaThread() { xmlFreeParserCtxt(ctxt); }
 };
 
+// No network, no DTD loading, no entity expansion; a document carrying a DTD is refused, so
+// its entities are never expanded anywhere.
 TDoc LerXml(const std::string& bytes) {
   IniciarLibXml2();
   thread_local TLeitorDaThread leitor;
@@ -840,7 +840,7 @@ std::string AssinarTexto(TDFeSSL& ssl, const std::string& xml, const std::string
     const std::string doc = NomeLocal(docElement);
     if (platform::Trim(doc).empty())
       return {};
-    const std::string_view raiz(xml.data() + t.inicioRaiz + 1, doc.size() + 1);
+    const std::string_view raiz = std::string_view(xml).substr(t.inicioRaiz + 1, doc.size() + 1);
     if (raiz == doc + " " || raiz == doc + ">") {
       t.inicioAlvo = t.inicioRaiz;
       t.fimAlvo = t.fimRaiz;
