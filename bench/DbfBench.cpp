@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -135,19 +136,33 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+// CPU seconds of this thread, the kernel's reading included: on a shared machine a figure
+// that waiting for a core does not change.
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 void BM_ReadAndVisitEveryValue(benchmark::State& state) {
   auto table = DbfTable::Open(F().big, DbfTable::Mode::ReadOnly);
-  double raw = 0, dbf = 0;
+  double raw = 0, dbf = 0, rawCpu = 0, dbfCpu = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
+    const double c0 = CpuSeconds();
     benchmark::DoNotOptimize(RawRead(F().big));
     auto t1 = Clock::now();
+    const double c1 = CpuSeconds();
     benchmark::DoNotOptimize(VisitAll(*table));
     auto t2 = Clock::now();
+    const double c2 = CpuSeconds();
     raw += Seconds(t1 - t0);
     dbf += Seconds(t2 - t1);
+    rawCpu += c1 - c0;
+    dbfCpu += c2 - c1;
   }
   state.counters["vs_raw_read"] = raw / dbf; // throughput ratio: raw time over our time
+  state.counters["vs_raw_read_cpu"] = rawCpu / dbfCpu;
   state.counters["rows_per_s"] = benchmark::Counter(100000.0 * state.iterations() / dbf);
 }
 BENCHMARK(BM_ReadAndVisitEveryValue)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,6 +1,9 @@
-// A month of a mid-size employer: 10,000 S-1200 events (one statement, two establishments,
-// 25 pay items each) built, signed and validated in one run, next to 10,000 bare RSA-2048
-// signatures with the same key. Reports the ratio of the two times and the peak memory.
+// A month of S-1200 events (one statement, two establishments, 25 pay items each) built,
+// signed and validated, next to bare RSA-2048 signatures with the same key: the ratio of the
+// time per event to the time per signature, and the process's peak memory. Two ways: the whole
+// month kept in the containers (10,000 events), and a batch's worth at a time (10,000 and
+// 50,000). Peak memory is the process's, so run one case per process
+// (--benchmark_filter=MesCompleto, EmPartes/10000, EmPartes/50000).
 
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "platform/Certificate.h"
@@ -13,6 +16,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -95,44 +99,109 @@ double Segundos(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+// CPU seconds of the process (one thread does all the work): a figure that waiting for a core
+// on a shared machine does not change.
+double SegundosDeCpu() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct TTempo {
+  double parede = 0;
+  double cpu = 0;
+};
+
+// Elapsed and CPU time of f.
+template <class F> TTempo Medir(F&& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const double c0 = SegundosDeCpu();
+  f();
+  return {Segundos(std::chrono::steady_clock::now() - t0), SegundosDeCpu() - c0};
+}
+
+// Time of n bare RSA-2048 signatures of a digest.
+TTempo Assinaturas(const Certificado& cert, std::size_t n) {
+  const platform::CertContext ctx = platform::ImportPfx(Ler(cert.pfx()), cert.senha);
+  const std::string digest = platform::Digest(platform::DigestAlg::SHA256, "SignedInfo");
+  return Medir([&] {
+    for (std::size_t i = 0; i < n; ++i)
+      benchmark::DoNotOptimize(ctx.key.SignDigest(platform::DigestAlg::SHA256, digest));
+  });
+}
+
+void Configurar(TZEVeeSocial& comp, const Certificado& cert) {
+  TConfiguracoeseSocial& conf = comp.Configuracoes();
+  conf.Geral().SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+  conf.Geral().SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+  conf.Geral().SetVersaoDF(TVersaoeSocial::ve02_04_02);
+  conf.Geral().SetIdEmpregador(kCnpj);
+  conf.Certificados().SetArquivoPFX(cert.pfx().string());
+  conf.Certificados().SetSenha(cert.senha);
+  conf.Arquivos().SetPathSchemas(VARNELO_SCHEMAS_DIR_DEFAULT);
+}
+
+// Ratios per event to one signature, elapsed and CPU; rsa is the time of kEventos signatures.
+void Relatar(benchmark::State& state, TTempo rsa, TTempo eventos, std::size_t n) {
+  rusage uso{};
+  getrusage(RUSAGE_SELF, &uso);
+  const double porEvento = 1.0 / static_cast<double>(n);
+  const double porAssinatura = 1.0 / static_cast<double>(kEventos);
+  state.counters["rsa_ms"] = rsa.parede * porAssinatura * 1000.0;
+  state.counters["event_ms"] = eventos.parede * porEvento * 1000.0;
+  state.counters["ratio"] = (eventos.parede * porEvento) / (rsa.parede * porAssinatura);
+  state.counters["ratio_cpu"] = (eventos.cpu * porEvento) / (rsa.cpu * porAssinatura);
+  state.counters["peak_MB"] = static_cast<double>(uso.ru_maxrss) / 1024.0;
+}
+
 void BM_S1200_MesCompleto(benchmark::State& state) {
   const Certificado cert;
-  const std::string senha = cert.senha;
-
   for (auto _ : state) {
-    // Baseline: bare RSA-2048 signatures of a digest, as many as there are events.
-    const platform::CertContext ctx = platform::ImportPfx(Ler(cert.pfx()), senha);
-    const std::string digest = platform::Digest(platform::DigestAlg::SHA256, "SignedInfo");
-    auto t0 = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < kEventos; ++i)
-      benchmark::DoNotOptimize(ctx.key.SignDigest(platform::DigestAlg::SHA256, digest));
-    const double rsa = Segundos(std::chrono::steady_clock::now() - t0);
-
+    const TTempo rsa = Assinaturas(cert, kEventos);
     TZEVeeSocial comp;
-    TConfiguracoeseSocial& conf = comp.Configuracoes();
-    conf.Geral().SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
-    conf.Geral().SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-    conf.Geral().SetVersaoDF(TVersaoeSocial::ve02_04_02);
-    conf.Geral().SetIdEmpregador(kCnpj);
-    conf.Certificados().SetArquivoPFX(cert.pfx().string());
-    conf.Certificados().SetSenha(senha);
-    conf.Arquivos().SetPathSchemas(VARNELO_SCHEMAS_DIR_DEFAULT);
-
+    Configurar(comp, cert);
     TS1200Collection& lista = comp.Eventos().Periodicos().S1200;
-    t0 = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < kEventos; ++i)
-      Preenche(lista.Add().evtRemun(), i);
-    comp.Eventos().GerarXMLs();
-    const double eventos = Segundos(std::chrono::steady_clock::now() - t0);
-
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    state.counters["rsa_s"] = rsa;
-    state.counters["s1200_s"] = eventos;
-    state.counters["ratio"] = eventos / rsa;
-    state.counters["peak_MB"] = static_cast<double>(uso.ru_maxrss) / 1024.0;
+    const TTempo eventos = Medir([&] {
+      for (std::size_t i = 0; i < kEventos; ++i)
+        Preenche(lista.Add().evtRemun(), i);
+      comp.Eventos().GerarXMLs();
+    });
+    Relatar(state, rsa, eventos, kEventos);
   }
 }
 BENCHMARK(BM_S1200_MesCompleto)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The chunked run: each part of a batch's worth is filled, signed, validated, handed over (its
+// signed texts are read, as a send would) and dropped.
+void BM_S1200_EmPartes(benchmark::State& state) {
+  const Certificado cert;
+  const auto total = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    const TTempo rsa = Assinaturas(cert, kEventos);
+    TZEVeeSocial comp;
+    Configurar(comp, cert);
+    // From memory to memory, as the whole-month case: no event files.
+    comp.Configuracoes().Geral().SetSalvar(false);
+    std::size_t feitos = 0;
+    std::size_t bytes = 0;
+    std::size_t entregues = 0;
+    const TTempo eventos = Medir([&] {
+      entregues = comp.AssinarEventosEmPartes(
+          [&](TEventos& eventos, std::size_t maximo) {
+            for (std::size_t i = 0; i < maximo && feitos < total; ++i, ++feitos)
+              Preenche(eventos.Periodicos().S1200.Add().evtRemun(), feitos);
+          },
+          [&](TZEVeeSocial& c) {
+            TS1200Collection& lista = c.Eventos().Periodicos().S1200;
+            for (std::size_t i = 0; i < lista.Count(); ++i)
+              bytes += lista.Items(i).evtRemun().XML().size();
+          });
+    });
+    if (entregues != total || bytes == 0)
+      state.SkipWithError("events missing");
+    Relatar(state, rsa, eventos, total);
+  }
+}
+BENCHMARK(BM_S1200_EmPartes)->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -14,8 +14,14 @@
 
 namespace {
 
+// The event as the writer leaves it: the fixture without the signature it was saved with.
+std::string EventoEscrito() {
+  const std::string assinado = FixtureDeBench("S1000-evtInfoEmpregador.xml");
+  return assinado.substr(0, assinado.find("<Signature")) + "</eSocial>";
+}
+
 struct Ambiente : CertificadoDeBench {
-  std::string evento = FixtureDeBench("S1000-evtInfoEmpregador.xml");
+  std::string evento = EventoEscrito();
   std::string schema = std::string(VARNELO_SCHEMAS_DIR_DEFAULT) + "evtInfoEmpregador-v02_04_02.xsd";
 };
 
@@ -72,5 +78,18 @@ void BM_AssinarEValidarEvento(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AssinarEValidarEvento)->Unit(benchmark::kMicrosecond);
+
+// As an event signs and validates itself: one call, the signed text read once.
+void BM_AssinarEValidarNumaChamada(benchmark::State& state) {
+  TDFeSSL ssl;
+  Configurar(ssl);
+  for (auto _ : state) {
+    const TDFeXMLAssinadoValidado r = ssl.AssinarEValidar(
+        Amb().evento, "eSocial", "evtInfoEmpregador", "", "", "", "ID", Amb().schema);
+    if (!r.Valido)
+      state.SkipWithError(r.MsgErro.c_str());
+  }
+}
+BENCHMARK(BM_AssinarEValidarNumaChamada)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -61,6 +61,34 @@ std::unique_ptr<Base> (*FabricaDe(const TEscolha<Lib, Base> (&tabela)[N], Lib li
   return Criar<Base, Base>;
 }
 
+// Bytes the caller keeps, read in place as a stream: a digest of a large text makes no copy.
+class TFluxoDeTexto : public std::streambuf {
+public:
+  explicit TFluxoDeTexto(std::string_view bytes) {
+    char* inicio = const_cast<char*>(bytes.data());
+    setg(inicio, inicio, inicio + bytes.size());
+  }
+
+protected:
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    const off_type base = dir == std::ios_base::beg   ? 0
+                          : dir == std::ios_base::cur ? gptr() - eback()
+                                                      : egptr() - eback();
+    return Posicionar(base + off);
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode) override {
+    return Posicionar(static_cast<off_type>(pos));
+  }
+
+private:
+  pos_type Posicionar(off_type pos) {
+    if (pos < 0 || pos > egptr() - eback())
+      return pos_type(off_type(-1));
+    setg(eback(), eback() + pos, egptr());
+    return pos_type(pos);
+  }
+};
+
 // Size of the stream from its start; the position is left at the start.
 std::streamoff TamanhoDoStream(std::istream& s) {
   s.clear();
@@ -591,10 +619,16 @@ std::string TDFeSSL::CalcHash(std::istream* AStream, TSSLDgst Digest, TSSLHashOu
   return bytes;
 }
 
+std::string TDFeSSL::CalcHashDoTexto(std::string_view Bytes, TSSLDgst Digest,
+                                     TSSLHashOutput ModoSaida, bool Assina) {
+  TFluxoDeTexto fluxo(Bytes);
+  std::istream s(&fluxo);
+  return CalcHash(&s, Digest, ModoSaida, Assina);
+}
+
 std::string TDFeSSL::CalcHash(const std::string& BinaryString, TSSLDgst Digest,
                               TSSLHashOutput ModoSaida, bool Assina) {
-  std::istringstream s(BinaryString);
-  return CalcHash(&s, Digest, ModoSaida, Assina);
+  return CalcHashDoTexto(BinaryString, Digest, ModoSaida, Assina);
 }
 
 std::string TDFeSSL::CalcHash(const std::vector<std::string>& AStringList, TSSLDgst Digest,
@@ -620,7 +654,8 @@ bool TDFeSSL::ValidarHash(std::istream* AStream, TSSLDgst Digest, const std::str
 
 bool TDFeSSL::ValidarHash(const std::string& SourceString, TSSLDgst Digest, const std::string& Hash,
                           bool Assinado) {
-  std::istringstream s(SourceString);
+  TFluxoDeTexto fluxo(SourceString);
+  std::istream s(&fluxo);
   return ValidarHash(&s, Digest, Hash, Assinado);
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -200,6 +201,10 @@ public:
                        TSSLHashOutput ModoSaida = TSSLHashOutput::outHexa, bool Assina = false);
   std::string CalcHash(const std::string& BinaryString, TSSLDgst Digest,
                        TSSLHashOutput ModoSaida = TSSLHashOutput::outHexa, bool Assina = false);
+  // The same over bytes read in place (a large text is not copied into a stream).
+  std::string CalcHashDoTexto(std::string_view Bytes, TSSLDgst Digest,
+                              TSSLHashOutput ModoSaida = TSSLHashOutput::outHexa,
+                              bool Assina = false);
   // Over the lines saved as text, each ended by CR LF.
   std::string CalcHash(const std::vector<std::string>& AStringList, TSSLDgst Digest,
                        TSSLHashOutput ModoSaida = TSSLHashOutput::outHexa, bool Assina = false);

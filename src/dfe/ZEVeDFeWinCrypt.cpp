@@ -87,13 +87,14 @@ std::string DigestDoStream(std::istream& s, platform::DigestAlg alg) {
   platform::Hasher h(alg);
   s.clear();
   s.seekg(0, std::ios::beg);
-  std::string bloco(32768, '\0');
+  // On the stack: a heap block zeroed at every digest costs more than the digest of an event.
+  char bloco[8192];
   while (s) {
-    s.read(bloco.data(), static_cast<std::streamsize>(bloco.size()));
+    s.read(bloco, static_cast<std::streamsize>(sizeof bloco));
     const std::streamsize n = s.gcount();
     if (n <= 0)
       break;
-    h.Update(std::string_view(bloco.data(), static_cast<std::size_t>(n)));
+    h.Update(std::string_view(bloco, static_cast<std::size_t>(n)));
   }
   return h.Final();
 }

@@ -2,6 +2,7 @@
 
 #include "dfe/ZEVeDFeException.h"
 #include "dfe/ZEVeDFeUtil.h"
+#include "dfe/ZEVeDFeXsLibXml2Canonico.h"
 #include "platform/Certificate.h"
 #include "platform/Crypto.h"
 #include "platform/Utf8.h"
@@ -52,16 +53,22 @@ using TNoSolto = std::unique_ptr<xmlNode, LiberaNo>;
 // Quiet handler: errors are read from what the caller collects, never printed.
 void IgnorarErro(void*, xmlErrorPtr) {}
 
+// One parser per thread, reset by every read: a context costs more to make than a small
+// document to read.
+struct TLeitorDaThread {
+  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  ~TLeitorDaThread() { xmlFreeParserCtxt(ctxt); }
+};
+
 // No network, no DTD loading, no entity expansion; a document carrying a DTD is refused, so
 // its entities are never expanded anywhere.
 TDoc LerXml(const std::string& bytes) {
   IniciarLibXml2();
-  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-  if (!ctxt)
+  thread_local TLeitorDaThread leitor;
+  if (!leitor.ctxt)
     return nullptr;
-  TDoc doc(xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-  xmlFreeParserCtxt(ctxt);
+  TDoc doc(xmlCtxtReadMemory(leitor.ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                             nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   if (doc && (doc->intSubset || doc->extSubset))
     doc.reset();
   return doc;
@@ -585,6 +592,7 @@ std::shared_ptr<xmlSchema> SchemaCompilado(const std::string& arquivo, std::stri
 
 struct TUltimoErro {
   bool houve = false;
+  int dominio = 0;
   int codigo = 0;
   std::string mensagem;
 };
@@ -594,28 +602,90 @@ void GuardarUltimoErro(void* ctx, xmlErrorPtr e) {
   if (!e)
     return;
   u->houve = true;
+  u->dominio = e->domain;
   u->codigo = e->code;
   u->mensagem = e->message ? e->message : "";
 }
 
-bool ValidarDocumento(xmlDoc* doc, const std::string& ArqSchema, std::string& MsgErro) {
+// One validation context per thread and schema, kept with the schema it was made for (a
+// schema recompiled after a change gets a new one).
+struct TContextosDaThread {
+  struct TItem {
+    std::shared_ptr<xmlSchema> schema;
+    xmlSchemaValidCtxtPtr ctxt = nullptr;
+  };
+  std::vector<TItem> itens;
+  ~TContextosDaThread() {
+    for (TItem& i : itens)
+      xmlSchemaFreeValidCtxt(i.ctxt);
+  }
+};
+
+xmlSchemaValidCtxtPtr ContextoDeValidacao(const std::shared_ptr<xmlSchema>& schema) {
+  thread_local TContextosDaThread contextos;
+  for (TContextosDaThread::TItem& i : contextos.itens)
+    if (i.schema == schema)
+      return i.ctxt;
+  // Contexts of schemas the cache has replaced go first.
+  std::erase_if(contextos.itens, [](TContextosDaThread::TItem& i) {
+    if (i.schema.use_count() > 1)
+      return false;
+    xmlSchemaFreeValidCtxt(i.ctxt);
+    return true;
+  });
+  xmlSchemaValidCtxtPtr ctxt = xmlSchemaNewValidCtxt(schema.get());
+  if (ctxt)
+    contextos.itens.push_back({schema, ctxt});
+  return ctxt;
+}
+
+// The document against the schema: its tree when there is one, or else its text, read once
+// with the validator plugged into the parser and no tree built. A text that turns out not to
+// be well-formed gives -1, and the caller reads it the usual way.
+int ValidarContraSchema(xmlDoc* doc, const std::string* texto, const std::string& ArqSchema,
+                        std::string& MsgErro) {
+  // A schema that fails does so with the tree (a text that does not read tells that first).
+  const int falha = doc ? 0 : -1;
   std::shared_ptr<xmlSchema> schema = SchemaCompilado(ArqSchema, MsgErro);
   if (!schema)
-    return false;
-  xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(schema.get());
+    return falha;
+  xmlSchemaValidCtxtPtr vctxt = ContextoDeValidacao(schema);
   if (!vctxt) {
     MsgErro = "Erro: Não foi possivel criar um contexto para o Schema";
-    return false;
+    return falha;
   }
   TUltimoErro ultimo;
   xmlSchemaSetValidStructuredErrors(vctxt, GuardarUltimoErro, &ultimo);
-  const int r = xmlSchemaValidateDoc(vctxt, doc);
-  xmlSchemaFreeValidCtxt(vctxt);
+  int r = 0;
+  if (doc) {
+    r = xmlSchemaValidateDoc(vctxt, doc);
+  } else {
+    // The parser of the stream reports to this thread's handler: caught here, not printed.
+    TUltimoErro leitura;
+    const xmlStructuredErrorFunc anterior = xmlStructuredError;
+    void* contextoAnterior = xmlStructuredErrorContext;
+    xmlSetStructuredErrorFunc(&leitura, GuardarUltimoErro);
+    // The stream takes the buffer and frees it.
+    xmlParserInputBufferPtr entrada = xmlParserInputBufferCreateStatic(
+        texto->data(), static_cast<int>(texto->size()), XML_CHAR_ENCODING_NONE);
+    r = entrada ? xmlSchemaValidateStream(vctxt, entrada, XML_CHAR_ENCODING_NONE, nullptr, nullptr)
+                : -1;
+    xmlSetStructuredErrorFunc(contextoAnterior, anterior);
+    if (r < 0 || leitura.houve || (ultimo.houve && ultimo.dominio != XML_FROM_SCHEMASV)) {
+      xmlSchemaSetValidStructuredErrors(vctxt, IgnorarErro, nullptr);
+      return -1;
+    }
+  }
+  xmlSchemaSetValidStructuredErrors(vctxt, IgnorarErro, nullptr);
   if (r == 0)
-    return true;
+    return 1;
   MsgErro = ultimo.houve ? std::to_string(ultimo.codigo) + " - " + ultimo.mensagem
                          : "Erro indefinido, ao validar o Documento com o Schema";
-  return false;
+  return 0;
+}
+
+bool ValidarDocumento(xmlDoc* doc, const std::string& ArqSchema, std::string& MsgErro) {
+  return ValidarContraSchema(doc, nullptr, ArqSchema, MsgErro) == 1;
 }
 
 } // namespace
@@ -635,6 +705,15 @@ std::size_t TDFeSSLXmlSignLibXml2::SchemasCompilados() {
 bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
                                     std::string& MsgErro) {
   MsgErro.clear();
+  // A text without declarations or sections of markup ("<!") is validated as it is read, with
+  // no tree; one the stream cannot read goes the tree's way, which tells why.
+  if (ConteudoXML.find("<!") == std::string::npos) {
+    IniciarLibXml2();
+    if (const int valido = ValidarContraSchema(nullptr, &ConteudoXML, ArqSchema, MsgErro);
+        valido >= 0)
+      return valido == 1;
+    MsgErro.clear();
+  }
   TDoc doc = LerXml(ConteudoXML);
   if (!doc || !xmlDocGetRootElement(doc.get())) {
     MsgErro = kErroParse;
@@ -707,6 +786,95 @@ TDoc AssinarDocumento(TDFeSSLXmlSignLibXml2& back, TDFeSSL& ssl, const std::stri
   return doc;
 }
 
+// ------------------------------------------------------------ signing the written text
+
+// The Signature element as text over a digest already taken: the template filled and
+// serialised on its own, as the tree path serialises it inside the document. SignedInfo is
+// canonicalised here with the same name spaces in scope (the document's root declares only a
+// default one, which the signature overrides).
+std::string AssinaturaComoTexto(TDFeSSL& ssl, const std::string& URI,
+                                const std::string& IdSignature, const std::string& digest) {
+  const TSSLDgst dgst = ssl.SSLDgst();
+  TDoc doc = LerXml(MontarModeloAssinatura(URI, true, IdSignature, dgst));
+  xmlNode* sig = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  if (!sig)
+    throw EZEVeDFeException(kErroParse);
+  DefinirConteudo(sig, "DigestValue", digest, "Node DigestValue não encontrado");
+  xmlNode* signedInfo = LocalizarNo(sig, "SignedInfo", "");
+  if (!signedInfo)
+    throw EZEVeDFeException("Nenhum elemento encontrado");
+  const std::string assinatura =
+      ssl.CalcHash(CanonizarNo(doc.get(), signedInfo), dgst, TSSLHashOutput::outBase64, true);
+  DefinirConteudo(sig, "SignatureValue", assinatura, "Node SignatureValue não encontrado");
+  DefinirConteudo(sig, "X509Certificate", ssl.DadosCertificado().DERBase64(),
+                  "X509Certificate não encontrado");
+  std::string saida;
+  saida.reserve(4096);
+  xmlSaveCtxtPtr save =
+      xmlSaveToIO(EscreverEmString, nullptr, &saida, "UTF-8", XML_SAVE_NO_EMPTY | XML_SAVE_NO_DECL);
+  if (!save)
+    throw EZEVeDFeException(kErroParse);
+  xmlSaveTree(save, sig);
+  xmlSaveClose(save);
+  return saida;
+}
+
+// The signed text made straight from the written one, when that is its own canonical form:
+// its bytes are digested in place and the signature goes before the root's end tag, which is
+// what the tree path gives for such a text. Empty when the text does not qualify (the tree
+// path then signs it, and raises what it raises).
+std::string AssinarTexto(TDFeSSL& ssl, const std::string& xml, const std::string& docElement,
+                         const std::string& infElement, const std::string& IdSignature,
+                         const std::string& IdAttr) {
+  if (XmlContemAssinatura(xml))
+    return {};
+  const std::string nomeAssinado =
+      NomeLocal(platform::Trim(infElement).empty() ? docElement : infElement);
+  const std::string atributoId = IdAttr.empty() ? std::string("Id") : IdAttr;
+  TTextoCanonico t;
+  if (!LerTextoCanonico(xml, platform::Trim(nomeAssinado).empty() ? "" : nomeAssinado, atributoId,
+                        t))
+    return {};
+  // Without an identifier the reference is the whole element named docElement.
+  if (t.id.empty()) {
+    const std::string doc = NomeLocal(docElement);
+    if (platform::Trim(doc).empty())
+      return {};
+    const std::string_view raiz = std::string_view(xml).substr(t.inicioRaiz + 1, doc.size() + 1);
+    if (raiz == doc + " " || raiz == doc + ">") {
+      t.inicioAlvo = t.inicioRaiz;
+      t.fimAlvo = t.fimRaiz;
+      t.nameSpaceHerdado.clear();
+    } else if (!LerTextoCanonico(xml, doc, atributoId, t)) {
+      return {};
+    }
+  }
+
+  const TSSLDgst dgst = ssl.SSLDgst();
+  const std::string_view alvo(xml.data() + t.inicioAlvo, t.fimAlvo - t.inicioAlvo);
+  std::string digest;
+  if (t.nameSpaceHerdado.empty()) {
+    digest = ssl.CalcHashDoTexto(alvo, dgst, TSSLHashOutput::outBase64, false);
+  } else {
+    // Inclusive C14N puts the inherited default name space on the element itself.
+    const std::size_t nome = t.fimNomeAlvo - t.inicioAlvo;
+    std::string canonico;
+    canonico.reserve(alvo.size() + t.nameSpaceHerdado.size());
+    canonico.append(alvo.substr(0, nome)).append(t.nameSpaceHerdado).append(alvo.substr(nome));
+    digest = ssl.CalcHash(canonico, dgst, TSSLHashOutput::outBase64, false);
+  }
+  const std::string assinatura = AssinaturaComoTexto(ssl, t.id, IdSignature, digest);
+
+  std::string saida;
+  saida.reserve(t.fimRaiz - t.inicioRaiz + assinatura.size() + 64);
+  if (t.comDeclaracao)
+    saida += kDeclaracaoUTF8;
+  saida.append(xml, t.inicioRaiz, t.fechamentoRaiz - t.inicioRaiz);
+  saida += assinatura;
+  saida.append(xml, t.fechamentoRaiz, t.fimRaiz - t.fechamentoRaiz);
+  return saida;
+}
+
 } // namespace
 
 std::string
@@ -716,6 +884,10 @@ TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const std::string
                                const std::string& IdSignature, const std::string& IdAttr) {
   (void)SignatureNode;
   (void)SelectionNamespaces;
+  if (std::string assinado =
+          AssinarTexto(FpDFeSSL, ConteudoXML, docElement, infElement, IdSignature, IdAttr);
+      !assinado.empty())
+    return assinado;
   bool comDeclaracao = false;
   TDoc doc = AssinarDocumento(*this, FpDFeSSL, ConteudoXML, docElement, infElement, IdSignature,
                               IdAttr, comDeclaracao);
@@ -728,10 +900,23 @@ TDFeXMLAssinadoValidado TDFeSSLXmlSignLibXml2::AssinarEValidar(
     const std::string& IdSignature, const std::string& IdAttr, const std::string& ArqSchema) {
   (void)SignatureNode;
   (void)SelectionNamespaces;
+  TDFeXMLAssinadoValidado r;
+  if (std::string assinado =
+          AssinarTexto(FpDFeSSL, ConteudoXML, docElement, infElement, IdSignature, IdAttr);
+      !assinado.empty()) {
+    // The one reading of the signed text: the schema's, without a tree.
+    TDFeSSL::ConferirArquivoSchema(ArqSchema);
+    if (const int valido = ValidarContraSchema(nullptr, &assinado, ArqSchema, r.MsgErro);
+        valido >= 0) {
+      r.XML = std::move(assinado);
+      r.Valido = valido == 1;
+      return r;
+    }
+    r.MsgErro.clear();
+  }
   bool comDeclaracao = false;
   TDoc doc = AssinarDocumento(*this, FpDFeSSL, ConteudoXML, docElement, infElement, IdSignature,
                               IdAttr, comDeclaracao);
-  TDFeXMLAssinadoValidado r;
   r.XML = SerializarAssinado(doc.get(), !comDeclaracao, ConteudoXML.size());
   TDFeSSL::ConferirArquivoSchema(ArqSchema);
   // The signed tree is what its text reads back as: validating it spares a second parse.

@@ -41,6 +41,7 @@ DbfLayout::DbfLayout(std::vector<DbfFieldDef> fields, TCodePage page, DbfFlavor 
     if ((f.flags & kNullable) && bit / 8 < nullFlagsLength) {
       at = NullBit{nullFlagsOffset + bit / 8, static_cast<uint8_t>(1u << (bit % 8))};
       ++bit;
+      hasNullFlags_ = true;
     }
     nullBits_.push_back(at);
   }
@@ -120,6 +121,13 @@ void DbfRecord::GetAllInto(std::vector<DbfValue>& values) const {
   const auto& fields = layout_->fields();
   values.resize(fields.size());
   const TCodePage page = layout_->codePage();
+  // The usual table, without null flags or memos: every value is in the record's bytes.
+  if (!layout_->hasNullFlags() && !layout_->hasMemo()) {
+    const char* raw = raw_.data();
+    for (size_t i = 0; i < fields.size(); ++i)
+      DecodeFieldInto(fields[i], raw + fields[i].offset, page, values[i]);
+    return;
+  }
   for (size_t i = 0; i < fields.size(); ++i) {
     if (IsNullInFile(i))
       values[i] = DbfValue();

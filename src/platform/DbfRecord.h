@@ -5,6 +5,7 @@
 
 #include "platform/DbfField.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,8 @@ public:
     uint8_t mask;
   };
   std::optional<NullBit> nullBit(size_t index) const { return nullBits_.at(index); }
+  // Whether any field has a null-flag bit (most tables have none).
+  bool hasNullFlags() const { return hasNullFlags_; }
 
 private:
   std::vector<DbfFieldDef> fileFields_;
@@ -52,6 +55,7 @@ private:
   TCodePage page_;
   DbfFlavor flavor_;
   bool hasMemo_ = false;
+  bool hasNullFlags_ = false;
   std::vector<std::optional<NullBit>> nullBits_; // by index in fields_
 };
 
@@ -109,7 +113,11 @@ public:
   // Replaces the bytes with another record's of the same layout (the table's scan reuses
   // one record).
   void assignRaw(std::string_view raw, uint32_t recno) {
-    raw_.assign(raw);
+    // A scan refills the same record row after row: same size, a plain copy.
+    if (raw_.size() == raw.size())
+      std::memcpy(raw_.data(), raw.data(), raw.size());
+    else
+      raw_.assign(raw);
     recno_ = recno;
   }
   void setMemoBlock(size_t index, uint32_t block);

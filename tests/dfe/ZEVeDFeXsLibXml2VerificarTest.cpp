@@ -156,6 +156,7 @@ struct Caso {
 
 void ConferirCasos(const std::vector<Caso>& casos) {
   const auto& certs = testenv::TestCertificates::Shared();
+  // A folder per test: ctest runs the tests of this file side by side.
   const fs::path dir =
       testenv::artifactsDir(std::string("dfe/xmlsec1-verificados/") +
                             ::testing::UnitTest::GetInstance()->current_test_info()->name());

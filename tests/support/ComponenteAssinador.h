@@ -17,6 +17,9 @@ public:
   // The saved file of each generated event passes the schema (xmllint) and the signature
   // check (xmlsec1), and carries the event's name space.
   void VerificaArquivos();
+  // The event's written text is its own canonical form, and signing it straight gives the
+  // bytes the parse-and-canonicalise path gives.
+  void VerificaTextoCanonico(const TGeradosCollectionItem& gerado);
 
   const TestCertificates& certs = TestCertificates::Shared();
   TDFeSSL ssl;

@@ -59,6 +59,27 @@ void TZEVeeSocial::AssinarEventos() {
     FEventos->SaveToFiles();
 }
 
+std::size_t TZEVeeSocial::AssinarEventosEmPartes(const TPreencherParte& Preencher,
+                                                 const TEntregarParte& Entregar,
+                                                 std::size_t TamanhoParte) {
+  if (TamanhoParte == 0)
+    TamanhoParte = kEventosPorParte;
+  FEventos->Clear();
+  std::size_t entregues = 0;
+  for (;;) {
+    Preencher(*FEventos, TamanhoParte);
+    const std::size_t n = FEventos->Count();
+    if (n == 0)
+      break;
+    AssinarEventos();
+    if (Entregar)
+      Entregar(*this);
+    entregues += n;
+    FEventos->Clear();
+  }
+  return entregues;
+}
+
 std::string TZEVeeSocial::LerVersaoDeParams(TLayOut LayOutServico) {
   TConfiguracoeseSocial& conf = Configuracoes();
   const double versao = TZEVeDFe::LerVersaoDeParams(

@@ -11,6 +11,7 @@
 #include "esocial/transmission/ZEVeeSocialEventos.h"
 #include "esocial/transmission/ZEVeeSocialWebServices.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +47,21 @@ public:
   bool Consultar(const std::string& AProtocolo);
   // Writes, signs and validates every event, and saves them when the settings say so.
   void AssinarEventos();
+
+  // A part of the chunked run holds one batch's worth of events unless told otherwise.
+  static constexpr std::size_t kEventosPorParte = 50;
+  // Adds to the (empty) containers at most Maximo events; adding none ends the run.
+  using TPreencherParte = std::function<void(TEventos& Eventos, std::size_t Maximo)>;
+  // Takes a part once it is written, signed, validated and saved when the settings say so:
+  // sends it (Enviar), or reads Eventos() and Gerados(). The part is dropped on return.
+  using TEntregarParte = std::function<void(TZEVeeSocial& Componente)>;
+  // AssinarEventos a part at a time, for runs too large to keep whole: each part is filled,
+  // signed, handed over and dropped, events, texts and Gerados alike, so memory holds one part
+  // whatever the month's size. Starts by emptying the containers; returns how many events
+  // were handed over. An error ends the run with the failing part still in the containers.
+  std::size_t AssinarEventosEmPartes(const TPreencherParte& Preencher,
+                                     const TEntregarParte& Entregar,
+                                     std::size_t TamanhoParte = kEventosPorParte);
   // The component as its events see it.
   IZEVeeSocial& Dono() { return FDono; }
 

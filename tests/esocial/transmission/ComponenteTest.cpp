@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -188,4 +190,54 @@ TEST(ComponenteServicos, VersionSuffixesBothWays) {
   EXPECT_DOUBLE_EQ(comp.SufixoParaVersao("2_0_4"), 2.04);
   EXPECT_DOUBLE_EQ(comp.SufixoParaVersao("2_0"), 2.00);
   EXPECT_DOUBLE_EQ(comp.SufixoParaVersao("x_y"), 0);
+}
+
+TEST(ComponenteEmPartes, EachPartIsSignedSavedHandedOverAndDropped) {
+  testenv::ComponenteeSocial c(TVersaoeSocial::ve02_04_02);
+  c.comp.Configuracoes().Geral().SetSalvar(true);
+  int feitos = 0;
+  std::vector<std::size_t> partes;
+  std::vector<std::string> ids;
+  const std::size_t entregues = c.comp.AssinarEventosEmPartes(
+      [&](TEventos& eventos, std::size_t maximo) {
+        EXPECT_EQ(eventos.Count(), 0u);
+        for (std::size_t i = 0; i < maximo && feitos < 7; ++i) {
+          TevtInfoEmpregador& e = eventos.Iniciais().S1000.Add().evtInfoEmpregador();
+          PreencheS1000(e);
+          e.Sequencial = ++feitos;
+        }
+      },
+      [&](TZEVeeSocial& comp) {
+        partes.push_back(comp.Eventos().Count());
+        EXPECT_EQ(comp.Eventos().Gerados().Count(), comp.Eventos().Count());
+        c.VerificaGerados();
+        for (const TGeradosCollectionItem& g : comp.Eventos().Gerados())
+          ids.push_back(g.XML.substr(g.XML.find("Id=\""), 41));
+      },
+      3);
+  EXPECT_EQ(entregues, 7u);
+  EXPECT_EQ(partes, (std::vector<std::size_t>{3, 3, 1}));
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 7u);
+  EXPECT_EQ(c.comp.Eventos().Count(), 0u);
+  EXPECT_EQ(c.comp.Eventos().Gerados().Count(), 0u);
+}
+
+TEST(ComponenteEmPartes, AFailingPartEndsTheRunAndStaysInTheContainers) {
+  testenv::ComponenteeSocial c(TVersaoeSocial::ve02_04_02);
+  int feitos = 0;
+  int entregas = 0;
+  EXPECT_THROW(c.comp.AssinarEventosEmPartes(
+                   [&](TEventos& eventos, std::size_t maximo) {
+                     for (std::size_t i = 0; i < maximo; ++i) {
+                       TevtInfoEmpregador& e = eventos.Iniciais().S1000.Add().evtInfoEmpregador();
+                       PreencheS1000(e);
+                       e.Sequencial = ++feitos;
+                       if (feitos == 3)
+                         e.infoEmpregador.infoCadastro().NatJurid = "X";
+                     }
+                   },
+                   [&](TZEVeeSocial&) { ++entregas; }, 2),
+               EZEVeeSocialException);
+  EXPECT_EQ(entregas, 1);
+  EXPECT_EQ(c.comp.Eventos().Count(), 2u);
 }
