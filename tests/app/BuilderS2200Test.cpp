@@ -164,7 +164,7 @@ TEST_F(BuilderS2200Valores, TheBranchesOfTheDemoEmployees) {
       {"00008",
        "foreign worker",
        {{"dtChegada", "TE_DT_CHE"},
-        {"classTrabEstrang", "=01"},
+        {"classTrabEstrang", "=1"},
         {"casadoBr", "TE_CASADO"},
         {"filhosBr", "TE_FILHOS"},
         {"paisNascto", "PAIS_NASC"},

@@ -116,7 +116,7 @@ TEST_F(Envio, EmployerTablesSentQueriedAndRecordedInTheHistory) {
   const auto filed = Arquivos(Pasta("Logsxml/" + protocolo2.substr(protocolo2.size() - 15)));
   EXPECT_TRUE(Algum(filed, R"(\d{14}-env-lot(-\d+)?\.xml)")) << testing::PrintToString(filed);
   EXPECT_TRUE(Algum(filed, R"(\d{14}-rec(-\d+)?\.xml)"));
-  EXPECT_TRUE(Algum(filed, R"(eSocial-sit(-\d+)?\.xml)"));
+  EXPECT_TRUE(Algum(filed, R"(.+-\d{14}-sit(-\d+)?\.xml)"));
   EXPECT_TRUE(Algum(filed, R"(\d+-S-1005-\d+\.xml)"));
   EXPECT_FALSE(Algum(filed, R"(.*-ped-sit.*)"));
   EXPECT_TRUE(Arquivos(Pasta()).empty());
