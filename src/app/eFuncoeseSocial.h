@@ -3,6 +3,8 @@
 // Small helpers of the application: the password scrambler of the settings file, the blank
 // test of the payroll fields and the number format of the reports.
 
+#include "platform/DateTime.h"
+
 #include <string>
 #include <string_view>
 
@@ -19,3 +21,38 @@ bool EstaEmBranco(std::string_view texto);
 // "###,###,##0" followed by the decimals (1 to 5; any other count gives 8), in the program's
 // format settings: 1234.5 with 2 decimals is "1.234,50".
 std::string FormataNumero(int decimais, double valor);
+
+// --- text, number, date and folder helpers of the window and its builders (lengths and
+// positions count characters)
+
+// The first n characters (all when the text is shorter).
+std::string Esquerda(std::string_view texto, int n);
+// The last n characters (all when the text has n or fewer).
+std::string Direita(std::string_view texto, int n);
+int Tamanho(std::string_view texto);
+// `quantos` characters from position `de` (1-based).
+std::string Copia(std::string_view texto, int de, int quantos);
+// "a" to "z" become "A" to "Z"; every other character stays (accented letters too). The
+// result ends before the first NUL.
+std::string Maiusculas(std::string_view texto);
+std::string Espacos(int n);
+// The code of the first byte of an 8-bit text, 0 for an empty text.
+int CodigoPrimeiroByte(std::string_view bytes);
+// The value in fixed notation with "." and that many decimals, with "0" (or blanks) put in
+// front until it has the width; a longer text stays whole, and the zeros go in front of a
+// minus sign ("0-7").
+std::string ZerosEsquerda(int largura, int decimais, double valor);
+std::string EspacosEsquerda(int largura, int decimais, double valor);
+platform::TDateTime UltimoDiaMes(platform::TDateTime data);
+// The program's format settings: dates "dd/mm/yyyy", thousands ".", decimals ",", two-digit
+// years within 50 years.
+void AjustaFormatos();
+// Accented letters (and "µ", "€") become plain ones.
+std::string TiraAcentos(std::string_view texto);
+// Without ".", ":", ",", "/", "-" and blanks.
+std::string TiraPontuacao(std::string_view texto);
+// The folder exists (links followed).
+bool ExistePasta(const std::string& caminho);
+
+// The program's version, "major.minor.patch.tweak", as the build was given it.
+std::string VersaoExe();

@@ -43,6 +43,8 @@ TConfiguracaoEmpresa TConfiguracaoEmpresa::Carrega(const std::string& arquivoIni
   c.IdTransmissor = ini.ReadString(dados, "IDTRANSMISSOR", "");
   c.VersaoWebService = ini.ReadString(dados, "VERSAO_WEBSERVICE", "0") == "1" ? 1 : 0;
   c.SSLType = LeSSLType(ini, dados);
+  c.ArquivoServicos = ini.ReadString(dados, "SERVICOS", "");
+  c.CABundle = ini.ReadString(dados, "CABUNDLE", "");
   return c;
 }
 
@@ -67,6 +69,10 @@ void TConfiguracaoEmpresa::Salva(const std::string& arquivoIni,
   ini.WriteString(dados, "IDTRANSMISSOR", IdTransmissor);
   ini.WriteInteger(dados, "VERSAO_WEBSERVICE", VersaoWebService);
   ini.WriteInteger(dados, "SSLTYPE", SSLType);
+  if (!ArquivoServicos.empty())
+    ini.WriteString(dados, "SERVICOS", ArquivoServicos);
+  if (!CABundle.empty())
+    ini.WriteString(dados, "CABUNDLE", CABundle);
   ini.UpdateFile(platform::TFileAccess::OwnerOnly);
 }
 
@@ -89,8 +95,10 @@ TResultadoConfiguracao ConfiguraZEVeeSocial(TZEVeeSocial& componente,
     conf.WebServices().SetSSLType(static_cast<TSSLType>(configuracao.SSLType));
   conf.Geral().SetVersaoDF(configuracao.VersaoWebService == 1 ? TVersaoeSocial::ve02_04_02
                                                               : TVersaoeSocial::ve02_04_01);
-  conf.Arquivos().SetPathSchemas(platform::IncludeTrailingPathDelimiter(empresa.PastaExecutavel) +
-                                 "Schemas");
+  conf.Arquivos().SetPathSchemas(
+      !empresa.PastaSchemas.empty()
+          ? platform::IncludeTrailingPathDelimiter(empresa.PastaSchemas)
+          : platform::IncludeTrailingPathDelimiter(empresa.PastaExecutavel) + "Schemas");
   conf.Arquivos().SetSalvar(true);
   conf.Arquivos().SetSepararPorCNPJ(false);
   conf.Arquivos().SetPathSalvar(PathSalvarArquivos(empresa.DiretorioEmpresa));
@@ -115,6 +123,14 @@ TResultadoConfiguracao ConfiguraZEVeeSocial(TZEVeeSocial& componente,
   conf.Certificados().SetSenha(comPfx ? configuracao.Senha : "");
   conf.Certificados().SetNumeroSerie(comPfx ? "" : configuracao.NoSerie);
   conf.Geral().SetIdEmpregador(empresa.IdEmpregador);
+  if (!configuracao.ArquivoServicos.empty() &&
+      configuracao.ArquivoServicos != conf.Arquivos().IniServicos()) {
+    conf.Arquivos().SetIniServicos(configuracao.ArquivoServicos);
+    conf.WebServices().LerParams();
+    componente.CarregarIniServicos(false);
+  }
+  if (!configuracao.CABundle.empty())
+    conf.WebServices().SetCABundle(configuracao.CABundle);
 
   TResultadoConfiguracao r;
   // The send layer puts the transmitter into the batch; the component has no setting for it.

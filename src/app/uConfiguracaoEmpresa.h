@@ -20,6 +20,10 @@ struct TConfiguracaoEmpresa {
   std::string IdTransmissor;
   int VersaoWebService = 0; // item of the layout list: 1 is "Versão 2.4.02"
   int SSLType = 0;          // item of the TLS list; -1 when none is chosen
+  // Where the service addresses and the chain of the servers' certificates are, when not the
+  // defaults (keys SERVICOS and CABUNDLE of the company's data section, kept only when given).
+  std::string ArquivoServicos;
+  std::string CABundle;
 
   // CarregaIniEmpresa: a missing file or key gives the defaults. An SSLTYPE that is not a
   // number leaves item 0; a number outside the list chooses none.
@@ -41,6 +45,7 @@ struct TDadosEmpresa {
   std::string ESOCIAL; // field of DADOS: "P" is production
   int iAtalho = 0;     // shortcut code: 81 forces production
   std::string IdEmpregador;
+  std::string PastaSchemas = {}; // when empty, "Schemas" beside the program
 };
 
 // BuscaAmbiente: 0 production, 1 restricted production, with the status-bar text.

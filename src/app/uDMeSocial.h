@@ -54,6 +54,8 @@ public:
   // without it fails at once (EDbfError).
   void Conecta(const std::string& diretorioEmpresa, const std::string& diretorioTabelas);
   const std::string& DiretorioEmpresa() const { return FDiretorioEmpresa; }
+  // Closes every table, which also releases the single-user lock.
+  void Desconecta() { FTabelas.clear(); }
   // The shared-tables folder: the company folder's parent + "FIRMA0".
   static std::string DiretorioFIRMA0(const std::string& diretorioEmpresa);
 

@@ -1,0 +1,331 @@
+// The send cycle: company checks, generation through the dispatcher, signing and validation,
+// the batch sent with the group chosen, the answer recorded in the history, the exchanged files
+// filed under the batch's protocol, and the display of what was sent and received.
+
+#include "app/eFuncoeseSocial.h"
+#include "app/uArvoreXML.h"
+#include "app/uControlador.h"
+#include "app/uPortaOperador.h"
+#include "app/uRelogio.h"
+#include "esocial/transmission/ZEVeeSocialWebServices.h"
+#include "platform/AppPath.h"
+#include "platform/Files.h"
+#include "platform/FormatSettings.h"
+#include "platform/Utf8.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Branco(const std::string& s) {
+  return platform::Trim(s).empty();
+}
+
+// Files (not folders) named "*.xml" directly in the folder; none when it does not exist.
+std::vector<fs::path> ArquivosXml(const std::string& pasta) {
+  std::vector<fs::path> arquivos;
+  std::error_code ec;
+  if (pasta.empty() || !fs::is_directory(pasta, ec))
+    return arquivos;
+  for (const auto& e : fs::directory_iterator(pasta, ec))
+    if (e.is_regular_file(ec) && e.path().extension() == ".xml")
+      arquivos.push_back(e.path());
+  return arquivos;
+}
+
+// The copy is written owner-only and in one step: these files hold workers' data.
+bool Copia(const fs::path& origem, const fs::path& destino) {
+  const std::optional<std::string> dados = platform::ReadFile(origem.string());
+  if (!dados)
+    return false;
+  try {
+    platform::WriteFileAtomic(destino.string(), *dados);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Moves the folder's files into the batch folder, except the query files that are not kept.
+void Arquiva(const std::string& pasta, const fs::path& destino, bool apagaPedidos) {
+  for (const fs::path& arquivo : ArquivosXml(pasta)) {
+    const std::string nome = arquivo.filename().string();
+    std::error_code ec;
+    if (nome == "-Consul.xml" || nome.find("Resp-") != std::string::npos ||
+        (apagaPedidos && nome.find("-ped-sit") != std::string::npos)) {
+      fs::remove(arquivo, ec);
+      continue;
+    }
+    // A name already filed stays where it is: the next run's clean-up removes it.
+    if (fs::exists(destino / nome, ec))
+      continue;
+    if (Copia(arquivo, destino / nome))
+      fs::remove(arquivo, ec);
+  }
+}
+
+std::string DataHora(platform::TDateTime dt) {
+  return platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", dt);
+}
+
+} // namespace
+
+// --- the work files
+
+void TControlador::ApagaArquivosTrabalho() {
+  if (mPathSalvarArquivos.empty() && !mDiretorio_Empresa.empty())
+    mPathSalvarArquivos = PathSalvarArquivos(mDiretorio_Empresa);
+  if (mPathSalvarArquivos.empty())
+    return;
+  std::error_code ec;
+  fs::create_directories(fs::path(mPathSalvarArquivos) / "Logsxml", ec);
+  for (const std::string& pasta :
+       {mPathSalvarArquivos, mPathSalvarArquivos + "/" + edt_IDEMPREGADO.Text})
+    for (const fs::path& arquivo : ArquivosXml(pasta))
+      fs::remove(arquivo, ec);
+}
+
+void TControlador::MoveArquivosLote(const std::string& protocolo) {
+  if (mPathSalvarArquivos.empty())
+    return;
+  const std::string cauda =
+      platform::Utf8Length(protocolo) > 15
+          ? platform::Utf8Copy(protocolo, platform::Utf8Length(protocolo) - 15, 15)
+          : protocolo;
+  const fs::path lote = fs::path(mPathSalvarArquivos) / "Logsxml" / NomeDeArquivoRecebido(cauda);
+  std::error_code ec;
+  fs::create_directories(lote, ec);
+  Arquiva(mPathSalvarArquivos, lote, true);
+  Arquiva(ZEVeeSocial1.Dono().GetPatheSocial(Relogio.Agora(), edt_IDEMPREGADO.Text), lote, false);
+}
+
+std::string TControlador::ArquivoTroca(const std::string& nome) const {
+  return Pastas.Dados.empty() ? "" : platform::IncludeTrailingPathDelimiter(Pastas.Dados) + nome;
+}
+
+// --- memos, progress lines, display
+
+void TControlador::Limpamemos() {
+  mConsultaRetorno.Clear();
+  mmoStatus.Clear();
+  mmoRet.Clear();
+  Memo_Envio.Clear();
+  Memo_Retorno.Clear();
+  DM.iNoEventos_Enviar = 0;
+}
+
+void TControlador::MostraAguarde(const std::string& extra) {
+  Contexto.MostraAguarde(extra);
+}
+
+void TControlador::MostraValidacoes() {
+  MostraPagina(pgValidacoes);
+}
+
+void TControlador::TransmissaoEventos(const std::string& mensagem, TeSocialEventos tipo) {
+  switch (tipo) {
+  case TeSocialEventos::eseEnvioLote:
+  case TeSocialEventos::eseEnvioConsulta:
+    Memo_Envio.SetText(mensagem);
+    break;
+  case TeSocialEventos::eseRetornoLote:
+  case TeSocialEventos::eseRetornoConsulta:
+    Memo_Retorno.SetText(mensagem);
+    break;
+  }
+}
+
+void TControlador::LigaTransmissao() {
+  if (!ZEVeeSocial1.OnTransmissaoEventos)
+    ZEVeeSocial1.OnTransmissaoEventos = [this](const std::string& xml, TeSocialEventos tipo) {
+      TransmissaoEventos(xml, tipo);
+    };
+}
+
+void TControlador::MostraXML() {
+  const auto mostra = [this](const TMemo& memo, const std::string& trabalho,
+                             const std::string& troca, TTreeView& arvore) {
+    if (memo.Lines.empty())
+      return;
+    const std::string texto = memo.Text();
+    if (!trabalho.empty())
+      platform::WriteFileAtomic(trabalho, texto);
+    if (!troca.empty())
+      platform::WriteFileAtomic(troca, texto);
+    arvore.Items.clear();
+    arvore.Items.push_back(ArvoreXML(texto));
+  };
+  try {
+    mostra(Memo_Retorno, sXmlRetorno, ArquivoTroca("retorno.xml"), TreeView_Retorno);
+    mostra(Memo_Envio, sXmlEnvio, ArquivoTroca("envio.xml"), TreeView_Envio);
+  } catch (...) {
+    // The display is a convenience: what failed there is in the filed exchange files.
+  }
+}
+
+// --- the send
+
+void TControlador::Valida_Campos_Iniciais() {
+  TValidacoes& v = Contexto.Validacoes;
+  const platform::TDateTime inicio = DM.DADOS().Get("DT_INIES").asDate();
+  if (inicio == 0)
+    v.AdicionaValidacao("Dados da Empresa Aba F7 Data Inicio eSocial", "", "");
+  else
+    dDataInicio_eSocial_NaoPeriodicos = inicio;
+  v.AdicionaValidacao("Classificação Tributária", edt_EMPRESA_CLASSTRIB.Text, "");
+  v.AdicionaValidacao("Natureza Jurídica", edt_EMPRESA_NATJURIDICA.Text, "");
+  v.AdicionaValidacao("CNAE", edt_EMPRESA_CNAE.Text, "");
+  if (Branco(Configuracao.NoSerie) && Branco(Configuracao.DiretorioCertificado)) {
+    v.AdicionaValidacao("Certificado", Configuracao.DiretorioCertificado, "");
+    v.AdicionaValidacao("Certificado Senha", Configuracao.Senha, "");
+  }
+  v.AdicionaValidacao("UF", Configuracao.UF, "");
+  v.AdicionaValidacao("ID TRANSMISSOR", Configuracao.IdTransmissor, "");
+  v.AdicionaValidacao("Inscrição(CNPJ)", edt_IDEMPREGADO.Text, "");
+  v.AdicionaValidacao("iniValid Tabelas", edt_INI_VALIDAD_TABELAS.Text, "");
+}
+
+// The identifier each event received is kept with its staging row, and so with its history
+// row: the query's receipts are matched by it.
+void TControlador::RegistraIdentificadores() {
+  const std::vector<TeSocialEvento*>& eventos = Despachante.EventosDoEnvio();
+  std::vector<TvtEnvio>& linhas = DM.vt_esENVIO();
+  for (std::size_t i = 0; i < linhas.size() && i < eventos.size(); ++i)
+    if (eventos[i])
+      linhas[i].NR_ID = eventos[i]->Id;
+}
+
+void TControlador::GeraEnviaEventos() {
+  ApagaArquivosTrabalho();
+  Relogio.Espera(1000);
+  Bombeia();
+
+  DM.LimpaVt_Envio();
+  Despachante.Limpa();
+  ZEVeeSocial1.Eventos().Clear();
+  mPathSalvarArquivos = PathSalvarArquivos(mDiretorio_Empresa);
+  std::error_code ec;
+  fs::create_directory(mPathSalvarArquivos, ec);
+  chkClear.Checked = false;
+  edProtocolo.Text.clear();
+  mmoRet.Clear();
+
+  GeraEventosSelecionados();
+  if (DM.iNoEventos_Enviar == 0) {
+    AdicionaAguarde("");
+    AdicionaAguarde(">>> Sem Eventos para Enviar <<<");
+    return;
+  }
+  if (Contexto.Validacoes.TemValidacoes()) {
+    MostraValidacoes();
+    return;
+  }
+
+  ZEVeeSocial1.Eventos().GerarXMLs();
+  if (ZEVeeSocial1.Configuracoes().Geral().Salvar())
+    ZEVeeSocial1.Eventos().SaveToFiles();
+  RegistraIdentificadores();
+  if (check_Somente_Validar.Checked)
+    return;
+
+  Bombeia();
+  const int grupo = rdgGrupo.ItemIndex == 0 ? 1 : rdgGrupo.ItemIndex == 1 ? 2 : 3;
+  ZEVeeSocial1.Enviar(static_cast<std::uint8_t>(grupo));
+  Bombeia();
+
+  TRetEnvioLote& ret = ZEVeeSocial1.WebServices().EnvioLote().RetEnvioLote();
+  mmoRet.Add("Código Retorno: " + std::to_string(ret.Status().cdResposta));
+  mmoRet.Add("Mensagem: " + ret.Status().descResposta);
+  std::string data, hora, versao;
+  const std::string protocolo = ret.DadosRecLote().Protocolo;
+  if (ret.Status().cdResposta == 201 || ret.Status().cdResposta == 202) {
+    const platform::TDateTime recepcao = ret.DadosRecLote().dhRecepcao;
+    data = platform::FormatDateTime("dd/mm/yyyy", recepcao);
+    hora = platform::FormatDateTime(" hh:nn:ss", recepcao);
+    versao = ret.DadosRecLote().versaoAplicRecepcao;
+    mmoRet.Add("ideEmpregador");
+    mmoRet.Add(" - TpInsc: " + std::string(NomeDoValor(ret.IdeEmpregador().TpInsc)));
+    mmoRet.Add(" - NrInsc: " + ret.IdeEmpregador().NrInsc);
+    mmoRet.Add("ideTransmissor");
+    mmoRet.Add(" - TpInsc: " + std::string(NomeDoValor(ret.IdeTransmissor().TpInsc)));
+    mmoRet.Add(" - NrInsc: " + ret.IdeTransmissor().NrInsc);
+    mmoRet.Add("dadosRecepcaoLote");
+    mmoRet.Add(" - dhRecepcao: " + DataHora(recepcao));
+    mmoRet.Add(" - versaoAplicativoRecepcao: " + versao);
+    mmoRet.Add(" - protocoloEnvio: " + protocolo);
+    edProtocolo.Text = protocolo;
+  }
+
+  ZEVeeSocial1.Eventos().Clear();
+  Despachante.Limpa();
+  eEnvioueSocial = true;
+  if (!protocolo.empty()) {
+    DM.VT_Atualiza_Protocolo(std::to_string(ret.Status().cdResposta), data, hora, edProtocolo.Text,
+                             versao, ret.Status().descResposta);
+    MoveArquivosLote(edProtocolo.Text);
+  } else {
+    AdicionaAguarde("Sem retorno de Protocolo");
+    AdicionaAguarde("Sem retorno webservice eSocial");
+  }
+}
+
+void TControlador::btnGerarClick() {
+  std::string erro;
+  try {
+    Contexto.Validacoes.Limpar();
+    bGerandoLote = false;
+    Limpamemos();
+    ZEVeeSocial1.Eventos().Clear();
+    sCodRetorno_ConsultaProtocolo = 0;
+    LigaTransmissao();
+
+    ChecaSelecionados();
+    ApagaArquivosTrabalho();
+    DM.LimpaVt_Envio();
+    Despachante.Limpa();
+    eEnvioueSocial = false;
+
+    MostraJanelaAguarde(false);
+    eMostraMsgAguarde = true;
+    LimpaAguarde();
+    Bombeia();
+    AdicionaAguarde("Validando campos");
+    btnGerar.Enabled = false;
+
+    Valida_Campos_Iniciais();
+    if (!Contexto.Validacoes.TemValidacoes()) {
+      GeraEnviaEventos();
+      if (!EstaEmBranco(edProtocolo.Text))
+        Aguarda_Retorno_Protocolo();
+      EscondeJanelaAguarde();
+    }
+  } catch (const std::exception& e) {
+    erro = e.what();
+  }
+
+  HabilitaFecharAguarde(true);
+  frmAguarde.Visible = true;
+  Porta.AtualizaAguarde(frmAguarde);
+  AdicionaAguarde("");
+  if (!memo_Validacoes().empty())
+    AdicionaAguarde("Favor verificar as Validações.");
+  if (eEnvioueSocial)
+    AdicionaAguarde(sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101
+                        ? "Geração Finalizada."
+                        : "Consulta Protocolo abortada");
+  else
+    AdicionaAguarde(check_Somente_Validar.Checked ? "Simulação sem enviar selecionado."
+                                                  : "Não enviado, favor verificar o motivo");
+  MostraXML();
+  btnGerar.Enabled = !(eEnvioueSocial && bEvento_Individual);
+
+  if (!erro.empty()) {
+    Porta.Mensagem(erro);
+    return;
+  }
+  if (Contexto.Validacoes.TemValidacoes())
+    MostraValidacoes();
+}

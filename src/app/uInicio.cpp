@@ -1,0 +1,146 @@
+#include "app/uInicio.h"
+
+#include "app/eFuncoeseSocial.h"
+#include "app/uControlador.h"
+#include "platform/AppPath.h"
+#include "platform/DbfQuery.h"
+#include "platform/DbfTable.h"
+#include "platform/Utf8.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+std::optional<TLinhaComando> LeLinhaComando(const std::vector<std::string>& argumentos) {
+  if (argumentos.empty() || platform::Trim(argumentos[0]).empty())
+    return std::nullopt;
+  TLinhaComando linha;
+  linha.DiretorioEmpresa = argumentos[0];
+  if (argumentos.size() > 1)
+    linha.Usuario = argumentos[1];
+  if (argumentos.size() > 2 && !argumentos[2].empty())
+    linha.Atalho = argumentos[2];
+  for (std::size_t i = 3; i < argumentos.size() && i < 7; ++i)
+    linha.Selecao[i - 3] = argumentos[i];
+  return linha;
+}
+
+std::string UsoLinhaComando(std::string_view programa) {
+  return "Uso: " + std::string(programa) +
+         " <pasta da empresa> [usuário] [código de atalho] [chave1] [chave2] [chave3] [chave4]\n"
+         "A pasta da empresa é a pasta FIRMAn com as tabelas da folha (DADOS, ES_1000...).";
+}
+
+namespace {
+
+fs::path PastaXdg(const char* variavel, const char* padrao) {
+  if (const char* valor = std::getenv(variavel); valor && *valor && fs::path(valor).is_absolute())
+    return fs::path(valor) / "varnelo";
+  const char* home = std::getenv("HOME");
+  return fs::path(home && *home ? home : fs::temp_directory_path().c_str()) / padrao / "varnelo";
+}
+
+std::string CriaPastaDoDono(const fs::path& pasta) {
+  fs::create_directories(pasta);
+  fs::permissions(pasta, fs::perms::owner_all, fs::perm_options::replace);
+  return pasta.string() + "/";
+}
+
+} // namespace
+
+TPastas PastasDoUsuario(const std::string& pastaExecutavel, const std::string& schemasInstalados) {
+  TPastas p;
+  p.Executavel = platform::IncludeTrailingPathDelimiter(pastaExecutavel);
+  const fs::path aoLado = fs::path(pastaExecutavel) / "Schemas";
+  std::error_code erro;
+  p.Schemas = platform::IncludeTrailingPathDelimiter(
+      fs::is_directory(aoLado, erro) || schemasInstalados.empty() ? aoLado.string()
+                                                                  : schemasInstalados);
+  p.ArquivoIni = CriaPastaDoDono(PastaXdg("XDG_CONFIG_HOME", ".config")) + "Varnelo.ini";
+  p.Dados = CriaPastaDoDono(PastaXdg("XDG_DATA_HOME", ".local/share"));
+  return p;
+}
+
+std::string PathSistema(const std::string& diretorioEmpresa) {
+  const std::size_t pos = platform::FindNoCaseAscii(diretorioEmpresa, "FIRMA");
+  return pos == std::string::npos ? std::string() : diretorioEmpresa.substr(0, pos);
+}
+
+std::string IdentificadorCopia(const std::string& campo1Decifrado) {
+  return Copia(campo1Decifrado, 1, 2) + Copia(campo1Decifrado, 4, 3);
+}
+
+std::string LeIdentificadorCopia(const std::string& pathSistema) {
+  const auto tabela =
+      platform::DbfTable::Open(platform::IncludeTrailingPathDelimiter(pathSistema) + "CONTROLE.QB",
+                               platform::DbfTable::Mode::ReadOnly);
+  const platform::DbfRowSet linhas = platform::DbfRowSet::Read(*tabela);
+  if (linhas.empty())
+    throw std::runtime_error("A tabela CONTROLE.QB está vazia");
+  return IdentificadorCopia(cripto_d(linhas.rows().front().GetText("CAMPO1")));
+}
+
+platform::TDateTime InicioPeriodicos(platform::TDateTime dtInicio) {
+  return UltimoDiaMes(platform::DateOf(dtInicio) + 60) + 1;
+}
+
+std::string MesFolhaDe(const std::string& MES_FO) {
+  return Copia(MES_FO, 4, 4) + "-" + Copia(MES_FO, 1, 2);
+}
+
+bool EstabelecimentoFilial(const std::string& idEmpregador) {
+  return Tamanho(idEmpregador) == 14 && Copia(idEmpregador, 9, 4) != "0001";
+}
+
+namespace {
+
+// One row per code that does something at the first showing.
+constexpr TAtalho kAtalhos[] = {
+    {1, 0, ""},
+    {2, 1, ""},
+    {3, 2, ""},
+    {4, -1, "Função - S-1030"},
+    {5, -1, "Seção(Lotação/Departamento) - S-1020"},
+    {6, -1, "Estabelecimento(SEFIP/Obra) - S-1005"},
+    {7, -1, "Evento(Rubrica) -  S-1010"},
+    {8, -1, "Funcionário S-2200"},
+    {9, -1, "Horário de Estaca - S-1050"},
+    {10, -1, "Processos Judiciais - S-1070"},
+    {11, -1, ""},
+    {12, -1, ""},
+    {18, 1, "Funcionário S-2205 - Alteração Dados Cadastrais"},
+    {19, -1, ""},
+    {20, 1, "Funcionário S-2190 - Admissão Registro Preliminar"},
+    {21, 1, "Funcionário S-2206 - Alteração de Contrato de Trabalho"},
+    {22, 1, "Funcionário S-2250 - Aviso Prévio"},
+    {23, 1, "Funcionário S-2230 - Afastamento Temporário"},
+    {24, 1, "Funcionário S-2299 - Desligamento (Rescisão)"},
+    {25, 0, "Empresa/Empregador - S-1000"},
+    {26, 2, "Remuneração - S-1200"},
+    {27, 2, "Pagamentos - S-1210"},
+    {28, 1, "Trabalhador sem Vínculo S-2300"},
+    {29, 2, "Remuneração - S-1200 - TSV"},
+    {30, 2, "Remuneração - S-1210 TSV"},
+    {31, 1, "Convocação para Trabalho Intermitente - S-2260"},
+    {32, 1, "Reintegração - S-2298"},
+    {36, 1, "Funcionário S-2230 - Afastamento Temporário TSV"},
+    {37, 2, "Contratação de Trabalhadores Avulsos Não Portuários - S-1270"},
+    {38, 2, "Informações Complementares aos Eventos Periódicos S-1280"},
+    {39, 2, "Contribuição Sindical Patronal S-1300"},
+    {40, 2, "Aquisição de Produção Rural S-1250"},
+    {41, 2, "Comercialização da Produção Rural Pessoa Fisical S-1260"},
+    {46, 2, "Remuneração - S-1200"},
+    {47, 2, "Pagamentos - S-1210"},
+    {81, -1, ""},
+};
+
+} // namespace
+
+const TAtalho* BuscaAtalho(int codigo) {
+  for (const TAtalho& a : kAtalhos)
+    if (a.Codigo == codigo)
+      return &a;
+  return nullptr;
+}

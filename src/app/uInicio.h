@@ -1,0 +1,52 @@
+#pragma once
+
+// The start-up rules of the main window that need no window: the command line, where the
+// program's files go, the copy identifier, the company's dates and the shortcut codes.
+
+#include "platform/DateTime.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TLinhaComando;
+struct TPastas;
+
+// The arguments after the program's name: company folder, user, shortcut code (empty is
+// "0"), record keys. Nothing when no company folder is given: the program then says how it
+// is called (UsoLinhaComando) and ends with a failure status.
+std::optional<TLinhaComando> LeLinhaComando(const std::vector<std::string>& argumentos);
+std::string UsoLinhaComando(std::string_view programa);
+
+// The user's folders: settings under $XDG_CONFIG_HOME/varnelo, work and exchange files under
+// $XDG_DATA_HOME/varnelo (the usual defaults under $HOME), created owner-only. The schemas
+// are the "Schemas" folder beside the program when there is one, else `schemasInstalados`.
+TPastas PastasDoUsuario(const std::string& pastaExecutavel, const std::string& schemasInstalados);
+
+// The system root: the company folder up to its first "FIRMA" (any case); "" without one.
+std::string PathSistema(const std::string& diretorioEmpresa);
+// The control table's first CAMPO1, unscrambled: its characters 1-2 and 4-6.
+std::string IdentificadorCopia(const std::string& campo1Decifrado);
+// Reads the copy identifier from "CONTROLE.QB" of the system root; raises when the table or
+// its row is missing.
+std::string LeIdentificadorCopia(const std::string& pathSistema);
+
+// The first day of the month after the one that holds (start of eSocial + 60 days).
+platform::TDateTime InicioPeriodicos(platform::TDateTime dtInicio);
+// "MM/YYYY" of the payroll month becomes "YYYY-MM".
+std::string MesFolhaDe(const std::string& MES_FO);
+// A CNPJ of 14 characters whose characters 9-12 are not "0001" is a branch's.
+bool EstabelecimentoFilial(const std::string& idEmpregador);
+// The environment text of the status bar is BuscaAmbiente's (uConfiguracaoEmpresa.h).
+
+// What a shortcut code does at the first showing. `Grupo` is set into the group choice
+// before (-1: left as it is); a non-empty `Evento` hands the record to the individual mode
+// with that caption.
+struct TAtalho {
+  int Codigo;
+  int Grupo;
+  const char* Evento;
+};
+// The row of the code, or nothing for a code without one.
+const TAtalho* BuscaAtalho(int codigo);

@@ -1,0 +1,74 @@
+#include "gui/JanelaAguarde.h"
+
+#include "app/uControles.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+JanelaAguarde::JanelaAguarde(TfrmAguradeeSocial& janela, QWidget* parent)
+    : QDialog(parent), FJanela(janela) {
+  setObjectName("frmAguradeeSocial");
+  setWindowTitle("Aguarde...");
+  QFont fonte = font();
+  fonte.setBold(true);
+  fonte.setPixelSize(16);
+  setFont(fonte);
+  resize(800, 500);
+
+  auto* rotulo = new QLabel("Aguarde em processamento", this);
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName("Memo1");
+  Memo1->setReadOnly(true);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  btnFechar = new QPushButton("Fechar", this);
+  btnFechar->setObjectName("btnFechar");
+  btnFechar->setAutoDefault(false);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(rotulo);
+  layout->addWidget(Memo1, 1);
+  layout->addWidget(btnFechar, 0, Qt::AlignRight);
+  connect(btnFechar, &QPushButton::clicked, this, &JanelaAguarde::btnFecharClick);
+
+  if (const QScreen* tela = QGuiApplication::primaryScreen())
+    move(tela->availableGeometry().center() - rect().center());
+}
+
+void JanelaAguarde::Atualiza() {
+  const auto& linhas = FJanela.Memo1.Lines;
+  if (static_cast<int>(linhas.size()) < FLinhas) {
+    Memo1->clear();
+    FLinhas = 0;
+  }
+  for (; FLinhas < static_cast<int>(linhas.size()); ++FLinhas)
+    Memo1->appendPlainText(QString::fromStdString(linhas[static_cast<std::size_t>(FLinhas)]));
+  btnFechar->setEnabled(FJanela.btnFechar.Enabled);
+  if (FJanela.Visible && !isVisible()) {
+    show();
+    raise();
+  } else if (FJanela.Visible) {
+    raise();
+  } else if (!FJanela.Visible && isVisible()) {
+    hide();
+  }
+}
+
+void JanelaAguarde::btnFecharClick() {
+  FJanela.btnFecharClick();
+  Atualiza();
+}
+
+void JanelaAguarde::closeEvent(QCloseEvent* e) {
+  // The title bar's close acts as "Fechar", and only while that button may be pressed.
+  if (!FJanela.btnFechar.Enabled) {
+    e->ignore();
+    return;
+  }
+  FJanela.btnFecharClick();
+  e->accept();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The wait window: progress lines of long operations and the "Fechar" button that asks a
+// running query loop to stop.
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+struct TfrmAguradeeSocial;
+
+class JanelaAguarde final : public QDialog {
+  Q_OBJECT
+public:
+  // `janela` is the controller's wait window, which "Fechar" writes.
+  JanelaAguarde(TfrmAguradeeSocial& janela, QWidget* parent = nullptr);
+
+  // Shows the state of the controller's window (new lines are appended).
+  void Atualiza();
+
+private slots:
+  void btnFecharClick();
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+
+private:
+  TfrmAguradeeSocial& FJanela;
+  QPlainTextEdit* Memo1;
+  QPushButton* btnFechar;
+  int FLinhas = 0;
+};

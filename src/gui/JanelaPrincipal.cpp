@@ -1,0 +1,782 @@
+#include "gui/JanelaPrincipal.h"
+
+#include "app/uControlador.h"
+#include "gui/PortaQt.h"
+#include "gui/SeletorCertificado.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+std::string S(const QString& s) {
+  return s.toStdString();
+}
+
+// A memo's lines as one text.
+QString Texto(const std::vector<std::string>& linhas) {
+  QStringList l;
+  for (const std::string& s : linhas)
+    l << Q(s);
+  return l.join('\n');
+}
+
+void PreencheArvore(QTreeWidgetItem* pai, QTreeWidget* arvore, const std::vector<TNoArvore>& nos) {
+  for (const TNoArvore& no : nos) {
+    auto* item = pai ? new QTreeWidgetItem(pai) : new QTreeWidgetItem(arvore);
+    item->setText(0, Q(no.Texto));
+    PreencheArvore(item, arvore, no.Filhos);
+  }
+}
+
+// A tree's texts, to tell whether it changed.
+void Assinatura(const std::vector<TNoArvore>& nos, std::string& saida) {
+  for (const TNoArvore& no : nos) {
+    saida += no.Texto;
+    saida += '(';
+    Assinatura(no.Filhos, saida);
+    saida += ')';
+  }
+}
+
+} // namespace
+
+JanelaPrincipal::JanelaPrincipal(TControlador& controlador, PortaQt& porta, QWidget* parent)
+    : QMainWindow(parent), Ctrl(controlador), Porta(porta) {
+  setObjectName("frmeSocial");
+  resize(1024, 768);
+
+  PageControl1 = new QTabWidget;
+  PageControl1->setObjectName("PageControl1");
+  PageControl1->addTab(PaginaEventos(), "");
+  PageControl1->addTab(PaginaMemo(Ctrl.mmoRet, "mmoRet"), "");
+  auto* BitBtn1 = Botao("BitBtn1", Ctrl.BitBtn1);
+  connect(BitBtn1, &QPushButton::clicked, this, &JanelaPrincipal::BitBtn1Click);
+  PageControl1->addTab(PaginaXML(Ctrl.TreeView_Envio, Ctrl.Memo_Envio, Ctrl.WebBrowserEnvio,
+                                 "TreeView_Envio", "Memo_Envio", "WebBrowserEnvio", nullptr),
+                       "");
+  PageControl1->addTab(PaginaXML(Ctrl.TreeView_Retorno, Ctrl.Memo_Retorno, Ctrl.WebBrowserRetorno,
+                                 "TreeView_Retorno", "Memo_Retorno", "WebBrowserRetorno", BitBtn1),
+                       "");
+  PageControl1->addTab(PaginaConsultaStatus(), "");
+  PageControl1->addTab(PaginaEmpresa(), "");
+  PageControl1->addTab(PaginaValidacoes(), "");
+  PageControl1->addTab(PaginaConferencia(), "");
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+    if (!FAtualizando)
+      PageControl1Change();
+  });
+  FParaTela.push_back([this] {
+    for (int i = 0; i < PageControl1->count(); ++i) {
+      const TTabSheet& aba = Ctrl.PageControl1[static_cast<std::size_t>(i)];
+      PageControl1->setTabText(i, Q(aba.Caption));
+      PageControl1->setTabVisible(i, aba.TabVisible);
+      PageControl1->setTabEnabled(i, aba.Enabled);
+    }
+    PageControl1->setCurrentIndex(Ctrl.PageControl1Index);
+  });
+  FDaTela.push_back([this] { Ctrl.PageControl1Index = PageControl1->currentIndex(); });
+
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(PageControl1, 1);
+  layout->addWidget(PainelInferior());
+  setCentralWidget(central);
+  CriaBarraDeStatus();
+
+  FParaTela.push_back([this] { setWindowTitle(Q(Ctrl.Caption)); });
+
+  // The window sees Escape before its controls.
+  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  esc->setContext(Qt::WindowShortcut);
+  connect(esc, &QShortcut::activated, this, [this] { Ctrl.FormKeyDown(27); });
+
+  AtualizaTela();
+}
+
+// --- binding
+
+void JanelaPrincipal::AtualizaTela() {
+  FAtualizando = true;
+  for (const auto& f : FParaTela)
+    f();
+  FAtualizando = false;
+}
+
+void JanelaPrincipal::CopiaParaControlador() {
+  for (const auto& f : FDaTela)
+    f();
+}
+
+void JanelaPrincipal::Executa(const std::function<void()>& acao) {
+  CopiaParaControlador();
+  try {
+    acao();
+  } catch (const std::exception& e) {
+    Ctrl.Porta.Mensagem(e.what());
+  }
+  AtualizaTela();
+}
+
+QCheckBox* JanelaPrincipal::Caixa(QBoxLayout* layout, const char* nome, const char* texto,
+                                  TCheckBox& modelo) {
+  auto* w = new QCheckBox(QString::fromUtf8(texto));
+  w->setObjectName(nome);
+  layout->addWidget(w);
+  FParaTela.push_back([w, &modelo] {
+    w->setChecked(modelo.Checked);
+    w->setEnabled(modelo.Enabled);
+    w->setHidden(!modelo.Visible);
+  });
+  connect(w, &QCheckBox::toggled, this, [this, &modelo](bool marcada) {
+    if (!FAtualizando)
+      modelo.Checked = marcada;
+  });
+  return w;
+}
+
+QLineEdit* JanelaPrincipal::Campo(QGridLayout* grade, int linha, const char* nome,
+                                  const char* rotulo, TEdit& modelo) {
+  auto* w = new QLineEdit;
+  w->setObjectName(nome);
+  grade->addWidget(new QLabel(QString::fromUtf8(rotulo)), linha, 0);
+  grade->addWidget(w, linha, 1);
+  FParaTela.push_back([w, &modelo] {
+    if (w->text() != Q(modelo.Text))
+      w->setText(Q(modelo.Text));
+    w->setEnabled(modelo.Enabled);
+    w->setHidden(!modelo.Visible);
+  });
+  FDaTela.push_back([w, &modelo] { modelo.Text = S(w->text()); });
+  return w;
+}
+
+QLineEdit* JanelaPrincipal::Campo(QGridLayout* grade, int linha, const char* nome,
+                                  const char* rotulo, std::string& modelo) {
+  auto* w = new QLineEdit;
+  w->setObjectName(nome);
+  grade->addWidget(new QLabel(QString::fromUtf8(rotulo)), linha, 0);
+  grade->addWidget(w, linha, 1);
+  FParaTela.push_back([w, &modelo] {
+    if (w->text() != Q(modelo))
+      w->setText(Q(modelo));
+  });
+  FDaTela.push_back([w, &modelo] { modelo = S(w->text()); });
+  return w;
+}
+
+QPlainTextEdit* JanelaPrincipal::Memo(const char* nome, TMemo& modelo) {
+  auto* w = new QPlainTextEdit;
+  w->setObjectName(nome);
+  w->setReadOnly(true);
+  w->setLineWrapMode(QPlainTextEdit::NoWrap);
+  FParaTela.push_back([w, &modelo] {
+    const QString texto = Texto(modelo.Lines);
+    if (w->toPlainText() != texto)
+      w->setPlainText(texto);
+    w->setHidden(!modelo.Visible);
+  });
+  return w;
+}
+
+QComboBox* JanelaPrincipal::Combo(const char* nome, TComboBox& modelo) {
+  auto* w = new QComboBox;
+  w->setObjectName(nome);
+  FParaTela.push_back([w, &modelo] {
+    QStringList itens;
+    for (const std::string& i : modelo.Items)
+      itens << Q(i);
+    QStringList atuais;
+    for (int i = 0; i < w->count(); ++i)
+      atuais << w->itemText(i);
+    if (atuais != itens) {
+      w->clear();
+      w->addItems(itens);
+    }
+    w->setCurrentIndex(modelo.ItemIndex);
+    w->setEnabled(modelo.Enabled);
+  });
+  FDaTela.push_back([w, &modelo] { modelo.ItemIndex = w->currentIndex(); });
+  return w;
+}
+
+QComboBox* JanelaPrincipal::Combo(const char* nome, const std::vector<const char*>& itens,
+                                  int& modelo) {
+  auto* w = new QComboBox;
+  w->setObjectName(nome);
+  for (const char* i : itens)
+    w->addItem(QString::fromUtf8(i));
+  FParaTela.push_back([w, &modelo] { w->setCurrentIndex(modelo); });
+  FDaTela.push_back([w, &modelo] { modelo = w->currentIndex(); });
+  return w;
+}
+
+QPushButton* JanelaPrincipal::Botao(const char* nome, TButton& modelo) {
+  auto* w = new QPushButton(Q(modelo.Caption));
+  w->setObjectName(nome);
+  FParaTela.push_back([w, &modelo] {
+    w->setText(Q(modelo.Caption));
+    w->setEnabled(modelo.Enabled);
+    w->setHidden(!modelo.Visible);
+  });
+  return w;
+}
+
+QTableWidget* JanelaPrincipal::Grade(const char* nome, TGrade& modelo) {
+  auto* w = new QTableWidget;
+  w->setObjectName(nome);
+  w->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  w->setSelectionBehavior(QAbstractItemView::SelectRows);
+  w->setSelectionMode(QAbstractItemView::SingleSelection);
+  FParaTela.push_back([w, &modelo] {
+    QStringList colunas;
+    for (const std::string& c : modelo.Colunas)
+      colunas << Q(c);
+    w->setColumnCount(static_cast<int>(colunas.size()));
+    w->setHorizontalHeaderLabels(colunas);
+    w->setRowCount(static_cast<int>(modelo.Linhas.size()));
+    for (std::size_t r = 0; r < modelo.Linhas.size(); ++r)
+      for (std::size_t c = 0; c < modelo.Linhas[r].size(); ++c) {
+        const QString texto = Q(modelo.Linhas[r][c]);
+        QTableWidgetItem* item = w->item(static_cast<int>(r), static_cast<int>(c));
+        if (!item)
+          w->setItem(static_cast<int>(r), static_cast<int>(c), new QTableWidgetItem(texto));
+        else if (item->text() != texto)
+          item->setText(texto);
+      }
+    if (modelo.Row >= 0)
+      w->selectRow(modelo.Row);
+    w->setHidden(!modelo.Visible);
+  });
+  FDaTela.push_back([w, &modelo] {
+    if (w->currentRow() >= 0 && w->currentRow() < static_cast<int>(modelo.Linhas.size()))
+      modelo.Row = w->currentRow();
+  });
+  return w;
+}
+
+QTreeWidget* JanelaPrincipal::Arvore(const char* nome, TTreeView& modelo) {
+  auto* w = new QTreeWidget;
+  w->setObjectName(nome);
+  w->setHeaderHidden(true);
+  auto assinatura = std::make_shared<std::string>();
+  FParaTela.push_back([w, &modelo, assinatura] {
+    std::string agora;
+    Assinatura(modelo.Items, agora);
+    if (agora == *assinatura)
+      return;
+    *assinatura = agora;
+    w->clear();
+    PreencheArvore(nullptr, w, modelo.Items);
+    w->expandAll();
+  });
+  return w;
+}
+
+QWidget* JanelaPrincipal::Radio(const char* nome, const char* titulo,
+                                const std::vector<const char*>& itens, TRadioGroup& modelo) {
+  auto* caixa = new QGroupBox(QString::fromUtf8(titulo));
+  caixa->setObjectName(nome);
+  auto* layout = new QVBoxLayout(caixa);
+  auto* grupo = new QButtonGroup(caixa);
+  for (std::size_t i = 0; i < itens.size(); ++i) {
+    auto* b = new QRadioButton(QString::fromUtf8(itens[i]));
+    b->setObjectName(QString("%1_%2").arg(nome).arg(i));
+    grupo->addButton(b, static_cast<int>(i));
+    layout->addWidget(b);
+  }
+  FParaTela.push_back([caixa, grupo, &modelo] {
+    if (QAbstractButton* b = grupo->button(modelo.ItemIndex))
+      b->setChecked(true);
+    caixa->setEnabled(modelo.Enabled);
+  });
+  FDaTela.push_back([grupo, &modelo] {
+    if (grupo->checkedId() >= 0)
+      modelo.ItemIndex = grupo->checkedId();
+  });
+  return caixa;
+}
+
+// --- pages
+
+QWidget* JanelaPrincipal::PaginaEventos() {
+  auto* pagina = new QWidget;
+  auto* layout = new QVBoxLayout(pagina);
+  auto* escolhas = new QHBoxLayout;
+  escolhas->addWidget(Radio("rdgGrupo", "  Grupo  ",
+                            {"Iniciais ou Tabelas ", "Não periódicos", "Periódicos."},
+                            Ctrl.rdgGrupo));
+  escolhas->addWidget(Radio("rdgOperacao", "  Operação  ", {"Inclusão", "Alteração", "Exclusão"},
+                            Ctrl.rdgOperacao));
+  escolhas->addStretch();
+  layout->addLayout(escolhas);
+
+  PagCont_Eventos = new QTabWidget;
+  PagCont_Eventos->setObjectName("PagCont_Eventos");
+  layout->addWidget(PagCont_Eventos, 1);
+  const auto aba = [this](const char* nome) {
+    auto* w = new QWidget;
+    w->setObjectName(nome);
+    auto* l = new QVBoxLayout(w);
+    PagCont_Eventos->addTab(w, "");
+    return l;
+  };
+
+  QVBoxLayout* tabelas = aba("tabs_Tabela_Eventos");
+  Caixa(tabelas, "cbS1000", "S-1000 Informações do Empregador", Ctrl.cbS1000);
+  Caixa(tabelas, "chkS1000Excluir", "Excluir S1000", Ctrl.chkS1000Excluir);
+  Caixa(tabelas, "cbS1005", "S-1005 Tabela de Estabelecimentos e Obras", Ctrl.cbS1005);
+  Caixa(tabelas, "cbS1010", "S-1010 Tabela de Rubricas", Ctrl.cbS1010);
+  auto* rubricas = new QGridLayout;
+  Campo(rubricas, 0, "edt_Rub_ini", "Rubrica de:", Ctrl.edt_Rub_ini);
+  Campo(rubricas, 1, "edt_Rub_fim", "até:", Ctrl.edt_Rub_fim);
+  tabelas->addLayout(rubricas);
+  Caixa(tabelas, "cbS1020", "S-1020 Tabela de Lotações Tributárias", Ctrl.cbS1020);
+  Caixa(tabelas, "cbS1030", "S-1030 Tabela de Cargos", Ctrl.cbS1030);
+  Caixa(tabelas, "cbS1050", "S-1050 Tabela de Horários/Turnos de Trabalho", Ctrl.cbS1050);
+  Caixa(tabelas, "cbS1070", "S-1070 Tabela de Processos Administrativos/Judiciais", Ctrl.cbS1070);
+  tabelas->addStretch();
+
+  QVBoxLayout* naoPeriodicos = aba("tabs_Eventos_Nao_Periodicos");
+  Caixa(naoPeriodicos, "cbS2190", "S-2190 Admissão de Trabalhador - Registro Preliminar",
+        Ctrl.cbS2190);
+  Caixa(naoPeriodicos, "cbS2200", "S-2200 Admissão de Trabalhador", Ctrl.cbS2200);
+  Caixa(naoPeriodicos, "cbS2205", "S-2205 Alteração de Dados Cadastrais", Ctrl.cbS2205);
+  Caixa(naoPeriodicos, "cbS2206", "S-2206 Alteração de Contrato de Trabalho", Ctrl.cbS2206);
+  Caixa(naoPeriodicos, "cbS2230", "S-2230 Afastamento Temporário", Ctrl.cbS2230);
+  Caixa(naoPeriodicos, "cbS2250", "S-2250 Aviso Prévio", Ctrl.cbS2250);
+  auto* aviso = Combo("cbAviso", Ctrl.cbAviso);
+  naoPeriodicos->addWidget(aviso);
+  Caixa(naoPeriodicos, "cbS2260", "S-2260 Convocação para Trabalho Intermitente", Ctrl.cbS2260);
+  Caixa(naoPeriodicos, "cbS2298", "S-2298 Reintegração", Ctrl.cbS2298);
+  Caixa(naoPeriodicos, "cbS2299", "S-2299 Desligamento", Ctrl.cbS2299);
+  Caixa(naoPeriodicos, "cbS2300", "S-2300 Trabalhador Sem Vínculo - Início", Ctrl.cbS2300);
+  naoPeriodicos->addStretch();
+
+  QVBoxLayout* periodicos = aba("tab_Periodicos");
+  auto* colunas = new QHBoxLayout;
+  auto* eventos = new QVBoxLayout;
+  Caixa(eventos, "cbS1200", "S-1200 Remuneração", Ctrl.cbS1200);
+  Caixa(eventos, "cbS1210", "S-1210 Pagamentos de Rendimentos do Trabalho", Ctrl.cbS1210);
+  Caixa(eventos, "cbS1250", "S-1250 Aquisição de Produção Rural", Ctrl.cbS1250);
+  Caixa(eventos, "cbS1260", "S-1260 Comercialização da Produção Rural", Ctrl.cbS1260);
+  Caixa(eventos, "cbS1270", "S-1270 Trabalhadores Avulsos Não Portuários", Ctrl.cbS1270);
+  Caixa(eventos, "cbS1280", "S-1280 Informações Complementares", Ctrl.cbS1280);
+  Caixa(eventos, "cbS1295", "S-1295 Solicitação de Totalização", Ctrl.cbS1295);
+  Caixa(eventos, "cbS1298", "S-1298 Reabertura dos Eventos Periódicos", Ctrl.cbS1298);
+  Caixa(eventos, "cbS1299", "S-1299 Fechamento dos Eventos Periódicos", Ctrl.cbS1299);
+  Caixa(eventos, "cbS1300", "S-1300 Contribuição Sindical Patronal", Ctrl.cbS1300);
+  eventos->addStretch();
+  auto* fechamento = new QGroupBox("Fechamento");
+  auto* f = new QVBoxLayout(fechamento);
+  Caixa(f, "cb_Renum", "Movimento com Renumeração?", Ctrl.cb_Renum);
+  Caixa(f, "cb_Pgto", "Movimento com Pagamentos?", Ctrl.cb_Pgto);
+  Caixa(f, "cb_AqProd", "Movimento Aquisição de produto rural pessoas físicas?", Ctrl.cb_AqProd);
+  Caixa(f, "cb_ComProd", "Movimento de comercialização de produção?", Ctrl.cb_ComProd);
+  Caixa(f, "cb_ContratAvNP",
+        "Contratou, por intermédio sindicado Trabalhadores avulsos não portuários?",
+        Ctrl.cb_ContratAvNP);
+  Caixa(f, "cb_Deso_Simples",
+        "Desoneração da folha de pagamento (empresas do Simples): deve existir o evento S-1280 "
+        "para o mesmo período de apuração.",
+        Ctrl.cb_Deso_Simples);
+  Caixa(f, "cb_Sem_Movim", "Competência sem hovimento, infomar última com movimento(AAAA-MM)?",
+        Ctrl.cb_Sem_Movim);
+  auto* semMov = new QGridLayout;
+  Campo(semMov, 0, "edt_Mes_sem_Movimento", "Mês (AAAA-MM):", Ctrl.edt_Mes_sem_Movimento);
+  f->addLayout(semMov);
+  f->addStretch();
+  colunas->addLayout(eventos, 1);
+  colunas->addWidget(fechamento, 1);
+  periodicos->addLayout(colunas);
+
+  QVBoxLayout* individual = aba("tab_Evento_Individual");
+  auto* lb = new QLabel;
+  lb->setObjectName("lb_Evento_Individual");
+  FParaTela.push_back([this, lb] { lb->setText(Q(Ctrl.lb_Evento_Individual)); });
+  individual->addWidget(lb);
+  auto* dadosIndividual = new QGridLayout;
+  Campo(dadosIndividual, 0, "edt_Evento_Individual_Codigo",
+        "Código:", Ctrl.edt_Evento_Individual_Codigo);
+  Campo(dadosIndividual, 1, "edt_Evento_Individual_Descricao",
+        "Descrição:", Ctrl.edt_Evento_Individual_Descricao);
+  individual->addLayout(dadosIndividual);
+  individual->addWidget(Grade("dbGridAuxiliar", Ctrl.dbGridAuxiliar), 1);
+  individual->addWidget(Grade("dbGridAuxiliar2", Ctrl.dbGridAuxiliar2), 1);
+
+  QVBoxLayout* consulta = aba("tabConsultaProtocolo");
+  consulta->addWidget(Grade("dbGridHistorico", Ctrl.DBGrid1), 1);
+  auto* linhaConsulta = new QHBoxLayout;
+  Caixa(linhaConsulta, "chb_Exclui_Historicos", "Excluir Históricos", Ctrl.chb_Exclui_Historicos);
+  auto* Btn2 = Botao("Btn2_Consultaprotocolo", Ctrl.Btn2_Consultaprotocolo);
+  connect(Btn2, &QPushButton::clicked, this, &JanelaPrincipal::Btn2_ConsultaprotocoloClick);
+  linhaConsulta->addStretch();
+  linhaConsulta->addWidget(Btn2);
+  consulta->addLayout(linhaConsulta);
+
+  QVBoxLayout* exclusao = aba("tab_ExcluiEvento");
+  Caixa(exclusao, "cbS3000", "S-3000 - Exclusão de Eventos", Ctrl.cbS3000);
+  auto* dadosExclusao = new QGridLayout;
+  dadosExclusao->addWidget(new QLabel("Evento:"), 0, 0);
+  dadosExclusao->addWidget(Combo("cbEvento", Ctrl.cbEvento), 0, 1);
+  Campo(dadosExclusao, 1, "edRetificador", "Recibo:", Ctrl.edRetificador);
+  Campo(dadosExclusao, 2, "edCPF", "CPF:", Ctrl.edCPF);
+  Campo(dadosExclusao, 3, "edNIS", "NIS:", Ctrl.edNIS);
+  exclusao->addLayout(dadosExclusao);
+  exclusao->addStretch();
+
+  QVBoxLayout* lote = aba("tab_Lote_Tabelas");
+  Caixa(lote, "c_Lote_1000", "S-1000 Informações do Empregador", Ctrl.c_Lote_1000);
+  Caixa(lote, "c_Lote_1005",
+        "S-1005 Tabela de Estabelecimentos(Empresa) /Obras de Construção Civil(Seção)",
+        Ctrl.c_Lote_1005);
+  Caixa(lote, "c_Lote_1020", "S-1020 Tabela de Lotações/Departamentos(Seção)", Ctrl.c_Lote_1020);
+  Caixa(lote, "c_Lote_1030", "S-1030 Tabela de Cargos(Funções)", Ctrl.c_Lote_1030);
+  Caixa(lote, "c_Lote_1050", "S-1050 Tabela de Horários/Turnos de Trabalho(FOTABESC)",
+        Ctrl.c_Lote_1050);
+  Caixa(lote, "c_Lote_1010", "S-1010 Tabela de Rubricas", Ctrl.c_Lote_1010);
+  Caixa(lote, "c_Lote_2200", "S-2200 -  Evento  Funcionarios Inicial", Ctrl.c_Lote_2200);
+  Caixa(lote, "c_Lote_2300", "S-2300 -  Evento  Autônomos Inicial", Ctrl.c_Lote_2300);
+  Caixa(lote, "c_Lote_2230", "S-2230 - Afastamento Temporário", Ctrl.c_Lote_2230);
+  Caixa(lote, "c_Lote_1200", "S-1200 Remuneração dos Trabalhadoes e TSV", Ctrl.c_Lote_1200);
+  Caixa(lote, "c_Lote_1210", "S-1210 Pagmento dos Trabalhadores e TSV", Ctrl.c_Lote_1210);
+  Caixa(lote, "cCadastroInicial", "Cadastro Inicial", Ctrl.cCadastroInicial);
+  Caixa(lote, "cAutonomosIniciais", "Autônomos Iniciais", Ctrl.cAutonomosIniciais);
+  auto* botoesLote = new QHBoxLayout;
+  auto* Bnt = Botao("Bnt_Lote_Tabelas", Ctrl.Bnt_Lote_Tabelas);
+  auto* btnLote = Botao("btn_Consulta_Protocolo_lote", Ctrl.btn_Consulta_Protocolo_lote);
+  connect(Bnt, &QPushButton::clicked, this, &JanelaPrincipal::Bnt_Lote_TabelasClick);
+  connect(btnLote, &QPushButton::clicked, this, &JanelaPrincipal::btn_Consulta_Protocolo_loteClick);
+  botoesLote->addWidget(Bnt);
+  botoesLote->addWidget(btnLote);
+  botoesLote->addStretch();
+  lote->addLayout(botoesLote);
+  lote->addWidget(Memo("mm_Lote", Ctrl.mm_Lote));
+  lote->addStretch();
+
+  FParaTela.push_back([this] {
+    for (int i = 0; i < PagCont_Eventos->count(); ++i) {
+      const TTabSheet& a = Ctrl.PagCont_Eventos[static_cast<std::size_t>(i)];
+      PagCont_Eventos->setTabText(i, Q(a.Caption));
+      PagCont_Eventos->setTabVisible(i, a.TabVisible);
+      PagCont_Eventos->widget(i)->setEnabled(a.Enabled);
+    }
+    PagCont_Eventos->setCurrentIndex(Ctrl.PagCont_EventosIndex);
+  });
+  FDaTela.push_back([this] { Ctrl.PagCont_EventosIndex = PagCont_Eventos->currentIndex(); });
+  return pagina;
+}
+
+QWidget* JanelaPrincipal::PaginaMemo(TMemo& memo, const char* nome) {
+  auto* pagina = new QWidget;
+  auto* layout = new QVBoxLayout(pagina);
+  layout->addWidget(Memo(nome, memo));
+  return pagina;
+}
+
+QWidget* JanelaPrincipal::PaginaXML(TTreeView& arvore, TMemo& memo, TMemo& navegador,
+                                    const char* nomeArvore, const char* nomeMemo,
+                                    const char* nomeNavegador, QPushButton* botao) {
+  auto* pagina = new QWidget;
+  auto* layout = new QVBoxLayout(pagina);
+  auto* divisao = new QSplitter;
+  divisao->addWidget(Arvore(nomeArvore, arvore));
+  auto* direita = new QSplitter(Qt::Vertical);
+  direita->addWidget(Memo(nomeMemo, memo));
+  direita->addWidget(Memo(nomeNavegador, navegador));
+  divisao->addWidget(direita);
+  divisao->setStretchFactor(1, 2);
+  layout->addWidget(divisao, 1);
+  if (botao)
+    layout->addWidget(botao, 0, Qt::AlignLeft);
+  return pagina;
+}
+
+QWidget* JanelaPrincipal::PaginaConsultaStatus() {
+  auto* pagina = new QWidget;
+  auto* layout = new QVBoxLayout(pagina);
+  layout->addWidget(Memo("mConsultaRetorno", Ctrl.mConsultaRetorno), 2);
+  layout->addWidget(Memo("mmoStatus", Ctrl.mmoStatus), 1);
+  return pagina;
+}
+
+QWidget* JanelaPrincipal::PaginaEmpresa() {
+  auto* pagina = new QWidget;
+  auto* layout = new QHBoxLayout(pagina);
+  auto* esquerda = new QVBoxLayout;
+
+  auto* empresa = new QGroupBox("Empresa");
+  auto* e = new QGridLayout(empresa);
+  Campo(e, 0, "edt_EMPRESANOME", "Nome:", Ctrl.edt_EMPRESANOME);
+  Campo(e, 1, "edt_IDEMPREGADO", "CNPJ/CPF:", Ctrl.edt_IDEMPREGADO);
+  Campo(e, 2, "edt_EMPRESA_CNAE", "CNAE:", Ctrl.edt_EMPRESA_CNAE);
+  Campo(e, 3, "edt_EMPRESA_CLASSTRIB", "Classificação Tributária:", Ctrl.edt_EMPRESA_CLASSTRIB);
+  Campo(e, 4, "edt_EMPRESA_NATJURIDICA", "Natureza Jurídica:", Ctrl.edt_EMPRESA_NATJURIDICA);
+  Campo(e, 5, "edt_INI_VALIDAD_TABELAS", "Início Validade Tabelas:", Ctrl.edt_INI_VALIDAD_TABELAS);
+  Campo(e, 6, "edt_MES_FOLHA", "Mês da Folha:", Ctrl.edt_MES_FOLHA);
+  esquerda->addWidget(empresa);
+
+  auto* contato = new QGroupBox("Contato");
+  auto* c = new QGridLayout(contato);
+  Campo(c, 0, "edt_CONTATO_NOME", "Nome:", Ctrl.edt_CONTATO_NOME);
+  Campo(c, 1, "edt_CONTATO_CPF", "CPF:", Ctrl.edt_CONTATO_CPF);
+  Campo(c, 2, "edt_CONTATO_TELEFONE", "Telefone:", Ctrl.edt_CONTATO_TELEFONE);
+  Campo(c, 3, "edt_CONTATO_CELULAR", "Celular:", Ctrl.edt_CONTATO_CELULAR);
+  Campo(c, 4, "edt_CONTATO_EMAIL", "E-mail:", Ctrl.edt_CONTATO_EMAIL);
+  esquerda->addWidget(contato);
+  esquerda->addStretch();
+
+  auto* direita = new QVBoxLayout;
+  auto* certificado = new QGroupBox("Certificado");
+  auto* g = new QGridLayout(certificado);
+  TConfiguracaoEmpresa& conf = Ctrl.Configuracao;
+  Campo(g, 0, "edtCertificadoDiretorio", "Arquivo PFX:", conf.DiretorioCertificado);
+  auto* spPathSchemas = new QPushButton("...");
+  spPathSchemas->setObjectName("spPathSchemas");
+  g->addWidget(spPathSchemas, 0, 2);
+  QLineEdit* senha = Campo(g, 1, "eCertificadoSenha", "Senha:", conf.Senha);
+  senha->setEchoMode(QLineEdit::Password);
+  auto* BitBtn2 = new QPushButton("Dados Certif.");
+  BitBtn2->setObjectName("BitBtn2");
+  g->addWidget(BitBtn2, 1, 2);
+  Campo(g, 2, "eCertificadoNoSerie", "Número de Série:", conf.NoSerie);
+  auto* SpeedButton1 = new QPushButton("...");
+  SpeedButton1->setObjectName("SpeedButton1");
+  g->addWidget(SpeedButton1, 2, 2);
+  auto* BitBtn3 = new QPushButton("Dados Certif.");
+  BitBtn3->setObjectName("BitBtn3");
+  g->addWidget(BitBtn3, 2, 3);
+  Campo(g, 3, "edt_UF", "UF:", conf.UF);
+  Campo(g, 4, "edt_IDTRANSMISSOR", "Transmissor:", conf.IdTransmissor);
+  auto* Button1 = new QPushButton("Salvar");
+  Button1->setObjectName("Button1");
+  g->addWidget(Button1, 5, 1, Qt::AlignLeft);
+  auto* LabelSchemas = new QLabel;
+  LabelSchemas->setObjectName("LabelSchemas");
+  LabelSchemas->setWordWrap(true);
+  FParaTela.push_back([this, LabelSchemas] { LabelSchemas->setText(Q(Ctrl.LabelSchemas)); });
+  g->addWidget(LabelSchemas, 6, 0, 1, 4);
+  direita->addWidget(certificado);
+
+  auto* servico = new QGroupBox("Serviço");
+  auto* s = new QGridLayout(servico);
+  s->addWidget(new QLabel("Versão:"), 0, 0);
+  s->addWidget(
+      Combo("cVersaoWebService",
+            {TControlador::kVersoesWebService.begin(), TControlador::kVersoesWebService.end()},
+            conf.VersaoWebService),
+      0, 1);
+  s->addWidget(new QLabel("SSL:"), 1, 0);
+  QComboBox* ssl = Combo(
+      "cbSSLType", {TControlador::kSSLTypes.begin(), TControlador::kSSLTypes.end()}, conf.SSLType);
+  ssl->setToolTip("Depende de configuração de  SSL.HttpLib");
+  s->addWidget(ssl, 1, 1);
+  direita->addWidget(servico);
+  direita->addStretch();
+
+  connect(spPathSchemas, &QPushButton::clicked, this, &JanelaPrincipal::spPathSchemasClick);
+  connect(BitBtn2, &QPushButton::clicked, this, &JanelaPrincipal::BitBtn2Click);
+  connect(SpeedButton1, &QPushButton::clicked, this, &JanelaPrincipal::SpeedButton1Click);
+  connect(BitBtn3, &QPushButton::clicked, this, &JanelaPrincipal::BitBtn3Click);
+  connect(Button1, &QPushButton::clicked, this, &JanelaPrincipal::Button1Click);
+
+  layout->addLayout(esquerda, 1);
+  layout->addLayout(direita, 1);
+  return pagina;
+}
+
+QWidget* JanelaPrincipal::PaginaValidacoes() {
+  auto* pagina = new QWidget;
+  auto* layout = new QVBoxLayout(pagina);
+  auto* memo = new QPlainTextEdit;
+  memo->setObjectName("memo_Validacoes");
+  memo->setReadOnly(true);
+  FParaTela.push_back([this, memo] {
+    const QString texto = Texto(Ctrl.memo_Validacoes());
+    if (memo->toPlainText() != texto)
+      memo->setPlainText(texto);
+  });
+  layout->addWidget(memo, 1);
+  auto* linha = new QHBoxLayout;
+  linha->addWidget(new QLabel("Impressora:"));
+  linha->addWidget(Combo("ComboBox1", Ctrl.ComboBox1), 1);
+  auto* Button2 = new QPushButton("Imprimir");
+  Button2->setObjectName("Button2");
+  connect(Button2, &QPushButton::clicked, this, &JanelaPrincipal::Button2Click);
+  linha->addWidget(Button2);
+  layout->addLayout(linha);
+  return pagina;
+}
+
+QWidget* JanelaPrincipal::PaginaConferencia() {
+  auto* pagina = new QWidget;
+  auto* layout = new QVBoxLayout(pagina);
+  layout->addWidget(Grade("dbGridEnvio", Ctrl.dbGridEnvio), 1);
+  layout->addWidget(Grade("DBGrid1", Ctrl.DBGrid1), 1);
+  return pagina;
+}
+
+QWidget* JanelaPrincipal::PainelInferior() {
+  auto* painel = new QGroupBox(" Dados Adicionais ");
+  painel->setObjectName("panel_DadosAdicionais");
+  panel_DadosAdicionais = painel;
+  auto* layout = new QHBoxLayout(painel);
+  auto* campos = new QGridLayout;
+  Campo(campos, 0, "edProtocolo", "Protocolo :", Ctrl.edProtocolo);
+  layout->addLayout(campos, 1);
+  Panel_Recibo = new QWidget;
+  Panel_Recibo->setObjectName("Panel_Recibo");
+  auto* recibo = new QGridLayout(Panel_Recibo);
+  recibo->setContentsMargins(0, 0, 0, 0);
+  Campo(recibo, 0, "edRecibo", "Recibo :", Ctrl.edRecibo);
+  layout->addWidget(Panel_Recibo, 1);
+  auto* caixas = new QVBoxLayout;
+  Caixa(caixas, "check_Somente_Validar", "Validar sem Enviar", Ctrl.check_Somente_Validar);
+  Caixa(caixas, "chb_Retificacao", "Retificação", Ctrl.chb_Retificacao);
+  Caixa(caixas, "chkClear", "", Ctrl.chkClear);
+  layout->addLayout(caixas);
+  auto* btnGerar = Botao("btnGerar", Ctrl.btnGerar);
+  connect(btnGerar, &QPushButton::clicked, this, &JanelaPrincipal::btnGerarClick);
+  auto* BtnConsultaProtocolo = Botao("BtnConsultaProtocolo", Ctrl.BtnConsultaProtocolo);
+  connect(BtnConsultaProtocolo, &QPushButton::clicked, this,
+          &JanelaPrincipal::BtnConsultaProtocoloClick);
+  auto* btnProcessaRetorno = Botao("btnProcessaRetorno", Ctrl.btnProcessaRetorno);
+  layout->addWidget(btnGerar);
+  layout->addWidget(BtnConsultaProtocolo);
+  layout->addWidget(btnProcessaRetorno);
+  FParaTela.push_back([this] {
+    panel_DadosAdicionais->setHidden(!Ctrl.panel_DadosAdicionais.Visible);
+    Panel_Recibo->setHidden(!Ctrl.Panel_Recibo.Visible);
+  });
+  return painel;
+}
+
+void JanelaPrincipal::CriaBarraDeStatus() {
+  QStatusBar* barra = statusBar();
+  barra->setObjectName("StatusBar1");
+  barra->setSizeGripEnabled(false);
+  const int larguras[] = {10, 300, 80, 150, 90, 80, 100};
+  for (int i = 0; i < 7; ++i) {
+    auto* painel = new QLabel;
+    painel->setObjectName(QString("StatusBar1_%1").arg(i));
+    painel->setMinimumWidth(larguras[i]);
+    painel->setFrameShape(QFrame::Panel);
+    painel->setFrameShadow(QFrame::Sunken);
+    barra->addWidget(painel, i == 1 ? 1 : 0);
+    StatusBar1.push_back(painel);
+  }
+  FParaTela.push_back([this] {
+    for (std::size_t i = 0; i < StatusBar1.size(); ++i)
+      StatusBar1[i]->setText(Q(Ctrl.StatusBar1[i]));
+  });
+}
+
+// --- the window's life
+
+void JanelaPrincipal::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (FMostrada)
+    return;
+  FMostrada = true;
+  bool aberta = false;
+  Executa([&] { aberta = Ctrl.FormShow(); });
+  if (aberta)
+    QTimer::singleShot(0, this, [this] { Executa([this] { Ctrl.FormActivate(); }); });
+}
+
+void JanelaPrincipal::closeEvent(QCloseEvent* e) {
+  if (!FFechada) {
+    FFechada = true;
+    Executa([this] { Ctrl.FormClose(); });
+  }
+  QMainWindow::closeEvent(e);
+}
+
+// --- handlers
+
+void JanelaPrincipal::PageControl1Change() {
+  Executa([this] { Ctrl.PageControl1Change(); });
+}
+
+// The batch operation is joined to its button where it is built; until then the button only
+// hands the window's state over.
+void JanelaPrincipal::btnGerarClick() {
+  Executa([this] { Ctrl.btnGerarClick(); });
+}
+
+void JanelaPrincipal::BtnConsultaProtocoloClick() {
+  Executa([this] { Ctrl.BtnConsultaProtocoloClick(); });
+}
+
+void JanelaPrincipal::btn_Consulta_Protocolo_loteClick() {
+  Executa([this] { Ctrl.btn_Consulta_Protocolo_loteClick(); });
+}
+
+void JanelaPrincipal::Bnt_Lote_TabelasClick() {
+  Executa([] {});
+}
+
+void JanelaPrincipal::BitBtn1Click() {
+  Executa([this] { Ctrl.BitBtn1Click(); });
+}
+
+void JanelaPrincipal::Btn2_ConsultaprotocoloClick() {
+  Executa([this] { Ctrl.Btn2_ConsultaprotocoloClick(); });
+}
+
+void JanelaPrincipal::Button1Click() {
+  Executa([this] { Ctrl.Button1Click(); });
+}
+
+void JanelaPrincipal::SpeedButton1Click() {
+  Executa([this] {
+    const std::vector<TLinhaCertificado> linhas = Ctrl.SpeedButton1Click();
+    SeletorCertificado seletor(linhas, this);
+    if (seletor.exec() == QDialog::Accepted && !seletor.NumeroSerie().empty())
+      Ctrl.EscolheCertificado(seletor.NumeroSerie());
+  });
+}
+
+void JanelaPrincipal::spPathSchemasClick() {
+  Executa([this] {
+    const std::string arquivo = EscolheArquivoPFXQt(this, Ctrl.PastaInicialPFX());
+    if (!arquivo.empty())
+      Ctrl.EscolhePFX(arquivo);
+  });
+}
+
+void JanelaPrincipal::BitBtn2Click() {
+  Executa([this] { Ctrl.BitBtn2Click(); });
+}
+
+void JanelaPrincipal::BitBtn3Click() {
+  Executa([this] { Ctrl.BitBtn3Click(); });
+}
+
+void JanelaPrincipal::Button2Click() {
+  Executa([this] { Ctrl.Button2Click(); });
+}

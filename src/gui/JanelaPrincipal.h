@@ -1,0 +1,108 @@
+#pragma once
+
+// The main window: eight pages, the bottom panel and the status bar, bound to the
+// controller's state. Each handler copies the widgets into the controller, makes one call and
+// shows the controller's state again.
+
+#include <QMainWindow>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class PortaQt;
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTreeWidget;
+class TControlador;
+struct TButton;
+struct TCheckBox;
+struct TComboBox;
+struct TEdit;
+struct TGrade;
+struct TMemo;
+struct TRadioGroup;
+struct TTreeView;
+
+class JanelaPrincipal final : public QMainWindow {
+  Q_OBJECT
+public:
+  JanelaPrincipal(TControlador& controlador, PortaQt& porta, QWidget* parent = nullptr);
+
+  // Copies the controller's state into the widgets.
+  void AtualizaTela();
+  // Copies what the operator changed into the controller.
+  void CopiaParaControlador();
+
+public slots:
+  // Handlers of the pages and the bottom panel.
+  void btnGerarClick();
+  void BtnConsultaProtocoloClick();
+  void Btn2_ConsultaprotocoloClick();
+  void btn_Consulta_Protocolo_loteClick();
+  void Bnt_Lote_TabelasClick();
+  void BitBtn1Click();
+  void Button1Click();
+  void SpeedButton1Click();
+  void spPathSchemasClick();
+  void BitBtn2Click();
+  void BitBtn3Click();
+  void Button2Click();
+  void PageControl1Change();
+
+protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+private:
+  // Copies the widgets in, runs the call, shows an error as the platform's error box would,
+  // and shows the state again.
+  void Executa(const std::function<void()>& acao);
+
+  QWidget* PaginaEventos();
+  QWidget* PaginaMemo(TMemo& memo, const char* nome);
+  QWidget* PaginaXML(TTreeView& arvore, TMemo& memo, TMemo& navegador, const char* nomeArvore,
+                     const char* nomeMemo, const char* nomeNavegador, QPushButton* botao);
+  QWidget* PaginaConsultaStatus();
+  QWidget* PaginaEmpresa();
+  QWidget* PaginaValidacoes();
+  QWidget* PaginaConferencia();
+  QWidget* PainelInferior();
+  void CriaBarraDeStatus();
+
+  // Widgets bound to the controller's controls (each one adds how it is shown and read).
+  QCheckBox* Caixa(QBoxLayout* layout, const char* nome, const char* texto, TCheckBox& modelo);
+  QLineEdit* Campo(QGridLayout* grade, int linha, const char* nome, const char* rotulo,
+                   TEdit& modelo);
+  QLineEdit* Campo(QGridLayout* grade, int linha, const char* nome, const char* rotulo,
+                   std::string& modelo);
+  QPlainTextEdit* Memo(const char* nome, TMemo& modelo);
+  QComboBox* Combo(const char* nome, TComboBox& modelo);
+  QComboBox* Combo(const char* nome, const std::vector<const char*>& itens, int& modelo);
+  QPushButton* Botao(const char* nome, TButton& modelo);
+  QTableWidget* Grade(const char* nome, TGrade& modelo);
+  QTreeWidget* Arvore(const char* nome, TTreeView& modelo);
+  QWidget* Radio(const char* nome, const char* titulo, const std::vector<const char*>& itens,
+                 TRadioGroup& modelo);
+
+  TControlador& Ctrl;
+  PortaQt& Porta;
+  QTabWidget* PageControl1 = nullptr;
+  QTabWidget* PagCont_Eventos = nullptr;
+  QWidget* panel_DadosAdicionais = nullptr;
+  QWidget* Panel_Recibo = nullptr;
+  std::vector<QLabel*> StatusBar1;
+  std::vector<std::function<void()>> FParaTela;
+  std::vector<std::function<void()>> FDaTela;
+  bool FAtualizando = false;
+  bool FMostrada = false;
+  bool FFechada = false;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+// The operator port over Qt: message boxes, the wait window, the event loop, the main
+// window's pages and the printers. Tests may queue answers instead of showing boxes, and
+// name the printers and a PDF file that printing then writes.
+
+#include "app/uPortaOperador.h"
+
+#include <QString>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+class JanelaAguarde;
+class JanelaPrincipal;
+
+class PortaQt final : public TPortaOperador {
+public:
+  void Liga(JanelaPrincipal* principal, JanelaAguarde* aguarde);
+
+  void Mensagem(const std::string& texto) override;
+  bool Confirma(const std::string& pergunta) override;
+  void AtualizaAguarde(const TfrmAguradeeSocial& janela) override;
+  void BombeiaEventos() override;
+  void MostraPagina(int pagina) override;
+  void FechaJanela() override;
+  std::vector<std::string> Impressoras() override;
+  std::string ImpressoraAtual() override;
+  void Imprime(const std::string& impressora, const std::string& titulo,
+               const std::vector<std::string>& linhas) override;
+
+  // --- for tests: no modal box. Messages are kept, questions take the queued answers (Yes
+  // when none is left).
+  bool SemCaixas = false;
+  std::vector<std::string> Mensagens;
+  std::deque<bool> Respostas;
+  // The printers the system would list, and a PDF file that receives what is printed.
+  std::optional<std::vector<std::string>> ListaImpressoras;
+  std::optional<std::string> Atual;
+  QString ArquivoPdf;
+
+private:
+  JanelaPrincipal* FPrincipal = nullptr;
+  JanelaAguarde* FAguarde = nullptr;
+};
+
+// "\r" line breaks of the application's texts as Qt shows them.
+QString TextoQt(const std::string& texto);

@@ -1,0 +1,319 @@
+#include "app/uControlador.h"
+
+#include "DemoCompany.h"
+#include "app/uInicio.h"
+#include "platform/DbfTable.h"
+#include "platform/FormatSettings.h"
+#include "support/OperadorTeste.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kBloqueio =
+    "Outro Usuário Esta no Modulo eSocial, ou esta editando o ES_1000 da empresa.";
+
+// A controller on the demo company, with the user's folders inside the test's folder.
+class ControladorDemo : public testing::Test {
+protected:
+  testenv::TempDir dir;
+  TPortaTeste porta;
+  TRelogioTeste relogio{platform::EncodeDateTime(2018, 8, 10, 9, 30, 0, 0)};
+  TPastas pastas;
+  std::unique_ptr<TControlador> c;
+  std::string firma1;
+
+  void SetUp() override {
+    fs::create_directories(dir / "dados");
+    fs::create_directories(dir / "config");
+    pastas = {(dir / "bin").string() + "/", testenv::schemasDir(),
+              (dir / "config" / "Varnelo.ini").string(), (dir / "dados").string() + "/"};
+    // The data module comes first: the demo's tables are then written with their indexes.
+    c = std::make_unique<TControlador>(porta, relogio, pastas);
+    firma1 = demo::WriteDemoCompany((dir / "demo").string());
+  }
+
+  bool Abre(const std::string& atalho = "0", const std::string& chave = "") {
+    c->FormCreate({firma1, "ana", atalho, {chave}});
+    return c->FormShow();
+  }
+
+  void AlteraDados(const std::string& campo, const std::string& valor) {
+    auto dados = platform::DbfTable::Open(firma1 + "/DADOS");
+    platform::DbfRecord r = dados->Read(1);
+    r.Set(campo, platform::DbfValue::Text(valor));
+    dados->Update(r);
+  }
+};
+
+TEST_F(ControladorDemo, OpensTheCompanyWithCaptionStatusBarAndCompanyPage) {
+  ASSERT_TRUE(Abre());
+  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  EXPECT_EQ(c->Caption, "Varnelo Empresa:Metalúrgica Ipê Amarelo Ltda Mês:07/2018");
+  EXPECT_EQ(c->DM.sNomeCopia, "VN018");
+  EXPECT_EQ(c->StatusBar1[1], "Metalúrgica Ipê Amarelo Ltda");
+  EXPECT_EQ(c->StatusBar1[2], "ana");
+  EXPECT_EQ(c->StatusBar1[3], firma1);
+  EXPECT_EQ(c->StatusBar1[4], "VN-018 v." + c->sVersaoSistema);
+  EXPECT_EQ(c->StatusBar1[5], "10/08/2018");
+  EXPECT_EQ(c->StatusBar1[6], "Ambiente de Testes/Homologação");
+  EXPECT_EQ(c->Contexto.TpAmb, TpTpAmb::taProducaoRestrita);
+  EXPECT_EQ(c->edt_MES_FOLHA.Text, "2018-07");
+  EXPECT_EQ(c->DM.sPerApur, "2018-07");
+  EXPECT_EQ(c->edt_INI_VALIDAD_TABELAS.Text, "2018-01");
+  EXPECT_EQ(c->dDataInicioPeriodicos, platform::EncodeDate(2018, 4, 1));
+  EXPECT_EQ(c->edt_EMPRESA_CLASSTRIB.Text, "99");
+  EXPECT_EQ(c->edt_EMPRESA_NATJURIDICA.Text, "2062");
+  EXPECT_EQ(c->edt_IDEMPREGADO.Text.size(), 14u);
+  EXPECT_EQ(c->Configuracao.IdTransmissor, c->edt_IDEMPREGADO.Text);
+  EXPECT_EQ(c->Configuracao.UF, "MG");
+  EXPECT_EQ(c->edCPF.Text, c->edt_CONTATO_CPF.Text);
+  EXPECT_EQ(c->edt_CONTATO_TELEFONE.Text.find('-'), std::string::npos);
+  EXPECT_EQ(c->LabelSchemas, "Schemas na pasta:" + testenv::schemasDir());
+  EXPECT_EQ(c->mPathSalvarArquivos, firma1 + "/DocseSocial");
+  EXPECT_EQ(c->sXmlEnvio, pastas.Dados + "xmlcons.xml");
+  EXPECT_TRUE(c->cbS1010.Enabled);
+  EXPECT_FALSE(c->btnProcessaRetorno.Visible);
+}
+
+TEST_F(ControladorDemo, BlankTableValidityStartsIn2016AndProductionFollowsTheCompanyFlag) {
+  AlteraDados("EDINI_TAB", "  /  -  ");
+  AlteraDados("ESOCIAL", "P");
+  ASSERT_TRUE(Abre());
+  EXPECT_EQ(c->edt_INI_VALIDAD_TABELAS.Text, "2016-01");
+  EXPECT_EQ(c->StatusBar1[6], "Ambiente Produção/Real");
+  EXPECT_EQ(c->Contexto.TpAmb, TpTpAmb::taProducao);
+}
+
+TEST_F(ControladorDemo, ABranchEstablishmentCannotSendTheHeadOfficesTables) {
+  struct Caso {
+    std::string cgc, atalho;
+    bool filial, s1000;
+  };
+  const Caso casos[] = {{"12345678000195", "0", false, true},
+                        {"12345678000276", "0", true, true},
+                        {"12345678000276", "1", true, false},
+                        {"12345678909", "0", false, true}}; // a CPF
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.cgc + " atalho " + k.atalho);
+    c.reset(); // releases the lock of the previous round
+    c = std::make_unique<TControlador>(porta, relogio, pastas);
+    AlteraDados("CGC", k.cgc);
+    ASSERT_TRUE(Abre(k.atalho));
+    for (const TCheckBox* caixa :
+         {&c->c_Lote_1000, &c->c_Lote_1030, &c->c_Lote_1050, &c->cbS1030, &c->cbS1050, &c->cbS1070})
+      if (caixa != &c->cbS1030 && caixa != &c->cbS1050) { // disabled by the form anyway
+        EXPECT_EQ(caixa->Enabled, !k.filial);
+      }
+    EXPECT_EQ(c->cbS1000.Enabled, k.s1000);
+  }
+}
+
+TEST_F(ControladorDemo, ShortcutCodesChooseTheStartPage) {
+  struct Caso {
+    std::string atalho;
+    int pagina, grupo;
+    std::vector<int> abas; // event pages whose headers show
+    bool gerar, operacao, painel;
+  };
+  const std::vector<int> todas = {peTabelas,          peNaoPeriodicos,     pePeriodicos,
+                                  peEventoIndividual, peConsultaProtocolo, peExcluiEvento,
+                                  peLoteTabelas};
+  const Caso casos[] = {
+      {"0", peTabelas, 0, todas, true, true, true},
+      {"", peTabelas, 0, todas, true, true, true},
+      {"1", peTabelas, 0, {peTabelas, peConsultaProtocolo, peLoteTabelas}, true, true, true},
+      {"2", peNaoPeriodicos, 1, {peNaoPeriodicos, peConsultaProtocolo}, true, true, true},
+      {"3", pePeriodicos, 2, {pePeriodicos, peConsultaProtocolo}, true, true, true},
+      {"12", peConsultaProtocolo, 0, {peConsultaProtocolo}, false, false, false},
+      {"13", peTabelas, 0, {peConsultaProtocolo}, true, true, true},
+      {"19", peLoteTabelas, 0, {peConsultaProtocolo, peLoteTabelas}, false, true, true},
+      {"26", peTabelas, 2, {peConsultaProtocolo}, true, true, true},
+      {"22", peTabelas, 1, {peConsultaProtocolo}, true, true, true},
+      {"25", peTabelas, 0, {peConsultaProtocolo}, true, true, true},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE("atalho '" + k.atalho + "'");
+    c.reset();
+    c = std::make_unique<TControlador>(porta, relogio, pastas);
+    ASSERT_TRUE(Abre(k.atalho));
+    EXPECT_EQ(c->PagCont_EventosIndex, k.pagina);
+    EXPECT_EQ(c->rdgGrupo.ItemIndex, k.grupo);
+    std::vector<int> visiveis;
+    for (int i : todas)
+      if (c->PagCont_Eventos[i].TabVisible)
+        visiveis.push_back(i);
+    EXPECT_EQ(visiveis, k.abas);
+    EXPECT_EQ(c->PageControl1[pgConferencia].TabVisible, k.atalho == "0" || k.atalho.empty());
+    EXPECT_EQ(c->btnGerar.Visible, k.gerar);
+    EXPECT_EQ(c->rdgOperacao.Enabled, k.operacao);
+    EXPECT_EQ(c->panel_DadosAdicionais.Visible, k.painel);
+    EXPECT_EQ(c->cbS1010.Enabled, k.atalho == "0" || k.atalho.empty());
+  }
+}
+
+TEST_F(ControladorDemo, AHistoryShortcutWithAnUnknownRowSaysSo) {
+  ASSERT_TRUE(Abre("81", "999"));
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_EQ(porta.Mensagens[0], "Registro não encontrado :999");
+  EXPECT_TRUE(c->btnGerar.Visible);
+  // A key that is not a number reaches the error box and the window stays.
+  c.reset();
+  porta.Mensagens.clear();
+  c = std::make_unique<TControlador>(porta, relogio, pastas);
+  EXPECT_TRUE(Abre("11", "abc"));
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_FALSE(porta.Fechada);
+}
+
+TEST_F(ControladorDemo, ASecondProcessOnTheSameCompanyIsTurnedAway) {
+  ASSERT_TRUE(Abre());
+  const pid_t filho = fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    TPortaTeste p;
+    TControlador outro(p, relogio, pastas);
+    outro.FormCreate({firma1, "bia", "0", {}});
+    const bool aberta = outro.FormShow();
+    const bool recusada =
+        !aberta && p.Fechada && p.Mensagens.size() == 1 && p.Mensagens[0] == kBloqueio;
+    _exit(recusada ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(filho, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // Closing the window releases the company.
+  c->FormClose();
+  TPortaTeste p;
+  TControlador depois(p, relogio, pastas);
+  depois.FormCreate({firma1, "bia", "0", {}});
+  EXPECT_TRUE(depois.AbreEmpresa());
+  EXPECT_TRUE(p.Mensagens.empty());
+}
+
+TEST_F(ControladorDemo, HistoryShortcutsNeedNoLock) {
+  ASSERT_TRUE(Abre());
+  TPortaTeste p;
+  TControlador consulta(p, relogio, pastas);
+  consulta.FormCreate({firma1, "bia", "81", {"999"}});
+  EXPECT_TRUE(consulta.AbreEmpresa());
+}
+
+TEST_F(ControladorDemo, ACompanyFolderWithoutItsTablesClosesTheWindow) {
+  fs::create_directories(dir / "vazia");
+  c->FormCreate({(dir / "vazia").string(), "ana", "0", {}});
+  // No "FIRMA" in the folder: no system root, so no control table either.
+  EXPECT_EQ(c->mPathSistema, "");
+  EXPECT_EQ(c->DM.sNomeCopia, "");
+  porta.Mensagens.clear();
+  EXPECT_FALSE(c->FormShow());
+  EXPECT_TRUE(porta.Fechada);
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_EQ(porta.Mensagens[0].rfind("Situação Atípica encontrado no Sistema\r\r\r", 0), 0u);
+}
+
+TEST_F(ControladorDemo, AShortcutThatIsNotANumberStopsCreationBeforeTheFolder) {
+  c->FormCreate({firma1, "ana", "x1", {}});
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_EQ(c->mDiretorio_Empresa, "");
+  EXPECT_EQ(c->StatusBar1[2], "Usuário");
+}
+
+TEST_F(ControladorDemo, ClosingDeletesTheWorkFilesAndPageFourRenamesTheButton) {
+  ASSERT_TRUE(Abre());
+  testenv::writeFile(c->sXmlEnvio, "<a/>");
+  testenv::writeFile(c->sXmlRetorno, "<b/>");
+  c->PageControl1Index = pgConsultaStatus;
+  c->PageControl1Change();
+  EXPECT_EQ(c->btnGerar.Caption, "Consultar Protocolo");
+  c->PageControl1Index = pgConferencia;
+  c->PageControl1Change();
+  EXPECT_EQ(c->btnGerar.Caption, "Gerar Arquivos e Enviar");
+  EXPECT_FALSE(c->DBGrid1.Colunas.empty());
+  c->FormClose();
+  EXPECT_FALSE(fs::exists(c->sXmlEnvio));
+  EXPECT_FALSE(fs::exists(c->sXmlRetorno));
+  EXPECT_TRUE(c->FormKeyDown(27));
+  EXPECT_FALSE(c->FormKeyDown(13));
+}
+
+TEST_F(ControladorDemo, FirstActivationHappensOnce) {
+  ASSERT_TRUE(Abre());
+  c->FormActivate();
+  EXPECT_FALSE(c->bPrimeira);
+  EXPECT_EQ(c->DM.sNomeTabelaDocumento, "ES_HIST_VN018");
+  c->DM.sNomeTabelaDocumento.clear();
+  c->FormActivate();
+  EXPECT_EQ(c->DM.sNomeTabelaDocumento, "");
+}
+
+TEST_F(ControladorDemo, SettingsAreSavedOwnerOnlyAndReadBack) {
+  ASSERT_TRUE(Abre());
+  c->Configuracao.UF = "SP";
+  c->Configuracao.Senha = "abc123";
+  c->Button1Click();
+  EXPECT_EQ((fs::status(pastas.ArquivoIni).permissions() & fs::perms::all),
+            fs::perms::owner_read | fs::perms::owner_write);
+  TPortaTeste p;
+  TControlador outro(p, relogio, pastas);
+  c.reset();
+  outro.FormCreate({firma1, "ana", "0", {}});
+  ASSERT_TRUE(outro.AbreEmpresa());
+  EXPECT_EQ(outro.Configuracao.UF, "SP");
+  EXPECT_EQ(outro.Configuracao.Senha, "abc123");
+  EXPECT_EQ(testenv::readFile(pastas.ArquivoIni).find("abc123"), std::string::npos);
+}
+
+TEST(ControladorAguarde, ShowingClearsTheStopRequestAndFecharSetsIt) {
+  TPortaTeste porta;
+  TRelogioTeste relogio(0);
+  TControlador c(porta, relogio, {});
+  c.frmAguarde.bSairConsulta = true;
+  c.MostraJanelaAguarde(false);
+  EXPECT_FALSE(c.SairConsulta());
+  EXPECT_TRUE(porta.Aguarde.Visible);
+  EXPECT_FALSE(porta.Aguarde.btnFechar.Enabled);
+  c.AdicionaAguarde("Validando campos");
+  porta.AoBombear = [&] { c.frmAguarde.btnFecharClick(); };
+  c.Bombeia();
+  EXPECT_TRUE(c.SairConsulta());
+  EXPECT_FALSE(c.frmAguarde.Visible);
+  EXPECT_EQ(porta.LinhasAguarde, std::vector<std::string>{"Validando campos"});
+}
+
+TEST(ControladorContexto, BuildersShareTheWindowsRunStateAndComponent) {
+  TPortaTeste porta;
+  TRelogioTeste relogio(0);
+  TControlador c(porta, relogio, {});
+  EXPECT_EQ(c.Contexto.Componente, &c.ZEVeeSocial1);
+  c.i_TIPO_REG = 52;
+  c.sTipoTrabalhador = "F";
+  c.eMostraMsgAguarde = true;
+  EXPECT_EQ(c.Contexto.i_TIPO_REG, 52);
+  EXPECT_EQ(c.Contexto.sTipoTrabalhador, "F");
+  c.rdgOperacao.ItemIndex = 2;
+  c.chb_Retificacao.Checked = true;
+  c.edRecibo.Text = "1.2.3";
+  c.check_Somente_Validar.Checked = true;
+  c.SincronizaContexto();
+  EXPECT_TRUE(c.Contexto.Exclusao());
+  EXPECT_TRUE(c.Contexto.Retificacao);
+  EXPECT_EQ(c.Contexto.Recibo, "1.2.3");
+  c.sEvento_Codigo = "S-1000";
+  c.Contexto.MostraAguarde();
+  ASSERT_EQ(porta.LinhasAguarde.size(), 1u);
+  EXPECT_EQ(porta.LinhasAguarde[0].rfind("Validando  Evento:S-1000", 0), 0u)
+      << porta.LinhasAguarde[0];
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "EnvioFixture.h"
+
+#include "DemoCompany.h"
+#include "app/uDMeSocial.h"
+#include "platform/CdxTableIndex.h"
+#include "platform/DbfTable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Modo(const TContextoBuilder& ctx) {
+  return ctx.IndiceOperacao == 2 ? "exclusao" : ctx.IndiceOperacao == 1 ? "alteracao" : "inclusao";
+}
+
+std::string Cabecalho(const TContextoBuilder& ctx, const std::string& raiz,
+                      const std::string& sequencial) {
+  return "[" + raiz + "]\nSequencial=" + sequencial + "\nModoLancamento=" + Modo(ctx) +
+         "\n[ideEvento]\ntpAmb=2\nprocEmi=1\nverProc=1.0\n[ideEmpregador]\ntpInsc=1\nnrInsc=" +
+         ctx.IdEmpregador + "\n";
+}
+
+void Carrega(TContextoBuilder& ctx, const std::string& ini) {
+  if (!ctx.Componente->Eventos().LoadFromStringINI(ini))
+    throw std::runtime_error("evento não carregado");
+}
+
+// The employer, its establishments and its lotações, as builders fill them from ES_1000,
+// ES_1005 and ES_1020.
+void ConstroiS1000(TContextoBuilder& ctx, const TEntradaBuilder& e) {
+  const platform::DbfRecord& r = *e.Registro;
+  ctx.IniciaEvento(56, "S-1000", "Empregador " + r.GetText("NMRAZAO"));
+  ctx.MostraAguarde();
+  ctx.RegistraEnvio("Empregador", r.GetText("NO_REG"));
+  Carrega(ctx, Cabecalho(ctx, "evtInfoEmpregador", r.GetText("NO_REG")) +
+                   "[idePeriodo]\niniValid=" + r.GetText("INIVALID") +
+                   "\n[infoCadastro]\nnmRazao=" + r.GetText("NMRAZAO") +
+                   "\nclassTrib=" + r.GetText("CLASSTRIB") + "\nnatJurid=" + r.GetText("NATJURID") +
+                   "\nindCoop=0\nindConstr=0\nindDesFolha=0\nindOptRegEletron=0\nindEntEd=N\n"
+                   "indEtt=N\n[contato]\nnmCtt=Ana Beatriz\ncpfCtt=11144477735\n"
+                   "foneFixo=3534217788\nemail=dp@ipeamarelo.example\n"
+                   "[infoComplementares]\nindSitPF=0\n");
+}
+
+void ConstroiS1005(TContextoBuilder& ctx, const TEntradaBuilder& e) {
+  const platform::DbfRecord& r = *e.Registro;
+  ctx.IniciaEvento(57, "S-1005", "Estabelecimento " + r.GetText("NO_REG"));
+  ctx.MostraAguarde();
+  ctx.RegistraEnvio("Estabelecimento", r.GetText("NO_REG"));
+  Carrega(ctx, Cabecalho(ctx, "evtTabEstab", r.GetText("NO_REG")) +
+                   "[ideEstab]\ntpInsc=1\nnrInsc=" + r.GetText("NRINSC") + "\niniValid=" +
+                   r.GetText("INIVALID") + "\n[dadosEstab]\ncnaePrep=" + r.GetText("CNAEPREP") +
+                   "\n[aliqGilrat]\naliqRat=" + r.GetText("ALIQRAT") + "\n[infoTrab]\nregPt=" +
+                   r.GetText("REGPT") + "\n[infoApr]\ncontApr=" + r.GetText("APR_CONT") + "\n");
+}
+
+void ConstroiS1020(TContextoBuilder& ctx, const TEntradaBuilder& e) {
+  const platform::DbfRecord& r = *e.Registro;
+  ctx.IniciaEvento(47, "S-1020", "Lotação " + r.GetText("COD_S1020"));
+  ctx.MostraAguarde();
+  ctx.RegistraEnvio("Lotação", r.GetText("NO_REG"));
+  Carrega(ctx, Cabecalho(ctx, "evtTabLotacao", r.GetText("NO_REG")) + "[ideLotacao]\ncodLotacao=" +
+                   r.GetText("COD_S1020") + "\niniValid=" + r.GetText("INI_VALID") +
+                   "\n[dadosLotacao]\ntpLotacao=" + r.GetText("TP_LOTA") + "\ntpInsc=1\nnrInsc=" +
+                   r.GetText("NRINSC") + "\n[fpasLotacao]\nfpas=507\ncodTercs=0079\n");
+}
+
+} // namespace
+
+EnvioFixture::EnvioFixture() {
+  firma1 = demo::WriteDemoCompany(raiz.path().string());
+  {
+    auto hist = platform::DbfTable::Open(firma1 + "/ES_HIST");
+    dynamic_cast<platform::CdxTableIndex&>(*hist->indexMaintainer()).index().rebuild();
+  }
+  for (TLinhaEvento l : TabelaEventos()) {
+    const std::string_view ev = l.Evento;
+    l.Builder = ev == "S-1000"   ? &ConstroiS1000
+                : ev == "S-1005" ? &ConstroiS1005
+                : ev == "S-1020" ? &ConstroiS1020
+                                 : nullptr;
+    tabela.push_back(l);
+  }
+
+  TPastas pastas{dados.path().string() + "/", testenv::schemasDir(),
+                 dados.path().string() + "/Varnelo.ini", dados.path().string()};
+  c = std::make_unique<TControlador>(porta, relogio, pastas);
+  c->Despachante.Tabela(tabela);
+  c->sXmlEnvio = dados.path().string() + "/xmlcons.xml";
+  c->sXmlRetorno = dados.path().string() + "/xmlret.xml";
+
+  // The company, as opening it fills the window.
+  c->mDiretorio_Empresa = firma1;
+  c->DM.Conecta(firma1, TDMeSocial::DiretorioFIRMA0(firma1));
+  EXPECT_TRUE(c->DM.AbreTabelas());
+  const platform::DbfRecord dadosEmpresa = c->DM.DADOS();
+  const std::string cgc = dadosEmpresa.GetText("CGC");
+  c->edt_IDEMPREGADO.Text = cgc;
+  c->edt_EMPRESA_CNAE.Text = dadosEmpresa.GetText("CNAE");
+  c->edt_EMPRESA_CLASSTRIB.Text = "99";
+  c->edt_EMPRESA_NATJURIDICA.Text = "2062";
+  c->edt_INI_VALIDAD_TABELAS.Text = "2018-01";
+  c->edt_MES_FOLHA.Text = "2018-07";
+  c->DM.sPerApur = "2018-07";
+  c->Configuracao.DiretorioCertificado = certs.companyPfx.string();
+  c->Configuracao.Senha = certs.password;
+  c->Configuracao.IdTransmissor = cgc;
+  c->Contexto.TpAmb = TpTpAmb::taProducaoRestrita;
+  c->mPathSalvarArquivos = PathSalvarArquivos(firma1);
+
+  // The component, as the set-up configures it, pointed at the test service.
+  TConfiguracoeseSocial& conf = c->ZEVeeSocial1.Configuracoes();
+  conf.Geral().SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+  conf.Geral().SetSSLLib(TSSLLib::libWinCrypt);
+  conf.Geral().SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+  conf.Geral().SetVersaoDF(TVersaoeSocial::ve02_04_02);
+  conf.Geral().SetTipoEmpregador(TEmpregador::tePessoaJuridica);
+  conf.Geral().SetIdEmpregador(cgc);
+  conf.Geral().SetIdTransmissor(cgc);
+  conf.Geral().SetSalvar(true);
+  conf.Certificados().SetArquivoPFX(certs.companyPfx.string());
+  conf.Certificados().SetSenha(certs.password);
+  conf.Arquivos().SetPathSchemas(testenv::schemasDir());
+  conf.Arquivos().SetPathSalvar(c->mPathSalvarArquivos);
+  conf.Arquivos().SetPatheSocial(c->mPathSalvarArquivos);
+  conf.Arquivos().SetSepararPorCNPJ(true);
+  conf.Arquivos().SetSalvar(true);
+  conf.Arquivos().SetIniServicos(servico.ArquivoServicos().string());
+  conf.WebServices().SetAmbiente(TpcnTipoAmbiente::taHomologacao);
+  conf.WebServices().SetCABundle(certs.caCertPem.string());
+  conf.WebServices().SetTimeOut(10000);
+}
+
+EnvioFixture::~EnvioFixture() {
+  GuardaTrocas();
+}
+
+std::string EnvioFixture::Pasta(const std::string& sub) const {
+  return c->mPathSalvarArquivos + (sub.empty() ? "" : "/" + sub);
+}
+
+void EnvioFixture::GuardaTrocas() {
+  const fs::path destino = testenv::artifactsDir("exchange") / testenv::NomeDoTeste();
+  std::error_code ec;
+  fs::remove_all(destino, ec);
+  fs::create_directories(destino, ec);
+  if (fs::exists(c->mPathSalvarArquivos))
+    fs::copy(c->mPathSalvarArquivos, destino / "DocseSocial", fs::copy_options::recursive, ec);
+  for (const fs::path& p : servico.Respostas())
+    fs::copy(p, destino / ("servico-" + p.filename().string()), ec);
+}
+
+std::vector<std::map<std::string, std::string>>
+EnvioFixture::LeTabela(const std::string& tabela, const std::vector<std::string>& campos) {
+  std::string lista;
+  for (const auto& f : campos)
+    lista += (lista.empty() ? "" : ",") + f;
+  const std::string script = "import dbf,sys\n"
+                             "t=dbf.Table(sys.argv[1]); t.open()\n"
+                             "for r in t:\n"
+                             "  if dbf.is_deleted(r): continue\n"
+                             "  print('\\t'.join(str(r[f.lower()] if r[f.lower()] is not None else "
+                             "'').strip().replace('\\r',' ')"
+                             ".replace('\\n',' ') for f in sys.argv[2].split(',')))\n";
+  const fs::path arquivo = dados / "le.py";
+  std::ofstream(arquivo) << script;
+  int status = 0;
+  const std::string saida =
+      testenv::shellOutput("/usr/bin/python3 '" + arquivo.string() + "' '" + firma1 + "/" + tabela +
+                               ".dbf' " + lista + " 2>&1",
+                           &status);
+  EXPECT_EQ(status, 0) << saida;
+  std::vector<std::map<std::string, std::string>> linhas;
+  std::istringstream in(saida);
+  for (std::string l; std::getline(in, l);) {
+    std::map<std::string, std::string> m;
+    std::istringstream cs(l);
+    std::string v;
+    for (const auto& f : campos) {
+      std::getline(cs, v, '\t');
+      m[f] = v;
+    }
+    linhas.push_back(m);
+  }
+  return linhas;
+}

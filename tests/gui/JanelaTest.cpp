@@ -1,0 +1,384 @@
+#include "DemoCompany.h"
+#include "app/uControlador.h"
+#include "gui/JanelaAguarde.h"
+#include "gui/JanelaPrincipal.h"
+#include "gui/PortaQt.h"
+#include "gui/SeletorCertificado.h"
+#include "support/OperadorTeste.h"
+#include "support/TestCertificates.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Keeps a picture of the widget for people to look at (never compared).
+void Grava(QWidget* w, const std::string& nome) {
+  const fs::path pasta = testenv::artifactsDir("screens");
+  EXPECT_TRUE(w->grab().save(QString::fromStdString((pasta / (nome + ".png")).string())));
+}
+
+// Runs `passo` inside the next modal dialog's event loop.
+void NoProximoDialogo(std::function<void(QWidget*)> passo, bool& feito) {
+  QTimer::singleShot(0, [passo, &feito] {
+    QWidget* dialogo = nullptr;
+    if (QTest::qWaitFor([&] { return (dialogo = QApplication::activeModalWidget()) != nullptr; },
+                        5000))
+      passo(dialogo);
+    feito = true;
+  });
+}
+
+class Janela : public testing::Test {
+protected:
+  testenv::TempDir dir;
+  PortaQt porta;
+  TRelogioTeste relogio{platform::EncodeDateTime(2018, 8, 10, 9, 30, 0, 0)};
+  std::unique_ptr<TControlador> c;
+  std::unique_ptr<JanelaPrincipal> janela;
+  std::unique_ptr<JanelaAguarde> aguarde;
+  std::string firma1;
+
+  void SetUp() override {
+    porta.SemCaixas = true;
+    porta.ListaImpressoras = std::vector<std::string>{};
+    porta.Atual = "";
+    fs::create_directories(dir / "dados");
+    const TPastas pastas{(dir / "bin").string() + "/", testenv::schemasDir(),
+                         (dir / "Varnelo.ini").string(), (dir / "dados").string() + "/"};
+    c = std::make_unique<TControlador>(porta, relogio, pastas);
+    firma1 = demo::WriteDemoCompany((dir / "demo").string());
+    janela = std::make_unique<JanelaPrincipal>(*c, porta);
+    aguarde = std::make_unique<JanelaAguarde>(c->frmAguarde, janela.get());
+    porta.Liga(janela.get(), aguarde.get());
+  }
+
+  void TearDown() override {
+    janela->close();
+    porta.Liga(nullptr, nullptr);
+  }
+
+  // Starts as the payroll product would, and waits for the first activation.
+  void Abre(const std::string& atalho, const std::string& chave = "") {
+    c->FormCreate({firma1, "ana", atalho, {chave}});
+    janela->AtualizaTela();
+    janela->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c->bPrimeira; }, 5000));
+  }
+
+  template <class T> T* Acha(const char* nome) {
+    T* w = janela->findChild<T*>(nome);
+    EXPECT_NE(w, nullptr) << nome;
+    return w;
+  }
+
+  // Object names of the event pages whose headers show, and of the current one.
+  std::vector<std::string> AbasVisiveis() {
+    auto* abas = Acha<QTabWidget>("PagCont_Eventos");
+    std::vector<std::string> nomes;
+    for (int i = 0; i < abas->count(); ++i)
+      if (abas->isTabVisible(i))
+        nomes.push_back(abas->widget(i)->objectName().toStdString());
+    return nomes;
+  }
+  std::string AbaAtual() {
+    return Acha<QTabWidget>("PagCont_Eventos")->currentWidget()->objectName().toStdString();
+  }
+};
+
+TEST_F(Janela, OpensOnTheDemoCompanyWithCaptionStatusBarAndCompanyPage) {
+  Abre("0");
+  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  EXPECT_EQ(janela->windowTitle().toStdString(),
+            "Varnelo Empresa:Metalúrgica Ipê Amarelo Ltda Mês:07/2018");
+  EXPECT_EQ(Acha<QLabel>("StatusBar1_1")->text().toStdString(), "Metalúrgica Ipê Amarelo Ltda");
+  EXPECT_EQ(Acha<QLabel>("StatusBar1_2")->text().toStdString(), "ana");
+  EXPECT_EQ(Acha<QLabel>("StatusBar1_3")->text().toStdString(), firma1);
+  EXPECT_EQ(Acha<QLabel>("StatusBar1_4")->text().toStdString(), "VN-018 v." + c->sVersaoSistema);
+  EXPECT_EQ(Acha<QLabel>("StatusBar1_5")->text().toStdString(), "10/08/2018");
+  EXPECT_EQ(Acha<QLabel>("StatusBar1_6")->text().toStdString(), "Ambiente de Testes/Homologação");
+  Grava(janela.get(), "principal-eventos");
+
+  auto* paginas = Acha<QTabWidget>("PageControl1");
+  EXPECT_EQ(paginas->count(), 8);
+  paginas->setCurrentIndex(pgDadosEmpresa);
+  EXPECT_EQ(Acha<QLineEdit>("edt_EMPRESANOME")->text().toStdString(),
+            "Metalúrgica Ipê Amarelo Ltda");
+  EXPECT_EQ(Acha<QLineEdit>("edt_MES_FOLHA")->text().toStdString(), "2018-07");
+  EXPECT_EQ(Acha<QLineEdit>("edt_UF")->text().toStdString(), "MG");
+  EXPECT_EQ(Acha<QLineEdit>("edt_IDTRANSMISSOR")->text().toStdString(), c->edt_IDEMPREGADO.Text);
+  EXPECT_EQ(Acha<QComboBox>("cbSSLType")->currentText().toStdString(), "LT_all");
+  EXPECT_EQ(Acha<QComboBox>("cVersaoWebService")->currentIndex(), 0);
+  Grava(janela.get(), "principal-empresa");
+
+  // Page 4 renames the main button; page 7 shows the staging rows and the history.
+  paginas->setCurrentIndex(pgConsultaStatus);
+  EXPECT_EQ(Acha<QPushButton>("btnGerar")->text().toStdString(), "Consultar Protocolo");
+  paginas->setCurrentIndex(pgConferencia);
+  EXPECT_EQ(Acha<QPushButton>("btnGerar")->text().toStdString(), "Gerar Arquivos e Enviar");
+  EXPECT_GT(Acha<QTableWidget>("DBGrid1")->columnCount(), 0);
+
+  // An operator's edit reaches the controller when a handler runs.
+  Acha<QLineEdit>("edt_UF")->setText("SP");
+  QTest::mouseClick(Acha<QPushButton>("Button1"), Qt::LeftButton);
+  EXPECT_EQ(c->Configuracao.UF, "SP");
+  EXPECT_NE(testenv::readFile(dir / "Varnelo.ini").find("UF=SP"), std::string::npos);
+}
+
+struct CasoAtalho {
+  std::string atalho;
+  std::vector<std::string> abas;
+  std::string atual;
+  bool gerar;
+};
+
+class JanelaAtalho : public Janela, public testing::WithParamInterface<CasoAtalho> {};
+
+TEST_P(JanelaAtalho, ShowsThePagesOfTheShortcut) {
+  const CasoAtalho& k = GetParam();
+  Abre(k.atalho, "00001");
+  EXPECT_EQ(AbasVisiveis(), k.abas);
+  if (!k.atual.empty()) {
+    EXPECT_EQ(AbaAtual(), k.atual);
+  }
+  EXPECT_EQ(Acha<QPushButton>("btnGerar")->isVisible(), k.gerar);
+  EXPECT_EQ(Acha<QTabWidget>("PageControl1")->isTabVisible(pgConferencia), k.atalho == "0");
+  Grava(janela.get(), "atalho-" + k.atalho);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codigos, JanelaAtalho,
+    testing::Values(
+        CasoAtalho{"0",
+                   {"tabs_Tabela_Eventos", "tabs_Eventos_Nao_Periodicos", "tab_Periodicos",
+                    "tab_Evento_Individual", "tabConsultaProtocolo", "tab_ExcluiEvento",
+                    "tab_Lote_Tabelas"},
+                   "tabs_Tabela_Eventos",
+                   true},
+        CasoAtalho{"19", {"tabConsultaProtocolo", "tab_Lote_Tabelas"}, "tab_Lote_Tabelas", false},
+        // An employee's admission: the table, batch and other event pages go away.
+        CasoAtalho{"8", {"tabConsultaProtocolo"}, "", true}),
+    [](const auto& info) { return "atalho" + info.param.atalho; });
+
+TEST_F(Janela, TheWaitWindowsFecharSetsTheStopRequest) {
+  Abre("0");
+  c->MostraJanelaAguarde(true);
+  c->AdicionaAguarde("Validando campos");
+  c->AdicionaAguarde("Consultando protocolo 1.2.201808.0000000000000000001");
+  ASSERT_TRUE(aguarde->isVisible());
+  EXPECT_EQ(aguarde->windowTitle().toStdString(), "Aguarde...");
+  Grava(aguarde.get(), "aguarde");
+  EXPECT_FALSE(c->SairConsulta());
+  QTest::mouseClick(aguarde->findChild<QPushButton*>("btnFechar"), Qt::LeftButton);
+  EXPECT_TRUE(c->SairConsulta());
+  EXPECT_FALSE(aguarde->isVisible());
+
+  // Showing again clears the request; a disabled "Fechar" cannot set it.
+  c->MostraJanelaAguarde(false);
+  EXPECT_FALSE(c->SairConsulta());
+  QTest::mouseClick(aguarde->findChild<QPushButton*>("btnFechar"), Qt::LeftButton);
+  EXPECT_FALSE(c->SairConsulta());
+  aguarde->close();
+  EXPECT_TRUE(aguarde->isVisible());
+}
+
+// A store of three certificates: the company's, one without a CNPJ and another company's.
+fs::path CriaLoja(const fs::path& pasta) {
+  const auto& certs = testenv::Certs();
+  const fs::path loja = pasta / "loja";
+  fs::create_directories(loja);
+  const auto exporta = [&](const std::string& cert, const std::string& chave,
+                           const std::string& nome) {
+    int status = 0;
+    const std::string saida =
+        testenv::shellOutput("openssl pkcs12 -export -in " + cert + " -inkey " + chave +
+                                 " -passout pass: -out " + (loja / nome).string() + " 2>&1",
+                             &status);
+    EXPECT_EQ(status, 0) << saida;
+  };
+  exporta(certs.companyCertPem.string(), certs.companyKeyPem.string(), "a_empresa.pfx");
+  for (const auto& [nome, cn] :
+       {std::pair{"b_semcnpj", "SEM CNPJ"}, std::pair{"c_outra", "OUTRA EMPRESA:99888777000100"}}) {
+    const std::string base = (pasta / nome).string();
+    int status = 0;
+    const std::string saida = testenv::shellOutput(
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj '/CN=" + std::string(cn) +
+            "' -keyout " + base + ".key -out " + base + ".pem 2>&1",
+        &status);
+    EXPECT_EQ(status, 0) << saida;
+    exporta(base + ".pem", base + ".key", std::string(nome) + ".pfx");
+  }
+  return loja;
+}
+
+TEST_F(Janela, ThePickerListsOnlyStoreCertificatesWithACnpj) {
+  Abre("0");
+  c->ZEVeeSocial1.SSL().SetStoreName(CriaLoja(dir.path()).string() + "/");
+  std::vector<std::string> cnpjs;
+  bool feito = false;
+  NoProximoDialogo(
+      [&](QWidget* d) {
+        auto* grade = d->findChild<QTableWidget*>("StringGrid1");
+        for (int r = 0; r < grade->rowCount(); ++r)
+          cnpjs.push_back(grade->item(r, 2)->text().toStdString());
+        EXPECT_EQ(d->windowTitle().toStdString(), "frSelecionarCertificado");
+        EXPECT_EQ(grade->horizontalHeaderItem(0)->text().toStdString(), "Num.Série");
+        Grava(d, "seletor-certificado");
+        grade->selectRow(1);
+        QTest::mouseClick(d->findChild<QPushButton*>("BitBtn2"), Qt::LeftButton);
+      },
+      feito);
+  QTest::mouseClick(Acha<QPushButton>("SpeedButton1"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, 10000));
+  std::sort(cnpjs.begin(), cnpjs.end());
+  EXPECT_EQ(cnpjs, (std::vector<std::string>{"11222333000181", "99888777000100"}));
+  EXPECT_FALSE(c->Configuracao.NoSerie.empty());
+  EXPECT_TRUE(c->Configuracao.DiretorioCertificado.empty());
+  EXPECT_EQ(Acha<QLineEdit>("eCertificadoNoSerie")->text().toStdString(), c->Configuracao.NoSerie);
+  EXPECT_EQ(Acha<QLineEdit>("edt_IDTRANSMISSOR")->text().toStdString(),
+            c->ZEVeeSocial1.SSL().CertCNPJ());
+}
+
+TEST_F(Janela, ThePfxDialogTakesTheChosenFile) {
+  Abre("0");
+  const fs::path pfx = dir / "certs" / "empresa.pfx";
+  fs::create_directories(pfx.parent_path());
+  testenv::writeFile(pfx, "x");
+  c->Configuracao.NoSerie = "ABC";
+  janela->AtualizaTela();
+  bool feito = false;
+  NoProximoDialogo(
+      [&](QWidget* d) {
+        auto* dialogo = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(dialogo, nullptr);
+        EXPECT_EQ(dialogo->windowTitle().toStdString(), "Selecione o Certificado");
+        EXPECT_EQ(dialogo->nameFilters().front().toStdString(), "Arquivos PFX (*.pfx)");
+        EXPECT_EQ(dialogo->directory().absolutePath().toStdString(),
+                  fs::path(c->Pastas.Executavel).parent_path().string());
+        Grava(d, "dialogo-pfx");
+        dialogo->selectFile(QString::fromStdString(pfx.string()));
+        QMetaObject::invokeMethod(dialogo, "accept");
+      },
+      feito);
+  fs::create_directories(c->Pastas.Executavel);
+  QTest::mouseClick(Acha<QPushButton>("spPathSchemas"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, 10000));
+  EXPECT_EQ(c->Configuracao.DiretorioCertificado, pfx.string());
+  EXPECT_EQ(c->Configuracao.NoSerie, "");
+  EXPECT_EQ(Acha<QLineEdit>("edtCertificadoDiretorio")->text().toStdString(), pfx.string());
+}
+
+TEST_F(Janela, EscapeClosesTheWindowAndReleasesTheCompany) {
+  Abre("0");
+  QTest::keyClick(Acha<QLineEdit>("edProtocolo"), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !janela->isVisible(); }, 5000));
+  TPortaTeste outra;
+  TControlador depois(outra, relogio, c->Pastas);
+  depois.FormCreate({firma1, "bia", "0", {}});
+  EXPECT_TRUE(depois.AbreEmpresa());
+}
+
+TEST_F(Janela, ASecondWindowOnALockedCompanyClosesAfterItsMessage) {
+  Abre("0");
+  PortaQt porta2;
+  porta2.SemCaixas = true;
+  porta2.ListaImpressoras = std::vector<std::string>{};
+  TControlador c2(porta2, relogio, c->Pastas);
+  JanelaPrincipal j2(c2, porta2);
+  porta2.Liga(&j2, nullptr);
+  c2.FormCreate({firma1, "bia", "0", {}});
+  j2.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !j2.isVisible(); }, 5000));
+  EXPECT_EQ(porta2.Mensagens,
+            std::vector<std::string>{
+                "Outro Usuário Esta no Modulo eSocial, ou esta editando o ES_1000 da empresa."});
+}
+
+// --- printing the validation list into a PDF file, read back with poppler
+
+std::string Saida(const std::string& comando) {
+  int status = 0;
+  std::string texto = testenv::shellOutput(comando, &status);
+  EXPECT_EQ(status, 0) << comando << "\n" << texto;
+  return texto;
+}
+
+TEST_F(Janela, TheValidationListPrintsOverPagesInOrderWithNoLineSplit) {
+  Abre("0");
+  c->Contexto.Validacoes.sEvento_Codigo = "S-2200";
+  c->Contexto.Validacoes.sEvento_Descricao = "Admissão";
+  for (int i = 1; i <= 120; ++i) {
+    char detalhe[64];
+    std::snprintf(detalhe, sizeof detalhe, "item-%03d cauda-%03d", i, i);
+    c->Contexto.Validacoes.AdicionaValidacao("Campo obrigatório", "", detalhe);
+  }
+  const fs::path pdf = dir / "validacoes.pdf";
+  porta.ListaImpressoras = std::vector<std::string>{"Escritorio", "PDF"};
+  porta.Atual = "Escritorio";
+  porta.ArquivoPdf = QString::fromStdString(pdf.string());
+  c->ComboBox1.Items = *porta.ListaImpressoras;
+  c->ComboBox1.ItemIndex = 1;
+  janela->AtualizaTela();
+  Acha<QTabWidget>("PageControl1")->setCurrentIndex(pgValidacoes);
+  Grava(janela.get(), "validacoes");
+  QTest::mouseClick(Acha<QPushButton>("Button2"), Qt::LeftButton);
+  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  ASSERT_TRUE(fs::exists(pdf));
+
+  const std::string info = Saida("pdfinfo " + pdf.string());
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")));
+  const int paginas = std::stoi(m[1]);
+  EXPECT_GE(paginas, 2);
+  EXPECT_NE(info.find("Validações do Varnelo"), std::string::npos) << info;
+
+  // Every entry on one line of one page, in order, and no page without entries.
+  int esperado = 1;
+  for (int p = 1; p <= paginas; ++p) {
+    std::istringstream texto(Saida("pdftotext -layout -f " + std::to_string(p) + " -l " +
+                                   std::to_string(p) + " " + pdf.string() + " -"));
+    int naPagina = 0;
+    for (std::string linha; std::getline(texto, linha);) {
+      if (!std::regex_search(linha, m, std::regex("item-(\\d{3})")))
+        continue;
+      const int n = std::stoi(m[1]);
+      EXPECT_EQ(n, esperado) << "page " << p;
+      char fim[16];
+      std::snprintf(fim, sizeof fim, "cauda-%03d", n);
+      EXPECT_NE(linha.find(fim), std::string::npos) << linha;
+      esperado = n + 1;
+      ++naPagina;
+    }
+    EXPECT_GT(naPagina, 0) << "page " << p;
+  }
+  EXPECT_EQ(esperado, 121);
+}
+
+TEST_F(Janela, PrintingWithoutPrintersSaysSo) {
+  Abre("0");
+  Acha<QTabWidget>("PageControl1")->setCurrentIndex(pgValidacoes);
+  QTest::mouseClick(Acha<QPushButton>("Button2"), Qt::LeftButton);
+  EXPECT_EQ(porta.Mensagens, std::vector<std::string>{"Não há impressoras instaladas."});
+}
+
+} // namespace

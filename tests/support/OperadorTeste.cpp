@@ -1,0 +1,39 @@
+#include "support/OperadorTeste.h"
+
+#include <stdexcept>
+
+bool TPortaTeste::Confirma(const std::string& pergunta) {
+  Perguntas.push_back(pergunta);
+  if (Respostas.empty())
+    return true;
+  const bool resposta = Respostas.front();
+  Respostas.pop_front();
+  return resposta;
+}
+
+void TPortaTeste::AtualizaAguarde(const TfrmAguradeeSocial& janela) {
+  // Lines are only ever added one at a time or all cleared.
+  if (janela.Memo1.Lines.size() > Aguarde.Memo1.Lines.size())
+    LinhasAguarde.insert(LinhasAguarde.end(),
+                         janela.Memo1.Lines.begin() + Aguarde.Memo1.Lines.size(),
+                         janela.Memo1.Lines.end());
+  Aguarde = janela;
+}
+
+void TPortaTeste::BombeiaEventos() {
+  ++Bombeamentos;
+  if (AoBombear)
+    AoBombear();
+}
+
+void TPortaTeste::Imprime(const std::string& impressora, const std::string& titulo,
+                          const std::vector<std::string>& linhas) {
+  if (FalhaAoImprimir)
+    throw std::runtime_error("impressora desligada");
+  Impressos.push_back({impressora, titulo, linhas});
+}
+
+void TRelogioTeste::Espera(int ms) {
+  Pausas.push_back(ms);
+  Momento += ms / 86400000.0;
+}

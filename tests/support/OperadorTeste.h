@@ -1,0 +1,60 @@
+#pragma once
+
+// A scripted operator and a clock that does not sleep, for driving the controller in tests.
+
+#include "app/uControles.h"
+#include "app/uPortaOperador.h"
+#include "app/uRelogio.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TPortaTeste : public TPortaOperador {
+public:
+  // What the operator was shown and asked, in order.
+  std::vector<std::string> Mensagens;
+  std::vector<std::string> Perguntas;
+  // Answers to the Yes/No questions, taken in order; when none is left the answer is Yes.
+  std::deque<bool> Respostas;
+  // The wait window as last shown, and every line ever added to it.
+  TfrmAguradeeSocial Aguarde;
+  std::vector<std::string> LinhasAguarde;
+  // Runs at each pump: a test may press "Fechar" there (`Aguarde` is a copy; press it on the
+  // controller's window).
+  std::function<void()> AoBombear;
+  int Bombeamentos = 0;
+  std::vector<int> Paginas;
+  bool Fechada = false;
+  // Printers: none unless the test installs some. Printed documents are kept.
+  std::vector<std::string> ListaImpressoras;
+  std::string Atual;
+  bool FalhaAoImprimir = false;
+  struct TDocumento {
+    std::string Impressora, Titulo;
+    std::vector<std::string> Linhas;
+  };
+  std::vector<TDocumento> Impressos;
+
+  void Mensagem(const std::string& texto) override { Mensagens.push_back(texto); }
+  bool Confirma(const std::string& pergunta) override;
+  void AtualizaAguarde(const TfrmAguradeeSocial& janela) override;
+  void BombeiaEventos() override;
+  void MostraPagina(int pagina) override { Paginas.push_back(pagina); }
+  void FechaJanela() override { Fechada = true; }
+  std::vector<std::string> Impressoras() override { return ListaImpressoras; }
+  std::string ImpressoraAtual() override { return Atual; }
+  void Imprime(const std::string& impressora, const std::string& titulo,
+               const std::vector<std::string>& linhas) override;
+};
+
+// Starts at a fixed moment; each pause is recorded and moves the clock on by its length.
+class TRelogioTeste : public TRelogio {
+public:
+  explicit TRelogioTeste(platform::TDateTime inicio) : Momento(inicio) {}
+  platform::TDateTime Momento;
+  std::vector<int> Pausas;
+  platform::TDateTime Agora() override { return Momento; }
+  void Espera(int ms) override;
+};
