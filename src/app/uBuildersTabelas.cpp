@@ -218,7 +218,7 @@ void GeraS1010(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   Validade(r, aba, "INI_VALID", "FIM_VALID", ide.iniValid, ide.fimValid);
 
   TDadosRubrica& d = e.InfoRubrica.DadosRubrica();
-  d.dscRubr = TiraAcentos(Texto(r, "DESC_EVE"));
+  d.dscRubr = leitura::TiraAcentos(Texto(r, "DESC_EVE"));
   if (Branco(r, "NATRUBR"))
     v.AdicionaValidacao("natRubr", "", "");
   else
@@ -294,7 +294,7 @@ void GeraS1030(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   ide.CodCargo = Texto(r, "CD_ESOCIAL");
   Validade(r, aba, "INI_VALID", "FIM_VALID", ide.iniValid, ide.fimValid);
   TDadosCargo& d = e.InfoCargo.DadosCargo();
-  d.nmCargo = TiraAcentos(Texto(r, "DESC_FUNC"));
+  d.nmCargo = leitura::TiraAcentos(Texto(r, "DESC_FUNC"));
   d.codCBO = Codigo(r, "CBO_FUNC", 6);
 }
 
