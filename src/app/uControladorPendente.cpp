@@ -3,8 +3,4 @@
 
 #include "app/uControlador.h"
 
-void TControlador::ChecaTrocaAtalho() {}
-
-void TControlador::eSocialEvento(const std::string&) {}
-
 void TControlador::ExportaBDMysql() {}
