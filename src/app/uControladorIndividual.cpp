@@ -35,6 +35,11 @@ std::string Texto(const DbfRecord& r, std::string_view campo) {
   return platform::Trim(r.GetText(campo));
 }
 
+// A column some installations do not have reads as "".
+std::string Opcional(const DbfRecord& r, std::string_view campo) {
+  return r.layout().FieldIndex(campo) ? Texto(r, campo) : "";
+}
+
 std::optional<DbfRecord> Localiza(DbfRowSet linhas, const std::string& campo,
                                   const std::string& valor) {
   if (linhas.empty() || !linhas.Locate({{campo, DbfValue::Text(valor)}}))
@@ -260,7 +265,7 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
     if (ausente(h))
       return;
     descricao =
-        DiaDaSemana(Texto(*h, "TIPO")) + " " + h->GetText("ENT_01") + " " + h->GetText("SAI_01");
+        DiaDaSemana(Opcional(*h, "TIPO")) + " " + h->GetText("ENT_01") + " " + h->GetText("SAI_01");
     Posiciona("FOTABESC", *h, chave);
     encontrado(50, Texto(*h, "COD_ESC"));
     return;
