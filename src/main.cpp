@@ -9,6 +9,7 @@
 #include "gui/PortaQt.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStyleFactory>
 
 #include <cstdio>

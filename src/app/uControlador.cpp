@@ -210,6 +210,7 @@ bool TControlador::AbreEmpresa() {
     if (Configuracao.IdTransmissor.empty())
       Configuracao.IdTransmissor = edt_IDEMPREGADO.Text;
     Caption = "Varnelo Empresa:" + empresa + " Mês:" + mesFo;
+    FEmpresaAberta = true;
     return true;
   } catch (const std::exception& e) {
     MostraErro(e);
@@ -348,7 +349,9 @@ void TControlador::FormActivate() {
 }
 
 void TControlador::FormClose() {
-  ExportaBDMysql();
+  if (FEmpresaAberta)
+    ExportaBDMysql();
+  FEmpresaAberta = false;
   DM.Desconecta();
   for (const std::string* arquivo : {&sXmlEnvio, &sXmlRetorno}) {
     std::error_code erro;

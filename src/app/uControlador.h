@@ -272,9 +272,13 @@ public:
   void SincronizaContexto();
   // Shows an error as the window's guards do: "Situação Atípica encontrado no Sistema" ...
   void MostraErro(const std::exception& e);
+  // Reads the history again into its grid, keeping the current row.
+  void CarregaHistorico();
 
   // ------------------------------------------------------------------------------------------
-  // Operations of the other units of the window (one block per unit).
+  // Operations of the other units of the window, one block per unit, each defined in the
+  // unit's own file. Start-up calls the four below; uControladorPendente.cpp holds an empty
+  // body for each until its unit defines it.
 
   // Individual-event mode.
   void ChecaTrocaAtalho();
@@ -353,7 +357,7 @@ public:
 
 private:
   // Send cycle and query.
-  void LigaTransmissao();
+  void LigaAvisos();
   void PreparaDespacho();
   void RegistraIdentificadores();
   void Grava_Bases_S5001(const platform::DbfRecord* historico, const std::string& categ,
@@ -382,11 +386,8 @@ private:
   void LoteFolha(TCheckBox& caixa, const char* nome, bool pagamentos);
   bool LoteParado() const;
 
+  bool FEmpresaAberta = false; // closing exports the history only of an opened company
   void AplicaAtalho();
   void DesabilitaFilial();
   void CarregaStaging();
-
-public:
-  // Reads the history again into its grid, keeping the current row.
-  void CarregaHistorico();
 };

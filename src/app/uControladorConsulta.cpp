@@ -141,7 +141,7 @@ void TControlador::Consulta_Protocolo_Lote() {
 void TControlador::Consulta_Retorno_Protocolo() {
   sNro_ReciboConsulta.clear();
   const std::vector<std::string> enviado = Memo_Envio.Lines;
-  LigaTransmissao();
+  LigaAvisos();
   mPathSalvarArquivos = PathSalvarArquivos(mDiretorio_Empresa);
   std::error_code ec;
   std::filesystem::create_directory(mPathSalvarArquivos, ec);

@@ -138,11 +138,15 @@ void TControlador::TransmissaoEventos(const std::string& mensagem, TeSocialEvent
   }
 }
 
-void TControlador::LigaTransmissao() {
+// The component's exchange goes to the memos; the data module's failures (a history row not
+// written) reach the operator instead of passing in silence.
+void TControlador::LigaAvisos() {
   if (!ZEVeeSocial1.OnTransmissaoEventos)
     ZEVeeSocial1.OnTransmissaoEventos = [this](const std::string& xml, TeSocialEventos tipo) {
       TransmissaoEventos(xml, tipo);
     };
+  if (!DM.OnMensagem)
+    DM.OnMensagem = [this](const std::string& texto) { Porta.Mensagem(texto); };
 }
 
 void TControlador::MostraXML() {
@@ -280,7 +284,7 @@ void TControlador::btnGerarClick() {
     Limpamemos();
     ZEVeeSocial1.Eventos().Clear();
     sCodRetorno_ConsultaProtocolo = 0;
-    LigaTransmissao();
+    LigaAvisos();
 
     ChecaSelecionados();
     ApagaArquivosTrabalho();

@@ -47,7 +47,7 @@ void TControlador::Bnt_Lote_TabelasClick() {
     bGerandoLote = true;
     ChecaSelecionados();
     eEnvioueSocial = false;
-    LigaTransmissao();
+    LigaAvisos();
 
     MostraJanelaAguarde(false);
     eMostraMsgAguarde = true;

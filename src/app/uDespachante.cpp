@@ -250,7 +250,11 @@ void TDespachante::Constroi(const TLinhaEvento& linha, const TEntradaBuilder& en
   for (TeSocialEvento* e : depois)
     if (std::find(antes.begin(), antes.end(), e) == antes.end())
       novos.push_back(e);
+  // A builder may replace an event built before (the batch keeps one S-1000): its row loses it.
   FEventosDoEnvio.resize(linhasAntes, nullptr);
+  for (TeSocialEvento*& e : FEventosDoEnvio)
+    if (e && std::find(depois.begin(), depois.end(), e) == depois.end())
+      e = nullptr;
   for (std::size_t i = linhasAntes; i < linhasDepois; ++i)
     FEventosDoEnvio.push_back(linhasDepois - linhasAntes == 1 && novos.size() == 1 ? novos[0]
                                                                                    : nullptr);

@@ -352,8 +352,9 @@ QWidget* JanelaPrincipal::PaginaEventos() {
   Caixa(tabelas, "cbS1005", "S-1005 Tabela de Estabelecimentos e Obras", Ctrl.cbS1005);
   Caixa(tabelas, "cbS1010", "S-1010 Tabela de Rubricas", Ctrl.cbS1010);
   auto* rubricas = new QGridLayout;
-  Campo(rubricas, 0, "edt_Rub_ini", "Rubrica de:", Ctrl.edt_Rub_ini);
-  Campo(rubricas, 1, "edt_Rub_fim", "até:", Ctrl.edt_Rub_fim);
+  Campo(rubricas, 0, "edt_Rub_ini", "Rubrica de:", Ctrl.edt_Rub_ini)->setMaximumWidth(120);
+  Campo(rubricas, 1, "edt_Rub_fim", "até:", Ctrl.edt_Rub_fim)->setMaximumWidth(120);
+  rubricas->setColumnStretch(2, 1);
   tabelas->addLayout(rubricas);
   Caixa(tabelas, "cbS1020", "S-1020 Tabela de Lotações Tributárias", Ctrl.cbS1020);
   Caixa(tabelas, "cbS1030", "S-1030 Tabela de Cargos", Ctrl.cbS1030);

@@ -5,6 +5,7 @@
 #include "platform/DbfTable.h"
 #include "platform/FormatSettings.h"
 #include "support/OperadorTeste.h"
+#include "support/TestCertificates.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,17 @@ protected:
   bool Abre(const std::string& atalho = "0", const std::string& chave = "") {
     c->FormCreate({firma1, "ana", atalho, {chave}});
     return c->FormShow();
+  }
+
+  void AcrescentaHistorico(int codReg, const std::string& protocolo, const std::string& registro) {
+    auto hist = platform::DbfTable::Open(firma1 + "/ES_HIST");
+    platform::DbfRecord r = hist->NewRecord();
+    r.Set("COD_REG", platform::DbfValue::Number(codReg));
+    r.Set("EVENTO", platform::DbfValue::Text("S-2200"));
+    r.Set("TIPO", platform::DbfValue::Text("Funcionário"));
+    r.Set("REGISTRO", platform::DbfValue::Text(registro));
+    r.Set("PROTOCOLO", platform::DbfValue::Text(protocolo));
+    hist->Append(r);
   }
 
   void AlteraDados(const std::string& campo, const std::string& valor) {
@@ -175,6 +187,40 @@ TEST_F(ControladorDemo, AHistoryShortcutWithAnUnknownRowSaysSo) {
   EXPECT_FALSE(porta.Fechada);
 }
 
+TEST_F(ControladorDemo, TheHistoryGivesTheProtocolOfTheStartAndOfAQueryShortcut) {
+  AcrescentaHistorico(7, "1.2.201807.0000000000000000007", "00012");
+  AcrescentaHistorico(8, "1.2.201807.0000000000000000008", "00013");
+  ASSERT_TRUE(Abre("0"));
+  EXPECT_EQ(c->edProtocolo.Text, "1.2.201807.0000000000000000008");
+  EXPECT_EQ(c->DBGrid1.Linhas.size(), 2u);
+  EXPECT_EQ(c->DBGrid1.Row, 1);
+
+  // Shortcut 11 takes the row of its key, and the window only queries it.
+  c.reset();
+  c = std::make_unique<TControlador>(porta, relogio, pastas);
+  ASSERT_TRUE(Abre("11", "7"));
+  EXPECT_EQ(c->edProtocolo.Text, "1.2.201807.0000000000000000007");
+  ASSERT_NE(c->RegistroHistoricoAtual(), nullptr);
+  EXPECT_EQ(c->RegistroHistoricoAtual()->GetText("REGISTRO"), "00012");
+  EXPECT_FALSE(c->rdgOperacao.Enabled);
+  EXPECT_FALSE(c->btnGerar.Visible);
+  EXPECT_TRUE(porta.Mensagens.empty());
+}
+
+TEST_F(ControladorDemo, APendingProtocolIsAnnouncedAtTheFirstActivation) {
+  AcrescentaHistorico(8, "1.2.201807.0000000000000000008", "00013");
+  ASSERT_TRUE(Abre("0"));
+  c->bConsultaProtocoloPendente = true;
+  c->edProtocolo.Text.clear();
+  c->FormActivate();
+  EXPECT_EQ(c->edProtocolo.Text, "1.2.201807.0000000000000000008");
+  EXPECT_FALSE(c->btnGerar.Enabled);
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_EQ(porta.Mensagens[0],
+            "Favor Consulta Retorno \r\rProtocolo:1.2.201807.0000000000000000008\r"
+            "Registro:S-2200\rFuncionário :00013");
+}
+
 TEST_F(ControladorDemo, ASecondProcessOnTheSameCompanyIsTurnedAway) {
   ASSERT_TRUE(Abre());
   const pid_t filho = fork();
@@ -272,6 +318,39 @@ TEST_F(ControladorDemo, SettingsAreSavedOwnerOnlyAndReadBack) {
   EXPECT_EQ(outro.Configuracao.UF, "SP");
   EXPECT_EQ(outro.Configuracao.Senha, "abc123");
   EXPECT_EQ(testenv::readFile(pastas.ArquivoIni).find("abc123"), std::string::npos);
+}
+
+TEST_F(ControladorDemo, TheCompanysCertificateAndServiceListComeFromItsSettings) {
+  const auto& certs = testenv::Certs();
+  const fs::path servicos = dir / "servicos.ini";
+  testenv::writeFile(servicos, "[eSocial_H]\r\nEnviarLoteEventos=https://127.0.0.1:9/envio\r\n"
+                               "ConsultarLoteEventos=https://127.0.0.1:9/consulta\r\n");
+  ASSERT_TRUE(Abre());
+  c->Configuracao.DiretorioCertificado = certs.companyPfx.string();
+  c->Configuracao.Senha = certs.password;
+  c->Configuracao.ArquivoServicos = servicos.string();
+  c->Configuracao.CABundle = certs.caCertPem.string();
+  c->Button1Click();
+  EXPECT_EQ(testenv::readFile(pastas.ArquivoIni).find(certs.password), std::string::npos);
+
+  // A later run reads them back and sets the component up with them.
+  c.reset();
+  c = std::make_unique<TControlador>(porta, relogio, pastas);
+  porta.Mensagens.clear();
+  ASSERT_TRUE(Abre());
+  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  auto& conf = c->ZEVeeSocial1.Configuracoes();
+  EXPECT_EQ(conf.Arquivos().IniServicos(), servicos.string());
+  EXPECT_EQ(conf.WebServices().CABundle(), certs.caCertPem.string());
+  double versao = 0;
+  std::string url;
+  c->ZEVeeSocial1.LerServicoDeParams(TLayOut::LayEnvioLoteEventos, versao, url);
+  EXPECT_EQ(url, "https://127.0.0.1:9/envio");
+
+  c->BitBtn2Click();
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_NE(porta.Mensagens[0].find("CNPJ:11222333000181"), std::string::npos);
+  EXPECT_EQ(c->Configuracao.IdTransmissor, "11222333000181");
 }
 
 TEST(ControladorAguarde, ShowingClearsTheStopRequestAndFecharSetsIt) {

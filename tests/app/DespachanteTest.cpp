@@ -192,9 +192,10 @@ TEST_F(Despachante, IndividualModeBuildsTheShortcutsEvent) {
 }
 
 TEST_F(Despachante, AnEventWithoutItsBuilderIsAnError) {
-  tabela[0].Builder = nullptr;
-  marcadas = {"cbS1000"};
-  d->chkS1000Excluir = true;
+  for (TLinhaEvento& l : tabela)
+    if (std::string_view(l.Caixa) == "cbS1005")
+      l.Builder = nullptr;
+  marcadas = {"cbS1005"};
   EXPECT_THROW(d->GeraEventosSelecionados(), std::runtime_error);
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -135,6 +136,23 @@ EnvioFixture::EnvioFixture() {
   conf.WebServices().SetAmbiente(TpcnTipoAmbiente::taHomologacao);
   conf.WebServices().SetCABundle(certs.caCertPem.string());
   conf.WebServices().SetTimeOut(10000);
+
+  // Every message sent and received is kept for the test's artifacts, and shown as the window
+  // shows it.
+  std::error_code ec;
+  fs::remove_all(Trocas(), ec);
+  fs::create_directories(Trocas() / "mensagens", ec);
+  c->ZEVeeSocial1.OnTransmissaoEventos = [this](const std::string& xml, TeSocialEventos tipo) {
+    char nome[64];
+    std::snprintf(nome, sizeof nome, "%04d-%s.xml", ++FMensagens,
+                  std::string(NomeDoValor(tipo)).c_str());
+    testenv::writeFile(Trocas() / "mensagens" / nome, xml);
+    c->TransmissaoEventos(xml, tipo);
+  };
+}
+
+fs::path EnvioFixture::Trocas() const {
+  return testenv::artifactsDir("exchange") / testenv::NomeDoTeste();
 }
 
 EnvioFixture::~EnvioFixture() {
@@ -146,9 +164,8 @@ std::string EnvioFixture::Pasta(const std::string& sub) const {
 }
 
 void EnvioFixture::GuardaTrocas() {
-  const fs::path destino = testenv::artifactsDir("exchange") / testenv::NomeDoTeste();
+  const fs::path destino = Trocas();
   std::error_code ec;
-  fs::remove_all(destino, ec);
   fs::create_directories(destino, ec);
   if (fs::exists(c->mPathSalvarArquivos))
     fs::copy(c->mPathSalvarArquivos, destino / "DocseSocial", fs::copy_options::recursive, ec);

@@ -10,6 +10,7 @@
 #include "support/OperadorTeste.h"
 #include "support/eSocialTestService.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ public:
   // Copies the company's exchange files into the test's artifacts folder.
   void GuardaTrocas();
   std::string Pasta(const std::string& sub = "") const;
+  // artifacts/exchange/<test>: the company's filed exchange, every message of the component
+  // ("mensagens") and every answer the service wrote ("servico-...").
+  std::filesystem::path Trocas() const;
 
   const testenv::TestCertificates& certs = testenv::Certs();
   testenv::TempDir raiz, dados;
@@ -35,4 +39,7 @@ public:
   TRelogioTeste relogio{43295.5}; // 13/07/2018 12:00
   std::vector<TLinhaEvento> tabela;
   std::unique_ptr<TControlador> c;
+
+private:
+  int FMensagens = 0;
 };

@@ -52,6 +52,10 @@ TEST_F(Envio, EmployerTablesSentQueriedAndRecordedInTheHistory) {
   EXPECT_EQ(c->mmoRet.Lines[3], " - TpInsc: tiCNPJ");
   // One second before generating, then one answer 101 and the result two seconds later.
   EXPECT_EQ(relogio.Pausas, (std::vector<int>{1000, 2000}));
+  EXPECT_NE(testenv::readFile(Trocas() / "mensagens" / "0001-eseEnvioLote.xml")
+                .find("<envioLoteEventos grupo=\"1\">"),
+            std::string::npos)
+      << "employer tables go as group 1";
   const std::string protocolo1 = c->edProtocolo.Text;
   ASSERT_GE(protocolo1.size(), 15u);
 

@@ -1,5 +1,7 @@
 // The rules that keep the operator's choice of events consistent while boxes are clicked.
 
+#include "EmpresaTeste.h"
+
 #include "app/uControlador.h"
 #include "support/OperadorTeste.h"
 #include "support/TestEnv.h"
@@ -121,6 +123,50 @@ TEST_F(Selecao, ARectificationNeedsAReceipt) {
   c.chb_Retificacao.Checked = true;
   c.chb_RetificacaoClick();
   EXPECT_TRUE(c.chb_Retificacao.Checked);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> gEventos;
+
+void Anota(TContextoBuilder& ctx, const TEntradaBuilder&) {
+  gEventos.push_back(ctx.Validacoes.sEvento_Codigo);
+}
+
+// The leave box stays ticked through the whole batch mode; it builds only in the leave group.
+TEST_F(Selecao, TheLeaveBoxBuildsOnlyInTheBatchModesLeaveGroup) {
+  empresateste::Empresa empresa;
+  c.DM.Conecta(empresa.firma1, empresa.firma0);
+  std::vector<TLinhaEvento> tabela(TabelaEventos().begin(), TabelaEventos().end());
+  for (TLinhaEvento& l : tabela)
+    l.Builder = +[](TContextoBuilder& ctx, const TEntradaBuilder& e) {
+      ctx.IniciaEvento(0, "x", "");
+      Anota(ctx, e);
+    };
+  for (TLinhaEvento& l : tabela)
+    if (std::string_view(l.Caixa) == "c_Lote_2230")
+      l.Builder = +[](TContextoBuilder& ctx, const TEntradaBuilder& e) {
+        ctx.IniciaEvento(64, "S-2230", "");
+        Anota(ctx, e);
+      };
+  c.Despachante.Tabela(tabela);
+  c.c_Lote_2230.Checked = true;
+
+  const struct {
+    bool lote, tabelas;
+    std::size_t afastamentos;
+  } casos[] = {{false, false, 0}, {true, true, 0}, {true, false, 1}};
+  for (const auto& caso : casos) {
+    gEventos.clear();
+    c.bGerandoLote = caso.lote;
+    c.cbS1005.Checked = caso.tabelas; // ES_1005 of this company is empty
+    c.GeraEventosSelecionados();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(gEventos.begin(), gEventos.end(), "S-2230")),
+              caso.afastamentos)
+        << caso.lote << caso.tabelas;
+  }
 }
 
 } // namespace

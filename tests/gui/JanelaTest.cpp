@@ -152,6 +152,10 @@ struct CasoAtalho {
   bool gerar;
 };
 
+void PrintTo(const CasoAtalho& k, std::ostream* os) {
+  *os << "atalho " << k.atalho;
+}
+
 class JanelaAtalho : public Janela, public testing::WithParamInterface<CasoAtalho> {};
 
 TEST_P(JanelaAtalho, ShowsThePagesOfTheShortcut) {
@@ -290,6 +294,7 @@ TEST_F(Janela, ThePfxDialogTakesTheChosenFile) {
 
 TEST_F(Janela, EscapeClosesTheWindowAndReleasesTheCompany) {
   Abre("0");
+  Grava(janela.get(), "antes-do-escape");
   QTest::keyClick(Acha<QLineEdit>("edProtocolo"), Qt::Key_Escape);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !janela->isVisible(); }, 5000));
   TPortaTeste outra;
@@ -309,6 +314,7 @@ TEST_F(Janela, ASecondWindowOnALockedCompanyClosesAfterItsMessage) {
   c2.FormCreate({firma1, "bia", "0", {}});
   j2.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !j2.isVisible(); }, 5000));
+  Grava(&j2, "segunda-janela-recusada");
   EXPECT_EQ(porta2.Mensagens,
             std::vector<std::string>{
                 "Outro Usuário Esta no Modulo eSocial, ou esta editando o ES_1000 da empresa."});
@@ -379,6 +385,7 @@ TEST_F(Janela, PrintingWithoutPrintersSaysSo) {
   Acha<QTabWidget>("PageControl1")->setCurrentIndex(pgValidacoes);
   QTest::mouseClick(Acha<QPushButton>("Button2"), Qt::LeftButton);
   EXPECT_EQ(porta.Mensagens, std::vector<std::string>{"Não há impressoras instaladas."});
+  Grava(janela.get(), "validacoes-sem-impressora");
 }
 
 } // namespace
