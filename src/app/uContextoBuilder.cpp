@@ -130,3 +130,131 @@ TCadastrosFuncionario TContextoBuilder::ChecaCadastrosFuncionario(const DbfRecor
   }
   return c;
 }
+
+namespace {
+
+bool SoDigitos(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+[[noreturn]] void NaoConverte(std::string_view campo, const std::string& texto, const char* oQue) {
+  throw platform::EConvertError("\"" + texto + "\" não é " + oQue + " (" + std::string(campo) +
+                                ")");
+}
+
+} // namespace
+
+std::string CampoTexto(const DbfRecord& r, std::string_view campo) {
+  const DbfValue v = r.Get(campo);
+  switch (v.kind()) {
+  case DbfValue::Kind::Date:
+  case DbfValue::Kind::DateTime:
+    return platform::IsZeroDate(v.asDate()) ? "" : platform::DateToStr(v.asDate());
+  case DbfValue::Kind::Currency:
+    return platform::FormatNumber(v.asNumber(), 2);
+  default:
+    return v.asText();
+  }
+}
+
+std::string CampoCodigo(const DbfRecord& r, std::string_view campo, int digitos) {
+  const DbfValue v = r.Get(campo);
+  std::string texto;
+  switch (v.kind()) {
+  case DbfValue::Kind::Null:
+    return "";
+  case DbfValue::Kind::Text:
+    texto = v.asText();
+    if (!SoDigitos(texto))
+      return texto;
+    break;
+  default:
+    texto = std::to_string(v.asInteger());
+    break;
+  }
+  if (static_cast<int>(texto.size()) < digitos)
+    texto.insert(0, static_cast<size_t>(digitos) - texto.size(), '0');
+  return texto;
+}
+
+bool CampoEmBranco(const DbfRecord& r, std::string_view campo) {
+  const DbfValue v = r.Get(campo);
+  switch (v.kind()) {
+  case DbfValue::Kind::Null:
+    return true;
+  case DbfValue::Kind::Text:
+    return EstaEmBranco(v.textView());
+  case DbfValue::Kind::Date:
+  case DbfValue::Kind::DateTime:
+    return platform::IsZeroDate(v.asDate());
+  default:
+    return false;
+  }
+}
+
+platform::TDateTime CampoData(const DbfRecord& r, std::string_view campo) {
+  const DbfValue v = r.Get(campo);
+  if (v.kind() == DbfValue::Kind::Date || v.kind() == DbfValue::Kind::DateTime)
+    return v.asDate();
+  if (v.kind() == DbfValue::Kind::Null)
+    return 0;
+  const std::string texto = platform::Trim(v.asText());
+  if (EstaEmBranco(texto))
+    return 0;
+  platform::TDateTime d = 0;
+  if (platform::TryStrToDate(texto, d))
+    return d;
+  if (texto.size() == 8 && SoDigitos(texto) &&
+      platform::TryEncodeDate(std::stoi(texto.substr(0, 4)), std::stoi(texto.substr(4, 2)),
+                              std::stoi(texto.substr(6, 2)), d))
+    return d;
+  NaoConverte(campo, texto, "uma data válida");
+}
+
+int CampoInteiro(const DbfRecord& r, std::string_view campo) {
+  const DbfValue v = r.Get(campo);
+  if (v.kind() != DbfValue::Kind::Text && v.kind() != DbfValue::Kind::Null)
+    return static_cast<int>(v.asInteger());
+  const std::string texto = platform::Trim(v.asText());
+  int n = 0;
+  if (!platform::TryStrToInt(texto, n))
+    NaoConverte(campo, texto, "um número inteiro válido");
+  return n;
+}
+
+double CampoValor(const DbfRecord& r, std::string_view campo) {
+  const DbfValue v = r.Get(campo);
+  if (v.kind() != DbfValue::Kind::Text)
+    return v.asNumber();
+  const std::string texto = platform::Trim(v.asText());
+  double d = 0;
+  if (texto.empty())
+    return 0;
+  if (!platform::TryStrToFloatDotOrComma(texto, d))
+    NaoConverte(campo, texto, "um valor válido");
+  return d;
+}
+
+std::string CampoOpcional(const DbfRecord& r, std::string_view campo, int digitos) {
+  return r.layout().FieldIndex(campo) ? CampoCodigo(r, campo, digitos) : "";
+}
+
+std::optional<DbfRecord> TContextoBuilder::LocalizaRegistro(const std::string& tabela,
+                                                            const std::string& flag,
+                                                            const std::string& campo,
+                                                            const std::string& valor) {
+  const std::string chave = platform::Trim(valor);
+  std::optional<DbfRecord> r = Localiza(tabela, flag, campo, chave);
+  if (r || !SoDigitos(chave))
+    return r;
+  const platform::DbfLayout& layout = FDM.Tabela(tabela, flag).layout();
+  const platform::DbfFieldDef& def = layout.fields()[layout.RequireField(campo)];
+  if (def.type != platform::DbfType::Character)
+    return r;
+  if (chave.size() < def.length)
+    r = Localiza(tabela, flag, campo, std::string(def.length - chave.size(), '0') + chave);
+  const size_t zeros = std::min(chave.find_first_not_of('0'), chave.size() - 1);
+  if (!r && zeros > 0)
+    r = Localiza(tabela, flag, campo, chave.substr(zeros));
+  return r;
+}

@@ -42,6 +42,16 @@ public:
   // Builds the S-3000 exclusion a worker or payroll builder sends instead of its own event
   // when "Exclusão" is chosen; set by whoever owns the builders' table.
   TBuilder ConstroiExclusao = nullptr;
+  // The starts of the non-periodic events (DT_INIES) and of the periodic ones.
+  platform::TDateTime dDataInicio_eSocial_NaoPeriodicos = 0;
+  platform::TDateTime dDataInicioPeriodicos = 0;
+  int rdgGrupo = 0; // the event group chosen on the window; 1 non-periodic
+  // The exclusion panel: the event type chosen in cbEvento ("S2230"; empty when none is
+  // selected), the receipt of the event to exclude, and the worker's CPF and NIS.
+  std::string cbEvento;
+  std::string edRetificador;
+  std::string edCPF;
+  std::string edNIS;
 
   // The window's choices the builders read.
   int IndiceOperacao = 0; // 0 "Inclusão", 1 "Alteração", 2 "Exclusão"
@@ -81,9 +91,39 @@ public:
   // Union, union entity, position, working hours and health plan of an employee row.
   TCadastrosFuncionario ChecaCadastrosFuncionario(const platform::DbfRecord& funcionario);
 
+  // The row of a payroll table (in the folder `flag` of DADOS names) whose `campo` is
+  // `valor`. A code compares whatever the two tables keep it as: "00005" finds 5 in a number
+  // column, and "5" finds "00005" (or "00005" finds "5") in a text one.
+  std::optional<platform::DbfRecord> LocalizaRegistro(const std::string& tabela,
+                                                      const std::string& flag,
+                                                      const std::string& campo,
+                                                      const std::string& valor);
+
 private:
   std::optional<platform::DbfRecord> Localiza(const std::string& tabela, const std::string& flag,
                                               const std::string& campo, const std::string& valor);
 
   TDMeSocial& FDM;
 };
+
+// Columns as builders read them, whatever type and width an installation gave the column: a
+// code kept as C(3) or N(4), a date as D or as text.
+
+// The text of a column: text as read (without the padding), a number plainly ("5", "12.5"),
+// a date as "dd/mm/yyyy"; "" for an empty number or date.
+std::string CampoTexto(const platform::DbfRecord& r, std::string_view campo);
+// A coded column: a number written with `digitos` digits (N(2) holding 0 is "00"), a text of
+// digits shorter than that padded with zeros ("3" is "03"); any other text as read.
+std::string CampoCodigo(const platform::DbfRecord& r, std::string_view campo, int digitos);
+// Blank by EstaEmBranco on the text; an empty number or date is blank, 0 is not.
+bool CampoEmBranco(const platform::DbfRecord& r, std::string_view campo);
+// The date of a D or T column, or of a text "dd/mm/yyyy" (or "yyyymmdd"); 0 for a blank one.
+// Text that is no date throws platform::EConvertError naming the column.
+platform::TDateTime CampoData(const platform::DbfRecord& r, std::string_view campo);
+// The integer of a number column, or of a text; text that is no number (blank included)
+// throws platform::EConvertError naming the column.
+int CampoInteiro(const platform::DbfRecord& r, std::string_view campo);
+// The amount of a number column, or of a text with a decimal point or comma; 0 when blank.
+double CampoValor(const platform::DbfRecord& r, std::string_view campo);
+// A column that installations do not all have: CampoCodigo's text, or "" without the column.
+std::string CampoOpcional(const platform::DbfRecord& r, std::string_view campo, int digitos = 0);

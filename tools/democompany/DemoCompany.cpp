@@ -1,6 +1,7 @@
 #include "DemoCompany.h"
 
 #include "DemoEmpregador.h"
+#include "DemoTrabalhador.h"
 
 #include "platform/CdxTableIndex.h"
 #include "platform/DbfTable.h"
@@ -155,7 +156,6 @@ const Employee kEmployees[] = {
      "3350.00"},
 };
 constexpr const char* kLeaveEmployee = "00005";
-constexpr const char* kNoticeEmployee = "00009";
 constexpr const char* kDismissedEmployee = "00013";
 
 struct Rubric {
@@ -401,6 +401,7 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
             {"TP_SAL_FUN", intermittent ? "1" : "5"},
             {"CONT_TP", apprentice ? "2" : "1"},
             {"INDSIMPLES", "1"},
+            {"OCOR_FUN", "00"},
             {"CDES_REG", "0"}};
     if (apprentice) {
       row["CONT_DTTER"] = "01/05/2020";
@@ -451,53 +452,7 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
   w.Write("FUNCIONA.dbf", employees);
   w.Write("FODEPEND.dbf", dependants);
 
-  w.Write("FUNAFA.dbf", {{{"CODIGO_AFA", "00001"},
-                          {"CODFUN_AFA", kLeaveEmployee},
-                          {"CODAFA_AFA", "03"},
-                          {"DTINI_AFA", "11/06/2018"},
-                          {"DIAS_AFA", "0"},
-                          {"CODMOTAFA", "03"},
-                          {"CD_ESOCIAL", "03"},
-                          {"INFOMTV", "N"},
-                          {"CODCID01", "M545"},
-                          {"OC_IDE", "1"},
-                          {"OC_NR", "45678"},
-                          {"OC_UF", "MG"},
-                          {"OBS_AFA", "Afastamento por doença"}}});
-  w.Write("FO_AVISOP.DBF", {{{"NO_REG", "1"},
-                             {"CODIGO_FUN", kNoticeEmployee},
-                             {"DTAVPRV", "02/07/2018"},
-                             {"DTPREVDES", "01/08/2018"},
-                             {"TPAVPREV", "2"},
-                             {"OBS", "Aviso trabalhado"},
-                             {"CD_ESOCIAL", std::string("MAT") + kNoticeEmployee}}});
-  w.Write("FORECISA.dbf", {{{"CODFUN_REC", kDismissedEmployee},
-                            {"DT_DEM", "20/07/2018"},
-                            {"DT_FIMQU", "30/07/2018"},
-                            {"MTVDESL", "02"},
-                            {"AVISOTRAB", "2"},
-                            {"INDCUMAV", "4"},
-                            {"QTDEVE_REC", "2"},
-                            {"PENSALIM", "0"},
-                            {"CONS_ID", "N"},
-                            {"OBS_RES", "Dispensa sem justa causa; aviso prévio indenizado."},
-                            {"EVE42", "001"},
-                            {"CAM43_2", "2233.33"},
-                            {"EVE43", "901"},
-                            {"CAM46_2", "245.67"},
-                            {"EVE44", "010"},
-                            {"CA44_2", "0"},
-                            {"EVE45", "030"},
-                            {"CA45_2", "0"},
-                            {"EVE51", "902"},
-                            {"CAM47_2", "0"},
-                            {"EVE53", "903"},
-                            {"CA53_2", "0"},
-                            {"CD_ESOCIAL", std::string("MAT") + kDismissedEmployee}}});
-  w.Write("FOREC_MOV.dbf", {{{"CODFUN_REC", kDismissedEmployee},
-                             {"CODIGO_EVE", "001"},
-                             {"QTDE", "20"},
-                             {"VR_TOTAL", "2233.33"}}});
+  WriteWorkerEventTables(company);
 
   const std::string traineeCpf = w.Cpf(), directorCpf = w.Cpf();
   // clang-format off
@@ -506,10 +461,10 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
            "ESTCIV", "GRAUINSTR", "MAE_AUT", "END_TP", "END_AUT", "NRO_AUT", "DATA_ADM", "CODFUN_AUT",
            "VR_SAL_AUT"},
           {{"00001", "Bruna Tavares Quintão", traineeCpf, w.Pis(), "901", "411010", "22/02/2000", "F",
-            "1", "07", "Rosa Tavares", "R", "Rua Coronel Otávio Meyer", "45", "01/03/2018", "00003",
+            "1", "7", "Rosa Tavares", "R", "Rua Coronel Otávio Meyer", "45", "01/03/2018", "00003",
             "1000.00"},
            {"00002", "Wálter Figueiredo Assunção", directorCpf, w.Pis(), "721", "121010", "15/01/1960",
-            "M", "2", "09", "Helena Figueiredo", "AV", "Avenida Dr. Lisboa", "800", "01/01/2010",
+            "M", "2", "9", "Helena Figueiredo", "AV", "Avenida Dr. Lisboa", "800", "01/01/2010",
             "00001", "12000.00"}},
           // The same for both.
           {{"RACACOR", "1"}, {"NAS_CODMU", "3152501"}, {"NAS_UF", "MG"}, {"NAS_PAIS", "105"},

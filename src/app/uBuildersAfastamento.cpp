@@ -1,0 +1,490 @@
+#include "app/uBuildersAfastamento.h"
+
+#include "app/eConversoreseSocial.h"
+#include "app/eFuncoeseSocial.h"
+#include "app/uBuildersTrabalhador.h"
+#include "app/uContextoBuilder.h"
+#include "app/uDMeSocial.h"
+#include "esocial/transmission/ZEVeeSocial.h"
+#include "platform/FormatSettings.h"
+#include "platform/Utf8.h"
+
+#include <cctype>
+#include <cstdio>
+#include <optional>
+
+using platform::DbfRecord;
+
+namespace {
+
+using C = TConversor;
+
+template <class T> T DoCodigo(T (*de)(bool&, std::string_view), const std::string& codigo) {
+  bool ok = false;
+  const T valor = de(ok, codigo);
+  return ok ? valor : T{};
+}
+
+void Entrada(TContextoBuilder& ctx, std::string_view rotulo, std::string_view detalhe = {}) {
+  ctx.Validacoes.AdicionaValidacao(rotulo, "", detalhe);
+}
+
+tpSimNao SimSeS(const DbfRecord& r, std::string_view campo) {
+  return CampoTexto(r, campo) == "S" ? tpSimNao::tpSim : tpSimNao::tpNao;
+}
+
+// A date the event cannot go without: blank is an entry, not a date nobody gave.
+platform::TDateTime DataExigida(TContextoBuilder& ctx, const DbfRecord& r, std::string_view campo,
+                                std::string_view rotulo) {
+  if (CampoEmBranco(r, campo)) {
+    Entrada(ctx, rotulo);
+    return 0;
+  }
+  return CampoData(r, campo);
+}
+
+bool Versao02(TContextoBuilder& ctx) {
+  return ctx.Componente->Configuracoes().Geral().VersaoDF() == TVersaoeSocial::ve02_04_02;
+}
+
+// --- S-2230
+
+// The health professional a leave names; none when it names none, an entry when it names one
+// that is not there.
+std::optional<DbfRecord> ProfissionalDoAfastamento(TContextoBuilder& ctx, const DbfRecord& afa) {
+  if (!afa.layout().FieldIndex("COD_PROFS") || CampoEmBranco(afa, "COD_PROFS"))
+    return std::nullopt;
+  const std::string codigo = platform::Trim(CampoTexto(afa, "COD_PROFS"));
+  int n = 0;
+  if (platform::TryStrToInt(codigo, n) && n == 0)
+    return std::nullopt;
+  std::optional<DbfRecord> p = ctx.LocalizaRegistro("ES_PROFS", "", "COD_PROFS", codigo);
+  if (!p)
+    Entrada(ctx, "Profissional de Saúde não Cadastrado", codigo);
+  return p;
+}
+
+// One attestation of the leave: its CID, the leave's own day count, and the professional who
+// issued it when the leave names one.
+void IncluiAtestadoS2230(TiniAfastamento& ini, const std::string& cid, int dias,
+                         const std::optional<DbfRecord>& profissional) {
+  if (EstaEmBranco(cid))
+    return;
+  TinfoAtestadoItem& at = ini.infoAtestado().Add();
+  at.codCID = cid;
+  at.qtDiasAfast = dias;
+  if (!profissional)
+    return;
+  TEmitente& em = at.Emitente();
+  em.nmEmit = CampoTexto(*profissional, "NOME");
+  const std::string ide = CampoTexto(*profissional, "OC_IDE");
+  em.ideOC = ide == "2" ? tpIdeOC::idCRO : ide == "3" ? tpIdeOC::idRMS : tpIdeOC::idCRM;
+  em.nrOc = CampoTexto(*profissional, "OC_NR");
+  em.ufOC = CampoTexto(*profissional, "OC_UF");
+}
+
+void IncluiAtestados(TContextoBuilder& ctx, TiniAfastamento& ini, const DbfRecord& afa) {
+  const std::optional<DbfRecord> profissional = ProfissionalDoAfastamento(ctx, afa);
+  const int dias = CampoEmBranco(afa, "DIAS_AFA") ? 0 : CampoInteiro(afa, "DIAS_AFA");
+  for (int i = 1; i <= 9; ++i) {
+    char campo[16];
+    std::snprintf(campo, sizeof campo, "CODCID%02d", i);
+    if (!afa.layout().FieldIndex(campo) || EstaEmBranco(CampoTexto(afa, campo)))
+      continue;
+    // The earlier layout takes no attestation without its issuer.
+    if (!profissional && !Versao02(ctx)) {
+      Entrada(ctx, "infoAtestado.emitente",
+              "Profissional de Saúde não informado (CID " + CampoTexto(afa, campo) + ")");
+      continue;
+    }
+    IncluiAtestadoS2230(ini, CampoTexto(afa, campo), dias, profissional);
+  }
+}
+
+// Only a traffic accident's kind; any other code states none.
+tpTpAcidTransito AcidenteTransito(const DbfRecord& afa, const std::string& motivo) {
+  if (motivo != "01" && motivo != "03")
+    return tpTpAcidTransito::tpatNao;
+  const std::string tp = CampoTexto(afa, "TPACIDTRA");
+  return tp == "1"   ? tpTpAcidTransito::tpatAtropelamento
+         : tp == "2" ? tpTpAcidTransito::tpatColisao
+         : tp == "3" ? tpTpAcidTransito::tpatOutros
+                     : tpTpAcidTransito::tpatNao;
+}
+
+// Body shared by the two leaves; `tsv` marks the worker without bond.
+void PreencheAfastamento(TContextoBuilder& ctx, TinfoAfastamento& info, const DbfRecord& afa,
+                         bool tsv) {
+  TiniAfastamento& ini = info.iniAfastamento;
+  if (tsv) {
+    ini.DtIniAfast = DataExigida(ctx, afa, "DTINI_AFA", "iniAfastamento.dtIniAfast");
+  } else if (!CampoEmBranco(afa, "DTINI_AFA")) {
+    // A leave begun before the non-periodic events reports only its end.
+    const platform::TDateTime inicio = CampoData(afa, "DTINI_AFA");
+    if (inicio >= ctx.dDataInicio_eSocial_NaoPeriodicos)
+      ini.DtIniAfast = inicio;
+  }
+  const std::string motivo = CampoCodigo(afa, "CODMOTAFA", 2);
+  ini.codMotAfast = DoCodigo(StrTotpMotivosAfastamento,
+                             Converte(C::Busca_MotivoAfastamento, motivo, ctx.Validacoes));
+  const std::string mesmo = CampoTexto(afa, "INFOMTV");
+  if (tsv) {
+    ini.infoMesmoMtv = mesmo == "S" ? tpSimNao::tpSim : tpSimNao::tpNao;
+  } else {
+    if (EstaEmBranco(mesmo))
+      Entrada(ctx, "infoAfastamento.InfoMtv", "INformar se s,n Afastamento com o mesmo motivo");
+    ini.infoMesmoMtv = mesmo == "N" ? tpSimNao::tpNao : tpSimNao::tpSim;
+  }
+  ini.tpAcidTransito = AcidenteTransito(afa, motivo);
+  ini.Observacao = CampoTexto(afa, "OBS_AFA");
+  if (!CampoEmBranco(afa, "DTFIM_AFA"))
+    info.fimAfastamento.dtTermAfast = CampoData(afa, "DTFIM_AFA");
+
+  if (!tsv && !CampoEmBranco(afa, "CNPJCESS")) {
+    ini.infoCessao.cnpjCess = CampoTexto(afa, "CNPJCESS");
+    const std::string onus = CampoTexto(afa, "TPACIDTRA");
+    if (onus == "1")
+      ini.infoCessao.infOnus = tpInfOnus::ocCedente;
+    else if (onus == "2")
+      ini.infoCessao.infOnus = tpInfOnus::ocCessionario;
+    else if (onus == "3")
+      ini.infoCessao.infOnus = tpInfOnus::ocCedenteCessionario;
+    else
+      Entrada(ctx, "infoAfastamento.infoCessao.infOnus", onus);
+  }
+  IncluiAtestados(ctx, ini, afa);
+}
+
+// --- S-2260
+
+void PreencheLocalIntermitente(TContextoBuilder& ctx, TlocalTrab& local, const DbfRecord& c) {
+  local.indLocal = CampoTexto(c, "LOC_IND");
+  if (local.indLocal != "1")
+    return;
+  TBrasil& end = local.localTrabInterm;
+  const std::string tipo = CampoTexto(c, "LOC_TPLOG");
+  end.TpLograd = tipo == "RUA" || tipo.empty() ? "R" : tipo;
+  end.DscLograd = CampoTexto(c, "LOC_DSC");
+  end.NrLograd = CampoTexto(c, "LOC_NRLOG");
+  end.Complemento = CampoTexto(c, "LOC_COMPL");
+  end.Bairro = CampoTexto(c, "LOC_BAIRRO");
+  end.Cep = SemSeparadores(CampoTexto(c, "LOC_CEP"));
+  if (CampoEmBranco(c, "LOC_CODMUN"))
+    Entrada(ctx, "localTrabInterm.codMunic");
+  else
+    end.CodMunic = CampoInteiro(c, "LOC_CODMUN");
+  end.UF = DoCodigo(StrTotpuf, Converte(C::Busca_UF, CampoTexto(c, "LOC_UF"), ctx.Validacoes));
+}
+
+// --- S-2300
+
+bool ComDadosComplementares(const std::string& categoria) {
+  for (const char* c : {"201", "202", "305", "721", "722", "723", "771"})
+    if (categoria == c)
+      return true;
+  return false;
+}
+
+void PreencheComplementares(TContextoBuilder& ctx, pcesS2300::TinfoComplementares& c,
+                            const DbfRecord& a, const std::string& categoria) {
+  if (platform::Trim(CampoTexto(a, "TP_SAL_AUT")).empty())
+    Entrada(ctx, "Trabalhador.Remuneracao.UndSalFixo");
+  if (platform::Trim(CampoTexto(a, "VR_SAL_AUT")).empty())
+    Entrada(ctx, "Trabalhador.Remuneracao.VrSalFx");
+  const std::string funcao = CampoTexto(a, "CODFUN_AUT");
+  if (std::optional<DbfRecord> f = ctx.LocalizaRegistro("FUNCAO", "ARQ_FUN", "COD_FUNC", funcao))
+    c.cargoFuncao.codCargo = CampoTexto(*f, "CD_ESOCIAL");
+  else
+    Entrada(ctx, "Função ", funcao);
+  c.Remuneracao.VrSalFx = CampoValor(a, "VR_SAL_AUT");
+  c.Remuneracao.UndSalFixo =
+      DoCodigo(StrTotpUndSalFixo,
+               Converte(C::BuscaTipoSalarioFixo, CampoCodigo(a, "TP_SAL_AUT", 1), ctx.Validacoes));
+  if (c.Remuneracao.UndSalFixo == tpUndSalFixo::sfPorTarefa ||
+      c.Remuneracao.UndSalFixo == tpUndSalFixo::sfNaoaplicavel)
+    c.Remuneracao.DscSalVar = CampoTexto(a, "DSCSALVAR");
+  if (categoria == "721")
+    c.Fgts.OpcFGTS = tpOpcFGTS::ofOptante;
+  else if (categoria == "722")
+    c.Fgts.OpcFGTS = tpOpcFGTS::ofNaoOptante;
+}
+
+void PreencheTrabalhadorTSV(TContextoBuilder& ctx, TTrabalhador& t, const DbfRecord& a) {
+  t.CpfTrab = CampoTexto(a, "CPF_AUT");
+  if (EstaEmBranco(t.CpfTrab))
+    Entrada(ctx, "Trabalhador.CpfTrab");
+  t.NisTrab = CampoTexto(a, "INSC_AUT");
+  t.NmTrab = CampoTexto(a, "NOME_AUT");
+  t.Sexo = CampoTexto(a, "SEXO") == "F" ? "F" : "M";
+  if (!CampoEmBranco(a, "RACACOR"))
+    t.RacaCor = CampoInteiro(a, "RACACOR");
+  const std::string grau =
+      Converte(C::BuscaGrauInstrucao, CampoTexto(a, "GRAUINSTR"), ctx.Validacoes);
+  if (!grau.empty())
+    t.GrauInstr = grau;
+  if (!CampoEmBranco(a, "ESTCIV"))
+    t.EstCiv = CampoInteiro(a, "ESTCIV");
+
+  TNascimento& n = t.Nascimento;
+  n.dtNascto = DataExigida(ctx, a, "DATA_NAS", "Trabalhador.Nascimento.DtNascto");
+  if (!CampoEmBranco(a, "NAS_CODMU"))
+    n.codMunic = CampoInteiro(a, "NAS_CODMU");
+  n.UF = CampoTexto(a, "NAS_UF");
+  n.PaisNascto = CampoTexto(a, "NAS_PAIS");
+  n.PaisNac = CampoTexto(a, "NAS_P_NAC");
+  if (!CampoEmBranco(a, "MAE_AUT"))
+    n.NmMae = CampoTexto(a, "MAE_AUT");
+  if (!CampoEmBranco(a, "PAI_AUT"))
+    n.NmPai = CampoTexto(a, "PAI_AUT");
+
+  TInfoDeficiencia& def = t.InfoDeficiencia;
+  def.DefFisica = SimSeS(a, "DEF_FIS");
+  def.DefVisual = SimSeS(a, "DEF_VIS");
+  def.DefAuditiva = SimSeS(a, "DEF_AUD");
+  def.DefMental = SimSeS(a, "DEF_MENT");
+  def.DefIntelectual = SimSeS(a, "DEF_INTE");
+  def.ReabReadap = SimSeS(a, "DEF_REAB");
+
+  TBrasil& b = t.Endereco.Brasil;
+  std::string tipo = CampoTexto(a, "END_TP");
+  std::string maiusculo = platform::Trim(tipo);
+  for (char& ch : maiusculo)
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  b.TpLograd = EstaEmBranco(tipo) || maiusculo == "RUA" ? "R" : tipo;
+  b.DscLograd = CampoTexto(a, "END_AUT");
+  b.NrLograd = CampoTexto(a, "NRO_AUT");
+  if (!CampoEmBranco(a, "COMPL_AUT"))
+    b.Complemento = CampoTexto(a, "COMPL_AUT");
+  b.Bairro = CampoTexto(a, "BAIRRO_AUT");
+  b.Cep = SemSeparadores(CampoTexto(a, "CEP_AUT"));
+  if (!CampoEmBranco(a, "END_CODM"))
+    b.CodMunic = CampoInteiro(a, "END_CODM");
+  if (CampoEmBranco(a, "ESTADO_AUT"))
+    Entrada(ctx, "Trabalhador.Endereco.Brasil.UF");
+  else
+    b.UF = DoCodigo(StrTotpuf, Converte(C::Busca_UF, CampoTexto(a, "ESTADO_AUT"), ctx.Validacoes));
+
+  t.Aposentadoria.TrabAposent = SimSeS(a, "TRABAPOS");
+  if (!CampoEmBranco(a, "FONE_AUT"))
+    t.Contato.FonePrinc = SemSeparadores(CampoTexto(a, "FONE_AUT"));
+}
+
+void ChecagensFinaisTSV(TContextoBuilder& ctx, const TTrabalhador& t, const DbfRecord& a) {
+  const auto vazio = [](const std::string& s) { return platform::Trim(s).empty(); };
+  const struct {
+    const char* rotulo;
+    bool falta;
+  } checagens[] = {
+      {"Trabalhador.Nascimento.SEXO", vazio(CampoTexto(a, "SEXO"))},
+      {"Trabalhador.Nascimento.RaçaCor", vazio(CampoTexto(a, "RACACOR"))},
+      {"Trabalhador.Nascimento.GrauInstrução", vazio(CampoTexto(a, "GRAUINSTR"))},
+      {"Trabalhador.Nascimento.EstadoCivil", vazio(CampoTexto(a, "ESTCIV"))},
+      {"Trabalhador.Nascimento.codMunic", vazio(CampoTexto(a, "NAS_CODMU"))},
+      {"Trabalhador.Nascimento.UF", vazio(CampoTexto(a, "NAS_UF"))},
+      {"Trabalhador.Nascimento.PaisNascto", vazio(CampoTexto(a, "NAS_PAIS"))},
+      {"Trabalhador.Nascimento.PaisNacionalidade", vazio(CampoTexto(a, "NAS_P_NAC"))},
+      {"Trabalhador.Nascimento.CodMunicipio", vazio(CampoTexto(a, "NAS_CODMU"))},
+      {"Trabalhador.Endereco.CodMunicipio", vazio(CampoTexto(a, "END_CODM"))},
+      {"Trabalhador.Endereco.Brasil.Nr", vazio(t.Endereco.Brasil.NrLograd)},
+  };
+  for (const auto& c : checagens)
+    if (c.falta)
+      Entrada(ctx, c.rotulo);
+}
+
+} // namespace
+
+void GeraS2230(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
+  const DbfRecord& afa = *entrada.Registro;
+  const std::string codFun = CampoTexto(afa, "CODFUN_AFA");
+  const std::string registro = CampoTexto(afa, "CODIGO_AFA");
+  std::optional<DbfRecord> achado = ctx.LocalizaRegistro("FUNCIONA", "", "CODIGO_FUN", codFun);
+  const DbfRecord f = achado ? *achado : ctx.DM().Tabela("FUNCIONA").NewRecord();
+  ctx.IniciaEvento(64, "S-2230", "Funcionário:" + CampoTexto(f, "NOME_FUN"));
+  // Nothing of another worker is sent: a leave without its employee goes out blank and blocked.
+  if (!achado)
+    Entrada(ctx, "Funcionário não Cadastrado", codFun);
+  ctx.MostraAguarde();
+  ctx.RegistraEnvio("Afastamento", registro);
+  if (ConstroiExclusaoSeEscolhida(ctx, entrada, registro))
+    return;
+
+  TEvtAfastTemp& e = ctx.Componente->Eventos().NaoPeriodicos().S2230.Add().EvtAfastTemp();
+  e.Sequencial = SequencialDaChave(registro);
+  ctx.PreencheIdeEvento(e.IdeEvento);
+  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  PreencheIdeVinculo(ctx, e.IdeVinculo, f);
+  PreencheAfastamento(ctx, e.infoAfastamento, afa, false);
+}
+
+void GeraS2230TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
+  const DbfRecord& afa = *entrada.Registro;
+  const std::string codAut = CampoTexto(afa, "CODFUN_AFA");
+  const std::string registro = CampoTexto(afa, "CODIGO_AFA");
+  std::optional<DbfRecord> achado = ctx.LocalizaRegistro("FOCADAUT", "", "CODCAD_AUT", codAut);
+  const DbfRecord a = achado ? *achado : ctx.DM().Tabela("FOCADAUT").NewRecord();
+  ctx.IniciaEvento(72, "S-2230", "TSV:" + CampoTexto(a, "NOME_AUT"));
+  if (!achado)
+    Entrada(ctx, "TSV  não Cadastrado", codAut);
+  ctx.MostraAguarde();
+  ctx.RegistraEnvio("TSV Afastamento", registro);
+  if (ConstroiExclusaoSeEscolhida(ctx, entrada, registro))
+    return;
+
+  TEvtAfastTemp& e = ctx.Componente->Eventos().NaoPeriodicos().S2230.Add().EvtAfastTemp();
+  e.Sequencial = SequencialDaChave(registro);
+  ctx.PreencheIdeEvento(e.IdeEvento);
+  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  e.IdeVinculo.cpfTrab = CampoTexto(a, "CPF_AUT");
+  e.IdeVinculo.nisTrab = CampoTexto(a, "INSC_AUT");
+  if (CampoEmBranco(a, "CODCATEG"))
+    Entrada(ctx, "IdeVinculo.codCateg");
+  else
+    e.IdeVinculo.codCateg = CampoInteiro(a, "CODCATEG");
+  PreencheAfastamento(ctx, e.infoAfastamento, afa, true);
+}
+
+void GeraS2250(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
+  const DbfRecord& aviso = *entrada.Registro;
+  const std::string codigo = CampoTexto(aviso, "CODIGO_FUN");
+  std::optional<DbfRecord> achado = ctx.LocalizaRegistro("FUNCIONA", "", "CODIGO_FUN", codigo);
+  const DbfRecord f = achado ? *achado : ctx.DM().Tabela("FUNCIONA").NewRecord();
+  ctx.IniciaEvento(62, "S-2250", "Funcionário:" + CampoTexto(f, "NOME_FUN"));
+  if (!achado)
+    Entrada(ctx, "Funcionário não Cadastrado", codigo);
+  ctx.MostraAguarde();
+  ctx.RegistraEnvio("Aviso Prévio", codigo);
+  if (ConstroiExclusaoSeEscolhida(ctx, entrada, codigo))
+    return;
+
+  TEvtAvPrevio& e = ctx.Componente->Eventos().NaoPeriodicos().S2250.Add().EvtAvPrevio();
+  e.Sequencial = SequencialDaChave(codigo);
+  ctx.PreencheIdeEvento(e.IdeEvento);
+  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  PreencheIdeVinculo(ctx, e.IdeVinculo, f);
+  if (CampoEmBranco(aviso, "DTCANCAV")) {
+    TDetAvPrevio& det = e.InfoAvPrevio.DetAvPrevio;
+    det.dtAvPrv = DataExigida(ctx, aviso, "DTAVPRV", "InfoAvPrevio.DetAvPrevio.dtAvPrv");
+    det.dtPrevDeslig =
+        DataExigida(ctx, aviso, "DTPREVDES", "InfoAvPrevio.DetAvPrevio.dtPrevDeslig");
+    det.tpAvPrevio =
+        DoCodigo(StrTotpTpAvPrevio, Converte(C::Busca_TipoDesligamento,
+                                             CampoCodigo(aviso, "TPAVPREV", 1), ctx.Validacoes));
+    det.observacao = CampoTexto(aviso, "OBS");
+  } else {
+    TCancAvPrevio& canc = e.InfoAvPrevio.CancAvPrevio;
+    canc.dtCancAvPrv = CampoData(aviso, "DTCANCAV");
+    canc.mtvCancAvPrevio = DoCodigo(StrTotpMtvCancAvPrevio,
+                                    Converte(C::Busca_Cancela_TipoDesligamento,
+                                             CampoCodigo(aviso, "MTVCANC", 1), ctx.Validacoes));
+    canc.observacao = CampoTexto(aviso, "OBS_CANC");
+  }
+}
+
+void GeraS2260(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
+  const DbfRecord& chamada = *entrada.Registro;
+  const std::string codigo = CampoTexto(chamada, "CODIGO_FUN");
+  const std::string registro = CampoTexto(chamada, "NO_REG");
+  std::optional<DbfRecord> achado = ctx.LocalizaRegistro("FUNCIONA", "", "CODIGO_FUN", codigo);
+  const DbfRecord f = achado ? *achado : ctx.DM().Tabela("FUNCIONA").NewRecord();
+  ctx.IniciaEvento(67, "S-2260", "S-2260:" + CampoTexto(f, "NOME_FUN"));
+  if (!achado)
+    Entrada(ctx, "Funcionário não Cadastrado", codigo);
+  ctx.MostraAguarde();
+  ctx.RegistraEnvio("S-2260", registro);
+  ctx.rdgGrupo = 1;
+  if (ConstroiExclusaoSeEscolhida(ctx, entrada, registro))
+    return;
+
+  TEvtConvInterm& e = ctx.Componente->Eventos().NaoPeriodicos().S2260.Add().EvtConvInterm();
+  e.Sequencial = SequencialDaChave(registro);
+  ctx.PreencheIdeEvento(e.IdeEvento);
+  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  PreencheIdeVinculo(ctx, e.IdeVinculo, f);
+  TInfoConvInterm& info = e.InfoConvInterm;
+  // Each call is a call of its own: a worker's second call is not the first one again.
+  info.codConv = platform::Trim(registro);
+  info.dtInicio = DataExigida(ctx, chamada, "DTINICIO", "InfoConvInterm.dtInicio");
+  info.dtFim = DataExigida(ctx, chamada, "DTFIM", "InfoConvInterm.dtFim");
+  if (chamada.layout().FieldIndex("DTPREVPGTO"))
+    info.dtPrevPgto = CampoData(chamada, "DTPREVPGTO");
+  if (Versao02(ctx) && info.dtPrevPgto == 0)
+    Entrada(ctx, "InfoConvInterm.dtPrevPgto");
+  const std::string escala = CampoTexto(chamada, "COD_ESC");
+  if (std::optional<DbfRecord> esc = ctx.LocalizaRegistro("FOTABESC", "", "COD_ESC", escala))
+    info.jornada.codHorContrat = CampoTexto(*esc, "CD_ESOCIAL");
+  else
+    Entrada(ctx, "Escala ", escala);
+  info.jornada.dscJornada = CampoTexto(chamada, "DSC_JOR");
+  PreencheLocalIntermitente(ctx, info.localTrab, chamada);
+}
+
+void GeraS2298(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
+  const DbfRecord& reint = *entrada.Registro;
+  const std::string codigo = CampoTexto(reint, "CODIGO_FUN");
+  const std::string registro = CampoTexto(reint, "NO_REG");
+  std::optional<DbfRecord> achado = ctx.LocalizaRegistro("FUNCIONA", "", "CODIGO_FUN", codigo);
+  const DbfRecord f = achado ? *achado : ctx.DM().Tabela("FUNCIONA").NewRecord();
+  ctx.IniciaEvento(68, "S-2298", "S-2298:" + CampoTexto(f, "NOME_FUN"));
+  if (!achado)
+    Entrada(ctx, "Funcionário não Cadastrado", codigo);
+  ctx.MostraAguarde();
+  ctx.RegistraEnvio("S-2298", registro);
+  ctx.rdgGrupo = 1;
+  if (ConstroiExclusaoSeEscolhida(ctx, entrada, registro))
+    return;
+
+  TEvtReintegr& e = ctx.Componente->Eventos().NaoPeriodicos().S2298.Add().EvtReintegr();
+  e.Sequencial = SequencialDaChave(registro);
+  ctx.PreencheIdeEvento(e.IdeEvento);
+  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  PreencheIdeVinculo(ctx, e.IdeVinculo, f);
+  TInfoReintegr& info = e.InfoReintegr;
+  info.tpReint =
+      DoCodigo(StrTotpTpReint, Converte(C::BuscaTipoReintegracao, CampoCodigo(reint, "TPREINT", 1),
+                                        ctx.Validacoes));
+  if (!CampoEmBranco(reint, "NRPROCJUD"))
+    info.nrProcJud = CampoTexto(reint, "NRPROCJUD");
+  // The product keeps the two dates crosswise to their names.
+  info.dtEfeito = DataExigida(ctx, reint, "DTEFTRET", "InfoReintegr.dtEfeito");
+  info.dtEfetRetorno = DataExigida(ctx, reint, "DTEFEITO", "InfoReintegr.dtEfetRetorno");
+  info.indPagtoJuizo = SimSeS(reint, "INDPGTOJUI");
+}
+
+void GeraS2300(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
+  const DbfRecord& a = *entrada.Registro;
+  const std::string registro = CampoTexto(a, "CODCAD_AUT");
+  ctx.IniciaEvento(61, "S-2300", "Autônomos:" + CampoTexto(a, "NOME_AUT"));
+  ctx.MostraAguarde();
+  ctx.RegistraEnvio("Autonomo", registro);
+  ctx.rdgGrupo = 1;
+  if (ConstroiExclusaoSeEscolhida(ctx, entrada, registro))
+    return;
+
+  TEvtTSVInicio& e = ctx.Componente->Eventos().NaoPeriodicos().S2300.Add().EvtTSVInicio();
+  e.Sequencial = SequencialDaChave(registro);
+  ctx.PreencheIdeEvento(e.IdeEvento);
+  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  PreencheTrabalhadorTSV(ctx, e.Trabalhador, a);
+
+  pcesS2300::TinfoTSVInicio& info = e.infoTSVInicio;
+  const std::string categoria = CampoCodigo(a, "CODCATEG", 3);
+  if (CampoEmBranco(a, "DATA_ADM")) {
+    Entrada(ctx, "Data de Admissão não informada");
+    info.cadIni = tpSimNao::tpSim;
+  } else {
+    info.dtInicio = CampoData(a, "DATA_ADM");
+    info.cadIni =
+        info.dtInicio >= ctx.dDataInicio_eSocial_NaoPeriodicos ? tpSimNao::tpNao : tpSimNao::tpSim;
+  }
+  if (EstaEmBranco(categoria)) {
+    Entrada(ctx, "infoTSVInicio.codCateg");
+  } else {
+    info.codCateg = CampoInteiro(a, "CODCATEG");
+    if (ComDadosComplementares(categoria))
+      PreencheComplementares(ctx, info.infoComplementares, a, categoria);
+    else
+      info.natAtividade = tpNatAtividade::navUrbano;
+  }
+  ChecagensFinaisTSV(ctx, e.Trabalhador, a);
+}
