@@ -385,6 +385,7 @@ private:
   void LoteAfastamentos();
   void LoteFolha(TCheckBox& caixa, const char* nome, bool pagamentos);
   bool LoteParado() const;
+  void EnviaDoLote();
 
   bool FEmpresaAberta = false; // closing exports the history only of an opened company
   void AplicaAtalho();

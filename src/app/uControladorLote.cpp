@@ -36,6 +36,16 @@ bool NaoEnviado(const DbfRecord& r) {
 
 } // namespace
 
+// Each send of the run counts its own events: a record whose builder built nothing must not
+// send the events counted by an earlier send as an empty batch. The query of a group ends
+// the batch state, but the run goes on: its later sends are still the batch mode's (the leave
+// group builds only then).
+void TControlador::EnviaDoLote() {
+  DM.iNoEventos_Enviar = 0;
+  bGerandoLote = true;
+  GeraEnviaEventos();
+}
+
 bool TControlador::LoteParado() const {
   return !platform::Trim(sMsgErro()).empty();
 }
@@ -154,7 +164,7 @@ void TControlador::LoteTabela(TCheckBox& caixa, const char* nome) {
     return;
   GruposDoLote.push_back(nome);
   caixa.Checked = true;
-  GeraEnviaEventos();
+  EnviaDoLote();
   caixa.Checked = false;
   Consulta_Protocolo_Lote();
 }
@@ -183,7 +193,7 @@ void TControlador::LoteTabelaPorLinha(TCheckBox& caixa, const char* nome,
                                ? Texto(r, "STATUS_EVE") != "N"
                                : !Texto(r, "COD_FUNC").empty() && !Texto(r, "DESC_FUNC").empty();
     if (candidato && DM.BuscaUltimoCod_Es_Hist(linha->TipoReg, Texto(r, linha->Chave)) == 0) {
-      GeraEnviaEventos();
+      EnviaDoLote();
       Consulta_Protocolo_Lote();
       if (tabela.Eof())
         break;
@@ -206,7 +216,7 @@ void TControlador::LoteFuncionarios() {
     if (codigo.empty() || Texto(r, "SITUAC_FUN") == "D" || !NaoEnviado(r))
       continue;
     Posiciona("FUNCIONA", r, codigo);
-    GeraEnviaEventos();
+    EnviaDoLote();
     if (LoteParado())
       break;
   }
@@ -236,7 +246,7 @@ void TControlador::LoteAutonomos() {
     if (!enviados.insert(codigo).second)
       continue;
     Posiciona("FOCADAUT", *a, codigo);
-    GeraEnviaEventos();
+    EnviaDoLote();
     if (LoteParado())
       break;
   }
@@ -274,7 +284,7 @@ void TControlador::LoteAfastamentos() {
     if (st != "S" || !NaoEnviado(a))
       continue;
     Posiciona("FUNAFA", a, Texto(a, "CODIGO_AFA"));
-    GeraEnviaEventos();
+    EnviaDoLote();
     if (LoteParado())
       break;
   }
@@ -299,7 +309,7 @@ void TControlador::LoteFolha(TCheckBox& caixa, const char* nome, bool pagamentos
   if (cpfs.Grupos.empty())
     AdicionaAguarde("Sem Movimento de Funcionários ou TSV");
   while (cpfs.Posicao < cpfs.Grupos.size()) {
-    GeraEnviaEventos();
+    EnviaDoLote();
     if (LoteParado())
       break;
     ++cpfs.Posicao;

@@ -1,7 +1,10 @@
 #include "LoteFixture.h"
 
 #include "app/uBuilderS2200.h"
+#include "app/uBuilderS2299.h"
+#include "app/uBuildersAfastamento.h"
 #include "app/uBuildersTabelas.h"
+#include "app/uBuildersTrabalhador.h"
 #include "platform/DbfQuery.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +16,15 @@ TBuilder Builder(const TLinhaEvento& l) {
   const std::string_view caixa = l.Caixa, evento = l.Evento;
   if (caixa == "chkS1000Excluir")
     return &GeraS1000Remocao;
+  if (std::string_view(l.Tabela) == "AUTAFA")
+    return &GeraS2230TSV;
   const std::pair<std::string_view, TBuilder> builders[] = {
       {"S-1000", &GeraS1000}, {"S-1005", &GeraS1005}, {"S-1010", &GeraS1010},
       {"S-1020", &GeraS1020}, {"S-1030", &GeraS1030}, {"S-1050", &GeraS1050},
-      {"S-1070", &GeraS1070}, {"S-2200", &GeraS2200}};
+      {"S-1070", &GeraS1070}, {"S-2200", &GeraS2200}, {"S-2190", &GeraS2190},
+      {"S-2205", &GeraS2205}, {"S-2206", &GeraS2206}, {"S-2230", &GeraS2230},
+      {"S-2250", &GeraS2250}, {"S-2260", &GeraS2260}, {"S-2298", &GeraS2298},
+      {"S-2299", &GeraS2299}, {"S-2300", &GeraS2300}};
   for (const auto& [e, b] : builders)
     if (e == evento)
       return b;
@@ -33,6 +41,7 @@ LoteFixture::LoteFixture() {
     tabela.push_back(l);
   }
   c->Despachante.Tabela(tabela);
+  c->Contexto.ConstroiExclusao = &GeraS3000;
   c->edt_EMPRESA_CLASSTRIB.Text = "99";
   c->edt_EMPRESA_NATJURIDICA.Text = "2062";
 }

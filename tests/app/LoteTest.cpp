@@ -6,6 +6,7 @@
 #include "EmpresaTeste.h"
 #include "LoteFixture.h"
 
+#include "app/eConversoreseSocial.h"
 #include "app/uDMeSocial.h"
 #include "platform/DbfQuery.h"
 #include "platform/Utf8.h"
@@ -99,6 +100,13 @@ protected:
     if (marcado("c_Lote_2200"))
       chaves("S-2200", DbfRowSet::Read(dm.Tabela("FUNCIONA")), "CODIGO_FUN",
              [](const platform::DbfRecord& r) { return r.GetText("SITUAC_FUN") != "D"; });
+    if (marcado("c_Lote_2300"))
+      chaves("S-2300", DbfRowSet::Read(dm.Tabela("FOCADAUT")), "CODCAD_AUT",
+             [](const platform::DbfRecord& r) {
+               return !Checa_Categoria_TSV(platform::Trim(r.GetText("CODCATEG")));
+             });
+    if (marcado("c_Lote_2230"))
+      chaves("S-2230", DbfRowSet::Read(dm.Tabela("FUNAFA")), "CODIGO_AFA", tudo);
     return e;
   }
 
@@ -121,8 +129,14 @@ TEST_F(Lote, EveryGroupInItsOrderEachEventSentOnceAndReceipted) {
   const auto esperado = Esperado(marcados);
 
   c->Bnt_Lote_TabelasClick();
-  ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   EXPECT_EQ(c->GruposDoLote, marcados);
+  ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front() << "\n"
+                                       << [&] {
+                                            std::string s;
+                                            for (const auto& l : porta.LinhasAguarde)
+                                              s += l + "\n";
+                                            return s;
+                                          }();
   EXPECT_TRUE(Tem(porta.LinhasAguarde, "Enviando Lote"));
   EXPECT_TRUE(Tem(porta.LinhasAguarde, "Lote enviado"));
   EXPECT_TRUE(c->memo_Validacoes().empty()) << c->memo_Validacoes().front();
