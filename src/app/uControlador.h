@@ -11,12 +11,15 @@
 #include "app/uControles.h"
 #include "app/uDMeSocial.h"
 #include "app/uDespachante.h"
+#include "esocial/core/pcesCodigosTrabalhador.h"
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "esocial/transmission/pcesS5001.h"
 #include "platform/DateTime.h"
 #include "platform/DbfQuery.h"
 
 #include <array>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -327,6 +330,31 @@ public:
   void BtnConsultaProtocoloClick();
   void btn_Consulta_Protocolo_loteClick();
 
+  // ==========================================================================================
+  // Individual-event mode and batch mode (uControladorIndividual.cpp, uControladorLote.cpp).
+  // ChecaTrocaAtalho and eSocialEvento are declared with the start-up's operations above.
+
+  // Receipt fields from that history row (COD_REG); nothing for 0 or a row not found.
+  void PreencheRecibo(int codReg);
+  // "Inclusão", "Alteração", "Exclusão" of rdgOperacao: a record never receipted can only be
+  // included.
+  std::array<bool, 3> rdgOperacaoItemEnabled{true, true, true};
+  // The exclusion fields the S-3000 builder reads, for an event code as "S2200".
+  void PreparaExclusao(const std::string& evento);
+  // The second auxiliary grid follows the current row of the first (S-1200 statements).
+  void dsGridAuxiliarDataChange();
+  // The health-plan rows of the S-1200 statement the payroll query stands on.
+  void AbreES1200SA();
+  platform::DbfRowSet ADSq_ES1200SA;
+  // FUNCIONA.NATATIVIDA: "2" rural, anything else urban.
+  static tpNatAtividade BuscaNatAtividade(const std::string& natureza);
+
+  // "Envia Lote" and the groups it runs.
+  void Bnt_Lote_TabelasClick();
+  void Gera_Lote_Envio();
+  // The box of every group the last batch run went through, in the order they ran.
+  std::vector<std::string> GruposDoLote;
+
 private:
   // Send cycle and query.
   void LigaAvisos();
@@ -338,6 +366,28 @@ private:
                          int tpValor, double valor);
   void Grava_Contribuicoes_S5001(const platform::DbfRecord* historico, const std::string& tpCR,
                                  double vrDescSeg, double vrCpSeg);
+
+  // Individual mode: the rows located for the record and the payroll query's rows; the
+  // dispatcher's positioned entries point into them.
+  struct TPreparoIndividual;
+  void LocalizaIndividual(TPreparoIndividual& p);
+  void LocalizaFolhaPorLinha(TPreparoIndividual& p, bool pagamentos);
+  void MostraGradeFolha(bool segundaGrade);
+  void Posiciona(const std::string& tabela, const platform::DbfRecord& registro,
+                 const std::string& chave, const platform::DbfRowSet* linhas = nullptr);
+  std::map<std::string, platform::DbfRecord> FRegistrosIndividuais;
+  platform::DbfRowSet FFolhaIndividual;
+  bool FSegueGrade = false; // the second grid follows the first
+  std::optional<platform::DbfRecord> FHistoricoIndividual;
+  // Batch mode: one group's record-by-record sends.
+  void LoteTabela(TCheckBox& caixa, const char* nome);
+  void LoteTabelaPorLinha(TCheckBox& caixa, const char* nome, const std::string& tabela);
+  void LoteFuncionarios();
+  void LoteAutonomos();
+  void LoteAfastamentos();
+  void LoteFolha(TCheckBox& caixa, const char* nome, bool pagamentos);
+  bool LoteParado() const;
+  void EnviaDoLote();
 
   bool FEmpresaAberta = false; // closing exports the history only of an opened company
   void AplicaAtalho();

@@ -738,7 +738,7 @@ void JanelaPrincipal::btn_Consulta_Protocolo_loteClick() {
 }
 
 void JanelaPrincipal::Bnt_Lote_TabelasClick() {
-  Executa([] {});
+  Executa([this] { Ctrl.Bnt_Lote_TabelasClick(); });
 }
 
 void JanelaPrincipal::BitBtn1Click() {

@@ -149,9 +149,10 @@ TEST_F(ControladorDemo, ShortcutCodesChooseTheStartPage) {
       {"12", peConsultaProtocolo, 0, {peConsultaProtocolo}, false, false, false},
       {"13", peTabelas, 0, {peConsultaProtocolo}, true, true, true},
       {"19", peLoteTabelas, 0, {peConsultaProtocolo, peLoteTabelas}, false, true, true},
-      {"26", peTabelas, 2, {peConsultaProtocolo}, true, true, true},
-      {"22", peTabelas, 1, {peConsultaProtocolo}, true, true, true},
-      {"25", peTabelas, 0, {peConsultaProtocolo}, true, true, true},
+      // The individual mode shows its page for the record.
+      {"26", peEventoIndividual, 2, {peEventoIndividual, peConsultaProtocolo}, true, true, true},
+      {"22", peEventoIndividual, 1, {peEventoIndividual, peConsultaProtocolo}, true, true, true},
+      {"25", peEventoIndividual, 0, {peEventoIndividual, peConsultaProtocolo}, true, true, true},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE("atalho '" + k.atalho + "'");

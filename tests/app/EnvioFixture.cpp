@@ -14,16 +14,15 @@
 
 namespace fs = std::filesystem;
 
-
-EnvioFixture::EnvioFixture() {
+EnvioFixture::EnvioFixture(bool todaADemo) {
   firma1 = demo::WriteDemoCompany(raiz.path().string());
   {
     auto hist = platform::DbfTable::Open(firma1 + "/ES_HIST");
     dynamic_cast<platform::CdxTableIndex&>(*hist->indexMaintainer()).index().rebuild();
   }
-  // Two establishments and two lotações still to send; the demo's others count as sent, so
-  // the history these tests read back stays the same as the demo grows.
   for (const char* arquivo : {"/ES_1005", "/ES_1020"}) {
+    if (todaADemo)
+      break;
     auto t = platform::DbfTable::Open(firma1 + arquivo);
     std::vector<platform::DbfRecord> linhas = t->ReadAll();
     for (std::size_t i = 2; i < linhas.size(); ++i) {

@@ -18,7 +18,9 @@
 
 class EnvioFixture {
 public:
-  EnvioFixture();
+  // `todaADemo` false: the demo's establishments and lotações after the first two count as
+  // sent, so tests that read the history back do not depend on how many the demo has.
+  explicit EnvioFixture(bool todaADemo = false);
   ~EnvioFixture();
 
   // One field of every history row, in file order, as python3-dbf reads them.

@@ -180,8 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "tabs_Tabela_Eventos",
                    true},
         CasoAtalho{"19", {"tabConsultaProtocolo", "tab_Lote_Tabelas"}, "tab_Lote_Tabelas", false},
-        // An employee's admission: the table, batch and other event pages go away.
-        CasoAtalho{"8", {"tabConsultaProtocolo"}, "", true}),
+        // An employee's admission: the table, batch and other event pages go away; the
+        // individual page shows the employee.
+        CasoAtalho{
+            "8", {"tab_Evento_Individual", "tabConsultaProtocolo"}, "tab_Evento_Individual", true}),
     [](const auto& info) { return "atalho" + info.param.atalho; });
 
 TEST_F(Janela, TheWaitWindowsFecharSetsTheStopRequest) {

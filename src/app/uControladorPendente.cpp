@@ -1,8 +1,0 @@
-// Steps of start-up whose units are not joined in yet: each does nothing until its unit
-// defines it (remove its line here then).
-
-#include "app/uControlador.h"
-
-void TControlador::ChecaTrocaAtalho() {}
-
-void TControlador::eSocialEvento(const std::string&) {}
