@@ -503,6 +503,12 @@ void TControlador::SincronizaContexto() {
   Contexto.IdEmpregador = edt_IDEMPREGADO.Text;
   Contexto.SomenteValidar = check_Somente_Validar.Checked;
   Contexto.MesFolha = edt_MES_FOLHA.Text;
+  Contexto.rdgGrupo = rdgGrupo.ItemIndex;
+  // What the exclusion panel holds, for the S-3000 built when "Exclusão" is chosen.
+  Contexto.cbEvento = cbEvento.Texto();
+  Contexto.edRetificador = edRetificador.Text;
+  Contexto.edCPF = edCPF.Text;
+  Contexto.edNIS = edNIS.Text;
 }
 
 // --- printing the validation list

@@ -142,6 +142,32 @@ void JanelaPrincipal::Executa(const std::function<void()>& acao) {
   AtualizaTela();
 }
 
+namespace {
+
+// The boxes whose click runs a rule of the controller.
+void (TControlador::*HandlerDaCaixa(std::string_view nome))() {
+  static const std::pair<std::string_view, void (TControlador::*)()> kHandlers[] = {
+      {"cbS1000", &TControlador::cbS1000Click},
+      {"cbS1005", &TControlador::cbS1000Click},
+      {"cbS1010", &TControlador::cbS1000Click},
+      {"cbS1020", &TControlador::cbS1000Click},
+      {"cbS1030", &TControlador::cbS1000Click},
+      {"cbS1050", &TControlador::cbS1000Click},
+      {"cbS1070", &TControlador::cbS1000Click},
+      {"cCadastroInicial", &TControlador::cbS1000Click},
+      {"cAutonomosIniciais", &TControlador::cbS1000Click},
+      {"cbS1298", &TControlador::cbS1298Click},
+      {"cbS1299", &TControlador::cbS1299Click},
+      {"chb_Retificacao", &TControlador::chb_RetificacaoClick},
+  };
+  for (const auto& [caixa, handler] : kHandlers)
+    if (caixa == nome)
+      return handler;
+  return nullptr;
+}
+
+} // namespace
+
 QCheckBox* JanelaPrincipal::Caixa(QBoxLayout* layout, const char* nome, const char* texto,
                                   TCheckBox& modelo) {
   auto* w = new QCheckBox(QString::fromUtf8(texto));
@@ -156,6 +182,10 @@ QCheckBox* JanelaPrincipal::Caixa(QBoxLayout* layout, const char* nome, const ch
     if (!FAtualizando)
       modelo.Checked = marcada;
   });
+  // The operator's clicks (never the program's own ticking) run the box's handler.
+  if (void(TControlador::*handler)() = HandlerDaCaixa(nome))
+    connect(w, &QCheckBox::clicked, this,
+            [this, handler] { Executa([this, handler] { (Ctrl.*handler)(); }); });
   return w;
 }
 

@@ -391,3 +391,17 @@ TEST_F(Janela, PrintingWithoutPrintersSaysSo) {
 }
 
 } // namespace
+
+TEST_F(Janela, ClickingATableBoxAppliesTheSelectionRule) {
+  Abre("0");
+  auto* s1000 = Acha<QCheckBox>("cbS1000");
+  auto* s1070 = Acha<QCheckBox>("cbS1070");
+  ASSERT_TRUE(s1000->isEnabled() && s1070->isEnabled());
+  // The first box in the order wins: a later one ticked beside it is unticked at once.
+  QTest::mouseClick(s1000, Qt::LeftButton, {}, QPoint(5, s1000->height() / 2));
+  QTest::mouseClick(s1070, Qt::LeftButton, {}, QPoint(5, s1070->height() / 2));
+  EXPECT_TRUE(c->cbS1000.Checked);
+  EXPECT_FALSE(c->cbS1070.Checked);
+  EXPECT_FALSE(s1070->isChecked());
+  EXPECT_EQ(c->rdgGrupo.ItemIndex, 0);
+}
