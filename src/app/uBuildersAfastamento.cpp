@@ -19,15 +19,7 @@ namespace {
 
 using C = TConversor;
 
-template <class T> T DoCodigo(T (*de)(bool&, std::string_view), const std::string& codigo) {
-  bool ok = false;
-  const T valor = de(ok, codigo);
-  return ok ? valor : T{};
-}
 
-void Entrada(TContextoBuilder& ctx, std::string_view rotulo, std::string_view detalhe = {}) {
-  ctx.Validacoes.AdicionaValidacao(rotulo, "", detalhe);
-}
 
 tpSimNao SimSeS(const DbfRecord& r, std::string_view campo) {
   return CampoTexto(r, campo) == "S" ? tpSimNao::tpSim : tpSimNao::tpNao;

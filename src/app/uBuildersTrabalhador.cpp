@@ -18,19 +18,11 @@ namespace {
 
 using C = TConversor;
 
-template <class T> T DoCodigo(T (*de)(bool&, std::string_view), const std::string& codigo) {
-  bool ok = false;
-  const T valor = de(ok, codigo);
-  return ok ? valor : T{};
-}
 
 tpSimNao SimSeS(const DbfRecord& r, std::string_view campo) {
   return CampoTexto(r, campo) == "S" ? tpSimNao::tpSim : tpSimNao::tpNao;
 }
 
-void Entrada(TContextoBuilder& ctx, std::string_view rotulo, std::string_view detalhe = {}) {
-  ctx.Validacoes.AdicionaValidacao(rotulo, "", detalhe);
-}
 
 // A date read only when the column is not blank; otherwise the entry.
 platform::TDateTime DataOuEntrada(TContextoBuilder& ctx, const DbfRecord& r, std::string_view campo,

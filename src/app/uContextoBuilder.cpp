@@ -322,3 +322,7 @@ std::string PeriodoDoMes(const std::string& mes) {
     return m.substr(3) + "-" + m.substr(0, 2);
   return m;
 }
+
+void Entrada(TContextoBuilder& ctx, std::string_view rotulo, std::string_view detalhe) {
+  ctx.Validacoes.AdicionaValidacao(rotulo, "", detalhe);
+}

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class TDMeSocial;
 class TZEVeeSocial;
@@ -115,6 +116,17 @@ private:
 
   TDMeSocial& FDM;
 };
+
+// The value whose code is `codigo`, or the type's empty value when it is none of its codes
+// (the caller names the field in an entry).
+template <class T> T DoCodigo(T (*de)(bool&, std::string_view), const std::string& codigo) {
+  bool ok = false;
+  const T valor = de(ok, codigo);
+  return ok ? valor : T{};
+}
+
+// A validation entry of the event being built, whatever the field holds.
+void Entrada(TContextoBuilder& ctx, std::string_view rotulo, std::string_view detalhe = {});
 
 // Columns as builders read them, whatever type and width an installation gave the column: a
 // code kept as C(3) or N(4), a date as D or as text.
