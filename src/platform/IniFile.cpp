@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 namespace platform {
@@ -142,29 +143,39 @@ bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) co
   return s && findEntry(*s, key);
 }
 
+// A name repeated (in any case) lists once, where it first stands, as lookups find it there.
+// The names seen are kept in a set: a file of many sections lists in linear time.
 std::vector<std::string> TMemIniFile::ReadSections() const {
   std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
   for (const Section& s : sections_)
-    if (findSection(s.name) == &s)
+    if (seen.insert(AsciiUpper(s.name)).second)
       names.push_back(s.name);
   return names;
+}
+
+std::vector<const TMemIniFile::Entry*> TMemIniFile::distinctEntries(const Section& s) {
+  std::vector<const Entry*> entries;
+  std::unordered_set<std::string> seen;
+  for (const Entry& e : s.entries)
+    if (e.hasValue && seen.insert(AsciiUpper(e.key)).second)
+      entries.push_back(&e);
+  return entries;
 }
 
 std::vector<std::string> TMemIniFile::ReadSection(std::string_view section) const {
   std::vector<std::string> keys;
   if (const Section* s = findSection(section))
-    for (const Entry& e : s->entries)
-      if (e.hasValue && findEntry(*s, e.key) == &e)
-        keys.push_back(e.key);
+    for (const Entry* e : distinctEntries(*s))
+      keys.push_back(e->key);
   return keys;
 }
 
 std::vector<std::string> TMemIniFile::ReadSectionValues(std::string_view section) const {
   std::vector<std::string> lines;
   if (const Section* s = findSection(section))
-    for (const Entry& e : s->entries)
-      if (e.hasValue && findEntry(*s, e.key) == &e)
-        lines.push_back(e.key + "=" + e.value);
+    for (const Entry* e : distinctEntries(*s))
+      lines.push_back(e->key + "=" + e->value);
   return lines;
 }
 

@@ -93,6 +93,8 @@ private:
   const Section* findSection(std::string_view name) const;
   Section* findSection(std::string_view name);
   static const Entry* findEntry(const Section& s, std::string_view key);
+  // The entries with a value, each key once (its first entry).
+  static std::vector<const Entry*> distinctEntries(const Section& s);
 
   std::string fileName_;
   TIniEncoding encoding_ = TIniEncoding::Ansi;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <sys/stat.h>
@@ -205,4 +206,29 @@ TEST(IniFile, SavedFilesAreOwnerOnlyUnlessSharingIsChosen) {
   n.UpdateFile(TFileAccess::Shared);
   ::umask(old);
   EXPECT_EQ(permissions(dir / "new.ini"), 0640u);
+}
+
+TEST(IniFile, ListingManySectionsAndKeysTakesLinearTime) {
+  // 100,000 sections, one repeated in another case, and as many keys in one of them: a
+  // listing that compared each name with all before it took seconds.
+  std::vector<std::string> linhas;
+  for (int i = 0; i < 100000; ++i)
+    linhas.push_back("[S" + std::to_string(i) + "]");
+  linhas.push_back("[s7]");
+  linhas.push_back("[CHAVES]");
+  for (int i = 0; i < 100000; ++i)
+    linhas.push_back("k" + std::to_string(i) + "=" + std::to_string(i));
+  linhas.push_back("K5=repetida");
+  TMemIniFile ini;
+  ini.SetStrings(linhas);
+  const auto inicio = std::chrono::steady_clock::now();
+  const std::vector<std::string> secoes = ini.ReadSections();
+  const std::vector<std::string> chaves = ini.ReadSection("CHAVES");
+  const std::vector<std::string> valores = ini.ReadSectionValues("chaves");
+  const auto gasto = std::chrono::steady_clock::now() - inicio;
+  EXPECT_EQ(secoes.size(), 100001u);
+  EXPECT_EQ(secoes[7], "S7");
+  EXPECT_EQ(chaves.size(), 100000u);
+  EXPECT_EQ(valores[5], "k5=5");
+  EXPECT_LT(gasto, std::chrono::seconds(3)) << "listing is quadratic again";
 }
