@@ -145,25 +145,26 @@ void JanelaPrincipal::Executa(const std::function<void()>& acao) {
 namespace {
 
 // The boxes whose click runs a rule of the controller.
-void (TControlador::*HandlerDaCaixa(std::string_view nome))() {
-  static const std::pair<std::string_view, void (TControlador::*)()> kHandlers[] = {
-      {"cbS1000", &TControlador::cbS1000Click},
-      {"cbS1005", &TControlador::cbS1000Click},
-      {"cbS1010", &TControlador::cbS1000Click},
-      {"cbS1020", &TControlador::cbS1000Click},
-      {"cbS1030", &TControlador::cbS1000Click},
-      {"cbS1050", &TControlador::cbS1000Click},
-      {"cbS1070", &TControlador::cbS1000Click},
-      {"cCadastroInicial", &TControlador::cbS1000Click},
-      {"cAutonomosIniciais", &TControlador::cbS1000Click},
-      {"cbS1298", &TControlador::cbS1298Click},
-      {"cbS1299", &TControlador::cbS1299Click},
-      {"chb_Retificacao", &TControlador::chb_RetificacaoClick},
+std::function<void(TControlador&)> HandlerDaCaixa(std::string_view nome) {
+  const auto selecao = [](TControlador& c) { c.cbS1000Click(); };
+  static const std::pair<std::string_view, std::function<void(TControlador&)>> kHandlers[] = {
+      {"cbS1000", selecao},
+      {"cbS1005", selecao},
+      {"cbS1010", selecao},
+      {"cbS1020", selecao},
+      {"cbS1030", selecao},
+      {"cbS1050", selecao},
+      {"cbS1070", selecao},
+      {"cCadastroInicial", selecao},
+      {"cAutonomosIniciais", selecao},
+      {"cbS1298", [](TControlador& c) { c.cbS1298Click(); }},
+      {"cbS1299", [](TControlador& c) { c.cbS1299Click(); }},
+      {"chb_Retificacao", [](TControlador& c) { c.chb_RetificacaoClick(); }},
   };
   for (const auto& [caixa, handler] : kHandlers)
     if (caixa == nome)
       return handler;
-  return nullptr;
+  return {};
 }
 
 } // namespace
@@ -183,9 +184,9 @@ QCheckBox* JanelaPrincipal::Caixa(QBoxLayout* layout, const char* nome, const ch
       modelo.Checked = marcada;
   });
   // The operator's clicks (never the program's own ticking) run the box's handler.
-  if (void(TControlador::*handler)() = HandlerDaCaixa(nome))
+  if (std::function<void(TControlador&)> handler = HandlerDaCaixa(nome))
     connect(w, &QCheckBox::clicked, this,
-            [this, handler] { Executa([this, handler] { (Ctrl.*handler)(); }); });
+            [this, handler] { Executa([this, &handler] { handler(Ctrl); }); });
   return w;
 }
 
