@@ -2,6 +2,7 @@
 
 #include "DemoEmpregador.h"
 #include "DemoFolha.h"
+#include "DemoNumeros.h"
 #include "DemoTrabalhador.h"
 
 #include "platform/CdxTableIndex.h"
@@ -26,7 +27,7 @@ using Row = std::map<std::string, std::string>;
 
 class Writer {
 public:
-  Writer(const std::string& root, uint32_t seed) : root_(root), rng_(seed) {}
+  Writer(const std::string& root, uint32_t seed) : root_(root), numbers_(seed) {}
 
   std::string Folder(Folder f) const {
     switch (f) {
@@ -66,38 +67,16 @@ public:
   }
 
   // Tax numbers with valid check digits, drawn from the seed.
-  std::string Cpf() { return WithCheckDigits(Digits(9), {10, 11}); }
-  std::string CnpjBase() { return Digits(8); }
+  std::string Cpf() { return numbers_.Cpf(); }
+  std::string CnpjBase() { return numbers_.CnpjBase(); }
   static std::string Cnpj(const std::string& base, const std::string& branch) {
-    return WithCheckDigits(base + branch, {0, 0});
+    return Numbers::Cnpj(base, branch);
   }
-  std::string Pis() { return Digits(11); }
+  std::string Pis() { return numbers_.Pis(); }
 
 private:
-  std::string Digits(int n) {
-    std::uniform_int_distribution<int> d(0, 9);
-    std::string s;
-    for (int i = 0; i < n; ++i)
-      s += static_cast<char>('0' + d(rng_));
-    return s;
-  }
-
-  // CPF weights count down from 10 and 11; CNPJ ones cycle 2..9 from the right (marked 0).
-  static std::string WithCheckDigits(std::string s, std::initializer_list<int> firstWeights) {
-    for (int top : firstWeights) {
-      int sum = 0;
-      for (size_t i = 0; i < s.size(); ++i) {
-        int w = top ? top - static_cast<int>(i) : 2 + static_cast<int>((s.size() - 1 - i) % 8);
-        sum += (s[i] - '0') * w;
-      }
-      int r = sum % 11;
-      s += static_cast<char>('0' + (r < 2 ? 0 : 11 - r));
-    }
-    return s;
-  }
-
   std::string root_;
-  std::mt19937 rng_;
+  Numbers numbers_;
 };
 
 // The scrambling of the control table's text: each character shifted by a letter of the
@@ -359,7 +338,6 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
                             {"DEP_IRRF", "S"},
                             {"DEP_INCT", "N"},
                             {"SEXO_DEP", "F"}});
-
   }
   w.Write("FUNCIONA.dbf", employees);
   w.Write("FODEPEND.dbf", dependants);

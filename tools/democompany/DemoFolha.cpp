@@ -1,5 +1,7 @@
 #include "DemoFolha.h"
 
+#include "DemoNumeros.h"
+
 #include "DemoCompany.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/DbfField.h"
@@ -113,36 +115,8 @@ std::string Money(double v) {
   return platform::FormatNumber(v, 2);
 }
 
-// Tax numbers with valid check digits, from a fixed sequence.
-class Numbers {
-public:
-  std::string Cpf() { return WithCheckDigits(Digits(9), {10, 11}); }
-  std::string Cnpj() { return WithCheckDigits(Digits(8) + "0001", {0, 0}); }
-  std::string Pis() { return Digits(11); }
-
-private:
-  std::string Digits(int n) {
-    std::uniform_int_distribution<int> d(0, 9);
-    std::string s;
-    for (int i = 0; i < n; ++i)
-      s += static_cast<char>('0' + d(rng_));
-    return s;
-  }
-  // CPF weights count down from 10 and 11; CNPJ ones cycle 2..9 from the right (marked 0).
-  static std::string WithCheckDigits(std::string s, std::initializer_list<int> firstWeights) {
-    for (int top : firstWeights) {
-      int sum = 0;
-      for (size_t i = 0; i < s.size(); ++i) {
-        int w = top ? top - static_cast<int>(i) : 2 + static_cast<int>((s.size() - 1 - i) % 8);
-        sum += (s[i] - '0') * w;
-      }
-      int r = sum % 11;
-      s += static_cast<char>('0' + (r < 2 ? 0 : 11 - r));
-    }
-    return s;
-  }
-  std::mt19937 rng_{1207};
-};
+// The month's own tax numbers, from a fixed seed of their own.
+constexpr uint32_t kSementeFolha = 1207;
 
 // Rubrics the month needs beyond the register's: each income-tax incidence the payroll
 // events treat apart, the health plan (nature 9219), alimony and vacation.
@@ -410,7 +384,7 @@ std::map<std::string, std::string> Lotacoes(const std::string& root) {
 } // namespace
 
 void WriteDemoPayroll(const std::string& root) {
-  Numbers n;
+  Numbers n(kSementeFolha);
   std::vector<Row> rubrics;
   for (const Rubric& r : kMonthRubrics)
     rubrics.push_back({{"CODIGO_EVE", r.code},
@@ -596,7 +570,7 @@ void WriteDemoPayroll(const std::string& root) {
 }
 
 std::size_t WriteGeneratedMonth(const std::string& root, std::size_t workers, int rubrics) {
-  Numbers n;
+  Numbers n(kSementeFolha);
   std::vector<Row> events;
   const auto code = [](const char* format, std::size_t v) {
     char s[32];
