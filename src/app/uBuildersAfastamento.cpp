@@ -19,8 +19,6 @@ namespace {
 
 using C = TConversor;
 
-
-
 tpSimNao SimSeS(const DbfRecord& r, std::string_view campo) {
   return CampoTexto(r, campo) == "S" ? tpSimNao::tpSim : tpSimNao::tpNao;
 }
@@ -373,19 +371,35 @@ void GeraS2250(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   }
 }
 
-void GeraS2260(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
-  const DbfRecord& chamada = *entrada.Registro;
-  const std::string codigo = CampoTexto(chamada, "CODIGO_FUN");
-  const std::string registro = CampoTexto(chamada, "NO_REG");
+namespace {
+
+// The start every event of an employee's own record shares: the employee located by the
+// record's code (an entry when absent, and a blank row), the header, the progress line and the
+// staging row. `excluido` tells that the S-3000 was built instead of the event.
+DbfRecord IniciaDoFuncionario(TContextoBuilder& ctx, const TEntradaBuilder& entrada, int tipoReg,
+                              const std::string& evento, const std::string& registro,
+                              bool& excluido) {
+  const std::string codigo = CampoTexto(*entrada.Registro, "CODIGO_FUN");
   std::optional<DbfRecord> achado = ctx.LocalizaRegistro("FUNCIONA", "", "CODIGO_FUN", codigo);
   const DbfRecord f = achado ? *achado : ctx.DM().Tabela("FUNCIONA").NewRecord();
-  ctx.IniciaEvento(67, "S-2260", "S-2260:" + CampoTexto(f, "NOME_FUN"));
+  ctx.IniciaEvento(tipoReg, evento, evento + ":" + CampoTexto(f, "NOME_FUN"));
   if (!achado)
     Entrada(ctx, "Funcionário não Cadastrado", codigo);
   ctx.MostraAguarde();
-  ctx.RegistraEnvio("S-2260", registro);
+  ctx.RegistraEnvio(evento, registro);
   ctx.rdgGrupo = 1;
-  if (ConstroiExclusaoSeEscolhida(ctx, entrada, registro))
+  excluido = ConstroiExclusaoSeEscolhida(ctx, entrada, registro);
+  return f;
+}
+
+} // namespace
+
+void GeraS2260(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
+  const DbfRecord& chamada = *entrada.Registro;
+  const std::string registro = CampoTexto(chamada, "NO_REG");
+  bool excluido = false;
+  const DbfRecord f = IniciaDoFuncionario(ctx, entrada, 67, "S-2260", registro, excluido);
+  if (excluido)
     return;
 
   TEvtConvInterm& e = ctx.Componente->Eventos().NaoPeriodicos().S2260.Add().EvtConvInterm();
@@ -413,17 +427,10 @@ void GeraS2260(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 
 void GeraS2298(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& reint = *entrada.Registro;
-  const std::string codigo = CampoTexto(reint, "CODIGO_FUN");
   const std::string registro = CampoTexto(reint, "NO_REG");
-  std::optional<DbfRecord> achado = ctx.LocalizaRegistro("FUNCIONA", "", "CODIGO_FUN", codigo);
-  const DbfRecord f = achado ? *achado : ctx.DM().Tabela("FUNCIONA").NewRecord();
-  ctx.IniciaEvento(68, "S-2298", "S-2298:" + CampoTexto(f, "NOME_FUN"));
-  if (!achado)
-    Entrada(ctx, "Funcionário não Cadastrado", codigo);
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio("S-2298", registro);
-  ctx.rdgGrupo = 1;
-  if (ConstroiExclusaoSeEscolhida(ctx, entrada, registro))
+  bool excluido = false;
+  const DbfRecord f = IniciaDoFuncionario(ctx, entrada, 68, "S-2298", registro, excluido);
+  if (excluido)
     return;
 
   TEvtReintegr& e = ctx.Componente->Eventos().NaoPeriodicos().S2298.Add().EvtReintegr();
