@@ -282,56 +282,76 @@ void ChecagensFinaisTSV(TContextoBuilder& ctx, const TTrabalhador& t, const DbfR
       Entrada(ctx, c.rotulo);
 }
 
+// Who a leave belongs to: an employee or a worker without bond, each in its own table.
+struct TDonoAfastamento {
+  const char* tabela;
+  const char* chave;
+  const char* nome;
+  int tipoReg;
+  const char* rotulo;
+  const char* naoCadastrado;
+  const char* envio;
+};
+
+constexpr TDonoAfastamento kFuncionario{"FUNCIONA",   "CODIGO_FUN",   "NOME_FUN",
+                                        64,           "Funcionário:", "Funcionário não Cadastrado",
+                                        "Afastamento"};
+constexpr TDonoAfastamento kTSV{"FOCADAUT", "CODCAD_AUT",          "NOME_AUT",       72,
+                                "TSV:",     "TSV  não Cadastrado", "TSV Afastamento"};
+
+// The start both leave events share: the person located by the leave's code (an entry when
+// absent, and a blank row, so nothing of another worker is sent), the header, the progress line
+// and the staging row. No event when the S-3000 was built instead.
+struct TInicioAfastamento {
+  DbfRecord pessoa;
+  TEvtAfastTemp* evento = nullptr;
+};
+
+TInicioAfastamento IniciaAfastamento(TContextoBuilder& ctx, const TEntradaBuilder& entrada,
+                                     const TDonoAfastamento& dono) {
+  const DbfRecord& afa = *entrada.Registro;
+  const std::string codigo = CampoTexto(afa, "CODFUN_AFA");
+  const std::string registro = CampoTexto(afa, "CODIGO_AFA");
+  std::optional<DbfRecord> achado = ctx.LocalizaRegistro(dono.tabela, "", dono.chave, codigo);
+  TInicioAfastamento inicio{achado ? *achado : ctx.DM().Tabela(dono.tabela).NewRecord()};
+  const DbfRecord& pessoa = inicio.pessoa;
+  ctx.IniciaEvento(dono.tipoReg, "S-2230", dono.rotulo + CampoTexto(pessoa, dono.nome));
+  if (!achado)
+    Entrada(ctx, dono.naoCadastrado, codigo);
+  ctx.MostraAguarde();
+  ctx.RegistraEnvio(dono.envio, registro);
+  if (ConstroiExclusaoSeEscolhida(ctx, entrada, registro))
+    return inicio;
+
+  TEvtAfastTemp& e = ctx.Componente->Eventos().NaoPeriodicos().S2230.Add().EvtAfastTemp();
+  e.Sequencial = SequencialDaChave(registro);
+  ctx.PreencheIdeEvento(e.IdeEvento);
+  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  inicio.evento = &e;
+  return inicio;
+}
+
 } // namespace
 
 void GeraS2230(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
-  const DbfRecord& afa = *entrada.Registro;
-  const std::string codFun = CampoTexto(afa, "CODFUN_AFA");
-  const std::string registro = CampoTexto(afa, "CODIGO_AFA");
-  std::optional<DbfRecord> achado = ctx.LocalizaRegistro("FUNCIONA", "", "CODIGO_FUN", codFun);
-  const DbfRecord f = achado ? *achado : ctx.DM().Tabela("FUNCIONA").NewRecord();
-  ctx.IniciaEvento(64, "S-2230", "Funcionário:" + CampoTexto(f, "NOME_FUN"));
-  // Nothing of another worker is sent: a leave without its employee goes out blank and blocked.
-  if (!achado)
-    Entrada(ctx, "Funcionário não Cadastrado", codFun);
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio("Afastamento", registro);
-  if (ConstroiExclusaoSeEscolhida(ctx, entrada, registro))
+  const auto [f, e] = IniciaAfastamento(ctx, entrada, kFuncionario);
+  if (!e)
     return;
-
-  TEvtAfastTemp& e = ctx.Componente->Eventos().NaoPeriodicos().S2230.Add().EvtAfastTemp();
-  e.Sequencial = SequencialDaChave(registro);
-  ctx.PreencheIdeEvento(e.IdeEvento);
-  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
-  PreencheIdeVinculo(ctx, e.IdeVinculo, f);
-  PreencheAfastamento(ctx, e.infoAfastamento, afa, false);
+  PreencheIdeVinculo(ctx, e->IdeVinculo, f);
+  PreencheAfastamento(ctx, e->infoAfastamento, *entrada.Registro, false);
 }
 
 void GeraS2230TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
-  const DbfRecord& afa = *entrada.Registro;
-  const std::string codAut = CampoTexto(afa, "CODFUN_AFA");
-  const std::string registro = CampoTexto(afa, "CODIGO_AFA");
-  std::optional<DbfRecord> achado = ctx.LocalizaRegistro("FOCADAUT", "", "CODCAD_AUT", codAut);
-  const DbfRecord a = achado ? *achado : ctx.DM().Tabela("FOCADAUT").NewRecord();
-  ctx.IniciaEvento(72, "S-2230", "TSV:" + CampoTexto(a, "NOME_AUT"));
-  if (!achado)
-    Entrada(ctx, "TSV  não Cadastrado", codAut);
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio("TSV Afastamento", registro);
-  if (ConstroiExclusaoSeEscolhida(ctx, entrada, registro))
+  const auto [a, e] = IniciaAfastamento(ctx, entrada, kTSV);
+  if (!e)
     return;
-
-  TEvtAfastTemp& e = ctx.Componente->Eventos().NaoPeriodicos().S2230.Add().EvtAfastTemp();
-  e.Sequencial = SequencialDaChave(registro);
-  ctx.PreencheIdeEvento(e.IdeEvento);
-  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
-  e.IdeVinculo.cpfTrab = CampoTexto(a, "CPF_AUT");
-  e.IdeVinculo.nisTrab = CampoTexto(a, "INSC_AUT");
+  e->IdeVinculo.cpfTrab = CampoTexto(a, "CPF_AUT");
+  e->IdeVinculo.nisTrab = CampoTexto(a, "INSC_AUT");
   if (CampoEmBranco(a, "CODCATEG"))
     Entrada(ctx, "IdeVinculo.codCateg");
   else
-    e.IdeVinculo.codCateg = CampoInteiro(a, "CODCATEG");
-  PreencheAfastamento(ctx, e.infoAfastamento, afa, true);
+    e->IdeVinculo.codCateg = CampoInteiro(a, "CODCATEG");
+  PreencheAfastamento(ctx, e->infoAfastamento, *entrada.Registro, true);
 }
 
 void GeraS2250(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
