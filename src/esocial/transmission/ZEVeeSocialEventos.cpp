@@ -2,6 +2,7 @@
 
 #include "platform/Utf8.h"
 
+#include <set>
 #include <sstream>
 
 TEventos::TEventos(IZEVeeSocial& AOwner)
@@ -29,10 +30,45 @@ std::size_t TEventos::Count() const {
   return n;
 }
 
+std::vector<TeSocialEvento*> TEventos::Todos() {
+  std::vector<TeSocialEvento*> todos;
+  for (TeSocialGrupoEventos* g : Grupos())
+    for (IEventoLista* lista : g->Listas())
+      for (std::size_t i = 0; i < lista->Count(); ++i)
+        todos.push_back(&lista->Evento(i));
+  return todos;
+}
+
 void TEventos::GerarXMLs() {
   FTipoEmpregador = FOwner.TipoEmpregador();
+  std::vector<bool> idDado;
+  for (TeSocialEvento* e : Todos())
+    idDado.push_back(platform::Utf8Length(e->Id) == 36);
   for (TeSocialGrupoEventos* g : Grupos())
     g->GerarXMLs();
+  DesempataIdentificadores(idDado);
+}
+
+// An identifier is the second it was made in plus the event's sequence, and the program numbers
+// events by their record's code: an employee's S-2205 and S-2206 made in the same second would
+// share one, and the answers, matched by identifier, could not tell them apart. An identifier
+// the caller gave is left as given.
+void TEventos::DesempataIdentificadores(const std::vector<bool>& IdDado) {
+  const std::vector<TeSocialEvento*> todos = Todos();
+  std::set<std::string> vistos;
+  for (std::size_t i = 0; i < todos.size(); ++i)
+    if (IdDado[i])
+      vistos.insert(todos[i]->Id);
+  for (std::size_t i = 0; i < todos.size(); ++i) {
+    TeSocialEvento& e = *todos[i];
+    if (IdDado[i])
+      continue;
+    while (!vistos.insert(e.Id).second) {
+      e.Id.clear();
+      e.Sequencial = e.Sequencial % 99999 + 1;
+      e.GerarXML();
+    }
+  }
 }
 
 void TEventos::SaveToFiles() {

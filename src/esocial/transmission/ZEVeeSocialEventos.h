@@ -58,6 +58,10 @@ public:
   std::vector<const TeSocialGrupoEventos*> Grupos() const;
 
 private:
+  // Every event of the container, in the order they are written.
+  std::vector<TeSocialEvento*> Todos();
+  // Gives an event whose generated identifier repeats an earlier one the next free sequence.
+  void DesempataIdentificadores(const std::vector<bool>& IdDado);
   IZEVeeSocial& FOwner;
   TIniciais FIniciais;
   TTabelas FTabelas;

@@ -78,6 +78,32 @@ INSTANTIATE_TEST_SUITE_P(Versoes, ComponenteVersaoTest,
                          ::testing::Values(TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02),
                          [](const auto& info) { return TVersaoeSocialToStr(info.param); });
 
+// Events numbered alike (an employee's events all take the employee's code) and made in the
+// same second still get distinct identifiers; an identifier the caller gave stays as given.
+TEST(ComponenteTest, EventsOfOneRunNeverShareAnIdentifier) {
+  testenv::ComponenteeSocial c(TVersaoeSocial::ve02_04_02);
+  const std::string dado = "ID1112223330000002018010112000000007";
+  for (int i = 0; i < 4; ++i) {
+    TevtInfoEmpregador& e = c.comp.Eventos().Iniciais().S1000.Add().evtInfoEmpregador();
+    PreencheS1000(e);
+    e.Sequencial = 7;
+    if (i == 3)
+      e.Id = dado;
+  }
+  c.comp.Eventos().GerarXMLs();
+  c.comp.Eventos().SaveToFiles();
+
+  std::set<std::string> ids;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const TevtInfoEmpregador& e = c.comp.Eventos().Iniciais().S1000.Items(i).evtInfoEmpregador();
+    ids.insert(e.Id);
+    EXPECT_NE(e.XML().find("Id=\"" + e.Id + "\""), std::string::npos);
+  }
+  EXPECT_EQ(ids.size(), 4u);
+  EXPECT_EQ(c.comp.Eventos().Iniciais().S1000.Items(3).evtInfoEmpregador().Id, dado);
+  c.VerificaGerados();
+}
+
 TEST(ComponenteIni, AnIniEventIsReadSignedAndSavedThroughTheComponent) {
   testenv::ComponenteeSocial c(TVersaoeSocial::ve02_04_02);
   EXPECT_TRUE(
