@@ -16,8 +16,6 @@ namespace {
 
 constexpr const char* kBrasil = "105";
 
-
-
 // A country code of zeros names no country.
 bool PaisZero(const std::string& pais) {
   return !pais.empty() && pais.find_first_not_of('0') == std::string::npos;
@@ -180,7 +178,7 @@ void PreencheTrabalhador(TContextoBuilder& ctx, const DbfRecord& f, TTrabalhador
 // cadIni, and the leave the worker is on when the employer's events start.
 void PreencheCadastroInicial(TContextoBuilder& ctx, const DbfRecord& f, TVinculo& vinc) {
   TValidacoes& v = ctx.Validacoes;
-  const TAbaEmpresa aba = LeAbaEmpresa(ctx.DM());
+  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   const bool semAdmissao = Branco(f, "DT_ADM_FUN");
   if (semAdmissao)
     v.AdicionaValidacao("Data de Admissão não informada", "", "");

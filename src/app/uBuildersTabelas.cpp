@@ -68,7 +68,7 @@ void PreencheS1000(TContextoBuilder& ctx, const DbfRecord& r, TFormaS1000 forma)
   ctx.MostraAguarde();
   ctx.RegistraEnvio("Empresa", noReg);
 
-  const TAbaEmpresa aba = LeAbaEmpresa(ctx.DM());
+  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TS1000Collection& lista = ctx.Componente->Eventos().Iniciais().S1000;
   lista.Clear();
@@ -142,7 +142,7 @@ void GeraS1005(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
   const std::string noReg = Texto(r, "NO_REG");
   Inicia(ctx, 57, "S-1005", "Empresa/Departamento/Seção: " + noReg, "Estabelecimentos/CEI", noReg);
-  const TAbaEmpresa aba = LeAbaEmpresa(ctx.DM());
+  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabEstab& e = ctx.Componente->Eventos().Iniciais().S1005.Add().evtTabEstab();
   PreencheCabecalho(ctx, e, Inteiro(r, "NO_REG"));
@@ -208,7 +208,7 @@ void GeraS1010(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
   const std::string codigo = Texto(r, "CODIGO_EVE");
   Inicia(ctx, 49, "S-1010", "Rubricas", "Rubricas", codigo);
-  const TAbaEmpresa aba = LeAbaEmpresa(ctx.DM());
+  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabRubrica& e = ctx.Componente->Eventos().Tabelas().S1010.Add().EvtTabRubrica();
   PreencheCabecalho(ctx, e, Inteiro(r, "CODIGO_EVE"));
@@ -257,7 +257,7 @@ void GeraS1020(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   ctx.eMostraMsgAguarde = true;
   ctx.MostraAguarde();
   ctx.RegistraEnvio("S-1020", noReg);
-  const TAbaEmpresa aba = LeAbaEmpresa(ctx.DM());
+  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TevtTabLotacao& e = ctx.Componente->Eventos().Tabelas().S1020.Add().EvtTabLotacao();
   PreencheCabecalho(ctx, e, Inteiro(r, "NO_REG"));
@@ -287,7 +287,7 @@ void GeraS1020(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 void GeraS1030(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
   Inicia(ctx, 48, "S-1030", "Funções ", "Funções ", Texto(r, "COD_FUNC"));
-  const TAbaEmpresa aba = LeAbaEmpresa(ctx.DM());
+  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TEvtTabCargo& e = ctx.Componente->Eventos().Tabelas().S1030.Add().EvtTabCargo();
   PreencheCabecalho(ctx, e, Inteiro(r, "COD_FUNC"));
 
@@ -305,7 +305,7 @@ void GeraS1050(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
   const std::string codigo = Texto(r, "COD_ESC");
   Inicia(ctx, 50, "S-1050", "Horarios(FOTABESC) " + codigo, "FOTABESC", codigo);
-  const TAbaEmpresa aba = LeAbaEmpresa(ctx.DM());
+  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabHorTur& e = ctx.Componente->Eventos().Tabelas().S1050.Add().EvtTabHorContratual();
   PreencheCabecalho(ctx, e, Inteiro(r, "COD_ESC"));
@@ -342,7 +342,7 @@ void GeraS1050(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 void GeraS1070(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
   Inicia(ctx, 55, "S-1070", "Processos Judiciais", "Processos Jud", Texto(r, "COD_REG"));
-  const TAbaEmpresa aba = LeAbaEmpresa(ctx.DM());
+  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabProcesso& e = ctx.Componente->Eventos().Tabelas().S1070.Add().EvtTabProcesso();
   // The row's own code, so that its receipt finds the row again.

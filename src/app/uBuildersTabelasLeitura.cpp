@@ -115,7 +115,17 @@ std::string Competencia(const DbfRecord& r, std::string_view campo) {
   return platform::Trim(Texto(r, campo));
 }
 
-TAbaEmpresa LeAbaEmpresa(TDMeSocial& dm) {
+TAbaEmpresa LeAbaEmpresa(TContextoBuilder& ctx) {
+  TAbaEmpresa aba = LeAbaEmpresaDeDados(ctx.DM());
+  if (!ctx.AbaEmpresa)
+    return aba;
+  const platform::TDateTime inicio = aba.DataInicioNaoPeriodicos;
+  aba = *ctx.AbaEmpresa;
+  aba.DataInicioNaoPeriodicos = inicio;
+  return aba;
+}
+
+TAbaEmpresa LeAbaEmpresaDeDados(TDMeSocial& dm) {
   const DbfRecord dados = dm.DADOS();
   TAbaEmpresa aba;
   aba.EMPRESANOME = Texto(dados, "EMPRESA");

@@ -8,6 +8,7 @@
 #include "app/eConversoreseSocial.h"
 #include "app/eFuncoeseSocial.h"
 #include "app/eValidacoes.h"
+#include "app/uContextoBuilder.h"
 #include "dfe/pcnConversaoEnum.h"
 #include "esocial/core/pcesCodigosEmpregador.h"
 #include "platform/DbfRecord.h"
@@ -81,13 +82,11 @@ T Convertido(TConversor conversor, const std::string& codigo, TValidacoes& v, T 
   return DoCodigo<T>(Converte(conversor, codigo, v)).value_or(padrao);
 }
 
-// The company tab, as the window fills it from DADOS when the company opens.
-struct TAbaEmpresa {
-  std::string EMPRESANOME;
-  std::string CONTATO_NOME, CONTATO_CPF, CONTATO_TELEFONE, CONTATO_CELULAR, CONTATO_EMAIL;
-  std::string INI_VALIDAD_TABELAS; // "YYYY-MM"; "2016-01" when the company gives none
-  platform::TDateTime DataInicioNaoPeriodicos = 0; // DT_INIES
-};
-TAbaEmpresa LeAbaEmpresa(TDMeSocial& dm);
+// The company tab as it stands: the window's when the context has it (the operator may have
+// changed it, or an individual S-1000 put its row's name there), else as the window fills it
+// from DADOS when the company opens.
+TAbaEmpresa LeAbaEmpresa(TContextoBuilder& ctx);
+// The tab as the window fills it from DADOS.
+TAbaEmpresa LeAbaEmpresaDeDados(TDMeSocial& dm);
 
 } // namespace leitura

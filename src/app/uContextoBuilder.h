@@ -22,6 +22,14 @@ class TIdeEvento2;
 class TIdeEvento3;
 class TInscricao;
 
+// The company tab of the window, as the table builders read it.
+struct TAbaEmpresa {
+  std::string EMPRESANOME;
+  std::string CONTATO_NOME, CONTATO_CPF, CONTATO_TELEFONE, CONTATO_CELULAR, CONTATO_EMAIL;
+  std::string INI_VALIDAD_TABELAS; // "YYYY-MM"; "2016-01" when the company gives none
+  platform::TDateTime DataInicioNaoPeriodicos = 0; // DT_INIES
+};
+
 // The rows of an employee's linked tables; a row not found is absent (and an entry).
 struct TCadastrosFuncionario {
   std::optional<platform::DbfRecord> Sindicato, Entidade, Funcao, Horario, Plano;
@@ -47,6 +55,8 @@ public:
   platform::TDateTime dDataInicio_eSocial_NaoPeriodicos = 0;
   platform::TDateTime dDataInicioPeriodicos = 0;
   int rdgGrupo = 0; // the event group chosen on the window; 1 non-periodic
+  // The window's company tab; unset, the builders read the company's data.
+  std::optional<TAbaEmpresa> AbaEmpresa;
   // The exclusion panel: the event type chosen in cbEvento ("S2230"; empty when none is
   // selected), the receipt of the event to exclude, and the worker's CPF and NIS.
   std::string cbEvento;

@@ -1,5 +1,6 @@
 #include "app/uControlador.h"
 
+#include "app/uBuildersTabelasLeitura.h"
 #include "app/uBuildersTrabalhador.h"
 
 #include "app/eFuncoeseSocial.h"
@@ -152,6 +153,26 @@ void TControlador::FormCreate(const TLinhaComando& linha) {
   }
 }
 
+void TControlador::PreencheAbaEmpresa() {
+  const platform::DbfRecord dados = DM.DADOS();
+  const platform::DbfRowSet es1000 = platform::DbfRowSet::Read(DM.Tabela("ES_1000"));
+  edt_EMPRESANOME.Text = dados.GetText("EMPRESA");
+  edt_IDEMPREGADO.Text = platform::Trim(dados.GetText("CGC"));
+  edt_EMPRESA_CNAE.Text = dados.GetText("CNAE");
+  if (!es1000.empty()) {
+    edt_EMPRESA_CLASSTRIB.Text = es1000.rows().front().GetText("CLASSTRIB");
+    edt_EMPRESA_NATJURIDICA.Text = es1000.rows().front().GetText("NATJURID");
+  }
+  // Read as the builders read it: a date column gives its year and month.
+  const TAbaEmpresa aba = leitura::LeAbaEmpresaDeDados(DM);
+  edt_CONTATO_NOME.Text = aba.CONTATO_NOME;
+  edt_CONTATO_CPF.Text = aba.CONTATO_CPF;
+  edt_CONTATO_TELEFONE.Text = aba.CONTATO_TELEFONE;
+  edt_CONTATO_CELULAR.Text = aba.CONTATO_CELULAR;
+  edt_CONTATO_EMAIL.Text = aba.CONTATO_EMAIL;
+  edt_INI_VALIDAD_TABELAS.Text = aba.INI_VALIDAD_TABELAS;
+}
+
 bool TControlador::AbreEmpresa() {
   try {
     mDiretorio_FIRMA0 = TDMeSocial::DiretorioFIRMA0(mDiretorio_Empresa);
@@ -171,31 +192,13 @@ bool TControlador::AbreEmpresa() {
     }
 
     const platform::DbfRecord dados = DM.DADOS();
-    const platform::DbfRowSet es1000 = platform::DbfRowSet::Read(DM.Tabela("ES_1000"));
-    const std::string empresa = dados.GetText("EMPRESA");
-    edt_EMPRESANOME.Text = empresa;
-    edt_IDEMPREGADO.Text = platform::Trim(dados.GetText("CGC"));
+    PreencheAbaEmpresa();
+    const std::string empresa = edt_EMPRESANOME.Text;
     StatusBar1[1] = empresa;
     StatusBar1[3] = mDiretorio_Empresa;
     StatusBar1[4] =
         Copia(DM.sNomeCopia, 1, 2) + "-" + Copia(DM.sNomeCopia, 3, 3) + " v." + sVersaoSistema;
     StatusBar1[5] = platform::DateToStr(Relogio.Agora());
-
-    edt_EMPRESA_CNAE.Text = dados.GetText("CNAE");
-    if (!es1000.empty()) {
-      edt_EMPRESA_CLASSTRIB.Text = es1000.rows().front().GetText("CLASSTRIB");
-      edt_EMPRESA_NATJURIDICA.Text = es1000.rows().front().GetText("NATJURID");
-    }
-    edt_CONTATO_NOME.Text = dados.GetText("RESP_BU");
-    edt_CONTATO_CPF.Text = dados.GetText("CPF_BU");
-    const std::string fone = platform::RemoveChars(dados.GetText("FONE_BU"), "-");
-    edt_CONTATO_TELEFONE.Text = fone;
-    edt_CONTATO_CELULAR.Text = fone;
-    edt_CONTATO_EMAIL.Text = dados.GetText("EMAIL_BU");
-
-    edt_INI_VALIDAD_TABELAS.Text = dados.GetText("EDINI_TAB");
-    if (EstaEmBranco(edt_INI_VALIDAD_TABELAS.Text))
-      edt_INI_VALIDAD_TABELAS.Text = "2016-01";
 
     const platform::TDateTime inicio = Data(dados, "DT_INIES");
     dDataInicioPeriodicos = platform::IsZeroDate(inicio) ? 0 : InicioPeriodicos(inicio);
@@ -504,6 +507,10 @@ void TControlador::SincronizaContexto() {
   Contexto.SomenteValidar = check_Somente_Validar.Checked;
   Contexto.MesFolha = edt_MES_FOLHA.Text;
   Contexto.rdgGrupo = rdgGrupo.ItemIndex;
+  Contexto.AbaEmpresa = TAbaEmpresa{edt_EMPRESANOME.Text,         edt_CONTATO_NOME.Text,
+                                    edt_CONTATO_CPF.Text,         edt_CONTATO_TELEFONE.Text,
+                                    edt_CONTATO_CELULAR.Text,     edt_CONTATO_EMAIL.Text,
+                                    edt_INI_VALIDAD_TABELAS.Text, 0};
   // What the exclusion panel holds, for the S-3000 built when "Exclusão" is chosen.
   Contexto.cbEvento = cbEvento.Texto();
   Contexto.edRetificador = edRetificador.Text;

@@ -223,6 +223,8 @@ public:
   // Opens the company and holds the single-user lock; false (after its message) when the
   // window has to close.
   bool AbreEmpresa();
+  // The company tab from the company's data (DADOS and the first ES_1000 row).
+  void PreencheAbaEmpresa();
   // First showing: false when the window has closed.
   bool FormShow();
   void FormActivate();

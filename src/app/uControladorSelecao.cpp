@@ -90,7 +90,6 @@ void TControlador::PreparaDespacho() {
   Despachante.chkS1000Excluir = chkS1000Excluir.Checked;
   Despachante.bEvento_Individual = bEvento_Individual;
   Despachante.iAtalho = iAtalho;
-  Despachante.rdgGrupo = rdgGrupo.ItemIndex;
 }
 
 void TControlador::GeraEventosSelecionados() {
@@ -98,5 +97,9 @@ void TControlador::GeraEventosSelecionados() {
   // Tables may have changed since the last generation.
   DM.NovaLeitura();
   Despachante.GeraEventosSelecionados();
-  rdgGrupo.ItemIndex = Despachante.rdgGrupo;
+  // The dispatcher and the builders choose the batch's group (an S-3000 goes with the
+  // non-periodic events) and the S-1000 removal puts the operation back at inclusion: the window
+  // shows, and the send uses, what they left.
+  rdgGrupo.ItemIndex = Contexto.rdgGrupo;
+  rdgOperacao.ItemIndex = Contexto.IndiceOperacao;
 }

@@ -55,7 +55,7 @@ void TDespachante::Individual() {
   if (!linha)
     return;
   if (linha->GrupoDoAtalho >= 0)
-    rdgGrupo = linha->GrupoDoAtalho;
+    FCtx.rdgGrupo = linha->GrupoDoAtalho;
   Constroi(*linha, Posicionados[linha->Tabela]);
 }
 
@@ -179,7 +179,7 @@ void TDespachante::DaLinhaAtual(const TLinhaEvento& linha) {
 // One event per CPF of the month: the builder takes every payroll row of the CPF from the
 // first whose worker is found and still has no receipt for the period.
 void TDespachante::Folha(const TLinhaEvento& linha) {
-  rdgGrupo = 2;
+  FCtx.rdgGrupo = 2;
   TCpfsDoMes& cpfs = CpfsDoMes[linha.Tabela];
   const bool remuneracao = std::string_view(linha.Evento) == "S-1200";
   TDMeSocial& dm = FCtx.DM();

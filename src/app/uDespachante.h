@@ -33,7 +33,6 @@ public:
   bool chkS1000Excluir = false;
   bool bEvento_Individual = false;
   int iAtalho = 0;
-  int rdgGrupo = 0; // written when a block or a shortcut sets the group
 
   // The rows the caller positioned, by table ("FUNCIONA", "FUNAFA"...), for the boxes and
   // shortcuts that build one event for one row.

@@ -496,9 +496,17 @@ TEST_P(BuildersFolha, ReceiptsReachTheHistoryRowsOfTheirWorkers) {
       GeraS1200TSV(e.ctx, entrada);
     }
   e.comp.comp.Eventos().GerarXMLs();
+  auto& s1200 = e.comp.comp.Eventos().Periodicos().S1200;
+  // As the send does: each staging row keeps the identifier its event received (the two
+  // director's events, numbered alike, got distinct ones).
+  std::vector<TvtEnvio>& vt = e.dm.vt_esENVIO();
+  ASSERT_EQ(vt.size(), 4u);
+  vt[0].NR_ID = s1200[0].evtRemun().Id;
+  vt[1].NR_ID = s1200[1].evtRemun().Id;
+  vt[2].NR_ID = UltimoS1210().Id;
+  vt[3].NR_ID = s1200[2].evtRemun().Id;
   ASSERT_TRUE(e.dm.VT_Atualiza_Protocolo("201", "06/08/2018", "10:00:00", "1.2.201808.1", "1.4.0",
                                          "Lote Recebido com Sucesso."));
-  auto& s1200 = e.comp.comp.Eventos().Periodicos().S1200;
   const struct {
     std::string id;
     const char* evento;

@@ -141,7 +141,7 @@ TEST_F(Despachante, PayrollOfFortyNineWorkersOrUpToTheFirstProblem) {
   std::vector<std::string> esperados = Faixa(1, 50, 6, false);
   esperados.erase(esperados.begin() + 1);
   EXPECT_EQ(gConstruidos, esperados);
-  EXPECT_EQ(d->rdgGrupo, 2);
+  EXPECT_EQ(ctx.rdgGrupo, 2);
   EXPECT_EQ(ctx.sTipoTrabalhador, "F");
 
   // The next batch starts at the CPF where this one stopped.
@@ -182,12 +182,12 @@ TEST_F(Despachante, IndividualModeBuildsTheShortcutsEvent) {
   EXPECT_TRUE(gConstruidos.empty()) << "shortcut 30 builds nothing";
 
   d->iAtalho = 25;
-  d->rdgGrupo = 2;
+  ctx.rdgGrupo = 2;
   d->Posicionados["ES_1000"].Chave = "1";
   ctx.eMostraMsgAguarde = true;
   d->GeraEventosSelecionados();
   EXPECT_EQ(gConstruidos, (std::vector<std::string>{"1"}));
-  EXPECT_EQ(d->rdgGrupo, 0);
+  EXPECT_EQ(ctx.rdgGrupo, 0);
   EXPECT_FALSE(ctx.eMostraMsgAguarde) << "no progress lines in this mode";
 }
 

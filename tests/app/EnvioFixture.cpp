@@ -44,10 +44,8 @@ EnvioFixture::EnvioFixture(bool todaADemo) {
   c->mDiretorio_Empresa = firma1;
   c->DM.Conecta(firma1, TDMeSocial::DiretorioFIRMA0(firma1));
   EXPECT_TRUE(c->DM.AbreTabelas());
-  const platform::DbfRecord dadosEmpresa = c->DM.DADOS();
-  const std::string cgc = dadosEmpresa.GetText("CGC");
-  c->edt_IDEMPREGADO.Text = cgc;
-  c->edt_EMPRESA_CNAE.Text = dadosEmpresa.GetText("CNAE");
+  c->PreencheAbaEmpresa();
+  const std::string cgc = c->edt_IDEMPREGADO.Text;
   c->edt_EMPRESA_CLASSTRIB.Text = "99";
   c->edt_EMPRESA_NATJURIDICA.Text = "2062";
   c->edt_INI_VALIDAD_TABELAS.Text = "2018-01";

@@ -44,8 +44,13 @@ protected:
 };
 
 TEST_F(Envio, EmployerTablesSentQueriedAndRecordedInTheHistory) {
+  c->edt_EMPRESANOME.Text = "NOME DA ABA EMPRESA";
   Gera(&TControlador::cbS1000);
   ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  EXPECT_NE(testenv::readFile(Trocas() / "mensagens" / "0001-eseEnvioLote.xml")
+                .find("<nmRazao>NOME DA ABA EMPRESA</nmRazao>"),
+            std::string::npos)
+      << "the employer's name is the company tab's";
   EXPECT_EQ(UltimaLinha(), "Geração Finalizada.");
   EXPECT_EQ(c->sCodRetorno_ConsultaProtocolo, 201);
   EXPECT_EQ(c->mmoRet.Lines.front(), "Código Retorno: 201");
