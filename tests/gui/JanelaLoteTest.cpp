@@ -121,6 +121,15 @@ protected:
   void TearDown() override {
     janela->close();
     porta.Liga(nullptr, nullptr);
+    // The batches and queries as the program filed them, and the service's answers.
+    const fs::path trocas = testenv::artifactsDir("exchange") / testenv::NomeDoTeste();
+    std::error_code ec;
+    fs::remove_all(trocas, ec);
+    fs::create_directories(trocas, ec);
+    fs::copy(fs::path(firma1) / "DocseSocial", trocas / "DocseSocial", fs::copy_options::recursive,
+             ec);
+    for (const fs::path& p : servico.Respostas())
+      fs::copy(p, trocas / ("servico-" + p.filename().string()), ec);
   }
 
   template <class T> T* Acha(const char* nome) {
@@ -155,6 +164,8 @@ TEST_F(JanelaLote, EnviaLoteSendsToTheServiceAndTheHistoryPageShowsTheReceipts) 
   EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   EXPECT_TRUE(c->memo_Validacoes().empty()) << c->memo_Validacoes().front();
   EXPECT_EQ(c->GruposDoLote.size(), std::size(kGrupos));
+  ASSERT_FALSE(c->frmAguarde.Memo1.Lines.empty());
+  EXPECT_EQ(c->frmAguarde.Memo1.Lines.back(), "Geração Finalizada.");
   Grava(aguarde.get(), "lote-aguarde");
 
   const Historico hist = LeHistorico(firma1);
