@@ -6,6 +6,8 @@
 # starts the test service on a free port, writes the settings (restricted production, the
 # company's certificate, the service list pointing at the service) into a temporary user
 # folder, and opens the window. Closing the window stops the service and removes the folder.
+# VARNELO_PROGRAMA names another program to open in its place, with the same command line (the
+# tests put there one that plays the operator).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 raiz="$PWD"
@@ -112,5 +114,5 @@ chmod 600 "$XDG_CONFIG_HOME/varnelo/Varnelo.ini"
 
 echo "Empresa de demonstração em $empresa; serviço eSocial de teste em $url"
 status=0
-"$build"/varnelo "$empresa" "${USER:-operador}" 0 || status=$?
+"${VARNELO_PROGRAMA:-$build/varnelo}" "$empresa" "${USER:-operador}" 0 || status=$?
 exit "$status"

@@ -133,9 +133,10 @@ TResultadoConfiguracao ConfiguraZEVeeSocial(TZEVeeSocial& componente,
     conf.WebServices().SetCABundle(configuracao.CABundle);
 
   TResultadoConfiguracao r;
-  // The send layer puts the transmitter into the batch; the component has no setting for it.
+  // The batch names its transmitter from here: without it eSocial refuses every batch.
   r.IdTransmissor =
       configuracao.IdTransmissor.empty() ? empresa.IdEmpregador : configuracao.IdTransmissor;
+  conf.Geral().SetIdTransmissor(r.IdTransmissor);
   r.LabelSchemas = "Schemas na pasta:" + conf.Arquivos().PathSchemas();
   if (!conf.Certificados().ArquivoPFX().empty() || !conf.Certificados().NumeroSerie().empty())
     r.AvisoValidade = ChecaValidadeCertificado(componente.SSL(), agora);

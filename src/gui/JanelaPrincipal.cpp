@@ -142,6 +142,13 @@ void JanelaPrincipal::Executa(const std::function<void()>& acao) {
   AtualizaTela();
 }
 
+// The history grids show the table as it is after a send or a query, as a grid bound to the
+// table would.
+void JanelaPrincipal::ExecutaEnvio(const std::function<void()>& acao) {
+  Executa(acao);
+  Executa([this] { Ctrl.CarregaHistorico(); });
+}
+
 namespace {
 
 // The boxes whose click runs a rule of the controller.
@@ -754,22 +761,20 @@ void JanelaPrincipal::PageControl1Change() {
   Executa([this] { Ctrl.PageControl1Change(); });
 }
 
-// The batch operation is joined to its button where it is built; until then the button only
-// hands the window's state over.
 void JanelaPrincipal::btnGerarClick() {
-  Executa([this] { Ctrl.btnGerarClick(); });
+  ExecutaEnvio([this] { Ctrl.btnGerarClick(); });
 }
 
 void JanelaPrincipal::BtnConsultaProtocoloClick() {
-  Executa([this] { Ctrl.BtnConsultaProtocoloClick(); });
+  ExecutaEnvio([this] { Ctrl.BtnConsultaProtocoloClick(); });
 }
 
 void JanelaPrincipal::btn_Consulta_Protocolo_loteClick() {
-  Executa([this] { Ctrl.btn_Consulta_Protocolo_loteClick(); });
+  ExecutaEnvio([this] { Ctrl.btn_Consulta_Protocolo_loteClick(); });
 }
 
 void JanelaPrincipal::Bnt_Lote_TabelasClick() {
-  Executa([this] { Ctrl.Bnt_Lote_TabelasClick(); });
+  ExecutaEnvio([this] { Ctrl.Bnt_Lote_TabelasClick(); });
 }
 
 void JanelaPrincipal::BitBtn1Click() {
@@ -777,7 +782,7 @@ void JanelaPrincipal::BitBtn1Click() {
 }
 
 void JanelaPrincipal::Btn2_ConsultaprotocoloClick() {
-  Executa([this] { Ctrl.Btn2_ConsultaprotocoloClick(); });
+  ExecutaEnvio([this] { Ctrl.Btn2_ConsultaprotocoloClick(); });
 }
 
 void JanelaPrincipal::Button1Click() {

@@ -66,6 +66,8 @@ private:
   // Copies the widgets in, runs the call, shows an error as the platform's error box would,
   // and shows the state again.
   void Executa(const std::function<void()>& acao);
+  // Executa for the handlers that send or query: the history grids are read again after them.
+  void ExecutaEnvio(const std::function<void()>& acao);
 
   QWidget* PaginaEventos();
   QWidget* PaginaMemo(TMemo& memo, const char* nome);

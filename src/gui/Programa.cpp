@@ -1,11 +1,6 @@
 #include "gui/Programa.h"
 
-#include "app/uControlador.h"
 #include "app/uInicio.h"
-#include "app/uRelogio.h"
-#include "gui/JanelaAguarde.h"
-#include "gui/JanelaPrincipal.h"
-#include "gui/PortaQt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +9,19 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+Programa::Programa(const TLinhaComando& linha, const std::string& pastaPrograma)
+    : Relogio([] { QCoreApplication::processEvents(); }),
+      Controlador(Porta, Relogio, PastasDoUsuario(pastaPrograma, VARNELO_SCHEMAS_INSTALADOS)),
+      Janela(Controlador, Porta), Aguarde(Controlador.frmAguarde, &Janela) {
+  Porta.Liga(&Janela, &Aguarde);
+  Controlador.FormCreate(linha);
+  Janela.AtualizaTela();
+}
+
+void Programa::Mostra() {
+  Janela.show();
+}
 
 int ExecutaPrograma(int argc, char* argv[]) {
   std::vector<std::string> argumentos(argv + 1, argv + argc);
@@ -28,17 +36,7 @@ int ExecutaPrograma(int argc, char* argv[]) {
   if (QStyle* estilo = QStyleFactory::create("Fusion"))
     QApplication::setStyle(estilo);
 
-  const TPastas pastas = PastasDoUsuario(QCoreApplication::applicationDirPath().toStdString(),
-                                         VARNELO_SCHEMAS_INSTALADOS);
-  TRelogioSistema relogio([] { QCoreApplication::processEvents(); });
-  PortaQt porta;
-  TControlador controlador(porta, relogio, pastas);
-  JanelaPrincipal janela(controlador, porta);
-  JanelaAguarde aguarde(controlador.frmAguarde, &janela);
-  porta.Liga(&janela, &aguarde);
-
-  controlador.FormCreate(*linha);
-  janela.AtualizaTela();
-  janela.show();
-  return app.exec();
+  Programa programa(*linha, QCoreApplication::applicationDirPath().toStdString());
+  programa.Mostra();
+  return QApplication::exec();
 }

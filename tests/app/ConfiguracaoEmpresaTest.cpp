@@ -258,6 +258,13 @@ TEST_P(ConfiguraComponente, WritesTheConfigurationFieldByField) {
   EXPECT_EQ(k.Geral().SSLCryptLib(), TSSLCryptLib::cryWinCrypt);
   EXPECT_EQ(k.Geral().SSLXmlSignLib(), TSSLXmlSignLib::xsLibXml2);
   EXPECT_EQ(k.Geral().IdEmpregador(), "11222333000181");
+  EXPECT_EQ(k.Geral().IdTransmissor(), "11222333000181") << "the employer when none is set";
+
+  // The batch's transmitter is the one the company page names.
+  conf.IdTransmissor = "99888777000100";
+  EXPECT_EQ(ConfiguraZEVeeSocial(comp, conf, empresa, platform::Now()).IdTransmissor,
+            "99888777000100");
+  EXPECT_EQ(k.Geral().IdTransmissor(), "99888777000100");
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ConfiguraComponente, testing::ValuesIn(kComponente),

@@ -7,10 +7,12 @@
 #include "LoteFixture.h"
 
 #include "app/eConversoreseSocial.h"
+#include "app/uConfiguracaoEmpresa.h"
 #include "app/uContextoBuilder.h"
 #include "app/uDMeSocial.h"
 #include "platform/DbfQuery.h"
 #include "platform/Utf8.h"
+#include "support/ProcessoDeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -385,20 +387,45 @@ TEST_F(Lote, AnInterruptedRunLeavesItsProtocolPendingForTheNextStart) {
   for (const auto& r : LeTabela("ES_1005", {"CDES_REG"}))
     EXPECT_EQ(r.at("CDES_REG"), "") << "nothing linked";
 
-  // The next start: the last history row has a protocol and no result.
-  c->bConsultaProtocoloPendente = false;
-  c->ChecaTrocaAtalho();
-  EXPECT_TRUE(c->bConsultaProtocoloPendente);
-  porta.Mensagens.clear();
-  c->btn_Consulta_Protocolo_loteClick();
-  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  // The interrupted program ends; the next start is a new process that opens the company
+  // from the settings the operator keeps, finds the pending protocol and records its receipts.
+  c->DM.Desconecta();
+  TConfiguracaoEmpresa conf;
+  conf.DiretorioCertificado = certs.companyPfx.string();
+  conf.Senha = certs.password;
+  conf.VersaoWebService = 1;
+  conf.ArquivoServicos = servico.ArquivoServicos().string();
+  conf.CABundle = certs.caCertPem.string();
+  std::filesystem::create_directories(dados / "config" / "varnelo");
+  conf.Salva((dados / "config" / "varnelo" / "Varnelo.ini").string(), firma1);
+  const auto proximoInicio = [&] {
+    int status = 0;
+    const std::string saida =
+        testenv::shellOutput("XDG_CONFIG_HOME='" + (dados / "config").string() +
+                                 "' XDG_DATA_HOME='" + (dados / "data").string() + "' '" +
+                                 testenv::FerramentaDaBuild("tests/proximo_inicio").string() +
+                                 "' '" + firma1 + "' '" + testenv::schemasDir() + "' 2>&1",
+                             &status);
+    EXPECT_EQ(status, 0) << saida;
+    return saida;
+  };
+
+  const std::string primeira = proximoInicio();
+  EXPECT_EQ(primeira.rfind("pendente 1\n", 0), 0u) << primeira;
+  EXPECT_NE(
+      primeira.find("mensagem Favor Consulta Retorno ||Protocolo:" + hist.back().at("PROTOCOLO")),
+      std::string::npos)
+      << primeira;
+  EXPECT_EQ(std::count(primeira.begin(), primeira.end(), '\n'), 2)
+      << "no other message: " << primeira;
   const auto recebidos = Recebidos(Historico());
   ASSERT_EQ(recebidos.at("S-1005").size(), 3u);
   for (const auto& r : LeTabela("ES_1005", {"NO_REG", "CDES_REG"}))
     EXPECT_EQ(r.at("CDES_REG"), recebidos.at("S-1005").at(r.at("NO_REG")));
-  c->bConsultaProtocoloPendente = false;
-  c->ChecaTrocaAtalho();
-  EXPECT_FALSE(c->bConsultaProtocoloPendente) << "the result is recorded";
+  empresateste::EsperaTagsDoHistorico(firma1);
+
+  const std::string segunda = proximoInicio();
+  EXPECT_EQ(segunda, "pendente 0\n") << "the result is recorded";
 }
 
 } // namespace
