@@ -446,7 +446,8 @@ bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std
       r.SetInteger("OPCAO", linha.OPCAO);
       if (linha.DATA != 0)
         r.SetDate("DATA", linha.DATA);
-      r.SetText("HORA", linha.HORA);
+      // The answer's time comes as " hh:nn:ss", one character too many for the column.
+      r.SetText("HORA", platform::Trim(linha.HORA));
       r.SetText("PROTOCOLO", linha.PROTOCOLO);
       r.SetText("VERS_LOTE", linha.VERSAO_RET_LOTE);
       r.SetText("PERAPUR", linha.PERAPUR);

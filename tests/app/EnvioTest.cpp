@@ -78,7 +78,7 @@ TEST_F(Envio, EmployerTablesSentQueriedAndRecordedInTheHistory) {
   ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
 
   const auto hist = LeTabela("ES_HIST", {"COD_REG", "EVENTO", "TIPO_REG", "REGISTRO", "OPCAO",
-                                         "PROTOCOLO", "NR_RECIBO", "COD_RET", "DESCRICAO"});
+                                         "PROTOCOLO", "NR_RECIBO", "COD_RET", "DESCRICAO", "HORA"});
   ASSERT_EQ(hist.size(), 6u);
   const std::vector<std::tuple<std::string, std::string, std::string, std::string>> esperado = {
       {"S-1000", "56", "1", "1"}, {"S-1005", "57", "1", "1"}, {"S-1005", "57", "2", "1"},
@@ -92,6 +92,7 @@ TEST_F(Envio, EmployerTablesSentQueriedAndRecordedInTheHistory) {
               esperado[i]);
     EXPECT_EQ(h.at("COD_RET"), "201");
     EXPECT_EQ(h.at("DESCRICAO"), "Sucesso.");
+    EXPECT_TRUE(std::regex_match(h.at("HORA"), std::regex(R"(\d\d:\d\d:\d\d)"))) << h.at("HORA");
     EXPECT_TRUE(std::regex_match(h.at("NR_RECIBO"), std::regex(R"(1\.2\.\d{19})")))
         << h.at("NR_RECIBO");
     recibos.insert(h.at("NR_RECIBO"));
@@ -163,10 +164,9 @@ TEST_F(Envio, ValidatingOnlyBuildsSignsAndValidatesButSendsNothing) {
   for (const TvtEnvio& v : c->DM.vt_esENVIO())
     EXPECT_EQ(v.NR_ID.size(), 36u);
   EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty());
-  EXPECT_EQ(std::count_if(porta.LinhasAguarde.begin(), porta.LinhasAguarde.end(),
-                          [](const std::string& l) {
-                            return l.starts_with("Validando  Evento:S-1005 ");
-                          }),
+  EXPECT_EQ(std::count_if(
+                porta.LinhasAguarde.begin(), porta.LinhasAguarde.end(),
+                [](const std::string& l) { return l.starts_with("Validando  Evento:S-1005 "); }),
             2)
       << "every establishment writes its progress line";
 }
