@@ -106,7 +106,8 @@ void PreencheTrabalhador(TContextoBuilder& ctx, const DbfRecord& f, TTrabalhador
   }
 
   // A worker living abroad gives the foreign address; the Brazilian one is then not asked for.
-  t.ExtrangeiroSN = !Branco(f, "REX_PAIS");
+  // Brazil's code, or zeros, in the country of residence still mean an address in Brazil.
+  t.ExtrangeiroSN = !NoBrasil(platform::Trim(Codigo(f, "REX_PAIS", 3)));
   TBrasil& b = t.Endereco.Brasil;
   const std::string tpLograd = Texto(f, "TP_LOGRAD");
   b.TpLograd = EstaEmBranco(tpLograd) || platform::AsciiUpper(tpLograd) == "RUA" ? "R" : tpLograd;

@@ -19,8 +19,6 @@ namespace {
 
 using C = TConversor;
 
-
-
 // The fixed value columns of the termination and their payroll rubrics, in sending order.
 struct TVerbaFixa {
   const char* evento;
@@ -150,6 +148,15 @@ void PreencheInfoDeslig(TContextoBuilder& ctx, pcesS2299::TInfoDeslig& info, con
     info.SucessaoVinc.CnpjEmpSucessora = CampoTexto(rec, "CNPJSUC");
 }
 
+// The workplace of the employee's section. A payroll without the employee's section column
+// falls back on the first section.
+std::string LotacaoDoFuncionario(TContextoBuilder& ctx, const DbfRecord& f) {
+  if (f.layout().FieldIndex("SECAO_FUN"))
+    return ctx.BuscaLotacao(CampoTexto(f, "SECAO_FUN"));
+  const DbfRowSet secoes = ctx.DM().adsq_SECAO();
+  return secoes.empty() ? "" : ctx.BuscaLotacao(CampoTexto(secoes.rows().front(), "CODIGO_SEC"));
+}
+
 void PreencheVerbas(TContextoBuilder& ctx, pcesS2299::TInfoDeslig& info, const DbfRecord& rec,
                     const DbfRecord& f, const TCadastrosFuncionario& cad) {
   pcesS2299::TDMDevCollectionItem& dm = info.VerbasResc().dmDev.Add();
@@ -157,7 +164,9 @@ void PreencheVerbas(TContextoBuilder& ctx, pcesS2299::TInfoDeslig& info, const D
   TideEstabLotItem& estab = dm.infoPerApur().ideEstabLot.Add();
   estab.tpInsc = tpTpInsc::tiCNPJ;
   estab.nrInsc = ctx.IdEmpregador;
-  estab.codLotacao = ctx.BuscaLotacao(CampoTexto(f, "SECAO_FUN"));
+  estab.codLotacao = LotacaoDoFuncionario(ctx, f);
+  if (EstaEmBranco(estab.codLotacao))
+    Entrada(ctx, "ideEstabLot.codLotacao", "Seção do funcionário sem lotação");
   estab.infoAgNocivo().grauExp =
       DoCodigo(StrTotpGrauExp,
                Converte(C::BuscaGrauExpAgNocivo, CampoCodigo(f, "OCOR_FUN", 2), ctx.Validacoes));

@@ -12,6 +12,8 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 using platform::DbfRecord;
 
@@ -40,7 +42,8 @@ bool Versao02(TContextoBuilder& ctx) {
 // --- S-2230
 
 // The health professional a leave names; none when it names none, an entry when it names one
-// that is not there.
+// that is not there. ES_PROFS is keyed by NO_REG, as the batch finds it; an installation whose
+// table has no NO_REG keeps the code in COD_PROFS.
 std::optional<DbfRecord> ProfissionalDoAfastamento(TContextoBuilder& ctx, const DbfRecord& afa) {
   if (!afa.layout().FieldIndex("COD_PROFS") || CampoEmBranco(afa, "COD_PROFS"))
     return std::nullopt;
@@ -48,10 +51,20 @@ std::optional<DbfRecord> ProfissionalDoAfastamento(TContextoBuilder& ctx, const 
   int n = 0;
   if (platform::TryStrToInt(codigo, n) && n == 0)
     return std::nullopt;
-  std::optional<DbfRecord> p = ctx.LocalizaRegistro("ES_PROFS", "", "COD_PROFS", codigo);
+  const char* chave =
+      ctx.DM().Tabela("ES_PROFS").layout().FieldIndex("NO_REG") ? "NO_REG" : "COD_PROFS";
+  std::optional<DbfRecord> p = ctx.LocalizaRegistro("ES_PROFS", "", chave, codigo);
   if (!p)
     Entrada(ctx, "Profissional de Saúde não Cadastrado", codigo);
   return p;
+}
+
+// The leave's day count for its attestations; the table of leaves of workers without bond
+// need not keep one, and a count not kept is 0, as a blank one is.
+int DiasDoAfastamento(const DbfRecord& afa) {
+  if (!afa.layout().FieldIndex("DIAS_AFA") || CampoEmBranco(afa, "DIAS_AFA"))
+    return 0;
+  return CampoInteiro(afa, "DIAS_AFA");
 }
 
 // One attestation of the leave: its CID, the leave's own day count, and the professional who
@@ -74,20 +87,26 @@ void IncluiAtestadoS2230(TiniAfastamento& ini, const std::string& cid, int dias,
 }
 
 void IncluiAtestados(TContextoBuilder& ctx, TiniAfastamento& ini, const DbfRecord& afa) {
-  const std::optional<DbfRecord> profissional = ProfissionalDoAfastamento(ctx, afa);
-  const int dias = CampoEmBranco(afa, "DIAS_AFA") ? 0 : CampoInteiro(afa, "DIAS_AFA");
+  std::vector<std::string> cids;
   for (int i = 1; i <= 9; ++i) {
     char campo[16];
     std::snprintf(campo, sizeof campo, "CODCID%02d", i);
-    if (!afa.layout().FieldIndex(campo) || EstaEmBranco(CampoTexto(afa, campo)))
-      continue;
+    if (afa.layout().FieldIndex(campo) && !EstaEmBranco(CampoTexto(afa, campo)))
+      cids.push_back(CampoTexto(afa, campo));
+  }
+  // Without a CID there is no attestation, so neither its issuer nor its days are needed.
+  if (cids.empty())
+    return;
+  const std::optional<DbfRecord> profissional = ProfissionalDoAfastamento(ctx, afa);
+  const int dias = DiasDoAfastamento(afa);
+  for (const std::string& cid : cids) {
     // The earlier layout takes no attestation without its issuer.
     if (!profissional && !Versao02(ctx)) {
       Entrada(ctx, "infoAtestado.emitente",
-              "Profissional de Saúde não informado (CID " + CampoTexto(afa, campo) + ")");
+              "Profissional de Saúde não informado (CID " + cid + ")");
       continue;
     }
-    IncluiAtestadoS2230(ini, CampoTexto(afa, campo), dias, profissional);
+    IncluiAtestadoS2230(ini, cid, dias, profissional);
   }
 }
 

@@ -18,11 +18,9 @@ namespace {
 
 using C = TConversor;
 
-
 tpSimNao SimSeS(const DbfRecord& r, std::string_view campo) {
   return CampoTexto(r, campo) == "S" ? tpSimNao::tpSim : tpSimNao::tpNao;
 }
-
 
 // A date read only when the column is not blank; otherwise the entry.
 platform::TDateTime DataOuEntrada(TContextoBuilder& ctx, const DbfRecord& r, std::string_view campo,
@@ -57,11 +55,8 @@ void PreencheDocumentos(TContextoBuilder& ctx, TDocumentos& d, const DbfRecord& 
     d.RG.OrgaoEmissor = CampoTexto(f, "CI_EXP");
     if (platform::Trim(d.RG.OrgaoEmissor).empty())
       Entrada(ctx, "RG.OrgaoEmissor");
-    // Only an empty text counts as no date here: separators alone are converted (and fail).
-    if (platform::Trim(CampoTexto(f, "CI_DTEXP")).empty())
-      Entrada(ctx, "Trabalhador.Documentos.RG.DtExped");
-    else
-      d.RG.DtExped = CampoData(f, "CI_DTEXP");
+    // Separators alone ("  /  /    ") are no date either: the entry, never a date of 0.
+    d.RG.DtExped = DataOuEntrada(ctx, f, "CI_DTEXP", "Trabalhador.Documentos.RG.DtExped");
   }
   if (!CampoEmBranco(f, "RNE_NO")) {
     d.RNE.NrRne = CampoTexto(f, "RNE_NO");

@@ -193,6 +193,23 @@ bool CampoEmBranco(const DbfRecord& r, std::string_view campo) {
   }
 }
 
+namespace {
+
+// "yyyy-mm-dd" or "yyyymmdd": the forms a date takes in text columns that other programs filled.
+bool DataIso(const std::string& texto, platform::TDateTime& data) {
+  std::string digitos;
+  if (texto.size() == 10 && texto[4] == '-' && texto[7] == '-')
+    digitos = texto.substr(0, 4) + texto.substr(5, 2) + texto.substr(8, 2);
+  else if (texto.size() == 8)
+    digitos = texto;
+  if (digitos.size() != 8 || !SoDigitos(digitos))
+    return false;
+  return platform::TryEncodeDate(std::stoi(digitos.substr(0, 4)), std::stoi(digitos.substr(4, 2)),
+                                 std::stoi(digitos.substr(6, 2)), data);
+}
+
+} // namespace
+
 platform::TDateTime CampoData(const DbfRecord& r, std::string_view campo) {
   const DbfValue v = r.Get(campo);
   if (v.kind() == DbfValue::Kind::Date || v.kind() == DbfValue::Kind::DateTime)
@@ -203,11 +220,7 @@ platform::TDateTime CampoData(const DbfRecord& r, std::string_view campo) {
   if (EstaEmBranco(texto))
     return 0;
   platform::TDateTime d = 0;
-  if (platform::TryStrToDate(texto, d))
-    return d;
-  if (texto.size() == 8 && SoDigitos(texto) &&
-      platform::TryEncodeDate(std::stoi(texto.substr(0, 4)), std::stoi(texto.substr(4, 2)),
-                              std::stoi(texto.substr(6, 2)), d))
+  if (platform::TryStrToDate(texto, d) || DataIso(texto, d))
     return d;
   NaoConverte(campo, texto, "uma data válida");
 }
@@ -297,23 +310,7 @@ double Reais(int64_t decimosDeMilesimo) {
 }
 
 platform::TDateTime DataDoCampo(const DbfRecord& r, std::string_view campo) {
-  const DbfValue v = r.Get(campo);
-  if (v.kind() == DbfValue::Kind::Date || v.kind() == DbfValue::Kind::DateTime)
-    return v.asDate();
-  const std::string texto = platform::Trim(v.asText());
-  if (EstaEmBranco(texto))
-    return 0;
-  int a = 0, m = 0, d = 0;
-  char resto = 0;
-  platform::TDateTime data = 0;
-  if (std::sscanf(texto.c_str(), "%4d-%2d-%2d%c", &a, &m, &d, &resto) == 3 ||
-      (texto.size() == 8 && texto.find_first_not_of("0123456789") == std::string::npos &&
-       std::sscanf(texto.c_str(), "%4d%2d%2d", &a, &m, &d) == 3)) {
-    if (platform::TryEncodeDate(a, m, d, data))
-      return data;
-    throw platform::EConvertError("'" + texto + "' is not a valid date");
-  }
-  return platform::StrToDate(texto);
+  return CampoData(r, campo);
 }
 
 std::string PeriodoDoMes(const std::string& mes) {

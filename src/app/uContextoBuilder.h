@@ -149,8 +149,8 @@ std::string CampoTexto(const platform::DbfRecord& r, std::string_view campo);
 std::string CampoCodigo(const platform::DbfRecord& r, std::string_view campo, int digitos);
 // Blank by EstaEmBranco on the text; an empty number or date is blank, 0 is not.
 bool CampoEmBranco(const platform::DbfRecord& r, std::string_view campo);
-// The date of a D or T column, or of a text "dd/mm/yyyy" (or "yyyymmdd"); 0 for a blank one.
-// Text that is no date throws platform::EConvertError naming the column.
+// The date of a D or T column, or of a text "dd/mm/yyyy", "yyyy-mm-dd" or "yyyymmdd"; 0 for a
+// blank one. Text that is no date throws platform::EConvertError naming the column.
 platform::TDateTime CampoData(const platform::DbfRecord& r, std::string_view campo);
 // The integer of a number column, or of a text; text that is no number (blank included)
 // throws platform::EConvertError naming the column.
@@ -168,8 +168,7 @@ std::string CodigoDoCampo(const platform::DbfRecord& r, std::string_view campo, 
 // An amount in ten-thousandths, exactly as the column holds it (0 when blank).
 int64_t DinheiroDoCampo(const platform::DbfRecord& r, std::string_view campo);
 double Reais(int64_t decimosDeMilesimo);
-// A date column, or a text column holding "dd/mm/yyyy", "yyyy-mm-dd" or "yyyymmdd"; 0 when
-// blank. Other text throws platform::EConvertError.
+// The same reader as CampoData, under the name the payroll builders use.
 platform::TDateTime DataDoCampo(const platform::DbfRecord& r, std::string_view campo);
 // The period "YYYY-MM" of a month given as "MM/YYYY" or already as "YYYY-MM".
 std::string PeriodoDoMes(const std::string& mes);

@@ -222,6 +222,38 @@ TEST_F(BuilderS2200Valores, TheBranchesOfTheDemoEmployees) {
   }
 }
 
+// Brazil's code or zeros in the country of residence are a Brazilian address, with its
+// checks; only another country gives the foreign address.
+TEST_F(BuilderS2200Valores, OnlyAnotherCountryOfResidenceIsAForeignAddress) {
+  const struct {
+    const char* pais;
+    bool exterior;
+  } casos[] = {{"105", false}, {"0", false}, {"000", false}, {"", false}, {"063", true}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.pais);
+    DbfRecord f = Funcionario("00001");
+    f.Set("REX_PAIS", *caso.pais ? DbfValue::Text(caso.pais) : DbfValue());
+    f.Set("REX_L_DES", DbfValue::Text("Avenida Corrientes"));
+    f.Set("REX_L_NO", DbfValue::Text("1234"));
+    f.Set("REX_CIDADE", DbfValue::Text("Buenos Aires"));
+    f.Set("COD_MUN", DbfValue());
+    c.ctx.Validacoes.Limpar();
+    c.Constroi(GeraS2200, f);
+    auto& lista = c.comp.comp.Eventos().NaoPeriodicos().S2200;
+    TEvtAdmissao& e = lista[lista.Count() - 1].EvtAdmissao();
+    e.GerarXML();
+    const std::string xml = e.XML();
+    EXPECT_EQ(xml.find("<exterior>") != std::string::npos, caso.exterior) << xml;
+    EXPECT_EQ(xml.find("<brasil>") != std::string::npos, !caso.exterior) << xml;
+    EXPECT_EQ(TemTag(xml, "paisResid", "063"), caso.exterior);
+    // The Brazilian address is checked only where it is the one sent.
+    EXPECT_EQ(c.ctx.Validacoes.sMsgErro().find("Trabalhador.Endereco.Brasil.CodMunic") !=
+                  std::string::npos,
+              !caso.exterior)
+        << c.ctx.Validacoes.sMsgErro();
+  }
+}
+
 TEST_F(BuilderS2200Valores, DependantsInTheQuerysOrder) {
   const std::string xml = Gera(Funcionario("00002"));
   EXPECT_EQ(Conta(xml, "<dependente>"), 3u);

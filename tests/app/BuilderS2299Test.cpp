@@ -2,8 +2,11 @@
 
 #include "app/uBuilderS2299.h"
 #include "app/uBuildersTrabalhador.h"
+#include "platform/DbfTable.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -193,6 +196,56 @@ TEST(BuilderS2299, ExclusionRegistersTheDismissalAndSendsTheS3000) {
   ASSERT_EQ(xmls.size(), 1u);
   EXPECT_EQ(Tag(xmls[0], "tpEvento"), "S-2299");
   EXPECT_EQ(Tag(xmls[0], "cpfTrab"), f.GetText("CPF_FUN"));
+}
+
+// The employee's table rewritten without one of its columns, as some installations keep it.
+void SemColuna(const std::string& firma1, const std::string& coluna) {
+  const std::string caminho = firma1 + "/FUNCIONA.dbf";
+  std::vector<platform::DbfFieldSpec> campos;
+  std::vector<std::vector<std::pair<std::string, platform::DbfValue>>> linhas;
+  {
+    auto antiga = platform::DbfTable::Open(caminho);
+    for (const platform::DbfFieldDef& f : antiga->fields())
+      if (f.name != coluna)
+        campos.push_back({f.name, f.type, f.length, f.decimals});
+    for (const DbfRecord& r : antiga->ReadAll()) {
+      linhas.emplace_back();
+      for (const platform::DbfFieldSpec& c : campos)
+        linhas.back().emplace_back(c.name, r.Get(c.name));
+    }
+  }
+  for (const char* t : {"FUNCIONA.dbf", "FOCODFUN.CDX", "FODATFUN.CDX", "FONOMFUN.CDX"})
+    std::filesystem::remove(firma1 + "/" + t);
+  auto nova = platform::DbfTable::Create(caminho, campos);
+  for (const auto& valores : linhas) {
+    DbfRecord r = nova->NewRecord();
+    for (const auto& [nome, valor] : valores)
+      r.Set(nome, valor);
+    nova->Append(r);
+  }
+}
+
+// The workplace is the employee's section's; a payroll that keeps no section for the employee
+// gives the first section's, and a section without a workplace code is an entry.
+TEST(BuilderS2299, TheWorkplaceOfTheEmployeesSection) {
+  const auto lotacao = [](EmpresaBuilders& e) {
+    e.Altera("FORECISA", "CODFUN_REC", "00013", "DT_DEM", "20/07/2018");
+    e.Constroi(GeraS2299, e.Linha("FORECISA", "CODFUN_REC", "00013"));
+    return Estab(Ultimo(e)).codLotacao;
+  };
+  EmpresaBuilders e(TVersaoeSocial::ve02_04_02);
+  e.Altera("FUNCIONA", "CODIGO_FUN", "00013", "SECAO_FUN", "00003");
+  EXPECT_EQ(lotacao(e), "LOT002");
+  EXPECT_EQ(e.ctx.Validacoes.sMsgErro(), "");
+  e.Altera("SECAO", "CODIGO_SEC", "00003", "CD_ESOCIAL", "");
+  EXPECT_EQ(lotacao(e), "");
+  EXPECT_TRUE(e.TemEntrada("ideEstabLot.codLotacao Seção do funcionário sem lotação"));
+
+  EmpresaBuilders semSecao(TVersaoeSocial::ve02_04_02,
+                           [](const std::string& firma1) { SemColuna(firma1, "SECAO_FUN"); });
+  EXPECT_EQ(lotacao(semSecao), "LOT001");
+  EXPECT_EQ(semSecao.ctx.Validacoes.sMsgErro(), "");
+  EXPECT_EQ(semSecao.GeraEVerifica().size(), 1u);
 }
 
 } // namespace

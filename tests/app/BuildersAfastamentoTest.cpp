@@ -262,15 +262,16 @@ TEST(BuildersAfastamento, CallNoticeReinstatementAndTsvEntries) {
   EXPECT_EQ(np.S2300[1].EvtTSVInicio().infoTSVInicio.natAtividade, tpNatAtividade::navNaoInformar);
 }
 
-// Installations keep codes as text or numbers and dates as dates or text: the leave reads
-// the same from either.
+// Installations keep codes as text or numbers, dates as dates or text, and professionals by
+// NO_REG or by COD_PROFS: the leave reads the same from either.
 TEST(BuildersAfastamento, TheSameLeaveFromATableOfOtherTypes) {
   EmpresaBuilders e(TVersaoeSocial::ve02_04_01);
   e.Constroi(GeraS2230, e.Linha("FUNAFA", "CODIGO_AFA", "00001"));
   e.Constroi(GeraS2298, e.Linha("ES_2298", "NO_REG", "1"));
 
   EmpresaBuilders outra(TVersaoeSocial::ve02_04_01, [](const std::string& firma1) {
-    for (const char* t : {"FUNAFA.dbf", "FOFUNAFA.CDX", "FOCODAFA.CDX", "ES_2298.dbf"})
+    for (const char* t :
+         {"FUNAFA.dbf", "FOFUNAFA.CDX", "FOCODAFA.CDX", "ES_2298.dbf", "ES_PROFS.dbf"})
       std::filesystem::remove(firma1 + "/" + t);
     empresateste::CriaTabela(
         firma1 + "/FUNAFA",
@@ -278,8 +279,14 @@ TEST(BuildersAfastamento, TheSameLeaveFromATableOfOtherTypes) {
         "DTFIM_AFA C(10); DIAS_AFA C(3); CODMOTAFA N(2,0); TPACIDTRA N(1,0); "
         "INFOMTV C(1); CNPJCESS C(14); CODCID01 C(4); CODCID03 C(4); COD_PROFS N(4,0); "
         "OBS_AFA C(60)",
-        {{"1", "5", "11/06/2018", "25/06/2018", "15", "3", "2", "N", "", "S824", "M545", "1",
+        {{"1", "5", "2018-06-11", "25/06/2018", "15", "3", "2", "N", "", "S824", "M545", "1",
           "Fratura do tornozelo em colisão de trânsito"}});
+    // Professionals keyed by NO_REG, with codes of their own that point the other way.
+    empresateste::CriaTabela(
+        firma1 + "/ES_PROFS",
+        "NO_REG N(6,0); COD_PROFS C(5); NOME C(60); OC_IDE C(1); OC_NR C(14); OC_UF C(2)",
+        {{"1", "00002", "Dra. Helena Vasconcelos Prado", "1", "45678", "MG"},
+         {"2", "00001", "Dr. Renato Albuquerque", "2", "9876", "SP"}});
     empresateste::CriaTabela(
         firma1 + "/ES_2298",
         "NO_REG C(6); CODIGO_FUN N(5,0); TPREINT N(1,0); NRPROCJUD C(20); "
@@ -298,6 +305,37 @@ TEST(BuildersAfastamento, TheSameLeaveFromATableOfOtherTypes) {
       EXPECT_EQ(Tags(outro[i], grupo), Tags(um[i], grupo)) << grupo;
   EXPECT_EQ(Tags(outro[0], "infoAfastamento").size(), 1u);
   EXPECT_EQ(Tags(outro[1], "infoReintegr").size(), 1u);
+}
+
+// A leave without a CID has no attestation: a professional it names but that is missing, or
+// a day count the table does not keep, holds nothing back. A leave table of workers without
+// bond need not keep the day count.
+TEST(BuildersAfastamento, OnlyAnAttestationNeedsItsProfessionalAndDays) {
+  EmpresaBuilders e(TVersaoeSocial::ve02_04_02, [](const std::string& firma1) {
+    for (const char* t : {"AUTAFA.dbf", "FOCODAAU.CDX", "FOFUNAAU.CDX"})
+      std::filesystem::remove(firma1 + "/" + t);
+    empresateste::CriaTabela(
+        firma1 + "/AUTAFA",
+        "CODIGO_AFA C(5); CODFUN_AFA C(5); DTINI_AFA D; DTFIM_AFA D; "
+        "CODMOTAFA C(2); TPACIDTRA C(1); INFOMTV C(1); CODCID01 C(4); "
+        "COD_PROFS C(5); OBS_AFA C(60)",
+        {{"00001", "00001", "02/07/2018", "04/07/2018", "01", "", "S", "K040", "00002",
+          "Extração de dente"},
+         {"00002", "00001", "09/07/2018", "10/07/2018", "01", "", "S", "", "00077", "Consulta"}});
+  });
+  e.Altera("FUNAFA", "CODIGO_AFA", "00003", "COD_PROFS", "00077");
+  e.Constroi(GeraS2230, e.Linha("FUNAFA", "CODIGO_AFA", "00003"));
+  e.Constroi(GeraS2230TSV, e.Linha("AUTAFA", "CODIGO_AFA", "00001"));
+  e.Constroi(GeraS2230TSV, e.Linha("AUTAFA", "CODIGO_AFA", "00002"));
+  EXPECT_EQ(e.ctx.Validacoes.sMsgErro(), "");
+
+  const auto xmls = e.GeraEVerifica();
+  ASSERT_EQ(xmls.size(), 3u);
+  EXPECT_TRUE(Tags(xmls[0], "infoAtestado").empty());
+  EXPECT_EQ(Tags(xmls[1], "codCID"), V{"K040"});
+  EXPECT_EQ(Tags(xmls[1], "qtdDiasAfast"), V{"0"});
+  EXPECT_EQ(Tags(xmls[1], "nmEmit"), V{"Dr. Renato Albuquerque"});
+  EXPECT_TRUE(Tags(xmls[2], "infoAtestado").empty());
 }
 
 } // namespace

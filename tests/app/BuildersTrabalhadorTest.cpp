@@ -1,10 +1,14 @@
 #include "BuildersTeste.h"
 
 #include "app/uBuildersTrabalhador.h"
+#include "platform/DateTime.h"
+#include "platform/DbfTable.h"
+#include "platform/FormatSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -233,6 +237,59 @@ TEST(BuildersTrabalhador, MissingDataAreEntriesWithTheirLabels) {
   e.ctx.Validacoes.Limpar();
   e.Constroi(GeraS2205, r);
   EXPECT_TRUE(e.TemEntrada("Trabalhador.Documentos.RG.DtExped não informado"));
+}
+
+// The row copied into a table of the installation's own making, where `campo` is text.
+DbfRecord ComColunaDeTexto(EmpresaBuilders& e, const DbfRecord& original,
+                           const std::string& campo) {
+  std::vector<platform::DbfFieldSpec> campos;
+  for (const platform::DbfFieldDef& f : original.fields())
+    campos.push_back(f.name == campo
+                         ? platform::DbfFieldSpec{f.name, platform::DbfType::Character, 10, 0}
+                         : platform::DbfFieldSpec{f.name, f.type, f.length, f.decimals});
+  auto tabela = platform::DbfTable::Create(
+      (std::filesystem::path(e.firma1) / "FUNC_TXT.dbf").string(), campos);
+  DbfRecord r = tabela->NewRecord();
+  for (const platform::DbfFieldDef& f : original.fields())
+    if (f.name != campo)
+      r.Set(f.name, original.Get(f.name));
+  tabela->Append(r);
+  return platform::DbfRowSet::Read(*tabela).rows().front();
+}
+
+// The RG's issue date kept as text: empty or only separators is no date but an entry; a date
+// in either written form is read; text that is no date stops the build.
+TEST(BuildersTrabalhador, TheRgIssueDateKeptAsText) {
+  EmpresaBuilders e(TVersaoeSocial::ve02_04_02);
+  e.Altera("FUNCIONA", "CODIGO_FUN", "00004", "CART_I_FUN", "MG1234567");
+  e.Altera("FUNCIONA", "CODIGO_FUN", "00004", "CI_EXP", "SSP");
+  DbfRecord f = ComColunaDeTexto(e, e.Linha("FUNCIONA", "CODIGO_FUN", "00004"), "CI_DTEXP");
+  const struct {
+    const char* texto;
+    bool entrada;
+    platform::TDateTime data;
+  } casos[] = {
+      {"", true, 0},
+      {"  /  /    ", true, 0},
+      {"--", true, 0},
+      {"15/03/2011", false, platform::EncodeDate(2011, 3, 15)},
+      {"2011-03-15", false, platform::EncodeDate(2011, 3, 15)},
+      {"20110315", false, platform::EncodeDate(2011, 3, 15)},
+  };
+  auto& lista = e.comp.comp.Eventos().NaoPeriodicos().S2205;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    f.SetText("CI_DTEXP", c.texto);
+    e.ctx.Validacoes.Limpar();
+    e.Constroi(GeraS2205, f);
+    EXPECT_EQ(e.TemEntrada("Trabalhador.Documentos.RG.DtExped não informado"), c.entrada)
+        << e.ctx.Validacoes.sMsgErro();
+    EXPECT_EQ(lista[lista.Count() - 1].EvtAltCadastral().Trabalhador.Documentos.RG.DtExped, c.data);
+  }
+  for (const char* texto : {"31/02/2011", "2011-02-31", "15.03"}) {
+    f.SetText("CI_DTEXP", texto);
+    EXPECT_THROW(e.Constroi(GeraS2205, f), platform::EConvertError) << texto;
+  }
 }
 
 } // namespace
