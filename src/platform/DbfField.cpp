@@ -371,6 +371,12 @@ bool IsPad(char c) {
   return (static_cast<unsigned char>(c) & 0xDF) == 0; // a space or a NUL, and nothing else
 }
 
+// The bytes of `w` that are neither a space nor a NUL, as their high bits.
+uint64_t NonPadBytes(uint64_t w) {
+  const uint64_t z = w & 0xDFDFDFDFDFDFDFDF;
+  return (((z & 0x7F7F7F7F7F7F7F7F) + 0x7F7F7F7F7F7F7F7F) | z) & kHighBits;
+}
+
 [[gnu::noinline]] Scalar DecodeNumberField(const DbfFieldDef& def, std::string_view raw) {
   // Trimmed by hand here as this is the commonest field of payroll tables.
   size_t from = 0, to = raw.size();
@@ -398,6 +404,12 @@ bool IsPad(char c) {
                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
   const char* p = field;
   const char* const end = field + def.length;
+  // Numbers stand to the right of their field: the padding before them is skipped by words.
+  for (; end - p >= 8; p += 8)
+    if (const uint64_t m = NonPadBytes(Load8(p))) {
+      p += __builtin_ctzll(m) / 8;
+      break;
+    }
   while (p < end && IsPad(*p))
     ++p;
   const bool negative = p < end && *p == '-';
@@ -433,15 +445,9 @@ Scalar DecodeDateTimeField(const char* p) {
           static_cast<double>(julian - kJulianOfDayZero) + ms / kMsPerDay};
 }
 
-// The bytes of `w` that are neither a space nor a NUL, as their high bits.
-uint64_t NonPadBytes(uint64_t w) {
-  const uint64_t z = w & 0xDFDFDFDFDFDFDFDF;
-  return (((z & 0x7F7F7F7F7F7F7F7F) + 0x7F7F7F7F7F7F7F7F) | z) & kHighBits;
-}
-
 // The length of the text before its padding. Text fields are mostly padding: it is skipped
 // eight bytes at a time.
-size_t PaddedTextLength(const char* field, size_t n) {
+[[gnu::always_inline]] inline size_t PaddedTextLength(const char* field, size_t n) {
   const bool wide = n >= 8;
   while (n >= 8) {
     if (uint64_t m = NonPadBytes(Load8(field + n - 8)))
@@ -458,7 +464,7 @@ size_t PaddedTextLength(const char* field, size_t n) {
 }
 
 // Plain ASCII is the same in every page and in UTF-8, and most text is plain ASCII.
-bool IsAscii(const char* s, size_t n) {
+[[gnu::always_inline]] inline bool IsAscii(const char* s, size_t n) {
   uint64_t bits = 0;
   if (n >= 8) {
     for (size_t i = 0; i + 8 <= n; i += 8)
@@ -541,12 +547,13 @@ struct DbfFieldDecoder {
     out.kind_ = DbfValue::Kind::Text;
     out.number_ = 0;
     out.integer_ = 0;
-    if (IsAscii(field, n)) {
-      out.text_.assign(field, n);
-    } else {
-      out.text_.clear();
+    // Cleared and appended: a plain copy into the storage already there, where assign would
+    // first check whether the text overlaps itself.
+    out.text_.clear();
+    if (IsAscii(field, n))
+      out.text_.append(field, n);
+    else
       AppendCodePageAsUtf8(out.text_, std::string_view(field, n), page);
-    }
   }
 };
 
