@@ -25,7 +25,7 @@ std::string_view Trimmed(std::string_view s) {
 // Plain decimals ("-1234.56"), as numeric fields hold them, whose digits fit in 53 bits: the
 // digits as an integer over a power of ten that is itself exact, so the one division rounds
 // as from_chars does. Anything else is left to from_chars.
-bool ParsePlainDecimal(std::string_view s, double& out) {
+[[gnu::always_inline]] inline bool ParsePlainDecimal(std::string_view s, double& out) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
   const char* p = s.data();
@@ -396,43 +396,28 @@ uint64_t NonPadBytes(uint64_t w) {
   RefuseBytes(def, "número inválido", raw);
 }
 
-// Numbers as they are nearly always stored, a plain decimal with padding before or after, in
-// one pass; the same value ParsePlainDecimal gives the trimmed text. Anything else (blank,
-// signs, exponents, asterisks, overlong) goes the general way above.
+// Numbers as they are nearly always stored: the padding around them skipped, the plain decimal
+// read inline. Anything else (signs, exponents, asterisks, overlong) goes the general way above.
 [[gnu::always_inline]] inline Scalar DecodeNumber(const DbfFieldDef& def, const char* field) {
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-  const char* p = field;
-  const char* const end = field + def.length;
+  const char* from = field;
+  const char* to = field + def.length;
   // Numbers stand to the right of their field: the padding before them is skipped by words.
-  for (; end - p >= 8; p += 8)
-    if (const uint64_t m = NonPadBytes(Load8(p))) {
-      p += __builtin_ctzll(m) / 8;
+  for (; to - from >= 8; from += 8)
+    if (const uint64_t m = NonPadBytes(Load8(from))) {
+      from += __builtin_ctzll(m) / 8;
       break;
     }
-  while (p < end && IsPad(*p))
-    ++p;
-  const bool negative = p < end && *p == '-';
-  p += negative;
-  uint64_t digits = 0;
-  const char* const first = p;
-  for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p)
-    digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-  ptrdiff_t count = p - first;
-  ptrdiff_t decimals = 0;
-  if (p < end && *p == '.') {
-    const char* const point = ++p;
-    for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p)
-      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-    decimals = p - point;
-    count += decimals;
-  }
-  while (p < end && IsPad(*p))
-    ++p;
-  if (p != end || count == 0 || count > 18 || digits > (uint64_t{1} << 53))
-    return DecodeNumberField(def, std::string_view(field, def.length));
-  const double v = static_cast<double>(digits) / kPow10[decimals];
-  return {DbfValue::Kind::Number, negative ? -v : v};
+  while (from < to && IsPad(*from))
+    ++from;
+  while (to > from && IsPad(to[-1]))
+    --to;
+  // A lone point is how some tools leave a blank field with decimals.
+  if (from == to || (to - from == 1 && *from == '.'))
+    return {};
+  double d = 0;
+  if (ParsePlainDecimal(std::string_view(from, static_cast<size_t>(to - from)), d))
+    return {DbfValue::Kind::Number, d};
+  return DecodeNumberField(def, std::string_view(field, def.length));
 }
 
 Scalar DecodeDateTimeField(const char* p) {
