@@ -1,8 +1,13 @@
 // Reading a DBF table of 100,000 rows and 20 mixed fields and visiting every value, next to a
-// raw read of the same file (the bytes read in the same chunks and summed, nothing decoded);
-// and appending 10,000 rows next to writing the same bytes with one write. Each figure is
-// reported as a ratio to its baseline measured in the same run ("vs_raw_read",
-// "vs_one_write"): these machines are shared and absolute times vary.
+// raw read of the same file (the same bytes read from the page cache in chunks of the same
+// size, nothing done with them); and appending 10,000 rows next to writing the same bytes with
+// one write. Each figure is reported as a ratio to its baseline measured in the same run
+// ("vs_raw_read", "vs_one_write"): these machines are shared and absolute times vary.
+//
+// "vs_read_and_sum_cpu" compares with the raw read plus adding up every byte one at a time, the
+// baseline of earlier figures. Most of its time is that adding loop, not the reading (how
+// much depends on whether the compiler vectorises it), so it flatters the scan; it is kept
+// only so that figures can be compared across versions.
 
 #include "platform/DbfTable.h"
 
@@ -106,8 +111,20 @@ Files& F() {
   return f;
 }
 
-// The baseline: the file's bytes in 1 MiB reads, each byte added up.
+// The baseline: the file's bytes in 1 MiB reads into one buffer, as the table's scan reads
+// them.
 uint64_t RawRead(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY);
+  std::string buf(1 << 20, '\0');
+  uint64_t total = 0;
+  for (ssize_t n; (n = read(fd, buf.data(), buf.size())) > 0;)
+    total += static_cast<uint64_t>(n) + static_cast<unsigned char>(buf[0]);
+  close(fd);
+  return total;
+}
+
+// The earlier baseline: the same reads, each byte added up.
+uint64_t ReadAndSum(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY);
   std::string buf(1 << 20, '\0');
   uint64_t sum = 0;
@@ -146,7 +163,9 @@ double CpuSeconds() {
 
 void BM_ReadAndVisitEveryValue(benchmark::State& state) {
   auto table = DbfTable::Open(F().big, DbfTable::Mode::ReadOnly);
-  double raw = 0, dbf = 0, rawCpu = 0, dbfCpu = 0;
+  // Both warm before anything is timed: the file in the page cache, the buffers allocated once.
+  benchmark::DoNotOptimize(RawRead(F().big) + ReadAndSum(F().big) + VisitAll(*table));
+  double raw = 0, dbf = 0, rawCpu = 0, sumCpu = 0, dbfCpu = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     const double c0 = CpuSeconds();
@@ -156,13 +175,17 @@ void BM_ReadAndVisitEveryValue(benchmark::State& state) {
     benchmark::DoNotOptimize(VisitAll(*table));
     auto t2 = Clock::now();
     const double c2 = CpuSeconds();
+    benchmark::DoNotOptimize(ReadAndSum(F().big));
+    const double c3 = CpuSeconds();
     raw += Seconds(t1 - t0);
     dbf += Seconds(t2 - t1);
     rawCpu += c1 - c0;
     dbfCpu += c2 - c1;
+    sumCpu += c3 - c2;
   }
   state.counters["vs_raw_read"] = raw / dbf; // throughput ratio: raw time over our time
   state.counters["vs_raw_read_cpu"] = rawCpu / dbfCpu;
+  state.counters["vs_read_and_sum_cpu"] = sumCpu / dbfCpu;
   state.counters["rows_per_s"] = benchmark::Counter(100000.0 * state.iterations() / dbf);
 }
 BENCHMARK(BM_ReadAndVisitEveryValue)->Unit(benchmark::kMillisecond)->Iterations(5);

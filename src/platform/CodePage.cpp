@@ -335,15 +335,39 @@ void AppendCodePageAsUtf8(std::string& out, std::string_view bytes, TCodePage pa
     return;
   }
   const Utf8Table& table = singleByte(page).utf8;
-  std::size_t at = out.size();
-  out.resize(at + 3 * bytes.size() + 1); // no character of these pages takes more than 3
-  char* p = out.data() + at;
-  for (char ch : bytes) {
-    const Utf8Char& c = table[static_cast<unsigned char>(ch)];
-    std::memcpy(p, &c, 4);
-    p += c.length;
+  // No character of these pages takes more than 3 bytes, and one 4-byte copy writes each.
+  auto convert = [&](std::string_view in, char* p) {
+    const char* s = in.data();
+    const char* const end = s + in.size();
+    while (s < end) {
+      // Eight plain ASCII bytes at a time, as most of any text is.
+      std::uint64_t word;
+      if (end - s >= 8 && (std::memcpy(&word, s, 8), (word & 0x8080808080808080) == 0)) {
+        std::memcpy(p, &word, 8);
+        p += 8;
+        s += 8;
+        continue;
+      }
+      const char* const stop = std::min(end, s + 8);
+      for (; s < stop; ++s) {
+        const Utf8Char& c = table[static_cast<unsigned char>(*s)];
+        std::memcpy(p, &c, 4);
+        p += c.length;
+      }
+    }
+    return p;
+  };
+  // Text of a field fits on the stack: one append, without first widening the string.
+  constexpr std::size_t kShort = 256;
+  if (bytes.size() <= kShort) {
+    char buffer[3 * kShort + 8];
+    out.append(buffer, static_cast<std::size_t>(convert(bytes, buffer) - buffer));
+    return;
   }
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  std::size_t at = out.size();
+  out.resize(at + 3 * bytes.size() + 8);
+  char* end = convert(bytes, out.data() + at);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string Utf8ToCodePage(std::string_view utf8, TCodePage page) {

@@ -25,7 +25,7 @@ std::string_view Trimmed(std::string_view s) {
 // Plain decimals ("-1234.56"), as numeric fields hold them, whose digits fit in 53 bits: the
 // digits as an integer over a power of ten that is itself exact, so the one division rounds
 // as from_chars does. Anything else is left to from_chars.
-bool ParsePlainDecimal(std::string_view s, double& out) {
+[[gnu::always_inline]] inline bool ParsePlainDecimal(std::string_view s, double& out) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
   const char* p = s.data();
@@ -94,13 +94,6 @@ void WriteLE(char* p, int n, int64_t value) {
   auto v = static_cast<uint64_t>(value);
   for (int i = 0; i < n; ++i, v >>= 8)
     p[i] = static_cast<char>(v & 0xFF);
-}
-
-bool AllBytes(const char* p, int n, char c) {
-  for (int i = 0; i < n; ++i)
-    if (p[i] != c)
-      return false;
-  return true;
 }
 
 DbfValue DecodeDate(const DbfFieldDef& def, std::string_view s) {
@@ -320,10 +313,6 @@ std::string FormatNumber(double v, int decimals) {
 
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // A decoded value other than text, built without touching a string.
 struct Scalar {
   DbfValue::Kind kind = DbfValue::Kind::Null;
@@ -342,20 +331,34 @@ struct Scalar {
   return {v.kind(), v.asDate()};
 }
 
+uint64_t Load8(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8); // little-endian hosts, as everywhere in this file
+  return v;
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080;
+
+// Eight ASCII digits, the first in the lowest byte.
+bool AllDigits(uint64_t w) {
+  return ((w & 0xF0F0F0F0F0F0F0F0) | (((w + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ==
+         0x3333333333333333;
+}
+
 // Dates as they are nearly always stored, eight digits; anything else (blank, damaged) goes
 // the general way with its error message.
-Scalar DecodeDateField(const DbfFieldDef& def, std::string_view raw) {
-  if (raw == "        ")
-    return {};
-  if (raw.size() != 8 || !std::all_of(raw.begin(), raw.end(), IsDigit))
+[[gnu::always_inline]] inline Scalar DecodeDateField(const DbfFieldDef& def, const char* field) {
+  const std::string_view raw(field, def.length);
+  const uint64_t w = def.length == 8 ? Load8(field) : 0;
+  if (def.length != 8 || !AllDigits(w)) {
+    if (raw == "        ")
+      return {};
     return DecodeUnusualDate(def, raw);
-  auto num = [&](int from, int len) {
-    int v = 0;
-    for (int i = from; i < from + len; ++i)
-      v = v * 10 + (raw[i] - '0');
-    return v;
-  };
-  int y = num(0, 4), m = num(4, 2), d = num(6, 2);
+  }
+  auto digit = [&](int i) { return static_cast<int>((w >> (8 * i)) & 0x0F); };
+  const int y = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+  const int m = digit(4) * 10 + digit(5);
+  const int d = digit(6) * 10 + digit(7);
   TDateTime dt = 0;
   if (y == 0 && m == 0 && d == 0)
     return {};
@@ -364,7 +367,17 @@ Scalar DecodeDateField(const DbfFieldDef& def, std::string_view raw) {
   return {DbfValue::Kind::Date, dt};
 }
 
-Scalar DecodeNumberField(const DbfFieldDef& def, std::string_view raw) {
+bool IsPad(char c) {
+  return (static_cast<unsigned char>(c) & 0xDF) == 0; // a space or a NUL, and nothing else
+}
+
+// The bytes of `w` that are neither a space nor a NUL, as their high bits.
+uint64_t NonPadBytes(uint64_t w) {
+  const uint64_t z = w & 0xDFDFDFDFDFDFDFDF;
+  return (((z & 0x7F7F7F7F7F7F7F7F) + 0x7F7F7F7F7F7F7F7F) | z) & kHighBits;
+}
+
+[[gnu::noinline]] Scalar DecodeNumberField(const DbfFieldDef& def, std::string_view raw) {
   // Trimmed by hand here as this is the commonest field of payroll tables.
   size_t from = 0, to = raw.size();
   while (from < to && (raw[from] == ' ' || raw[from] == '\0'))
@@ -383,8 +396,33 @@ Scalar DecodeNumberField(const DbfFieldDef& def, std::string_view raw) {
   RefuseBytes(def, "número inválido", raw);
 }
 
+// Numbers as they are nearly always stored: the padding around them skipped, the plain decimal
+// read inline. Anything else (signs, exponents, asterisks, overlong) goes the general way above.
+[[gnu::always_inline]] inline Scalar DecodeNumber(const DbfFieldDef& def, const char* field) {
+  const char* from = field;
+  const char* to = field + def.length;
+  // Numbers stand to the right of their field: the padding before them is skipped by words.
+  for (; to - from >= 8; from += 8)
+    if (const uint64_t m = NonPadBytes(Load8(from))) {
+      from += __builtin_ctzll(m) / 8;
+      break;
+    }
+  while (from < to && IsPad(*from))
+    ++from;
+  while (to > from && IsPad(to[-1]))
+    --to;
+  // A lone point is how some tools leave a blank field with decimals.
+  if (from == to || (to - from == 1 && *from == '.'))
+    return {};
+  double d = 0;
+  if (ParsePlainDecimal(std::string_view(from, static_cast<size_t>(to - from)), d))
+    return {DbfValue::Kind::Number, d};
+  return DecodeNumberField(def, std::string_view(field, def.length));
+}
+
 Scalar DecodeDateTimeField(const char* p) {
-  if (AllBytes(p, 8, '\0') || AllBytes(p, 8, ' '))
+  const uint64_t w = Load8(p);
+  if (w == 0 || w == 0x2020202020202020)
     return {};
   int64_t julian = ReadLE(p, 4);
   int64_t ms = ReadLE(p + 4, 4);
@@ -392,42 +430,47 @@ Scalar DecodeDateTimeField(const char* p) {
           static_cast<double>(julian - kJulianOfDayZero) + ms / kMsPerDay};
 }
 
-uint64_t Load8(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
-// Text fields are mostly padding: it is skipped eight bytes at a time.
-size_t PaddedTextLength(const char* field, size_t n) {
-  constexpr uint64_t kSpaces = 0x2020202020202020;
-  while (n >= 8 && (Load8(field + n - 8) == kSpaces || Load8(field + n - 8) == 0))
+// The length of the text before its padding. Text fields are mostly padding: it is skipped
+// eight bytes at a time.
+[[gnu::always_inline]] inline size_t PaddedTextLength(const char* field, size_t n) {
+  const bool wide = n >= 8;
+  while (n >= 8) {
+    if (uint64_t m = NonPadBytes(Load8(field + n - 8)))
+      return n - 8 + static_cast<size_t>(63 - __builtin_clzll(m)) / 8 + 1;
     n -= 8;
-  while (n > 0 && (field[n - 1] == ' ' || field[n - 1] == '\0'))
+  }
+  if (wide) { // the field's first eight bytes, whose bytes from n on are known padding
+    const uint64_t m = NonPadBytes(Load8(field));
+    return m ? static_cast<size_t>(63 - __builtin_clzll(m)) / 8 + 1 : 0;
+  }
+  while (n > 0 && IsPad(field[n - 1]))
     --n;
   return n;
 }
 
 // Plain ASCII is the same in every page and in UTF-8, and most text is plain ASCII.
-bool IsAscii(std::string_view s) {
+[[gnu::always_inline]] inline bool IsAscii(const char* s, size_t n) {
   uint64_t bits = 0;
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8)
-    bits |= Load8(s.data() + i);
-  for (; i < s.size(); ++i)
-    bits |= static_cast<unsigned char>(s[i]);
-  return (bits & 0x8080808080808080) == 0;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 <= n; i += 8)
+      bits |= Load8(s + i);
+    bits |= Load8(s + n - 8);
+  } else {
+    for (size_t i = 0; i < n; ++i)
+      bits |= static_cast<unsigned char>(s[i]);
+  }
+  return (bits & kHighBits) == 0;
 }
 
 // Every type but Character (and Memo, whose text is not in the record).
-Scalar DecodeScalar(const DbfFieldDef& def, const char* field) {
+[[gnu::always_inline]] inline Scalar DecodeScalar(const DbfFieldDef& def, const char* field) {
   using Kind = DbfValue::Kind;
   switch (def.type) {
   case DbfType::Numeric:
   case DbfType::Float:
-    return DecodeNumberField(def, std::string_view(field, def.length));
+    return DecodeNumber(def, field);
   case DbfType::Date:
-    return DecodeDateField(def, std::string_view(field, def.length));
+    return DecodeDateField(def, field);
   case DbfType::Logical:
     switch (field[0]) {
     case 'T':
@@ -445,8 +488,11 @@ Scalar DecodeScalar(const DbfFieldDef& def, const char* field) {
     }
   case DbfType::Integer:
     return {Kind::Integer, 0, ReadLE(field, 4)};
-  case DbfType::Currency:
-    return {Kind::Currency, 0, ReadLE(field, 8)};
+  case DbfType::Currency: {
+    int64_t units;
+    std::memcpy(&units, field, 8);
+    return {Kind::Currency, 0, units};
+  }
   case DbfType::DateTime:
     return DecodeDateTimeField(field);
   case DbfType::Double: {
@@ -470,25 +516,40 @@ DbfValue DecodeField(const DbfFieldDef& def, const char* field, TCodePage page) 
   return v;
 }
 
+struct DbfFieldDecoder {
+  // Inlined into the loop over a record's fields below, where whole tables are read.
+  [[gnu::always_inline]] static inline void One(const DbfFieldDef& def, const char* field,
+                                                TCodePage page, DbfValue& out) {
+    if (def.type != DbfType::Character) {
+      const Scalar v = DecodeScalar(def, field);
+      out.kind_ = v.kind;
+      out.number_ = v.number;
+      out.integer_ = v.integer;
+      out.text_.clear();
+      return;
+    }
+    const size_t n = PaddedTextLength(field, def.length);
+    out.kind_ = DbfValue::Kind::Text;
+    out.number_ = 0;
+    out.integer_ = 0;
+    // Cleared and appended: a plain copy into the storage already there, where assign would
+    // first check whether the text overlaps itself.
+    out.text_.clear();
+    if (IsAscii(field, n))
+      out.text_.append(field, n);
+    else
+      AppendCodePageAsUtf8(out.text_, std::string_view(field, n), page);
+  }
+};
+
 void DecodeFieldInto(const DbfFieldDef& def, const char* field, TCodePage page, DbfValue& out) {
-  if (def.type != DbfType::Character) {
-    Scalar v = DecodeScalar(def, field);
-    out.kind_ = v.kind;
-    out.number_ = v.number;
-    out.integer_ = v.integer;
-    out.text_.clear();
-    return;
-  }
-  std::string_view text(field, PaddedTextLength(field, def.length));
-  out.kind_ = DbfValue::Kind::Text;
-  out.number_ = 0;
-  out.integer_ = 0;
-  if (IsAscii(text)) {
-    out.text_.assign(text);
-  } else {
-    out.text_.clear();
-    AppendCodePageAsUtf8(out.text_, text, page);
-  }
+  DbfFieldDecoder::One(def, field, page, out);
+}
+
+void DecodeFieldsInto(const DbfFieldDef* defs, size_t count, const char* record, TCodePage page,
+                      DbfValue* out) {
+  for (size_t i = 0; i < count; ++i)
+    DbfFieldDecoder::One(defs[i], record + defs[i].offset, page, out[i]);
 }
 
 void BlankField(const DbfFieldDef& def, char* field) {

@@ -98,8 +98,8 @@ public:
   bool operator==(const DbfValue& o) const;
 
 private:
-  double otherAsNumber() const; // Currency, Text and Null
-  friend void DecodeFieldInto(const DbfFieldDef&, const char*, TCodePage, DbfValue&);
+  double otherAsNumber() const;  // Currency, Text and Null
+  friend struct DbfFieldDecoder; // fills values in place while tables are read
 
   DbfValue(Kind kind, std::string text, double number, int64_t integer)
       : kind_(kind), text_(std::move(text)), number_(number), integer_(integer) {}
@@ -116,6 +116,10 @@ DbfValue DecodeField(const DbfFieldDef& def, const char* field, TCodePage page);
 // The same into `out`, reusing its text storage: a reader that keeps one value per field
 // decodes a whole table without allocating.
 void DecodeFieldInto(const DbfFieldDef& def, const char* field, TCodePage page, DbfValue& out);
+// Every field of `defs` from the record's bytes into `out` (as many values), reusing their
+// storage: how whole tables are read. No memo fields.
+void DecodeFieldsInto(const DbfFieldDef* defs, size_t count, const char* record, TCodePage page,
+                      DbfValue* out);
 
 // Writes `value` into the field's bytes. Text longer than the field is cut to its width; a
 // number that does not fit its width, or a value of the wrong kind, throws EDbfError and

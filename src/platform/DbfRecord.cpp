@@ -123,9 +123,7 @@ void DbfRecord::GetAllInto(std::vector<DbfValue>& values) const {
   const TCodePage page = layout_->codePage();
   // The usual table, without null flags or memos: every value is in the record's bytes.
   if (!layout_->hasNullFlags() && !layout_->hasMemo()) {
-    const char* raw = raw_.data();
-    for (size_t i = 0; i < fields.size(); ++i)
-      DecodeFieldInto(fields[i], raw + fields[i].offset, page, values[i]);
+    DecodeFieldsInto(fields.data(), fields.size(), raw_.data(), page, values.data());
     return;
   }
   for (size_t i = 0; i < fields.size(); ++i) {

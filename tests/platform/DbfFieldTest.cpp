@@ -155,6 +155,55 @@ TEST(DbfField, TextLosesItsPaddingOnly) {
               c.text);
 }
 
+// Text and numbers are read eight bytes at a time: wherever the text ends or an accent falls
+// within those eight, and whatever mix of spaces and NULs pads them, the result must be the
+// bytes between the padding, in UTF-8 (cp850 maps every byte, so it reads back to them).
+TEST(DbfField, ReadingByWordsFindsTheTextWhereverItEnds) {
+  std::mt19937_64 rng(437);
+  auto pad = [&] { return rng() % 3 ? ' ' : '\0'; };
+  for (int length = 1; length <= 40; ++length)
+    for (int used = 0; used <= length; ++used)
+      for (int round = 0; round < 4; ++round) {
+        std::string field;
+        for (int i = 0; i < used; ++i) // inner spaces stay; accents one time in five
+          field += rng() % 5 ? static_cast<char>(' ' + rng() % 95)
+                             : static_cast<char>(0x80 + rng() % 128);
+        if (used > 0 && (field.back() == ' '))
+          field.back() = 'x';
+        while (static_cast<int>(field.size()) < length)
+          field += pad();
+        const DbfFieldDef def = Def(DbfType::Character, static_cast<uint8_t>(length));
+        DbfValue row;
+        DecodeFieldsInto(&def, 1, field.data(), TCodePage::cp850, &row);
+        const DbfValue one = DecodeField(def, field.data(), TCodePage::cp850);
+        ASSERT_EQ(row, one);
+        ASSERT_EQ(Utf8ToCp850(one.asText()), field.substr(0, used)) << length << " " << used;
+      }
+  for (int length = 1; length <= 20; ++length)
+    for (int at = 0; at < length; ++at) {
+      std::string text = std::to_string(rng() % 100000);
+      if (rng() % 2)
+        text.insert(text.size() - std::min<size_t>(text.size(), 2), ".");
+      if (rng() % 3 == 0)
+        text.insert(0, "-");
+      if (at + text.size() > static_cast<size_t>(length))
+        continue;
+      std::string field;
+      while (static_cast<int>(field.size()) < at)
+        field += pad();
+      field += text;
+      while (static_cast<int>(field.size()) < length)
+        field += pad();
+      double expected = 0;
+      std::from_chars(text.data(), text.data() + text.size(), expected);
+      const DbfFieldDef def = Def(DbfType::Numeric, static_cast<uint8_t>(length));
+      DbfValue row;
+      DecodeFieldsInto(&def, 1, field.data(), TCodePage::cp850, &row);
+      ASSERT_EQ(row.kind(), DbfValue::Kind::Number) << field;
+      ASSERT_EQ(row.asNumber(), expected) << field;
+    }
+}
+
 // A reader keeps one value per field and decodes every record into it.
 TEST(DbfField, DecodingIntoAUsedValueGivesWhatAFreshDecodeGives) {
   const std::pair<DbfFieldDef, std::string> fields[] = {
