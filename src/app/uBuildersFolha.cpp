@@ -71,7 +71,7 @@ struct TBeneficiario {
   std::string Categoria() const { return empregado ? "" : Texto(*registro, "CODCATEG"); }
   // A worker without bond of categories 701, 711, 712 is declared with his particulars.
   bool Complementa() const {
-    return !empregado &&
+    return !empregado && registro &&
            Checa_Categoria_TSV(platform::Trim(CodigoDoCampo(*registro, "CODCATEG", 3)));
   }
 };
@@ -142,6 +142,19 @@ tpIndApuracao Apuracao(const DbfRecord& linha) {
   return Inteiro(linha, "INDAPUR") == 2 ? tpIndApuracao::ipaAnual : tpIndApuracao::iapuMensal;
 }
 
+// The month's payment of a worker without bond: FOAUTONO keeps the worker's code in CODAUT_AUT,
+// with five digits where the code is kept as text.
+const DbfRecord* PagamentoAutonomo(TContextoBuilder& ctx, const std::string& codigo) {
+  const auto& linhas = ctx.DM().LinhasPorChave("FOAUTONO", "", "CODAUT_AUT", codigo);
+  if (!linhas.empty())
+    return &linhas.front();
+  int n = 0;
+  if (!platform::TryStrToInt(codigo, n))
+    return nullptr;
+  const auto& comDigitos = ctx.DM().LinhasPorChave("FOAUTONO", "", "CODAUT_AUT", ComDigitos(n, 5));
+  return comDigitos.empty() ? nullptr : &comDigitos.front();
+}
+
 // Worker-not-found: nothing to build, and the send is blocked.
 bool TrabalhadorPresente(TContextoBuilder& ctx, const TBeneficiario& t) {
   if (t.registro)
@@ -169,8 +182,11 @@ public:
   void DmDev(const DbfRecord& linha);
 
 private:
-  void Rubricas(const DbfRecord& linha, pcesS1200::TRemunPer1200CollectionItem& rem);
-  void PlanoDoEmpregado(pcesS1200::TRemunPer1200CollectionItem& rem, int64_t total);
+  TBeneficiario TrabalhadorDoDemonstrativo(const DbfRecord& linha);
+  void Rubricas(const DbfRecord& linha, const TBeneficiario& w,
+                pcesS1200::TRemunPer1200CollectionItem& rem);
+  void PlanoDoEmpregado(const TBeneficiario& w, pcesS1200::TRemunPer1200CollectionItem& rem,
+                        int64_t total);
   void PlanosDoDemonstrativo(const std::string& noReg, pcesS1200::TRemunPer1200CollectionItem& rem);
   std::optional<DbfRecord> Plano(const std::string& plano);
   TDetOperCollectionItem& Operadora(pcesS1200::TRemunPer1200CollectionItem& rem,
@@ -205,7 +221,22 @@ void TConstrutorS1200::InfoMV(const DbfRecord& linha) {
   }
 }
 
+// A CPF's month may hold statements of more than one bond of the same person (an employee who
+// is also a director): each statement is declared with its own worker's data.
+TBeneficiario TConstrutorS1200::TrabalhadorDoDemonstrativo(const DbfRecord& linha) {
+  const std::string codigo = Texto(linha, "CODTRAB");
+  const bool mesmo = Empregado(linha) == t.empregado &&
+                     (codigo == t.codigo ||
+                      platform::StrToIntDef(codigo, -1) == platform::StrToIntDef(t.codigo, -2));
+  if (mesmo || codigo.empty())
+    return t;
+  TBeneficiario w = LocalizaTrabalhador(ctx, Texto(linha, "TP_TRAB"), codigo, nullptr);
+  TrabalhadorPresente(ctx, w);
+  return w;
+}
+
 void TConstrutorS1200::DmDev(const DbfRecord& linha) {
+  const TBeneficiario w = TrabalhadorDoDemonstrativo(linha);
   const std::string noReg = CodigoDoCampo(linha, "NO_REG");
   pcesS1200::TDMDevCollectionItem& dm = evento.dmDev.Add();
   dm.ideDmDev = Texto(linha, "IDEDMDEV");
@@ -224,29 +255,28 @@ void TConstrutorS1200::DmDev(const DbfRecord& linha) {
     estab.qtdDiasAv = dias;
 
   pcesS1200::TRemunPer1200CollectionItem& rem = estab.remunPerApur.Add();
-  if (t.empregado)
-    rem.matricula = Texto(*t.registro, "CD_ESOCIAL");
+  if (w.empregado && w.registro)
+    rem.matricula = Texto(*w.registro, "CD_ESOCIAL");
   const std::string simples = Texto(linha, "INDSIMPLES");
   if (!EstaEmBranco(simples))
     rem.indSimples =
         Valor(StrTotpIndSimples, Converte(TConversor::BuscatpIndSimples, simples, ctx.Validacoes));
 
-  Rubricas(linha, rem);
+  Rubricas(linha, w, rem);
   if (Texto(linha, "IDEDMDEV") != "02")
     PlanosDoDemonstrativo(noReg, rem);
-  if (t.empregado)
+  if (w.empregado)
     rem.infoAgNocivo().grauExp =
         Valor(StrTotpGrauExp, Converte(TConversor::BuscaGrauExpAgNocivo,
                                        CodigoDoCampo(linha, "GRAUEXP", 2), ctx.Validacoes));
   rem.infoTrabInterm.Clear();
 
-  if (t.Complementa()) {
+  if (w.Complementa()) {
     pcesS1200::TInfoComplCont& cont = dm.infoComplCont();
-    cont.codCBO = Texto(*t.registro, "CBO_AUT");
+    cont.codCBO = Texto(*w.registro, "CBO_AUT");
     cont.natAtividade = tpNatAtividade::navNaoInformar;
-    const auto& pagamentos = ctx.DM().LinhasPorChave("FOAUTONO", "", "CODCAD_AUT", t.codigo);
-    if (!pagamentos.empty())
-      cont.qtdDiasTrab = Inteiro(pagamentos.front(), "DIAS_TRAB");
+    if (const DbfRecord* pagamento = PagamentoAutonomo(ctx, w.codigo))
+      cont.qtdDiasTrab = Inteiro(*pagamento, "DIAS_TRAB");
   }
 }
 
@@ -270,7 +300,7 @@ std::vector<const DbfRecord*> RubricasDoDemonstrativo(TContextoBuilder& ctx,
   return rubricas;
 }
 
-void TConstrutorS1200::Rubricas(const DbfRecord& linha,
+void TConstrutorS1200::Rubricas(const DbfRecord& linha, const TBeneficiario& w,
                                 pcesS1200::TRemunPer1200CollectionItem& rem) {
   int inc = 0, nat = 0;
   for (const DbfRecord* linhaRubrica :
@@ -312,7 +342,7 @@ void TConstrutorS1200::Rubricas(const DbfRecord& linha,
     // The health plan's rubric: its plan comes from ES1200SA when the statement has one,
     // else it is the employee's own.
     if (nat == 9219 && ctx.DM().ADSq_ES1200SA(CodigoDoCampo(linha, "NO_REG")).empty())
-      PlanoDoEmpregado(rem, total);
+      PlanoDoEmpregado(w, rem, total);
   }
 }
 
@@ -342,14 +372,15 @@ TDetOperCollectionItem& TConstrutorS1200::Operadora(pcesS1200::TRemunPer1200Coll
   return oper;
 }
 
-void TConstrutorS1200::PlanoDoEmpregado(pcesS1200::TRemunPer1200CollectionItem& rem,
+void TConstrutorS1200::PlanoDoEmpregado(const TBeneficiario& w,
+                                        pcesS1200::TRemunPer1200CollectionItem& rem,
                                         int64_t total) {
   // A worker without bond has no plan of his own in the payroll.
-  if (!t.empregado) {
+  if (!w.empregado || !w.registro) {
     ctx.Validacoes.AdicionaValidacao("Plano de Saude ", "", "");
     return;
   }
-  const std::string plano = ComDigitos(Inteiro(*t.registro, "COD_PLANO"), 5);
+  const std::string plano = ComDigitos(Inteiro(*w.registro, "COD_PLANO"), 5);
   Operadora(rem, Plano(plano), plano).vrPgTit = Reais(total);
 }
 
@@ -545,10 +576,10 @@ void TConstrutorS1210::PeriodosAnteriores(const DbfRecord& linha, pcesS1210::TIn
 } // namespace
 
 void GeraS1200(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
-  std::vector<const DbfRecord*> linhas = LinhasDoTrabalhador(entrada);
+  // Every statement handed over goes into the event: the individual mode hands over only the
+  // worker's own kind, the month's run every statement of the CPF.
+  const std::vector<const DbfRecord*> linhas = LinhasDoTrabalhador(entrada);
   const TBeneficiario t = TrabalhadorDasLinhas(ctx, entrada, linhas);
-  // A worker's statements only: an employee and a worker without bond may share a code.
-  std::erase_if(linhas, [&](const DbfRecord* l) { return Empregado(*l) != t.empregado; });
 
   ctx.IniciaEvento(t.empregado ? 52 : 65, "S-1200",
                    "Remuneração:" + t.codigo + " " + platform::Utf8Copy(t.nome, 0, 25));
@@ -591,9 +622,9 @@ void GeraS1200TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
     return;
   const DbfRecord& pagamento = *entrada.Registro;
   const std::string chave = Texto(pagamento, "CODAUT_AUT");
-  const std::string cadastro = Texto(pagamento, "CODCAD_AUT");
-  const TBeneficiario t =
-      LocalizaTrabalhador(ctx, "A", EstaEmBranco(cadastro) ? chave : cadastro, nullptr);
+  // The worker's register row has his payment's CODAUT_AUT as its CODCAD_AUT.
+  const TBeneficiario t = LocalizaTrabalhador(
+      ctx, "A", platform::Trim(CodigoDoCampo(pagamento, "CODAUT_AUT", 5)), nullptr);
   ctx.sTipoTrabalhador = "A";
   ctx.IniciaEvento(65, "S-1200",
                    "Remuneração TSV:" + t.codigo + " " + platform::Utf8Copy(t.nome, 0, 20));

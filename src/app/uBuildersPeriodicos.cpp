@@ -8,6 +8,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
+#include <climits>
 #include <optional>
 
 using platform::DbfRecord;
@@ -75,10 +76,10 @@ template <class T> void Cabecalho(TContextoBuilder& ctx, T& evento, const DbfRec
   ctx.PreencheIdeEmpregador(evento.IdeEmpregador);
 }
 
-// The establishment of the record, located by its code.
+// The establishment of the record: its COD_S1005 is the NO_REG of the ES_1005 row.
 std::optional<DbfRecord> Estabelecimento(TContextoBuilder& ctx, const DbfRecord& registro) {
-  const std::string codigo = Texto(registro, "COD_S1005");
-  const auto& linhas = ctx.DM().LinhasPorChave("ES_1005", "", "COD_S1005", codigo);
+  const std::string codigo = Codigo(registro, "COD_S1005");
+  const auto& linhas = ctx.DM().LinhasPorChave("ES_1005", "", "NO_REG", codigo);
   if (linhas.empty()) {
     ctx.Validacoes.AdicionaValidacao("Estabelecimento ", "", codigo + " não encontrado");
     return std::nullopt;
@@ -103,6 +104,37 @@ void RespInf(TContextoBuilder& ctx, TIdeRespInf& resp) {
   resp.cpfResp = Texto(dados, "CPF_BU");
   resp.telefone = SemPontuacao(Texto(dados, "FONE_BU"));
   resp.email = Texto(dados, "EMAIL_BU");
+}
+
+// The suspension code of a process: only digits, as many as the layout allows and the event
+// holds. Anything else is an entry naming where it was read, never a silent zero.
+int CodigoSuspensao(TContextoBuilder& ctx, const DbfRecord& r, const std::string& tabela) {
+  const std::string codigo = Codigo(r, "PJD_CODSUS");
+  const std::string origem = tabela + ".PJD_CODSUS do processo " + Texto(r, "PJD_NR");
+  if (EstaEmBranco(codigo)) {
+    ctx.Validacoes.AdicionaValidacao("codSusp ", "", origem + " não informado");
+    return 0;
+  }
+  const bool digitos = codigo.find_first_not_of("0123456789") == std::string::npos;
+  if (!digitos || codigo.size() > 14) {
+    ctx.Validacoes.AdicionaValidacao("codSusp ", "", origem + " inválido: " + codigo);
+    return 0;
+  }
+  const long long valor = std::stoll(codigo);
+  if (valor > INT_MAX) {
+    ctx.Validacoes.AdicionaValidacao("codSusp ", "",
+                                     origem + " acima do suportado pelo programa: " + codigo);
+    return 0;
+  }
+  return static_cast<int>(valor);
+}
+
+// A field as its text reads: a number without its trailing zeros ("1.00" reads "1").
+std::string ComoTexto(const DbfRecord& r, std::string_view campo) {
+  const platform::DbfValue v = r.Get(campo);
+  if (v.isNull() || v.kind() == platform::DbfValue::Kind::Text)
+    return platform::Trim(v.asText());
+  return platform::FloatToStr(v.asNumber());
 }
 
 struct TIndicador {
@@ -164,7 +196,7 @@ void GeraS1250(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
         continue;
       TInfoProcJudItem& proc = prod.InfoProcJud.Add();
       proc.nrProcJud = Texto(p, "PJD_NR");
-      proc.codSusp = platform::StrToIntDef(Codigo(p, "PJD_CODSUS"), 0);
+      proc.codSusp = CodigoSuspensao(ctx, p, "ES_1250P");
       proc.vrCPNRet = Valor(p, "PJD_VRCPNR");
       proc.vrRatNRet = Valor(p, "PJD_VRRATR");
       proc.vrSenarNRet = Valor(p, "PJD_VRSENR");
@@ -213,7 +245,7 @@ void GeraS1260(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
       TInfoProcJudItem& proc = venda.InfoProcJud.Add();
       proc.tpProc = Codigo(a, "PJD_TP") == "1" ? tpTpProc::tpAdministrativo : tpTpProc::tpJudicial;
       proc.nrProcJud = Texto(a, "PJD_NR");
-      proc.codSusp = platform::StrToIntDef(Codigo(a, "PJD_CODSUS"), 0);
+      proc.codSusp = CodigoSuspensao(ctx, a, "ES_1260A");
       proc.vrCPSusp = Valor(a, "PJD_VRCPS");
       proc.vrRatSusp = Valor(a, "PJD_VRRATS");
       proc.vrSenarSusp = Valor(a, "PJD_VRSENA");
@@ -231,25 +263,17 @@ void GeraS1270(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   Cabecalho(ctx, evento, registro);
 
   pcesS1270::TRemunAvNPItem& remun = evento.remunAvNp.Add();
-  // The lotação is located by its code (or, in installations that keep it so, its row number),
-  // and the code it was registered with is sent.
-  const std::string lotacao = Texto(registro, "COD_S1020");
-  const DbfRecord* linha = nullptr;
-  const auto& porCodigo = ctx.DM().LinhasPorChave("ES_1020", "", "COD_S1020", lotacao);
-  int numero = 0;
-  if (!porCodigo.empty())
-    linha = &porCodigo.front();
-  else if (platform::TryStrToInt(lotacao, numero)) {
-    const auto& porNumero = ctx.DM().LinhasPorChave("ES_1020", "", "NO_REG", lotacao);
-    if (!porNumero.empty())
-      linha = &porNumero.front();
-  }
-  if (linha) {
-    remun.tpInsc = TipoInscricao(ctx, *linha);
-    remun.nrInsc = Texto(*linha, "NRINSC");
-    remun.codLotacao = Texto(*linha, "CD_ESOCIAL");
+  // COD_S1020 is the NO_REG of the lotação's ES_1020 row; the code the lotação was registered
+  // with is sent, so that the event refers to it.
+  const std::string lotacao = Codigo(registro, "COD_S1020");
+  const auto& linhas = ctx.DM().LinhasPorChave("ES_1020", "", "NO_REG", lotacao);
+  if (!linhas.empty()) {
+    const DbfRecord& linha = linhas.front();
+    remun.tpInsc = TipoInscricao(ctx, linha);
+    remun.nrInsc = Texto(linha, "NRINSC");
+    remun.codLotacao = Texto(linha, "CD_ESOCIAL");
     if (remun.codLotacao.empty())
-      remun.codLotacao = Texto(*linha, "COD_S1020");
+      remun.codLotacao = lotacao;
   } else {
     ctx.Validacoes.AdicionaValidacao("Lotação ", "", lotacao + " não encontrada");
     remun.codLotacao = lotacao;
@@ -272,7 +296,7 @@ void GeraS1280(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   TEvtInfoComplPer& evento = ctx.Componente->Eventos().Periodicos().S1280.Add().EvtInfoComplPer();
   Cabecalho(ctx, evento, registro);
 
-  const std::string substituicao = Codigo(registro, "PERCREDCON");
+  const std::string substituicao = ComoTexto(registro, "PERCREDCON");
   pcesS1280::TInfoSubstPatr& subst = evento.InfoSubstPatr();
   if (substituicao == "1")
     subst.indSubstPatr = tpIndSubstPatrOpPort::spIntegralmenteSubstituida;
@@ -321,6 +345,7 @@ void GeraS1295(TContextoBuilder& ctx, const TEntradaBuilder&) {
 }
 
 void GeraS1298(TContextoBuilder& ctx, const TEntradaBuilder&) {
+  ctx.rdgGrupo = 2; // the periodic events' batch
   ctx.IniciaEvento(0, "S-1298", "Reabertura:");
   ctx.MostraAguarde();
   ctx.RegistraEnvio("Reabertura Periódicos", "");
@@ -333,6 +358,7 @@ void GeraS1298(TContextoBuilder& ctx, const TEntradaBuilder&) {
 }
 
 void GeraS1299(TContextoBuilder& ctx, const TEntradaBuilder&) {
+  ctx.rdgGrupo = 2; // the periodic events' batch
   ctx.IniciaEvento(0, "S-1299", "Fechamento:");
   ctx.MostraAguarde();
   ctx.RegistraEnvio("Fechamento S-1299", "");

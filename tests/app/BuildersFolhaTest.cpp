@@ -1,3 +1,4 @@
+#include "BuildersFolhaColunas.h"
 #include "FolhaTeste.h"
 
 #include "platform/DbfTestSupport.h"
@@ -23,6 +24,13 @@ std::string T(const DbfRecord& r, const char* campo) {
   return platform::Trim(r.GetText(campo));
 }
 
+// The statements of one kind of worker, as the individual mode hands them over: an employee
+// and a worker without bond may share a code.
+DbfRowSet DoTipo(const DbfRowSet& linhas, const std::string& tipo) {
+  return linhas.Where({{"TP_TRAB", tipo == "F" ? platform::DbfOp::Equal : platform::DbfOp::NotEqual,
+                        platform::DbfValue::Text("F")}});
+}
+
 int64_t Centavos(double v) {
   return std::llround(v * 100);
 }
@@ -43,12 +51,10 @@ protected:
     auto& lista = e.comp.comp.Eventos().Periodicos().S1210;
     return lista[lista.Count() - 1].evtPgtos();
   }
-  // The worker's S-1200 as the individual mode asks for it: the statements of that code,
-  // from the first of that kind of worker.
+  // The worker's S-1200 as the individual mode asks for it: the statements of that code and
+  // of that kind of worker.
   void Gera1200(const std::string& codigo, const std::string& tipo) {
-    DbfRowSet linhas = e.dm.ADSq_ES1200("2018-07", "1", codigo);
-    while (!linhas.Eof() && (T(linhas.Current(), "TP_TRAB") == "F") != (tipo == "F"))
-      linhas.Next();
+    DbfRowSet linhas = DoTipo(e.dm.ADSq_ES1200("2018-07", "1", codigo), tipo);
     e.ctx.sTipoTrabalhador = tipo;
     TEntradaBuilder entrada;
     entrada.Linhas = &linhas;
@@ -161,7 +167,9 @@ TEST_P(BuildersFolha, StatementsCarryTheirRubricsPerCategoryAndLotacao) {
   EXPECT_EQ(vistos, demonstrativos.size());
 }
 
+// The payments of workers without bond keep the worker's code in CODAUT_AUT only.
 TEST_P(BuildersFolha, KeyValuesOfEachKindOfWorker) {
+  folhateste::SemColuna(e, "FOAUTONO", "CODCAD_AUT");
   const struct Caso {
     const char* codigo;
     const char* tipo;
@@ -202,7 +210,50 @@ TEST_P(BuildersFolha, KeyValuesOfEachKindOfWorker) {
       EXPECT_EQ(Centavos(ev.ideTrabalhador.infoMV().remunOutrEmpr[0].vlrRemunOE), 300000);
     }
   }
+  // The self-employed worker's S-1200 from his payment.
+  for (const DbfRecord& a : e.Linhas("FOAUTONO"))
+    if (T(a, "CODAUT_AUT") == "00003") {
+      TEntradaBuilder entrada;
+      entrada.Registro = &a;
+      GeraS1200TSV(e.ctx, entrada);
+    }
+  const TEvtRemun& tsv = UltimoS1200();
+  EXPECT_EQ(tsv.Sequencial, 80003);
+  EXPECT_EQ(tsv.ideTrabalhador.cpfTrab, Cpf("FOCADAUT", "CODCAD_AUT", "00003", "CPF_AUT"));
+  EXPECT_EQ(tsv.dmDev[0].codCateg, 701);
+  EXPECT_EQ(e.dm.vt_esENVIO().back().REGISTRO, "00003");
   EXPECT_EQ(e.ctx.Validacoes.sMsgErro(), "");
+}
+
+// A person paid in the month as an employee and as a director has one S-1200 for his CPF: every
+// statement goes into it, each with its own worker's data.
+TEST_P(BuildersFolha, EveryStatementOfTheCpfGoesIntoItsEvent) {
+  const std::string cpf = Cpf("FUNCIONA", "CODIGO_FUN", "00002", "CPF_FUN");
+  const std::string diretor = Cpf("FOCADAUT", "CODCAD_AUT", "00002", "CPF_AUT");
+  e.Altera("ES1200", "CPF", diretor, "IDEDMDEV", "3");
+  e.Altera("ES1200", "CPF", diretor, "CPF", cpf);
+  DbfRowSet linhas = e.dm.ADSq_ES1200PorCPF("2018-07", "1", cpf);
+  ASSERT_EQ(linhas.size(), 3u);
+  TEntradaBuilder entrada;
+  entrada.Linhas = &linhas;
+  entrada.Chave = T(linhas.Current(), "CODTRAB");
+  GeraS1200(e.ctx, entrada);
+  EXPECT_EQ(e.ctx.Validacoes.sMsgErro(), "");
+
+  const TEvtRemun& ev = UltimoS1200();
+  EXPECT_EQ(ev.Sequencial, 2);
+  EXPECT_EQ(ev.ideTrabalhador.cpfTrab, cpf);
+  ASSERT_EQ(ev.dmDev.Count(), 3u);
+  for (std::size_t i = 0; i < ev.dmDev.Count(); ++i) {
+    const auto& dm = ev.dmDev[i];
+    SCOPED_TRACE(dm.ideDmDev);
+    const bool doDiretor = dm.ideDmDev == "3";
+    const auto& rem = dm.infoPerApur().ideEstabLot[0].remunPerApur[0];
+    EXPECT_EQ(rem.matricula, doDiretor ? "" : "MAT00002");
+    EXPECT_EQ(rem.infoAgNocivoInst(), !doDiretor);
+    EXPECT_GT(rem.itensRemun.Count(), 0u);
+  }
+  e.GeraEVerifica();
 }
 
 TEST_P(BuildersFolha, HealthPlansOfTheStatementOrOfTheEmployee) {
@@ -465,7 +516,7 @@ TEST_P(BuildersFolha, TablesOfOtherColumnTypesGiveTheSameEvents) {
     EXPECT_EQ(pa[0].tpDep, pb[0].tpDep);
   };
   const TEvtRemun& variante = S1200("00002", "F");
-  DbfRowSet linhas = demo.dm.ADSq_ES1200("2018-07", "1", "00002");
+  DbfRowSet linhas = DoTipo(demo.dm.ADSq_ES1200("2018-07", "1", "00002"), "F");
   TEntradaBuilder entrada;
   entrada.Linhas = &linhas;
   entrada.Chave = "00002";

@@ -1,3 +1,4 @@
+#include "BuildersFolhaColunas.h"
 #include "FolhaTeste.h"
 
 #include "app/uBuildersPeriodicos.h"
@@ -112,6 +113,7 @@ TEST_P(BuildersPeriodicos, RuralProductionByIndicatorWithItsProducersAndInvoices
   EXPECT_EQ(aquisicoes[0].IdeProdutor[0].tpInscProd, tpTpInsc::tiCPF);
   EXPECT_EQ(aquisicoes[1].IdeProdutor[0].tpInscProd, tpTpInsc::tiCNPJ);
   EXPECT_EQ(Centavos(aquisicoes[1].IdeProdutor[0].InfoProcJud[0].vrCPNRet), 48000);
+  EXPECT_EQ(aquisicoes[1].IdeProdutor[0].InfoProcJud[0].codSusp, 1);
   EXPECT_EQ(aquisicoes[0].IdeProdutor[0].Nfs[1].dtEmisNF, platform::EncodeDate(2018, 7, 19));
 
   Gera(GeraS1260, "ES_1260", "1");
@@ -127,6 +129,7 @@ TEST_P(BuildersPeriodicos, RuralProductionByIndicatorWithItsProducersAndInvoices
   EXPECT_EQ(vendas[0].IdeAdquir.Count(), 2u);
   ASSERT_EQ(vendas[0].InfoProcJud.Count(), 1u) << "the buyer's process goes to its sale";
   EXPECT_EQ(vendas[0].InfoProcJud[0].tpProc, tpTpProc::tpJudicial);
+  EXPECT_EQ(vendas[0].InfoProcJud[0].codSusp, 1);
   EXPECT_EQ(Centavos(vendas[0].InfoProcJud[0].vrCPSusp), 22440);
   EXPECT_FALSE(vendas[0].IdeAdquir[0].nfsInst());
   EXPECT_EQ(vendas[0].IdeAdquir[1].nfs().Count(), 1u);
@@ -191,11 +194,16 @@ TEST_P(BuildersPeriodicos, PeriodControlFromTheMonthTheContactAndTheClosingBoxes
 
   e.ctx.Retificacao = true;
   e.ctx.Recibo = "1.2.0000000000000000042";
+  // Reopening and closing go in the periodic events' batch, whatever group the window showed.
+  e.ctx.rdgGrupo = 0;
   GeraS1298(e.ctx, {});
+  EXPECT_EQ(e.ctx.rdgGrupo, 2);
   EXPECT_EQ(Periodicos().S1298[0].EvtReabreEvPer().IdeEvento.perApur, "2018-07");
 
   // Closing with the boxes as the page starts, and a month without movement.
+  e.ctx.rdgGrupo = 1;
   GeraS1299(e.ctx, {});
+  EXPECT_EQ(e.ctx.rdgGrupo, 2);
   e.ctx.cb_Renum = e.ctx.cb_Pgto = false;
   e.ctx.cb_Sem_Movim = true;
   e.ctx.edt_Mes_sem_Movimento = "2018-06";
@@ -243,6 +251,22 @@ TEST_P(BuildersPeriodicos, DataProblemsBecomeTheirValidationEntries) {
        GeraS1270, "ES_1270", "Evento:S-1270 S-1270:2018-07 Lotação  LOT9 não encontrada"},
       {"entidade", [](Empresa& x) { x.Altera("ES_1300", "NO_REG", "1", "COD_ENT", "7"); },
        GeraS1300, "ES_1300", "Evento:S-1300 S-1300:2018-07 Entidade  7 não encontrada"},
+      // The suspension code of a process is never sent as a zero.
+      {"suspensão em branco",
+       [](Empresa& x) { x.Altera("ES_1250P", "NO_REG", "3", "PJD_CODSUS", ""); }, GeraS1250,
+       "ES_1250",
+       "Evento:S-1250 Aquisição de Produção Rural codSusp  ES_1250P.PJD_CODSUS do processo "
+       "10001234520184013800 não informado"},
+      {"suspensão não numérica",
+       [](Empresa& x) { x.Altera("ES_1260A", "NO_REG", "2", "PJD_CODSUS", "12A"); }, GeraS1260,
+       "ES_1260",
+       "Evento:S-1260 Comercialização Produção Rural Física codSusp  ES_1260A.PJD_CODSUS do "
+       "processo 10001234520184013800 inválido: 12A"},
+      {"suspensão longa",
+       [](Empresa& x) { x.Altera("ES_1250P", "NO_REG", "3", "PJD_CODSUS", "12345678901"); },
+       GeraS1250, "ES_1250",
+       "Evento:S-1250 Aquisição de Produção Rural codSusp  ES_1250P.PJD_CODSUS do processo "
+       "10001234520184013800 acima do suportado pelo programa: 12345678901"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -270,10 +294,13 @@ TEST_P(BuildersPeriodicos, ExclusionOfARecordSendsTheExclusionInstead) {
   EXPECT_EQ(e.dm.vt_esENVIO()[1].TIPO_REG, 75);
 }
 
-// Installations that keep the lotação by its row number, codes as text and numbers as text.
+// Installations whose establishment and lotação tables have no code column of their own (the
+// records name their rows by NO_REG), codes as text and numbers as text.
 TEST_P(BuildersPeriodicos, TablesOfOtherColumnTypesGiveTheSameEvents) {
   using platform::DbfFieldSpec;
   using platform::DbfType;
+  folhateste::SemColuna(e, "ES_1005", "COD_S1005");
+  folhateste::SemColuna(e, "ES_1020", "COD_S1020");
   e.Altera("ES_1270", "NO_REG", "1", "COD_S1020", "2");
   e.MudaTipos("ES_1300", {{"COD_ENT", DbfFieldSpec{"COD_ENT", DbfType::Character, 4, 0}},
                           {"INDAPUR", DbfFieldSpec{"INDAPUR", DbfType::Character, 1, 0}},
@@ -282,7 +309,12 @@ TEST_P(BuildersPeriodicos, TablesOfOtherColumnTypesGiveTheSameEvents) {
   Gera(GeraS1270, "ES_1270", "1");
   Gera(GeraS1300, "ES_1300", "2");
   Gera(GeraS1250, "ES_1250", "1");
+  Gera(GeraS1260, "ES_1260", "1");
   EXPECT_EQ(e.ctx.Validacoes.sMsgErro(), "");
+  EXPECT_EQ(Periodicos().S1250[0].EvtAqProd().InfoAquisProd.IdeEstabAdquir.nrInscAdq,
+            T(e.Linhas("ES_1005")[0], "NRINSC"));
+  EXPECT_EQ(Periodicos().S1260[0].EvtComProd().IdeEmpregador.NrInsc,
+            T(e.Linhas("ES_1005")[1], "NRINSC"));
   EXPECT_EQ(Periodicos().S1270[0].EvtContratAvNP().remunAvNp[0].codLotacao,
             T(e.Linhas("ES_1020")[1], "CD_ESOCIAL"));
   const TEvtContrSindPatr& sind = Periodicos().S1300[0].EvtContrSindPatr();
@@ -293,6 +325,29 @@ TEST_P(BuildersPeriodicos, TablesOfOtherColumnTypesGiveTheSameEvents) {
   ASSERT_EQ(aquisicoes.Count(), 2u);
   EXPECT_EQ(aquisicoes[1].IdeProdutor.Count(), 1u);
   e.GeraEVerifica();
+}
+
+// The substitution indicator is the field read as text: only "1" and "2" choose one; the same
+// field is the reduction percentage.
+TEST_P(BuildersPeriodicos, SubstitutionIndicatorIsThePercentageReadAsText) {
+  const struct {
+    const char* valor;
+    tpIndSubstPatrOpPort indicador;
+    double percentual;
+  } casos[] = {{"1", tpIndSubstPatrOpPort::spIntegralmenteSubstituida, 1},
+               {"2", tpIndSubstPatrOpPort::spParcialmenteSubstituida, 2},
+               {"2.5", tpIndSubstPatrOpPort::spIntegralmenteSubstituida, 2.5},
+               {"1.5", tpIndSubstPatrOpPort::spIntegralmenteSubstituida, 1.5}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.valor);
+    Empresa x{GetParam()};
+    x.Altera("ES_1280", "NO_REG", "1", "PERCREDCON", c.valor);
+    Gera(GeraS1280, "ES_1280", "1", &x);
+    const auto& subst =
+        x.comp.comp.Eventos().Periodicos().S1280[0].EvtInfoComplPer().InfoSubstPatr();
+    EXPECT_EQ(subst.indSubstPatr, c.indicador);
+    EXPECT_EQ(subst.percRedContrib, c.percentual);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Leiautes, BuildersPeriodicos,

@@ -227,7 +227,7 @@ private:
 void WriteRural(const std::string& root, Numbers& n) {
   // Acquisitions from two individual producers and from a company under the food programme.
   Write(root, "ES_1250.dbf",
-        {{{"NO_REG", "1"}, {"PERAPUR", "2018-07"}, {"INDAPUR", "1"}, {"COD_S1005", "MATRIZ"}}});
+        {{{"NO_REG", "1"}, {"PERAPUR", "2018-07"}, {"INDAPUR", "1"}, {"COD_S1005", "1"}}});
   const std::string process = "10001234520184013800";
   Write(root, "ES_1250P.dbf",
         {{{"NO_REG", "1"},
@@ -293,7 +293,7 @@ void WriteRural(const std::string& root, Numbers& n) {
 
   // Sales of the branch's own production: retail and to companies, and to the food programme.
   Write(root, "ES_1260.dbf",
-        {{{"NO_REG", "1"}, {"PERAPUR", "2018-07"}, {"INDAPUR", "1"}, {"COD_S1005", "FILIAL01"}}});
+        {{{"NO_REG", "1"}, {"PERAPUR", "2018-07"}, {"INDAPUR", "1"}, {"COD_S1005", "2"}}});
   Write(root, "ES_1260A.dbf",
         {{{"NO_REG", "1"},
           {"NO_S1260", "1"},
@@ -343,7 +343,7 @@ void WriteRural(const std::string& root, Numbers& n) {
         {{{"NO_REG", "1"},
           {"PERAPUR", "2018-07"},
           {"INDAPUR", "1"},
-          {"COD_S1020", "LOT001"},
+          {"COD_S1020", "1"},
           {"VRBCCP_00", "5400.00"},
           {"VRBCCP_15", "0"},
           {"VRBCCP_20", "0"},
