@@ -154,14 +154,21 @@ TEST_F(Envio, ValidatingOnlyBuildsSignsAndValidatesButSendsNothing) {
   EXPECT_EQ(porta.LinhasAguarde.back(), "Simulação sem enviar selecionado.");
   EXPECT_TRUE(porta.Mensagens.empty());
   EXPECT_TRUE(servico.Respostas().empty());
-  EXPECT_EQ(c->ZEVeeSocial1.Eventos().Gerados().Count(), 2u);
+  // Both events were saved, then dropped: what was validated is on disk, not in memory.
+  std::vector<std::string> salvos;
+  for (const auto& e : fs::recursive_directory_iterator(Pasta()))
+    if (e.is_regular_file() &&
+        std::regex_match(e.path().filename().string(), std::regex(R"(\d+-S-1005-\d+\.xml)")))
+      salvos.push_back(e.path().filename().string());
+  EXPECT_EQ(salvos.size(), 2u) << testing::PrintToString(salvos);
+  EXPECT_EQ(c->ZEVeeSocial1.Eventos().Count(), 0u);
+  EXPECT_TRUE(c->Despachante.EventosDoEnvio().empty());
   for (const TvtEnvio& v : c->DM.vt_esENVIO())
     EXPECT_EQ(v.NR_ID.size(), 36u);
   EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty());
-  EXPECT_EQ(std::count_if(porta.LinhasAguarde.begin(), porta.LinhasAguarde.end(),
-                          [](const std::string& l) {
-                            return l.starts_with("Validando  Evento:S-1005 ");
-                          }),
+  EXPECT_EQ(std::count_if(
+                porta.LinhasAguarde.begin(), porta.LinhasAguarde.end(),
+                [](const std::string& l) { return l.starts_with("Validando  Evento:S-1005 "); }),
             2)
       << "every establishment writes its progress line";
 }
