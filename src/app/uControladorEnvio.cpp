@@ -264,12 +264,12 @@ void TControlador::GeraEnviaEventos() {
     return;
   }
   if (enviado)
-    RegistraEnvio();
+    RegistraRetornoEnvio();
 }
 
 // The send answer into "Dados de Retorno Envio", the history and the batch folder. The batch's
 // events are gone by now: what is recorded comes from the staging rows and the answer.
-void TControlador::RegistraEnvio() {
+void TControlador::RegistraRetornoEnvio() {
   TRetEnvioLote& ret = ZEVeeSocial1.WebServices().EnvioLote().RetEnvioLote();
   mmoRet.Add("Código Retorno: " + std::to_string(ret.Status().cdResposta));
   mmoRet.Add("Mensagem: " + ret.Status().descResposta);
