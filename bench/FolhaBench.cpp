@@ -5,13 +5,21 @@
 // bare signatures, and reading and filling to signing and validating; and the peak memory.
 // Times are the process's processor time (the work is on one thread): on a shared machine the
 // wall clock counts other programs too.
+//
+// BM_LoteFolhaDoMes runs the same month through the batch mode's remuneration group, as the
+// operator's "Envia Lote" does, send after send through the send cycle, only validating (no
+// service to send to): its peak memory shows what the run keeps as the month grows. Peaks are
+// the process's, so the counts run from the smallest up, or one per process.
 
 #include "BenchCertificado.h"
 #include "DemoCompany.h"
 #include "DemoFolha.h"
 #include "app/uBuildersFolha.h"
 #include "app/uContextoBuilder.h"
+#include "app/uControlador.h"
 #include "app/uDMeSocial.h"
+#include "app/uPortaOperador.h"
+#include "app/uRelogio.h"
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "platform/Certificate.h"
 #include "platform/Crypto.h"
@@ -117,5 +125,97 @@ void BM_FolhaDoMes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FolhaDoMes)->Arg(10000)->Arg(2500)->Iterations(1)->Unit(benchmark::kSecond);
+
+// An operator who is never asked anything and a clock that does not sleep.
+class PortaDeBench : public TPortaOperador {
+public:
+  void Mensagem(const std::string& texto) override { Mensagens += texto + "\n"; }
+  bool Confirma(const std::string&) override { return true; }
+  void AtualizaAguarde(const TfrmAguradeeSocial&) override {}
+  void BombeiaEventos() override {}
+  void MostraPagina(int) override {}
+  void FechaJanela() override {}
+  std::vector<std::string> Impressoras() override { return {}; }
+  std::string ImpressoraAtual() override { return {}; }
+  void Imprime(const std::string&, const std::string&, const std::vector<std::string>&) override {}
+  std::string Mensagens;
+};
+
+class RelogioDeBench : public TRelogio {
+public:
+  platform::TDateTime Agora() override { return 43295.5 + static_cast<double>(++FPassos) / 86400; }
+  void Espera(int) override {}
+
+private:
+  long FPassos = 0;
+};
+
+void BM_LoteFolhaDoMes(benchmark::State& state) {
+  const auto trabalhadores = static_cast<std::size_t>(state.range(0));
+  const CertificadoDeBench cert;
+  const std::filesystem::path raiz = cert.dir / "empresa";
+  demo::WriteDemoCompany(raiz.string());
+  const std::size_t linhas = demo::WriteGeneratedMonth(raiz.string(), trabalhadores, 25);
+  const std::string firma1 = (raiz / "FIRMA1").string();
+  const std::filesystem::path dados = cert.dir / "dados";
+  std::filesystem::create_directories(dados);
+
+  for (auto _ : state) {
+    PortaDeBench porta;
+    RelogioDeBench relogio;
+    TControlador c(porta, relogio,
+                   {dados.string() + "/", VARNELO_SCHEMAS_DIR_DEFAULT,
+                    (dados / "Varnelo.ini").string(), dados.string()});
+    c.mDiretorio_Empresa = firma1;
+    c.DM.Conecta(firma1, TDMeSocial::DiretorioFIRMA0(firma1));
+    if (!c.DM.AbreTabelas())
+      throw std::runtime_error("tabelas");
+    c.edt_IDEMPREGADO.Text = kCnpj;
+    c.edt_MES_FOLHA.Text = "2018-07";
+    c.DM.sPerApur = "2018-07";
+    c.Contexto.TpAmb = TpTpAmb::taProducaoRestrita;
+
+    TConfiguracoeseSocial& conf = c.ZEVeeSocial1.Configuracoes();
+    conf.Geral().SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+    conf.Geral().SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+    conf.Geral().SetVersaoDF(TVersaoeSocial::ve02_04_02);
+    conf.Geral().SetIdEmpregador(kCnpj);
+    conf.Geral().SetIdTransmissor(kCnpj);
+    conf.Geral().SetSalvar(true);
+    conf.Certificados().SetArquivoPFX((cert.dir / "e.pfx").string());
+    conf.Certificados().SetSenha(cert.senha);
+    conf.Arquivos().SetPathSchemas(VARNELO_SCHEMAS_DIR_DEFAULT);
+    const std::string salvar = PathSalvarArquivos(firma1);
+    conf.Arquivos().SetPathSalvar(salvar);
+    conf.Arquivos().SetPatheSocial(salvar);
+    conf.Arquivos().SetSepararPorCNPJ(true);
+    conf.Arquivos().SetSalvar(true);
+
+    // "Envia Lote" with the remuneration group alone; only validating, each send stops after
+    // its batch is signed, validated and saved.
+    c.check_Somente_Validar.Checked = true;
+    c.c_Lote_1200.Checked = true;
+    c.bGerandoLote = true;
+    c.eMostraMsgAguarde = true;
+    std::size_t eventos = 0;
+    c.Contexto.OnAguarde = [&](const std::string& linha) {
+      eventos += linha.starts_with("Validando  Evento:S-1200") ? 1 : 0;
+    };
+    const double t0 = Processador();
+    c.Gera_Lote_Envio();
+    const double tempo = Processador() - t0;
+    if (!porta.Mensagens.empty() || !c.memo_Validacoes().empty())
+      throw std::runtime_error(porta.Mensagens + c.sMsgErro());
+    if (eventos != linhas)
+      throw std::runtime_error("eventos: " + std::to_string(eventos));
+
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    state.counters["eventos"] = static_cast<double>(eventos);
+    state.counters["lote_s"] = tempo;
+    state.counters["peak_MB"] = static_cast<double>(uso.ru_maxrss) / 1024.0;
+  }
+}
+BENCHMARK(BM_LoteFolhaDoMes)->Arg(2500)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

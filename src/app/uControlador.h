@@ -364,6 +364,7 @@ private:
   std::string PastaSalvar() const;
   void PreparaDespacho();
   void RegistraIdentificadores();
+  void RegistraRetornoEnvio();
   void Grava_Bases_S5001(const platform::DbfRecord* historico, const std::string& categ,
                          int tpValor, double valor);
   void Grava_Contribuicoes_S5001(const platform::DbfRecord* historico, const std::string& tpCR,

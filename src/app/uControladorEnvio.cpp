@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -209,6 +210,10 @@ void TControlador::RegistraIdentificadores() {
       linhas[i].NR_ID = eventos[i]->Id;
 }
 
+// The send is one part of the component's chunked run: the dispatcher fills it (its limits keep
+// it to one batch), the component writes, signs, validates and saves it, and it is dropped as
+// soon as it is sent or, only validating, on disk. A month of thousands of workers sent batch
+// after batch so holds one batch in memory.
 void TControlador::GeraEnviaEventos() {
   ApagaArquivosTrabalho();
   Relogio.Espera(1000);
@@ -224,7 +229,31 @@ void TControlador::GeraEnviaEventos() {
   edProtocolo.Text.clear();
   mmoRet.Clear();
 
-  GeraEventosSelecionados();
+  bool gerado = false, enviado = false;
+  const auto preenche = [this, &gerado](TEventos& eventos, std::size_t) {
+    if (std::exchange(gerado, true))
+      return;
+    GeraEventosSelecionados();
+    // Nothing to send, or something to correct first: the part ends unsigned.
+    if (DM.iNoEventos_Enviar == 0 || Contexto.Validacoes.TemValidacoes()) {
+      Despachante.Limpa();
+      eventos.Clear();
+    }
+  };
+  const auto entrega = [this, &enviado](TZEVeeSocial& componente) {
+    RegistraIdentificadores();
+    // Its pointers are into the part, which goes once it is delivered or has failed.
+    Despachante.Limpa();
+    if (check_Somente_Validar.Checked)
+      return;
+    Bombeia();
+    const int grupo = rdgGrupo.ItemIndex == 0 ? 1 : rdgGrupo.ItemIndex == 1 ? 2 : 3;
+    componente.Enviar(static_cast<std::uint8_t>(grupo));
+    Bombeia();
+    enviado = true;
+  };
+  ZEVeeSocial1.AssinarEventosEmPartes(preenche, entrega);
+
   if (DM.iNoEventos_Enviar == 0) {
     AdicionaAguarde("");
     AdicionaAguarde(">>> Sem Eventos para Enviar <<<");
@@ -234,19 +263,13 @@ void TControlador::GeraEnviaEventos() {
     MostraValidacoes();
     return;
   }
+  if (enviado)
+    RegistraRetornoEnvio();
+}
 
-  ZEVeeSocial1.Eventos().GerarXMLs();
-  if (ZEVeeSocial1.Configuracoes().Geral().Salvar())
-    ZEVeeSocial1.Eventos().SaveToFiles();
-  RegistraIdentificadores();
-  if (check_Somente_Validar.Checked)
-    return;
-
-  Bombeia();
-  const int grupo = rdgGrupo.ItemIndex == 0 ? 1 : rdgGrupo.ItemIndex == 1 ? 2 : 3;
-  ZEVeeSocial1.Enviar(static_cast<std::uint8_t>(grupo));
-  Bombeia();
-
+// The send answer into "Dados de Retorno Envio", the history and the batch folder. The batch's
+// events are gone by now: what is recorded comes from the staging rows and the answer.
+void TControlador::RegistraRetornoEnvio() {
   TRetEnvioLote& ret = ZEVeeSocial1.WebServices().EnvioLote().RetEnvioLote();
   mmoRet.Add("Código Retorno: " + std::to_string(ret.Status().cdResposta));
   mmoRet.Add("Mensagem: " + ret.Status().descResposta);
@@ -270,8 +293,6 @@ void TControlador::GeraEnviaEventos() {
     edProtocolo.Text = protocolo;
   }
 
-  ZEVeeSocial1.Eventos().Clear();
-  Despachante.Limpa();
   eEnvioueSocial = true;
   if (!protocolo.empty()) {
     DM.VT_Atualiza_Protocolo(std::to_string(ret.Status().cdResposta), data, hora, edProtocolo.Text,

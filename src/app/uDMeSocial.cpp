@@ -315,40 +315,48 @@ const std::vector<DbfRecord>& TDMeSocial::LinhasPorChave(const std::string& arqu
                                                          const std::string& valor) {
   static const std::vector<DbfRecord> nenhuma;
   TIndiceChave& indice = FIndices[arquivo + "|" + flag + "|" + platform::AsciiUpper(campo)];
+  DbfTable& tabela = Tabela(arquivo, flag);
   // The file is looked at on every read (one stat): a change the payroll product or the
   // operator makes between two events must be seen by the next one.
-  {
-    DbfTable& tabela = Tabela(arquivo, flag);
-    std::string assinatura = AssinaturaDoArquivo(tabela.path());
-    const bool existe = !assinatura.empty();
-    if (existe)
-      assinatura += "/" + std::to_string(tabela.RecordCount());
-    if (!existe || indice.assinatura != assinatura) {
-      indice = {};
-      indice.assinatura = assinatura;
-      const platform::DbfType tipo = tabela.fields().at(tabela.layout().RequireField(campo)).type;
-      indice.numerico = tipo == platform::DbfType::Numeric || tipo == platform::DbfType::Float ||
-                        tipo == platform::DbfType::Integer || tipo == platform::DbfType::Currency ||
-                        tipo == platform::DbfType::Double;
-      for (DbfRecord& r : tabela.ReadAll()) {
-        const platform::DbfValue v = r.Get(campo);
-        if (indice.numerico)
-          indice.porNumero[v.asNumber()].push_back(std::move(r));
-        else
-          indice.porTexto[platform::TrimRight(v.asText())].push_back(std::move(r));
-      }
-    }
+  std::string assinatura = AssinaturaDoArquivo(tabela.path());
+  const bool existe = !assinatura.empty();
+  if (existe)
+    assinatura += "/" + std::to_string(tabela.RecordCount());
+  if (!existe || indice.assinatura != assinatura) {
+    indice = {};
+    indice.assinatura = assinatura;
+    const platform::DbfType tipo = tabela.fields().at(tabela.layout().RequireField(campo)).type;
+    indice.numerico = tipo == platform::DbfType::Numeric || tipo == platform::DbfType::Float ||
+                      tipo == platform::DbfType::Integer || tipo == platform::DbfType::Currency ||
+                      tipo == platform::DbfType::Double;
+    tabela.Scan([&](const DbfRecord& r) {
+      const platform::DbfValue v = r.Get(campo);
+      if (indice.numerico)
+        indice.porNumero[v.asNumber()].push_back(r.recno());
+      else
+        indice.porTexto[platform::TrimRight(v.asText())].push_back(r.recno());
+    });
   }
+
+  const std::vector<uint32_t>* numeros = nullptr;
   if (indice.numerico) {
     double n = 0;
     if (!platform::TryStrToFloatDotOrComma(platform::Trim(valor), n) &&
         !platform::Trim(valor).empty())
       return nenhuma;
     const auto it = indice.porNumero.find(n);
-    return it == indice.porNumero.end() ? nenhuma : it->second;
+    numeros = it == indice.porNumero.end() ? nullptr : &it->second;
+  } else {
+    const auto it = indice.porTexto.find(platform::TrimRight(valor));
+    numeros = it == indice.porTexto.end() ? nullptr : &it->second;
   }
-  const auto it = indice.porTexto.find(platform::TrimRight(valor));
-  return it == indice.porTexto.end() ? nenhuma : it->second;
+  if (!numeros)
+    return nenhuma;
+  indice.lidas.clear();
+  for (const uint32_t n : *numeros)
+    if (DbfRecord r = tabela.Read(n); !r.isDeleted())
+      indice.lidas.push_back(std::move(r));
+  return indice.lidas;
 }
 
 const DbfRecord& TDMeSocial::DADOSLido() {

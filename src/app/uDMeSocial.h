@@ -8,6 +8,7 @@
 #include "platform/DbfQuery.h"
 #include "platform/DbfTable.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -162,9 +163,11 @@ public:
   static constexpr const char* kTabelaIds = "VNHISTID";
 
   // The rows, in file order, whose `campo` equals `valor` as the queries compare (numbers
-  // numerically, text right-trimmed). The table is read once into a key index, read again
-  // when its file is found changed: a month's payroll does not read its tables per worker.
-  // The file's size and time are looked at on every read.
+  // numerically, text right-trimmed). The table is scanned once into an index of record
+  // numbers by key, again when its file is found changed or after NovaLeitura, and the rows
+  // asked for are read then: a month's payroll neither scans its tables per worker nor holds
+  // them whole. The file's size and time are looked at on every read. The rows stay valid
+  // until the next read of the same table and field.
   const std::vector<platform::DbfRecord>& LinhasPorChave(const std::string& arquivo,
                                                          const std::string& flag,
                                                          const std::string& campo,
@@ -184,8 +187,9 @@ private:
   struct TIndiceChave {
     std::string assinatura; // size and time of the file read
     bool numerico = false;
-    std::map<std::string, std::vector<platform::DbfRecord>> porTexto;
-    std::map<double, std::vector<platform::DbfRecord>> porNumero;
+    std::map<std::string, std::vector<uint32_t>> porTexto; // record numbers, in file order
+    std::map<double, std::vector<uint32_t>> porNumero;
+    std::vector<platform::DbfRecord> lidas; // the rows of the last key asked for
   };
   std::map<std::string, TIndiceChave> FIndices;
   std::optional<platform::DbfRecord> FDadosLido;

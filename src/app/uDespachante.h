@@ -45,9 +45,10 @@ public:
   void GeraEventosSelecionados();
 
   // The event each staging row was built into, in the staging table's order (null where a
-  // builder registered a row without adding exactly one event).
+  // builder registered a row without adding exactly one event). The events are the
+  // component's: emptied whenever it drops them, once the send has taken their identifiers.
   const std::vector<TeSocialEvento*>& EventosDoEnvio() const { return FEventosDoEnvio; }
-  // Before each generation, with the staging table.
+  // Before each generation, with the staging table, and when the events are dropped.
   void Limpa() { FEventosDoEnvio.clear(); }
 
   std::span<const TLinhaEvento> Tabela() const { return FTabela; }

@@ -160,7 +160,15 @@ TEST_F(Envio, ValidatingOnlyBuildsSignsAndValidatesButSendsNothing) {
   EXPECT_EQ(porta.LinhasAguarde.back(), "Simulação sem enviar selecionado.");
   EXPECT_TRUE(porta.Mensagens.empty());
   EXPECT_TRUE(servico.Respostas().empty());
-  EXPECT_EQ(c->ZEVeeSocial1.Eventos().Gerados().Count(), 2u);
+  // Both events were saved, then dropped: what was validated is on disk, not in memory.
+  std::vector<std::string> salvos;
+  for (const auto& e : fs::recursive_directory_iterator(Pasta()))
+    if (e.is_regular_file() &&
+        std::regex_match(e.path().filename().string(), std::regex(R"(\d+-S-1005-\d+\.xml)")))
+      salvos.push_back(e.path().filename().string());
+  EXPECT_EQ(salvos.size(), 2u) << testing::PrintToString(salvos);
+  EXPECT_EQ(c->ZEVeeSocial1.Eventos().Count(), 0u);
+  EXPECT_TRUE(c->Despachante.EventosDoEnvio().empty());
   for (const TvtEnvio& v : c->DM.vt_esENVIO())
     EXPECT_EQ(v.NR_ID.size(), 36u);
   EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty());
@@ -195,6 +203,32 @@ TEST_F(Envio, AServiceFailureLeavesNothingMarkedSent) {
   EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty());
   EXPECT_EQ(LeTabela("ES_1000", {"CDES_REG"})[0].at("CDES_REG"), "") << "not linked";
   EXPECT_TRUE(c->btnGerar.Enabled);
+}
+
+// A batch that cannot be signed ends the run before anything is sent, as the service's
+// failure does; the next send starts from nothing of it.
+TEST_F(Envio, ASigningFailureEndsTheRunAndTheNextSendStartsClean) {
+  c->ZEVeeSocial1.Configuracoes().Certificados().SetSenha("nao-e-a-senha");
+  Gera(&TControlador::cbS1005);
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_NE(porta.Mensagens[0].find("Senha informada"), std::string::npos) << porta.Mensagens[0];
+  EXPECT_EQ(porta.LinhasAguarde.back(), "Não enviado, favor verificar o motivo");
+  EXPECT_TRUE(servico.Respostas().empty());
+  EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty());
+  EXPECT_TRUE(c->btnGerar.Enabled);
+
+  porta.Mensagens.clear();
+  c->ZEVeeSocial1.Configuracoes().Certificados().SetSenha(certs.password);
+  Gera(&TControlador::cbS1005);
+  ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  EXPECT_EQ(UltimaLinha(), "Geração Finalizada.");
+  EXPECT_EQ(c->ZEVeeSocial1.Eventos().Count(), 0u);
+  const auto hist = LeTabela("ES_HIST", {"EVENTO", "NR_RECIBO"});
+  ASSERT_EQ(hist.size(), 2u) << "the failed part is not sent again with the next";
+  for (const auto& h : hist) {
+    EXPECT_EQ(h.at("EVENTO"), "S-1005");
+    EXPECT_FALSE(h.at("NR_RECIBO").empty());
+  }
 }
 
 } // namespace
