@@ -587,12 +587,14 @@ bool TDMeSocial::AtualizaTabela(int iTipoReg, const std::string& sRegistro, int 
 
 std::optional<DbfRecord> TDMeSocial::UltimoComRecibo(int iNoReg, const std::string& sRegistro,
                                                      const std::string* sPeriodo) {
-  std::vector<DbfCondition> onde = {Igual("TIPO_REG", std::to_string(iNoReg)),
-                                    Igual("REGISTRO", sRegistro)};
+  std::vector<DbfCondition> onde = {Igual("TIPO_REG", std::to_string(iNoReg))};
   if (sPeriodo)
     onde.push_back(Igual("PERAPUR", *sPeriodo));
   std::optional<DbfRecord> ultimo;
-  const DbfRowSet linhas = Seleciona(Tabela("ES_HIST"), onde);
+  // Keyed by the record: the history grows with every send and every month, and a month's walk
+  // asks once per worker.
+  const DbfRowSet linhas =
+      DbfRowSet(LinhasPorChave("ES_HIST", "", "REGISTRO", sRegistro)).Where(onde);
   for (const DbfRecord& r : linhas.rows())
     if (!EstaEmBranco(Texto(r, "NR_RECIBO")))
       ultimo = r;
