@@ -795,6 +795,14 @@ TDoc AssinarDocumento(TDFeSSLXmlSignLibXml2& back, TDFeSSL& ssl, const std::stri
 std::string AssinaturaComoTexto(TDFeSSL& ssl, const std::string& URI,
                                 const std::string& IdSignature, const std::string& digest) {
   const TSSLDgst dgst = ssl.SSLDgst();
+  // The usual signature has no Id of its own: its text is written out, not parsed and
+  // serialised (an Id attribute comes as the caller wrote it, so the parser reads that one).
+  if (IdSignature.empty()) {
+    const std::string assinatura = ssl.CalcHash(MontarSignedInfoCanonico(URI, dgst, digest), dgst,
+                                                TSSLHashOutput::outBase64, true);
+    return MontarAssinaturaPreenchida(URI, dgst, digest, assinatura,
+                                      ssl.DadosCertificado().DERBase64());
+  }
   TDoc doc = LerXml(MontarModeloAssinatura(URI, true, IdSignature, dgst));
   xmlNode* sig = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
   if (!sig)
