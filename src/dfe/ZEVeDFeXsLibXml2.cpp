@@ -563,9 +563,21 @@ TCacheSchemas& Cache() {
 
 // The compiled schema of the file, compiled once while the file keeps its time. On failure
 // MsgErro holds the reason and the result is null.
+// The cache's key of a schema file: its absolute, normal path. An absolute name always gives
+// the same key, so the thread keeps the last one it worked out.
+const std::string& ChaveDoSchema(const std::string& arquivo) {
+  thread_local std::string ultimoArquivo, ultimaChave;
+  if (arquivo.empty() || arquivo[0] != '/' || arquivo != ultimoArquivo) {
+    std::error_code ec;
+    ultimaChave = std::filesystem::absolute(arquivo, ec).lexically_normal().string();
+    ultimoArquivo = arquivo;
+  }
+  return ultimaChave;
+}
+
 std::shared_ptr<xmlSchema> SchemaCompilado(const std::string& arquivo, std::string& MsgErro) {
   std::error_code ec;
-  const std::string chave = std::filesystem::absolute(arquivo, ec).lexically_normal().string();
+  const std::string chave = ChaveDoSchema(arquivo);
   const auto hora = std::filesystem::last_write_time(arquivo, ec);
   TCacheSchemas& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.m);
@@ -665,8 +677,10 @@ int ValidarContraSchema(xmlDoc* doc, const std::string* texto, const std::string
     const xmlStructuredErrorFunc anterior = xmlStructuredError;
     void* contextoAnterior = xmlStructuredErrorContext;
     xmlSetStructuredErrorFunc(&leitura, GuardarUltimoErro);
-    // The stream takes the buffer and frees it.
-    xmlParserInputBufferPtr entrada = xmlParserInputBufferCreateStatic(
+    // The stream takes the buffer and frees it. A copy of the text, not the text in place:
+    // this libxml2 loses its place in a static buffer when it shrinks the input near the
+    // end (a start tag with attributes there is read from the wrong bytes).
+    xmlParserInputBufferPtr entrada = xmlParserInputBufferCreateMem(
         texto->data(), static_cast<int>(texto->size()), XML_CHAR_ENCODING_NONE);
     r = entrada ? xmlSchemaValidateStream(vctxt, entrada, XML_CHAR_ENCODING_NONE, nullptr, nullptr)
                 : -1;
@@ -834,14 +848,14 @@ std::string AssinaturaComoTexto(TDFeSSL& ssl, const std::string& URI,
 std::string AssinarTexto(TDFeSSL& ssl, const std::string& xml, const std::string& docElement,
                          const std::string& infElement, const std::string& IdSignature,
                          const std::string& IdAttr) {
-  if (XmlContemAssinatura(xml))
-    return {};
   const std::string nomeAssinado =
       NomeLocal(platform::Trim(infElement).empty() ? docElement : infElement);
   const std::string atributoId = IdAttr.empty() ? std::string("Id") : IdAttr;
   TTextoCanonico t;
+  // A signed text (XmlContemAssinatura) is signed anew the tree's way.
   if (!LerTextoCanonico(xml, platform::Trim(nomeAssinado).empty() ? "" : nomeAssinado, atributoId,
-                        t))
+                        t) ||
+      t.comAssinatura)
     return {};
   // Without an identifier the reference is the whole element named docElement.
   if (t.id.empty()) {

@@ -128,3 +128,20 @@ TEST(TextoCanonico, ValidatingTheSignedTextGivesTheTreePathVerdictAndMessage) {
     EXPECT_EQ(msgArvore, direto.MsgErro) << c.nome;
   }
 }
+
+TEST(TextoCanonico, TellsWhetherAnElementNameStartsWithSignature) {
+  struct Caso {
+    std::string corpo;
+    bool assinado;
+  } casos[] = {
+      {"<a>1</a>", false},
+      {"<a>Signature</a><sig>1</sig>", false},
+      {"<Signature>1</Signature>", true},
+      {"<SIGNATUREx>1</SIGNATUREx>", true},
+  };
+  for (const Caso& c : casos) {
+    TTextoCanonico t;
+    ASSERT_TRUE(LerTextoCanonico(Doc(c.corpo), "evtX", "ID", t)) << c.corpo;
+    EXPECT_EQ(t.comAssinatura, c.assinado) << c.corpo;
+  }
+}
