@@ -14,6 +14,8 @@
 #include <libxml/xmlsave.h>
 #include <libxml/xmlschemas.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -545,8 +547,25 @@ struct LiberaSchema {
   void operator()(xmlSchema* s) const { xmlSchemaFree(s); }
 };
 
+// A file's modification time, and whether it is a regular file; a file that cannot be read
+// has no time.
+struct THoraArquivo {
+  bool regular = false;
+  long long segundos = -1;
+  long long nanos = -1;
+  bool operator==(const THoraArquivo&) const = default;
+};
+
+THoraArquivo HoraDoArquivo(const std::string& arquivo) {
+  struct stat st {};
+  if (::stat(arquivo.c_str(), &st) != 0)
+    return {};
+  return {S_ISREG(st.st_mode), static_cast<long long>(st.st_mtim.tv_sec),
+          static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
 struct TSchemaCompilado {
-  std::filesystem::file_time_type hora;
+  THoraArquivo hora;
   std::shared_ptr<xmlSchema> schema;
 };
 
@@ -575,10 +594,11 @@ const std::string& ChaveDoSchema(const std::string& arquivo) {
   return ultimaChave;
 }
 
-std::shared_ptr<xmlSchema> SchemaCompilado(const std::string& arquivo, std::string& MsgErro) {
-  std::error_code ec;
+// `lida`: the file's time when the caller has just read it.
+std::shared_ptr<xmlSchema> SchemaCompilado(const std::string& arquivo, std::string& MsgErro,
+                                           const THoraArquivo* lida = nullptr) {
   const std::string chave = ChaveDoSchema(arquivo);
-  const auto hora = std::filesystem::last_write_time(arquivo, ec);
+  const THoraArquivo hora = lida ? *lida : HoraDoArquivo(arquivo);
   TCacheSchemas& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.m);
   auto it = cache.itens.find(chave);
@@ -655,10 +675,10 @@ xmlSchemaValidCtxtPtr ContextoDeValidacao(const std::shared_ptr<xmlSchema>& sche
 // with the validator plugged into the parser and no tree built. A text that turns out not to
 // be well-formed gives -1, and the caller reads it the usual way.
 int ValidarContraSchema(xmlDoc* doc, const std::string* texto, const std::string& ArqSchema,
-                        std::string& MsgErro) {
+                        std::string& MsgErro, const THoraArquivo* horaDoSchema = nullptr) {
   // A schema that fails does so with the tree (a text that does not read tells that first).
   const int falha = doc ? 0 : -1;
-  std::shared_ptr<xmlSchema> schema = SchemaCompilado(ArqSchema, MsgErro);
+  std::shared_ptr<xmlSchema> schema = SchemaCompilado(ArqSchema, MsgErro, horaDoSchema);
   if (!schema)
     return falha;
   xmlSchemaValidCtxtPtr vctxt = ContextoDeValidacao(schema);
@@ -926,9 +946,13 @@ TDFeXMLAssinadoValidado TDFeSSLXmlSignLibXml2::AssinarEValidar(
   if (std::string assinado =
           AssinarTexto(FpDFeSSL, ConteudoXML, docElement, infElement, IdSignature, IdAttr);
       !assinado.empty()) {
-    // The one reading of the signed text: the schema's, without a tree.
-    TDFeSSL::ConferirArquivoSchema(ArqSchema);
-    if (const int valido = ValidarContraSchema(nullptr, &assinado, ArqSchema, r.MsgErro);
+    // The one reading of the signed text: the schema's, without a tree. One look at the
+    // schema file tells both that it is there and whether its compiled form still holds.
+    const THoraArquivo hora = HoraDoArquivo(ArqSchema);
+    if (!hora.regular)
+      TDFeSSL::ConferirArquivoSchema(ArqSchema);
+    if (const int valido = ValidarContraSchema(nullptr, &assinado, ArqSchema, r.MsgErro,
+                                               hora.regular ? &hora : nullptr);
         valido >= 0) {
       r.XML = std::move(assinado);
       r.Valido = valido == 1;

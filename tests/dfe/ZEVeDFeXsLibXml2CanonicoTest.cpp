@@ -145,3 +145,18 @@ TEST(TextoCanonico, TellsWhetherAnElementNameStartsWithSignature) {
     EXPECT_EQ(t.comAssinatura, c.assinado) << c.corpo;
   }
 }
+
+TEST(TextoCanonico, SignedStraightStillNamesAMissingSchema) {
+  TDFeSSL ssl;
+  ConfigurarComPFX(ssl);
+  const std::string s1000 = S1000();
+  const std::string escrito = s1000.substr(0, s1000.find("<Signature")) + "</eSocial>";
+  auto assinarEValidar = [&](const std::string& schema) {
+    return Mensagem([&] {
+      ssl.AssinarEValidar(escrito, "eSocial", "evtInfoEmpregador", "", "", "", "ID", schema);
+    });
+  };
+  EXPECT_EQ(assinarEValidar(""), "Arquivo de Schema não especificado");
+  EXPECT_EQ(assinarEValidar("/nao/existe.xsd"), "Arquivo \r\n/nao/existe.xsd\r\nNão encontrado");
+  EXPECT_EQ(assinarEValidar(SchemaS1000()), "(no exception)");
+}
