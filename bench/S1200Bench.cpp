@@ -14,6 +14,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -120,14 +121,23 @@ template <class F> TTempo Medir(F&& f) {
   return {Segundos(std::chrono::steady_clock::now() - t0), SegundosDeCpu() - c0};
 }
 
+// Bare RSA-2048 signatures of a digest with the company's key.
+struct TAssinaturasNuas {
+  platform::CertContext ctx;
+  std::string digest = platform::Digest(platform::DigestAlg::SHA256, "SignedInfo");
+  explicit TAssinaturasNuas(const Certificado& cert)
+      : ctx(platform::ImportPfx(Ler(cert.pfx()), cert.senha)) {}
+  TTempo Medir(std::size_t n) const {
+    return ::Medir([&] {
+      for (std::size_t i = 0; i < n; ++i)
+        benchmark::DoNotOptimize(ctx.key.SignDigest(platform::DigestAlg::SHA256, digest));
+    });
+  }
+};
+
 // Time of n bare RSA-2048 signatures of a digest.
 TTempo Assinaturas(const Certificado& cert, std::size_t n) {
-  const platform::CertContext ctx = platform::ImportPfx(Ler(cert.pfx()), cert.senha);
-  const std::string digest = platform::Digest(platform::DigestAlg::SHA256, "SignedInfo");
-  return Medir([&] {
-    for (std::size_t i = 0; i < n; ++i)
-      benchmark::DoNotOptimize(ctx.key.SignDigest(platform::DigestAlg::SHA256, digest));
-  });
+  return TAssinaturasNuas(cert).Medir(n);
 }
 
 void Configurar(TZEVeeSocial& comp, const Certificado& cert) {
@@ -172,12 +182,17 @@ void BM_S1200_MesCompleto(benchmark::State& state) {
 BENCHMARK(BM_S1200_MesCompleto)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The chunked run: each part of a batch's worth is filled, signed, validated, handed over (its
-// signed texts are read, as a send would) and dropped.
+// signed texts are read, as a send would) and dropped. Besides the ratios to the signatures
+// timed before the run, ratio_cpu_mixed takes bare signatures timed between the parts, as many
+// as the events (up to kEventos): a load that changes during the run weighs on both alike.
 void BM_S1200_EmPartes(benchmark::State& state) {
   const Certificado cert;
+  const TAssinaturasNuas nuas(cert);
   const auto total = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
     const TTempo rsa = Assinaturas(cert, kEventos);
+    TTempo entremeadas;
+    std::size_t nEntremeadas = 0;
     TZEVeeSocial comp;
     Configurar(comp, cert);
     // From memory to memory, as the whole-month case: no event files.
@@ -188,6 +203,12 @@ void BM_S1200_EmPartes(benchmark::State& state) {
     const TTempo eventos = Medir([&] {
       entregues = comp.AssinarEventosEmPartes(
           [&](TEventos& eventos, std::size_t maximo) {
+            const std::size_t parte = std::min(maximo, total - feitos);
+            const std::size_t nuasAqui = std::min(parte, kEventos - nEntremeadas);
+            const TTempo t = nuas.Medir(nuasAqui);
+            entremeadas.parede += t.parede;
+            entremeadas.cpu += t.cpu;
+            nEntremeadas += nuasAqui;
             for (std::size_t i = 0; i < maximo && feitos < total; ++i, ++feitos)
               Preenche(eventos.Periodicos().S1200.Add().evtRemun(), feitos);
           },
@@ -199,7 +220,11 @@ void BM_S1200_EmPartes(benchmark::State& state) {
     });
     if (entregues != total || bytes == 0)
       state.SkipWithError("events missing");
-    Relatar(state, rsa, eventos, total);
+    const TTempo soEventos{eventos.parede - entremeadas.parede, eventos.cpu - entremeadas.cpu};
+    Relatar(state, rsa, soEventos, total);
+    state.counters["ratio_cpu_mixed"] =
+        (soEventos.cpu / static_cast<double>(total)) /
+        (entremeadas.cpu / static_cast<double>(std::max<std::size_t>(nEntremeadas, 1)));
   }
 }
 BENCHMARK(BM_S1200_EmPartes)->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kSecond);

@@ -56,12 +56,14 @@ void BM_AssinarEvento(benchmark::State& state) {
 }
 BENCHMARK(BM_AssinarEvento)->Unit(benchmark::kMicrosecond);
 
+// The signed fixture: the schema asks for the signature the written text has not yet got.
 void BM_ValidarEvento(benchmark::State& state) {
   TDFeSSL ssl;
   Configurar(ssl);
+  const std::string assinado = FixtureDeBench("S1000-evtInfoEmpregador.xml");
   std::string msg;
   for (auto _ : state)
-    if (!ssl.Validar(Amb().evento, Amb().schema, msg))
+    if (!ssl.Validar(assinado, Amb().schema, msg))
       state.SkipWithError(msg.c_str());
 }
 BENCHMARK(BM_ValidarEvento)->Unit(benchmark::kMicrosecond);

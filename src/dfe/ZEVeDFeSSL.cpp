@@ -89,6 +89,18 @@ private:
   }
 };
 
+std::string SaidaDoHash(std::string bytes, TSSLHashOutput ModoSaida) {
+  switch (ModoSaida) {
+  case TSSLHashOutput::outHexa:
+    return platform::HexUpper(bytes);
+  case TSSLHashOutput::outBase64:
+    return platform::Trim(platform::Base64Encode(bytes));
+  case TSSLHashOutput::outBinary:
+    break;
+  }
+  return bytes;
+}
+
 // Size of the stream from its start; the position is left at the start.
 std::streamoff TamanhoDoStream(std::istream& s) {
   s.clear();
@@ -153,6 +165,13 @@ void TDFeSSLCryptClass::Clear() {
 
 std::string TDFeSSLCryptClass::CalcHash(std::istream&, TSSLDgst, bool) {
   NaoSuportado("CalcHash");
+}
+
+std::string TDFeSSLCryptClass::CalcHashDoTexto(std::string_view Bytes, TSSLDgst Digest,
+                                               bool Assina) {
+  TFluxoDeTexto fluxo(Bytes);
+  std::istream s(&fluxo);
+  return CalcHash(s, Digest, Assina);
 }
 
 bool TDFeSSLCryptClass::ValidarHash(std::istream&, TSSLDgst, const std::string&, bool) {
@@ -607,23 +626,14 @@ bool TDFeSSL::VerificarAssinatura(const std::string& ConteudoXML, std::string& M
 std::string TDFeSSL::CalcHash(std::istream* AStream, TSSLDgst Digest, TSSLHashOutput ModoSaida,
                               bool Assina) {
   ChecarStream(AStream);
-  const std::string bytes = FSSLCryptClass->CalcHash(*AStream, Digest, Assina);
-  switch (ModoSaida) {
-  case TSSLHashOutput::outHexa:
-    return platform::HexUpper(bytes);
-  case TSSLHashOutput::outBase64:
-    return platform::Trim(platform::Base64Encode(bytes));
-  case TSSLHashOutput::outBinary:
-    break;
-  }
-  return bytes;
+  return SaidaDoHash(FSSLCryptClass->CalcHash(*AStream, Digest, Assina), ModoSaida);
 }
 
 std::string TDFeSSL::CalcHashDoTexto(std::string_view Bytes, TSSLDgst Digest,
                                      TSSLHashOutput ModoSaida, bool Assina) {
-  TFluxoDeTexto fluxo(Bytes);
-  std::istream s(&fluxo);
-  return CalcHash(&s, Digest, ModoSaida, Assina);
+  if (Bytes.empty())
+    throw EZEVeDFeException("Stream vazio"); // as the stream of no bytes says
+  return SaidaDoHash(FSSLCryptClass->CalcHashDoTexto(Bytes, Digest, Assina), ModoSaida);
 }
 
 std::string TDFeSSL::CalcHash(const std::string& BinaryString, TSSLDgst Digest,

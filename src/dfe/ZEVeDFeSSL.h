@@ -56,6 +56,8 @@ public:
   // Raw digest of the whole stream, or with Assina the RSA signature of that digest made with
   // the certificate's key, most significant byte first.
   virtual std::string CalcHash(std::istream& AStream, TSSLDgst Digest, bool Assina);
+  // The same over bytes in memory; by default read through a stream.
+  virtual std::string CalcHashDoTexto(std::string_view Bytes, TSSLDgst Digest, bool Assina);
   virtual bool ValidarHash(std::istream& AStream, TSSLDgst Digest, const std::string& Hash,
                            bool Assinado);
   virtual void CarregarCertificado();

@@ -59,34 +59,91 @@ std::mutex& GeradorLock() {
 } // namespace
 
 bool XmlContemAssinatura(const std::string& ConteudoXML) {
-  return platform::AsciiLower(ConteudoXML).find("<signature") != std::string::npos;
+  // "<signature" in any case of its letters, looked for without a lower-case copy of the text.
+  constexpr std::string_view kAssinatura = "<signature";
+  const std::string_view texto(ConteudoXML);
+  for (std::size_t p = texto.find('<'); p != std::string_view::npos; p = texto.find('<', p + 1))
+    if (platform::SameTextAscii(texto.substr(p, kAssinatura.size()), kAssinatura))
+      return true;
+  return false;
 }
 
-std::string MontarModeloAssinatura(const std::string& URI, bool AddX509Data,
-                                   const std::string& IdSignature, TSSLDgst Digest) {
+namespace {
+
+// The template's elements, empty or filled: as the template (empty elements closed with
+// " />") or as libxml2 serialises and canonicalises them (a start and an end tag).
+struct TFormaAssinatura {
+  bool completa = false;
+  std::string_view digestValue, signatureValue, certificado;
+};
+
+void Vazio(std::string& s, std::string_view nome, std::string_view algoritmo, bool completa) {
+  s.append("<").append(nome).append(" Algorithm=\"").append(algoritmo);
+  if (completa)
+    s.append("\"></").append(nome).append(">");
+  else
+    s.append("\" />");
+}
+
+void EscreverSignedInfo(std::string& s, const std::string& URI, TSSLDgst Digest,
+                        std::string_view atributos, const TFormaAssinatura& f) {
   const TAlgoritmosAssinatura alg = AlgoritmosDe(Digest);
-  std::string s;
-  s.reserve(1024);
-  s += "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"" + IdSignature + ">";
-  s += "<SignedInfo>";
-  s += "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />";
-  s += std::string("<SignatureMethod Algorithm=\"") + alg.assinatura + "\" />";
-  s += "<Reference URI=\"" + (URI.empty() ? std::string() : "#" + URI) + "\">";
+  const char* const c14n = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+  s.append("<SignedInfo").append(atributos).append(">");
+  Vazio(s, "CanonicalizationMethod", c14n, f.completa);
+  Vazio(s, "SignatureMethod", alg.assinatura, f.completa);
+  s.append("<Reference URI=\"").append(URI.empty() ? "" : "#").append(URI).append("\">");
   s += "<Transforms>";
-  s += "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\" />";
-  s += "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />";
+  Vazio(s, "Transform", "http://www.w3.org/2000/09/xmldsig#enveloped-signature", f.completa);
+  Vazio(s, "Transform", c14n, f.completa);
   s += "</Transforms>";
-  s += std::string("<DigestMethod Algorithm=\"") + alg.digest + "\" />";
-  s += "<DigestValue></DigestValue>";
+  Vazio(s, "DigestMethod", alg.digest, f.completa);
+  s.append("<DigestValue>").append(f.digestValue).append("</DigestValue>");
   s += "</Reference>";
   s += "</SignedInfo>";
-  s += "<SignatureValue></SignatureValue>";
+}
+
+constexpr std::string_view kNameSpaceDSig = " xmlns=\"http://www.w3.org/2000/09/xmldsig#\"";
+
+std::string EscreverAssinatura(const std::string& URI, bool AddX509Data,
+                               const std::string& IdSignature, TSSLDgst Digest,
+                               const TFormaAssinatura& f) {
+  std::string s;
+  s.reserve(1024 + f.certificado.size());
+  s.append("<Signature").append(kNameSpaceDSig).append(IdSignature).append(">");
+  EscreverSignedInfo(s, URI, Digest, "", f);
+  s.append("<SignatureValue>").append(f.signatureValue).append("</SignatureValue>");
   s += "<KeyInfo>";
   if (AddX509Data)
-    s += "<X509Data><X509Certificate></X509Certificate></X509Data>";
+    s.append("<X509Data><X509Certificate>")
+        .append(f.certificado)
+        .append("</X509Certificate></X509Data>");
   s += "</KeyInfo>";
   s += "</Signature>";
   return s;
+}
+
+} // namespace
+
+std::string MontarModeloAssinatura(const std::string& URI, bool AddX509Data,
+                                   const std::string& IdSignature, TSSLDgst Digest) {
+  return EscreverAssinatura(URI, AddX509Data, IdSignature, Digest, {});
+}
+
+std::string MontarSignedInfoCanonico(const std::string& URI, TSSLDgst Digest,
+                                     std::string_view DigestValue) {
+  std::string s;
+  s.reserve(1024);
+  EscreverSignedInfo(s, URI, Digest, kNameSpaceDSig, {true, DigestValue, {}, {}});
+  return s;
+}
+
+std::string MontarAssinaturaPreenchida(const std::string& URI, TSSLDgst Digest,
+                                       std::string_view DigestValue,
+                                       std::string_view SignatureValue,
+                                       std::string_view Certificado) {
+  return EscreverAssinatura(URI, true, "", Digest,
+                            {true, DigestValue, SignatureValue, Certificado});
 }
 
 std::string ExtrairURI(const std::string& ConteudoXML, const std::string& IdAttr) {

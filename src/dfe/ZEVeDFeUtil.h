@@ -5,6 +5,7 @@
 #include "dfe/ZEVeDFeSSLTypes.h"
 
 #include <string>
+#include <string_view>
 
 // Whether the text already holds an XML signature element ("<signature", any case).
 bool XmlContemAssinatura(const std::string& ConteudoXML);
@@ -13,6 +14,18 @@ bool XmlContemAssinatura(const std::string& ConteudoXML);
 // IdSignature goes verbatim into the Signature start tag (the caller brings the blank).
 std::string MontarModeloAssinatura(const std::string& URI, bool AddX509Data,
                                    const std::string& IdSignature, TSSLDgst Digest);
+
+// The same signature filled in (with X509Data, no Id), written as libxml2 serialises the
+// filled template: empty elements as a start and an end tag. Values go in as they are: the
+// caller passes Base64 only.
+std::string MontarAssinaturaPreenchida(const std::string& URI, TSSLDgst Digest,
+                                       std::string_view DigestValue,
+                                       std::string_view SignatureValue,
+                                       std::string_view Certificado);
+// Its SignedInfo in canonical form (inclusive C14N 1.0) as the signature value covers it: the
+// XMLDSig name space declared on SignedInfo itself. URI must need no escaping.
+std::string MontarSignedInfoCanonico(const std::string& URI, TSSLDgst Digest,
+                                     std::string_view DigestValue);
 
 // Value of the first IdAttr="..." of the text (case-sensitive; empty IdAttr means "Id");
 // empty when there is none.

@@ -320,7 +320,9 @@ std::string TDFeWinCrypt::CertPFXData() {
   return FpPFXData;
 }
 
-std::string TDFeWinCrypt::CalcHash(std::istream& AStream, TSSLDgst Digest, bool Assina) {
+std::string
+TDFeWinCrypt::DigestOuAssinatura(TSSLDgst Digest, bool Assina,
+                                 const std::function<std::string(platform::DigestAlg)>& digerir) {
   const platform::DigestAlg alg = AlgoritmoDe(Digest, ClassName());
   try {
     if (Assina) {
@@ -328,11 +330,22 @@ std::string TDFeWinCrypt::CalcHash(std::istream& AStream, TSSLDgst Digest, bool 
       if (!FpCertContext || FpCertContext->key.IsNull())
         throw EZEVeDFeException("Certificado não pode ser carregado po MS CryptoAPI");
     }
-    const std::string digest = DigestDoStream(AStream, alg);
+    const std::string digest = digerir(alg);
     return Assina ? FpCertContext->key.SignDigest(alg, digest) : digest;
   } catch (...) {
     RelancarComCodigo(Digest);
   }
+}
+
+std::string TDFeWinCrypt::CalcHash(std::istream& AStream, TSSLDgst Digest, bool Assina) {
+  return DigestOuAssinatura(
+      Digest, Assina, [&AStream](platform::DigestAlg alg) { return DigestDoStream(AStream, alg); });
+}
+
+std::string TDFeWinCrypt::CalcHashDoTexto(std::string_view Bytes, TSSLDgst Digest, bool Assina) {
+  // Digested in place: no stream, no block copies.
+  return DigestOuAssinatura(
+      Digest, Assina, [Bytes](platform::DigestAlg alg) { return platform::Digest(alg, Bytes); });
 }
 
 bool TDFeWinCrypt::ValidarHash(std::istream& AStream, TSSLDgst Digest, const std::string& Hash,

@@ -12,12 +12,14 @@
 #include "dfe/ZEVeDFeSSL.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace platform {
 class CertStore;
 class Certificate;
+enum class DigestAlg;
 } // namespace platform
 
 class TDFeWinCrypt : public TDFeSSLCryptClass {
@@ -30,6 +32,7 @@ public:
   const platform::CertContext* CertContextWinApi() override;
   std::string CertPFXData() override;
   std::string CalcHash(std::istream& AStream, TSSLDgst Digest, bool Assina) override;
+  std::string CalcHashDoTexto(std::string_view Bytes, TSSLDgst Digest, bool Assina) override;
   bool ValidarHash(std::istream& AStream, TSSLDgst Digest, const std::string& Hash,
                    bool Assinado) override;
   void CarregarCertificado() override;
@@ -48,6 +51,9 @@ private:
                                  bool DetectarTipo) const;
   void ImportarPFX(const std::string& Dados);
   void DefinirPINSeNecessario();
+  // The digest `digerir` takes, or with Assina its signature with the certificate's key.
+  std::string DigestOuAssinatura(TSSLDgst Digest, bool Assina,
+                                 const std::function<std::string(platform::DigestAlg)>& digerir);
 
   std::unique_ptr<platform::CertContext> FpCertContext;
   std::unique_ptr<platform::CertStore> FpStore;

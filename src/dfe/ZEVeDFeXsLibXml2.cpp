@@ -14,6 +14,8 @@
 #include <libxml/xmlsave.h>
 #include <libxml/xmlschemas.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -545,8 +547,25 @@ struct LiberaSchema {
   void operator()(xmlSchema* s) const { xmlSchemaFree(s); }
 };
 
+// A file's modification time, and whether it is a regular file; a file that cannot be read
+// has no time.
+struct THoraArquivo {
+  bool regular = false;
+  long long segundos = -1;
+  long long nanos = -1;
+  bool operator==(const THoraArquivo&) const = default;
+};
+
+THoraArquivo HoraDoArquivo(const std::string& arquivo) {
+  struct stat st {};
+  if (::stat(arquivo.c_str(), &st) != 0)
+    return {};
+  return {S_ISREG(st.st_mode), static_cast<long long>(st.st_mtim.tv_sec),
+          static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
 struct TSchemaCompilado {
-  std::filesystem::file_time_type hora;
+  THoraArquivo hora;
   std::shared_ptr<xmlSchema> schema;
 };
 
@@ -563,10 +582,23 @@ TCacheSchemas& Cache() {
 
 // The compiled schema of the file, compiled once while the file keeps its time. On failure
 // MsgErro holds the reason and the result is null.
-std::shared_ptr<xmlSchema> SchemaCompilado(const std::string& arquivo, std::string& MsgErro) {
-  std::error_code ec;
-  const std::string chave = std::filesystem::absolute(arquivo, ec).lexically_normal().string();
-  const auto hora = std::filesystem::last_write_time(arquivo, ec);
+// The cache's key of a schema file: its absolute, normal path. An absolute name always gives
+// the same key, so the thread keeps the last one it worked out.
+const std::string& ChaveDoSchema(const std::string& arquivo) {
+  thread_local std::string ultimoArquivo, ultimaChave;
+  if (arquivo.empty() || arquivo[0] != '/' || arquivo != ultimoArquivo) {
+    std::error_code ec;
+    ultimaChave = std::filesystem::absolute(arquivo, ec).lexically_normal().string();
+    ultimoArquivo = arquivo;
+  }
+  return ultimaChave;
+}
+
+// `lida`: the file's time when the caller has just read it.
+std::shared_ptr<xmlSchema> SchemaCompilado(const std::string& arquivo, std::string& MsgErro,
+                                           const THoraArquivo* lida = nullptr) {
+  const std::string chave = ChaveDoSchema(arquivo);
+  const THoraArquivo hora = lida ? *lida : HoraDoArquivo(arquivo);
   TCacheSchemas& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.m);
   auto it = cache.itens.find(chave);
@@ -643,10 +675,10 @@ xmlSchemaValidCtxtPtr ContextoDeValidacao(const std::shared_ptr<xmlSchema>& sche
 // with the validator plugged into the parser and no tree built. A text that turns out not to
 // be well-formed gives -1, and the caller reads it the usual way.
 int ValidarContraSchema(xmlDoc* doc, const std::string* texto, const std::string& ArqSchema,
-                        std::string& MsgErro) {
+                        std::string& MsgErro, const THoraArquivo* horaDoSchema = nullptr) {
   // A schema that fails does so with the tree (a text that does not read tells that first).
   const int falha = doc ? 0 : -1;
-  std::shared_ptr<xmlSchema> schema = SchemaCompilado(ArqSchema, MsgErro);
+  std::shared_ptr<xmlSchema> schema = SchemaCompilado(ArqSchema, MsgErro, horaDoSchema);
   if (!schema)
     return falha;
   xmlSchemaValidCtxtPtr vctxt = ContextoDeValidacao(schema);
@@ -665,8 +697,10 @@ int ValidarContraSchema(xmlDoc* doc, const std::string* texto, const std::string
     const xmlStructuredErrorFunc anterior = xmlStructuredError;
     void* contextoAnterior = xmlStructuredErrorContext;
     xmlSetStructuredErrorFunc(&leitura, GuardarUltimoErro);
-    // The stream takes the buffer and frees it.
-    xmlParserInputBufferPtr entrada = xmlParserInputBufferCreateStatic(
+    // The stream takes the buffer and frees it. A copy of the text, not the text in place:
+    // this libxml2 loses its place in a static buffer when it shrinks the input near the
+    // end (a start tag with attributes there is read from the wrong bytes).
+    xmlParserInputBufferPtr entrada = xmlParserInputBufferCreateMem(
         texto->data(), static_cast<int>(texto->size()), XML_CHAR_ENCODING_NONE);
     r = entrada ? xmlSchemaValidateStream(vctxt, entrada, XML_CHAR_ENCODING_NONE, nullptr, nullptr)
                 : -1;
@@ -795,6 +829,14 @@ TDoc AssinarDocumento(TDFeSSLXmlSignLibXml2& back, TDFeSSL& ssl, const std::stri
 std::string AssinaturaComoTexto(TDFeSSL& ssl, const std::string& URI,
                                 const std::string& IdSignature, const std::string& digest) {
   const TSSLDgst dgst = ssl.SSLDgst();
+  // The usual signature has no Id of its own: its text is written out, not parsed and
+  // serialised (an Id attribute comes as the caller wrote it, so the parser reads that one).
+  if (IdSignature.empty()) {
+    const std::string assinatura = ssl.CalcHash(MontarSignedInfoCanonico(URI, dgst, digest), dgst,
+                                                TSSLHashOutput::outBase64, true);
+    return MontarAssinaturaPreenchida(URI, dgst, digest, assinatura,
+                                      ssl.DadosCertificado().DERBase64());
+  }
   TDoc doc = LerXml(MontarModeloAssinatura(URI, true, IdSignature, dgst));
   xmlNode* sig = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
   if (!sig)
@@ -826,14 +868,14 @@ std::string AssinaturaComoTexto(TDFeSSL& ssl, const std::string& URI,
 std::string AssinarTexto(TDFeSSL& ssl, const std::string& xml, const std::string& docElement,
                          const std::string& infElement, const std::string& IdSignature,
                          const std::string& IdAttr) {
-  if (XmlContemAssinatura(xml))
-    return {};
   const std::string nomeAssinado =
       NomeLocal(platform::Trim(infElement).empty() ? docElement : infElement);
   const std::string atributoId = IdAttr.empty() ? std::string("Id") : IdAttr;
   TTextoCanonico t;
+  // A signed text (XmlContemAssinatura) is signed anew the tree's way.
   if (!LerTextoCanonico(xml, platform::Trim(nomeAssinado).empty() ? "" : nomeAssinado, atributoId,
-                        t))
+                        t) ||
+      t.comAssinatura)
     return {};
   // Without an identifier the reference is the whole element named docElement.
   if (t.id.empty()) {
@@ -904,9 +946,13 @@ TDFeXMLAssinadoValidado TDFeSSLXmlSignLibXml2::AssinarEValidar(
   if (std::string assinado =
           AssinarTexto(FpDFeSSL, ConteudoXML, docElement, infElement, IdSignature, IdAttr);
       !assinado.empty()) {
-    // The one reading of the signed text: the schema's, without a tree.
-    TDFeSSL::ConferirArquivoSchema(ArqSchema);
-    if (const int valido = ValidarContraSchema(nullptr, &assinado, ArqSchema, r.MsgErro);
+    // The one reading of the signed text: the schema's, without a tree. One look at the
+    // schema file tells both that it is there and whether its compiled form still holds.
+    const THoraArquivo hora = HoraDoArquivo(ArqSchema);
+    if (!hora.regular)
+      TDFeSSL::ConferirArquivoSchema(ArqSchema);
+    if (const int valido = ValidarContraSchema(nullptr, &assinado, ArqSchema, r.MsgErro,
+                                               hora.regular ? &hora : nullptr);
         valido >= 0) {
       r.XML = std::move(assinado);
       r.Valido = valido == 1;

@@ -51,6 +51,16 @@ std::size_t CaractereUtf8(std::string_view s, std::size_t p) {
   return n;
 }
 
+bool ComecaComSignature(std::string_view nome) {
+  constexpr std::string_view kSignature = "signature";
+  if (nome.size() < kSignature.size())
+    return false;
+  for (std::size_t i = 0; i < kSignature.size(); ++i)
+    if ((nome[i] | 0x20) != kSignature[i])
+      return false;
+  return true;
+}
+
 bool IdSimples(std::string_view v) {
   if (v.empty())
     return false;
@@ -174,6 +184,8 @@ private:
     if (nome.empty())
       return false;
     const std::size_t fimNome = p;
+    if (ComecaComSignature(nome))
+      t.comAssinatura = true;
     const bool raiz = pilha.empty();
     const bool ehAlvo = !achou && (alvo.empty() ? raiz : nome == alvo);
     std::string_view anterior;

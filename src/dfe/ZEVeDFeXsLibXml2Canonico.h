@@ -27,6 +27,8 @@ struct TTextoCanonico {
   std::string id;
   // Whether the text begins with the exact UTF-8 declaration.
   bool comDeclaracao = false;
+  // Whether an element's name begins with "signature" in any case: the text may be signed.
+  bool comAssinatura = false;
 };
 
 // True when the text qualifies and an element named `alvo` (the root when empty) is in it;

@@ -152,8 +152,29 @@ int digitoVerificador(std::string_view numero, const std::vector<int>& pesos) {
 
 } // namespace
 
+namespace {
+
+// Text that every step below would give back unchanged: printable ASCII without the escaped
+// characters, single blanks between words and none at the ends. Most fields are such text.
+bool JaPreparado(std::string_view texto) {
+  if (texto.empty() || texto.front() == ' ' || texto.back() == ' ')
+    return false;
+  char anterior = 0;
+  for (char c : texto) {
+    if (c < ' ' || c > '~' || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' ||
+        (c == ' ' && anterior == ' '))
+      return false;
+    anterior = c;
+  }
+  return true;
+}
+
+} // namespace
+
 std::string PrepararTextoXML(bool RetirarEspacos, std::string_view Texto, bool RetirarAcentos,
                              bool SubstituirQuebrasLinha, std::string_view QuebraDeLinha) {
+  if (JaPreparado(Texto))
+    return std::string(Texto);
   std::string r = RetirarAcentos ? retirarAcentos(Texto) : trocarControles(Texto);
   r = EscaparXML(r);
   if (RetirarEspacos)

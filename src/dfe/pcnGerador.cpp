@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -27,9 +28,50 @@ bool comecaComBarra(const std::string& tag) {
   return !tag.empty() && tag[0] == '/';
 }
 
+bool branco(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
+
+// The text as platform::Trim gives it; a copy is made only when there is something to cut,
+// which for tags, ids and most values there is not.
+const std::string& aparado(const std::string& s, std::string& copia) {
+  if (s.empty() || (!branco(s.front()) && !branco(s.back())))
+    return s;
+  copia = platform::Trim(s);
+  return copia;
+}
+
+// platform::Trim in place.
+std::string aparar(std::string s) {
+  std::size_t fim = s.size();
+  while (fim > 0 && branco(s[fim - 1]))
+    --fim;
+  s.resize(fim);
+  std::size_t inicio = 0;
+  while (inicio < s.size() && branco(s[inicio]))
+    ++inicio;
+  s.erase(0, inicio);
+  return s;
+}
+
+bool emBranco(std::string_view s) {
+  for (char c : s)
+    if (!branco(c))
+      return false;
+  return true;
+}
+
+// Characters of the text, as platform::Utf8Length counts them; plain ASCII needs no decoding.
+std::size_t caracteres(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return platform::Utf8Length(s);
+  return s.size();
+}
+
 // Zeros go after a sign, so -5 padded to 3 is "-05".
-std::string preencherZeros(const std::string& texto, int min) {
-  std::size_t tamanho = platform::Utf8Length(texto);
+std::string preencherZeros(std::string texto, int min) {
+  std::size_t tamanho = caracteres(texto);
   if (min <= 0 || tamanho >= static_cast<std::size_t>(min))
     return texto;
   std::string zeros(static_cast<std::size_t>(min) - tamanho, '0');
@@ -56,24 +98,35 @@ bool somarUm(std::string& digitos) {
 std::string formatarDecimal(double v, int casas, char separador) {
   char buf[400];
   auto [fim, erro] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  std::string bruto = erro == std::errc() ? std::string(buf, fim) : "0";
-  bool negativo = bruto[0] == '-';
+  std::string_view bruto = erro == std::errc() ? std::string_view(buf, fim - buf) : "0";
+  const bool negativo = bruto[0] == '-';
   if (negativo)
-    bruto.erase(0, 1);
-  std::size_t ponto = bruto.find('.');
-  std::string inteiro = bruto.substr(0, ponto);
-  std::string fracao = ponto == std::string::npos ? "" : bruto.substr(ponto + 1);
-  std::size_t n = static_cast<std::size_t>(casas);
-  bool arredondar = fracao.size() > n && fracao[n] >= '5';
-  fracao.resize(n, '0');
-  std::string digitos = inteiro + fracao;
-  if (arredondar && somarUm(digitos))
-    digitos.insert(0, "1");
-  inteiro = digitos.substr(0, digitos.size() - n);
-  fracao = digitos.substr(digitos.size() - n);
-  std::string r = inteiro + (n > 0 ? std::string(1, separador) + fracao : "");
-  if (negativo && digitos.find_first_not_of('0') != std::string::npos)
-    r.insert(0, "-");
+    bruto.remove_prefix(1);
+  const std::size_t ponto = bruto.find('.');
+  const std::string_view inteiro = bruto.substr(0, ponto);
+  const std::string_view fracao =
+      ponto == std::string_view::npos ? std::string_view() : bruto.substr(ponto + 1);
+  const std::size_t n = static_cast<std::size_t>(casas);
+  const bool arredondar = fracao.size() > n && fracao[n] >= '5';
+  // The digits with `n` decimals, one place spare in front for a carry.
+  std::string digitos;
+  digitos.reserve(inteiro.size() + n + 1);
+  digitos += '0';
+  digitos.append(inteiro).append(fracao.substr(0, n));
+  digitos.append(n - std::min(n, fracao.size()), '0');
+  if (arredondar)
+    somarUm(digitos);
+  const std::size_t inicio = digitos[0] == '0' ? 1 : 0;
+  const bool zero = digitos.find_first_not_of('0') == std::string::npos;
+  std::string r;
+  r.reserve(digitos.size() + 2);
+  if (negativo && !zero)
+    r += '-';
+  r.append(digitos, inicio, digitos.size() - n - inicio);
+  if (n > 0) {
+    r += separador;
+    r.append(digitos, digitos.size() - n, n);
+  }
   return r;
 }
 
@@ -150,18 +203,28 @@ std::string TGerador::recuo() const {
 }
 
 void TGerador::atualizarCaminho(const std::string& TAG) {
-  if (!comecaComBarra(TAG))
-    FTagNivel += "<" + TAG + ">";
+  if (!comecaComBarra(TAG)) {
+    FTagNivel += '<';
+    FTagNivel += TAG;
+    FTagNivel += '>';
+  }
   if (comecaComBarra(TAG) && TAG.compare(1, 3, "det") == 0) {
     std::size_t p = FTagNivel.find("<det");
     if (p != std::string::npos)
       FTagNivel.erase(p);
     return;
   }
-  std::string abertura = "<" + TAG.substr(TAG.empty() ? 0 : 1) + ">";
-  std::size_t p = FTagNivel.find(abertura);
-  if (p != std::string::npos)
-    FTagNivel.erase(p, abertura.size());
+  // "<" + the tag past its first character + ">", found without building it.
+  const std::string_view nome = std::string_view(TAG).substr(TAG.empty() ? 0 : 1);
+  for (std::size_t p = FTagNivel.find('<'); p != std::string::npos;
+       p = FTagNivel.find('<', p + 1)) {
+    const std::size_t fim = p + 1 + nome.size();
+    if (fim < FTagNivel.size() && FTagNivel[fim] == '>' &&
+        FTagNivel.compare(p + 1, nome.size(), nome) == 0) {
+      FTagNivel.erase(p, nome.size() + 2);
+      return;
+    }
+  }
 }
 
 void TGerador::wGrupo(const std::string& TAG, const std::string& ID, bool Identar) {
@@ -203,10 +266,10 @@ TGerador::TCampoFormatado TGerador::formatar(TpcnTipoCampo Tipo, const std::stri
   switch (Tipo) {
   case tcStr:
   case tcNumStr:
-    c.texto = platform::Trim(valor.ComoTexto());
+    c.texto = aparar(valor.ComoTexto());
     c.vazio = c.texto.empty();
     if (Tipo == tcNumStr && !c.vazio)
-      c.texto = preencherZeros(c.texto, min);
+      c.texto = preencherZeros(std::move(c.texto), min);
     break;
   case tcStrOrig:
     c.texto = valor.ComoTexto();
@@ -238,7 +301,7 @@ TGerador::TCampoFormatado TGerador::formatar(TpcnTipoCampo Tipo, const std::stri
     }
     bool inteiro = FOpcoes.FSuprimirDecimais && std::trunc(v) == v;
     c.texto = formatarDecimal(v, inteiro ? 0 : casasDecimais(Tipo), FOpcoes.FDecimalChar);
-    c.texto = preencherZeros(c.texto, min);
+    c.texto = preencherZeros(std::move(c.texto), min);
     c.vazio = v == 0 && opcional;
     break;
   }
@@ -270,7 +333,7 @@ TGerador::TCampoFormatado TGerador::formatar(TpcnTipoCampo Tipo, const std::stri
     break;
   }
   case tcEsp:
-    c.texto = platform::Trim(valor.ComoTexto());
+    c.texto = aparar(valor.ComoTexto());
     if (!ApenasDigitos(c.texto))
       wAlerta(ID, TAG, Descricao, kConteudoInvalido);
     c.vazio = valor.ComoTexto().empty();
@@ -285,11 +348,13 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, const std::string& ID, const std::stri
                       int max, int ocorrencias, const TValorCampo& valor,
                       const std::string& Descricao, bool ParseTextoXML,
                       const std::string& Atributo) {
-  std::string id = platform::Trim(ID), tag = platform::Trim(TAG);
-  std::string atributo = platform::Trim(Atributo);
+  std::string copiaId, copiaTag, copiaAtributo;
+  const std::string& id = aparado(ID, copiaId);
+  const std::string& tag = aparado(TAG, copiaTag);
+  const std::string& atributo = aparado(Atributo, copiaAtributo);
   TCampoFormatado campo = formatar(Tipo, id, tag, ocorrencias, valor, Descricao, min, max);
 
-  std::size_t tamanho = platform::Utf8Length(campo.texto);
+  std::size_t tamanho = caracteres(campo.texto);
   std::string alerta;
   if (ocorrencias >= 1 && campo.vazio && min > 0)
     alerta = kNenhumValor;
@@ -299,7 +364,8 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, const std::string& ID, const std::stri
     alerta = kTamanhoMaior;
   if (!alerta.empty() && alerta.find(kNenhumValor) == std::string::npos && !campo.vazio)
     alerta += " [" + valor.ComoTexto() + "]";
-  wAlerta(id, tag, Descricao, alerta);
+  if (!alerta.empty())
+    wAlerta(id, tag, Descricao, alerta);
 
   if (!FOpcoes.FSomenteValidar)
     escreverCampo(campo, tag, ocorrencias, ParseTextoXML, atributo);
@@ -307,10 +373,11 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, const std::string& ID, const std::stri
 
 void TGerador::escreverCampo(const TCampoFormatado& campo, const std::string& TAG, int ocorrencias,
                              bool ParseTextoXML, const std::string& Atributo) {
-  gtCampo(TAG, campo.vazio ? std::string() : campo.texto);
-  std::string atributo = Atributo.empty() ? "" : " " + Atributo;
+  if (!FLayoutArquivoTXT.empty())
+    gtCampo(TAG, campo.vazio ? std::string() : campo.texto);
   const bool identar = FOpcoes.FIdentarXML;
   if (campo.vazio) {
+    const std::string atributo = Atributo.empty() ? "" : " " + Atributo;
     if (ocorrencias < 1)
       return;
     std::string elemento = FOpcoes.FTagVaziaNoFormatoResumido
@@ -319,16 +386,21 @@ void TGerador::escreverCampo(const TCampoFormatado& campo, const std::string& TA
     FArquivoFormatoXML += identar ? recuo() + elemento + "\r\n" : elemento;
     return;
   }
-  std::string conteudo = ParseTextoXML ? PrepararTextoXML(FOpcoes.FRetirarEspacos, campo.texto,
-                                                          FOpcoes.FRetirarAcentos, true, ";")
-                                       : campo.texto;
+  std::string preparado;
+  if (ParseTextoXML)
+    preparado =
+        PrepararTextoXML(FOpcoes.FRetirarEspacos, campo.texto, FOpcoes.FRetirarAcentos, true, ";");
+  const std::string& conteudo = ParseTextoXML ? preparado : campo.texto;
   // Appended piece by piece: thousands of fields per event make temporaries count.
   std::string& xml = FArquivoFormatoXML;
   if (identar)
     xml += recuo();
   xml += '<';
   xml += TAG;
-  xml += atributo;
+  if (!Atributo.empty()) {
+    xml += ' ';
+    xml += Atributo;
+  }
   xml += '>';
   xml += conteudo;
   xml += "</";
@@ -338,7 +410,7 @@ void TGerador::escreverCampo(const TCampoFormatado& campo, const std::string& TA
 
 void TGerador::wAlerta(const std::string& ID, const std::string& TAG, const std::string& Descricao,
                        const std::string& Alerta) {
-  if (platform::Trim(Alerta).empty())
+  if (emBranco(Alerta))
     return;
   std::string r = FOpcoes.FFormatoAlerta;
   r = platform::ReplaceAll(r, "%TAGNIVEL%", FTagNivel);

@@ -128,3 +128,35 @@ TEST(TextoCanonico, ValidatingTheSignedTextGivesTheTreePathVerdictAndMessage) {
     EXPECT_EQ(msgArvore, direto.MsgErro) << c.nome;
   }
 }
+
+TEST(TextoCanonico, TellsWhetherAnElementNameStartsWithSignature) {
+  struct Caso {
+    std::string corpo;
+    bool assinado;
+  } casos[] = {
+      {"<a>1</a>", false},
+      {"<a>Signature</a><sig>1</sig>", false},
+      {"<Signature>1</Signature>", true},
+      {"<SIGNATUREx>1</SIGNATUREx>", true},
+  };
+  for (const Caso& c : casos) {
+    TTextoCanonico t;
+    ASSERT_TRUE(LerTextoCanonico(Doc(c.corpo), "evtX", "ID", t)) << c.corpo;
+    EXPECT_EQ(t.comAssinatura, c.assinado) << c.corpo;
+  }
+}
+
+TEST(TextoCanonico, SignedStraightStillNamesAMissingSchema) {
+  TDFeSSL ssl;
+  ConfigurarComPFX(ssl);
+  const std::string s1000 = S1000();
+  const std::string escrito = s1000.substr(0, s1000.find("<Signature")) + "</eSocial>";
+  auto assinarEValidar = [&](const std::string& schema) {
+    return Mensagem([&] {
+      ssl.AssinarEValidar(escrito, "eSocial", "evtInfoEmpregador", "", "", "", "ID", schema);
+    });
+  };
+  EXPECT_EQ(assinarEValidar(""), "Arquivo de Schema não especificado");
+  EXPECT_EQ(assinarEValidar("/nao/existe.xsd"), "Arquivo \r\n/nao/existe.xsd\r\nNão encontrado");
+  EXPECT_EQ(assinarEValidar(SchemaS1000()), "(no exception)");
+}

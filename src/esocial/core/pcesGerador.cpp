@@ -50,14 +50,23 @@ std::string LinhasCrLf(const std::string& texto) {
 }
 
 // Declarations other than the UTF-8 one the events carry are dropped from the stored text.
-std::string SemDeclaracoesAvulsas(const std::string& assinado) {
-  const char* const avulsas[] = {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>",
-                                 "<?xml version=\"1.0\"?>"};
-  std::string r = assinado;
-  for (const char* d : avulsas)
-    if (r.find(d) != std::string::npos) // the usual text has none: spare the copy
-      r = platform::ReplaceAll(r, d, "");
-  return r;
+constexpr std::string_view kDeclaracoesAvulsas[] = {
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>", "<?xml version=\"1.0\"?>"};
+
+bool TemDeclaracaoAvulsa(const std::string& texto) {
+  for (std::size_t p = texto.find("<?"); p != std::string::npos; p = texto.find("<?", p + 2))
+    for (std::string_view d : kDeclaracoesAvulsas)
+      if (texto.compare(p, d.size(), d) == 0)
+        return true;
+  return false;
+}
+
+std::string SemDeclaracoesAvulsas(std::string assinado) {
+  if (!TemDeclaracaoAvulsa(assinado)) // the usual text has none: spare the copies
+    return assinado;
+  for (std::string_view d : kDeclaracoesAvulsas)
+    assinado = platform::ReplaceAll(assinado, d, "");
+  return assinado;
 }
 
 } // namespace
@@ -162,7 +171,14 @@ void TeSocialEvento::SepararAssinado() {
   FAssinadoEmXML = false;
 }
 
-void TeSocialEvento::GuardarAssinado(const std::string& Assinado) {
+void TeSocialEvento::GuardarAssinado(std::string Assinado) {
+  if (!TemDeclaracaoAvulsa(Assinado)) {
+    FXML = std::move(Assinado);
+    FAssinadoEmXML = true;
+    FXMLAssinado = std::string();
+    FXMLOriginal = std::string();
+    return;
+  }
   FXML = SemDeclaracoesAvulsas(Assinado);
   FAssinadoEmXML = FXML == Assinado;
   FXMLAssinado = FAssinadoEmXML ? std::string() : Assinado;
@@ -172,10 +188,10 @@ void TeSocialEvento::GuardarAssinado(const std::string& Assinado) {
 void TeSocialEvento::AssinarEValidar(const std::string& NomeEvento, TeSocialSchema Schema) {
   PrepararAssinatura(FGerador.ArquivoFormatoXML());
   const std::string stem = NomeSchema(Schema);
-  const TDFeXMLAssinadoValidado r =
+  TDFeXMLAssinadoValidado r =
       FZEVeeSocial.SSL().AssinarEValidar(FXMLOriginal, "eSocial", NomeEvento, "", "", "", "ID",
                                          FZEVeeSocial.PathSchemas() + stem + ".xsd");
-  GuardarAssinado(r.XML);
+  GuardarAssinado(std::move(r.XML));
   if (!r.Valido)
     FalhaValidacao(stem, r.MsgErro);
 }

@@ -229,7 +229,7 @@ private:
 
 private:
   void PrepararAssinatura(const std::string& XMLEvento);
-  void GuardarAssinado(const std::string& Assinado);
+  void GuardarAssinado(std::string Assinado);
   // Before FXML changes, the signed and original texts it stood for get their own copies.
   void SepararAssinado();
   std::string NomeSchema(TeSocialSchema Schema) const;
