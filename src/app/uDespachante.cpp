@@ -4,6 +4,7 @@
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 using platform::DbfRecord;
@@ -177,7 +178,9 @@ void TDespachante::DaLinhaAtual(const TLinhaEvento& linha) {
 }
 
 // One event per CPF of the month: the builder takes every payroll row of the CPF from the
-// first whose worker is found and still has no receipt for the period.
+// first whose worker is found. A CPF may be an employee and a worker without bond at once, and
+// its one event is staged under the first of them: once any of its workers has a receipt for
+// the period, the CPF's event went.
 void TDespachante::Folha(const TLinhaEvento& linha) {
   FCtx.rdgGrupo = 2;
   TCpfsDoMes& cpfs = CpfsDoMes[linha.Tabela];
@@ -193,6 +196,15 @@ void TDespachante::Folha(const TLinhaEvento& linha) {
         remuneracao ? dm.ADSq_ES1200PorCPF(perApur, indApur, cpf)
                     : dm.ADSq_ES1210(perApur, cpf)
                           .Where({{"INDAPUR", platform::DbfOp::Equal, DbfValue::Text(indApur)}});
+    const auto tipoReg = [&](const DbfRecord& r) {
+      return Texto(r, "TP_TRAB") == "F" ? linha.TipoReg : linha.TipoRegTSV;
+    };
+    const auto recebido = [&](const DbfRecord& r) {
+      return dm.BuscaUltimoCD_Es_Hist_Mes(tipoReg(r), Texto(r, "CODTRAB"), Texto(r, "PERAPUR"))
+          .has_value();
+    };
+    if (std::any_of(trabalhador.rows().begin(), trabalhador.rows().end(), recebido))
+      continue;
     for (const DbfRecord& r : trabalhador.rows()) {
       FCtx.sTipoTrabalhador = Texto(r, "TP_TRAB");
       const bool empregado = FCtx.sTipoTrabalhador == "F";
@@ -202,8 +214,7 @@ void TDespachante::Folha(const TLinhaEvento& linha) {
                     : dm.LinhasPorChave("FOCADAUT", "", "CODCAD_AUT", codTrab);
       const std::optional<DbfRecord> vinculo =
           vinculos.empty() ? std::nullopt : std::optional<DbfRecord>(vinculos.front());
-      const int tipoReg = empregado ? linha.TipoReg : linha.TipoRegTSV;
-      if (vinculo && !dm.BuscaUltimoCD_Es_Hist_Mes(tipoReg, codTrab, Texto(r, "PERAPUR"))) {
+      if (vinculo) {
         // The builder takes this row and the ones after it.
         std::vector<DbfRecord> resto;
         bool daqui = false;

@@ -7,6 +7,7 @@
 #include "app/uDMeSocial.h"
 #include "app/uDespachante.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -158,6 +159,43 @@ TEST_F(Despachante, PayrollOfFortyNineWorkersOrUpToTheFirstProblem) {
   ASSERT_EQ(gConstruidos.size(), 10u);
   EXPECT_EQ(gConstruidos.back(), "000011");
   EXPECT_TRUE(ctx.Validacoes.TemValidacoes());
+}
+
+// A CPF that is an employee and a worker without bond at once has one event a month: once
+// either has its receipt for the month, the CPF is done.
+TEST_F(Despachante, ACpfWithAReceiptForTheMonthUnderAnyOfItsWorkersIsDone) {
+  CriaTabela(empresa.firma1 + "/FOCADAUT", "CODCAD_AUT C(6)", {{"000900"}});
+  platform::DbfTable& folha = dm.Tabela("ES1200");
+  platform::DbfRecord r = folha.NewRecord();
+  for (const auto& [campo, valor] :
+       std::vector<std::pair<const char*, std::string>>{{"PERAPUR", "2018-07"},
+                                                        {"INDAPUR", "1"},
+                                                        {"CPF", Codigo(3, 11)},
+                                                        {"CODTRAB", "000900"},
+                                                        {"TP_TRAB", "A"},
+                                                        {"CODCATEG", "721"},
+                                                        {"IDEDMDEV", "PRO"}})
+    r.SetText(campo, valor);
+  folha.Append(r);
+  platform::DbfTable& hist = dm.Tabela("ES_HIST");
+  platform::DbfRecord h = hist.NewRecord();
+  h.SetInteger("COD_REG", 5);
+  h.SetText("EVENTO", "S-1200");
+  h.SetInteger("TIPO_REG", 65);
+  h.SetText("REGISTRO", "000900");
+  h.SetInteger("OPCAO", 1);
+  h.SetText("PERAPUR", "2018-07");
+  h.SetText("NR_RECIBO", "R5");
+  hist.Append(h);
+
+  marcadas = {"cbS1200"};
+  d->CpfsDoMes["ES1200"].Grupos = dm.ADSq_ES1200CPFMes("2018-07", "1");
+  d->GeraEventosSelecionados();
+  ASSERT_FALSE(gConstruidos.empty());
+  EXPECT_EQ(gConstruidos.front(), "000001");
+  EXPECT_EQ(std::count(gConstruidos.begin(), gConstruidos.end(), "000003"), 0)
+      << "the director's receipt covers the employee who shares his CPF";
+  EXPECT_EQ(std::count(gConstruidos.begin(), gConstruidos.end(), "000900"), 0);
 }
 
 TEST_F(Despachante, TableRowsNotYetLinkedAndTheirWaitLines) {
