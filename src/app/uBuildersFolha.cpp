@@ -164,9 +164,13 @@ bool TrabalhadorPresente(TContextoBuilder& ctx, const TBeneficiario& t) {
   return false;
 }
 
-void PreencheComplemento(pcesS1200::TInfoComplem& c, const TBeneficiario& t) {
+void PreencheComplemento(TContextoBuilder& ctx, pcesS1200::TInfoComplem& c,
+                         const TBeneficiario& t) {
   c.nmTrab = t.nome;
   c.dtNascto = DataDoCampo(*t.registro, "DATA_NAS");
+  if (c.dtNascto == 0)
+    ctx.Validacoes.AdicionaValidacao("InfoComplem.dtNascto ", "",
+                                     " não informado Trabalhador:" + t.codigo);
   c.codCBO = Texto(*t.registro, "CBO_AUT");
   c.natAtividade = tpNatAtividade::navNaoInformar;
 }
@@ -503,6 +507,9 @@ void TConstrutorS1210::RubricasPagas(const DbfRecord& linha, pcesS1210::TdetPgto
       TPensaoAlimCollectionItem& pen = item.penAlim().Add();
       pen.cpfBenef = Texto(p, "CPFBENIF");
       pen.dtNasctoBenef = DataDoCampo(p, "DTNASCBEN");
+      if (pen.dtNasctoBenef == 0)
+        ctx.Validacoes.AdicionaValidacao("dtNasctoBenef ", "",
+                                         " não informado Colaborador:" + Texto(linha, "CODTRAB"));
       pen.nmBenefic = Texto(p, "nmBenefic");
       if (EstaEmBranco(pen.nmBenefic))
         ctx.Validacoes.AdicionaValidacao("nmBenefic ", "",
@@ -528,6 +535,9 @@ void TConstrutorS1210::Ferias(const DbfRecord& linha, pcesS1210::TInfoPgtoItem& 
       fer.matricula = Texto(*t.registro, "CD_ESOCIAL");
     fer.codCateg = Inteiro(f, "CATEGOR");
     fer.dtIniGoz = DataDoCampo(f, "DTINIGOZ");
+    if (fer.dtIniGoz == 0)
+      ctx.Validacoes.AdicionaValidacao("dtIniGoz ", "",
+                                       " não informado Colaborador:" + Texto(linha, "CODTRAB"));
     fer.qtDias = Inteiro(f, "QTDDIAS");
     fer.vrLiq = Reais(DinheiroDoCampo(f, "VR_LIQ"));
 
@@ -604,7 +614,7 @@ void GeraS1200(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   evento.ideTrabalhador.cpfTrab = t.Cpf();
   evento.ideTrabalhador.nisTrab = t.Nis();
   if (t.Complementa())
-    PreencheComplemento(evento.ideTrabalhador.infoComplem(), t);
+    PreencheComplemento(ctx, evento.ideTrabalhador.infoComplem(), t);
 
   TConstrutorS1200 construtor(ctx, t, evento);
   if (linhas.empty()) {
@@ -646,7 +656,7 @@ void GeraS1200TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   evento.ideTrabalhador.nisTrab = t.Nis();
   const bool complementa = t.Complementa();
   if (complementa)
-    PreencheComplemento(evento.ideTrabalhador.infoComplem(), t);
+    PreencheComplemento(ctx, evento.ideTrabalhador.infoComplem(), t);
 
   pcesS1200::TDMDevCollectionItem& dm = evento.dmDev.Add();
   dm.ideDmDev = "10";

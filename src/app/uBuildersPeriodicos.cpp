@@ -87,10 +87,12 @@ std::optional<DbfRecord> Estabelecimento(TContextoBuilder& ctx, const DbfRecord&
   return linhas.front();
 }
 
-TNfsItem& NotaFiscal(TNfsItem& nf, const DbfRecord& r) {
+TNfsItem& NotaFiscal(TContextoBuilder& ctx, TNfsItem& nf, const DbfRecord& r) {
   nf.serie = Texto(r, "NF_SERIE");
   nf.nrDocto = Texto(r, "NF_NRDOC");
   nf.dtEmisNF = DataDoCampo(r, "NF_DTEMIS");
+  if (nf.dtEmisNF == 0)
+    ctx.Validacoes.AdicionaValidacao("dtEmisNF ", "", " não informado Nota:" + nf.nrDocto);
   nf.vlrBruto = Valor(r, "NF_VRBRUTO");
   nf.vrCPDescPR = Valor(r, "NF_VRCPDPR");
   nf.vrRatDescPR = Valor(r, "NF_RATDPR");
@@ -191,7 +193,7 @@ void GeraS1250(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
       prod.vrSenarDesc = Valor(p, "PRO_VRSEND");
       const platform::DbfRowSet notas = ctx.DM().adsq_s1250N(Codigo(p, "NO_REG"));
       for (const DbfRecord& n : notas.rows())
-        NotaFiscal(prod.Nfs.Add(), n);
+        NotaFiscal(ctx, prod.Nfs.Add(), n);
       if (EstaEmBranco(Texto(p, "PJD_NR")))
         continue;
       TInfoProcJudItem& proc = prod.InfoProcJud.Add();
@@ -239,7 +241,7 @@ void GeraS1260(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
       adq.vrRetPR = 0;
       const platform::DbfRowSet notas = ctx.DM().adsq_s1260N(Codigo(a, "NO_REG"));
       for (const DbfRecord& n : notas.rows())
-        NotaFiscal(adq.nfs().Add(), n);
+        NotaFiscal(ctx, adq.nfs().Add(), n);
       if (EstaEmBranco(Texto(a, "PJD_NR")))
         continue;
       TInfoProcJudItem& proc = venda.InfoProcJud.Add();

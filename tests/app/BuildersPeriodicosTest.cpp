@@ -267,6 +267,10 @@ TEST_P(BuildersPeriodicos, DataProblemsBecomeTheirValidationEntries) {
        GeraS1250, "ES_1250",
        "Evento:S-1250 Aquisição de Produção Rural codSusp  ES_1250P.PJD_CODSUS do processo "
        "10001234520184013800 acima do suportado pelo programa: 12345678901"},
+      // A required date is never sent as a zero.
+      {"nota sem data", [](Empresa& x) { x.Altera("ES_1250N", "NO_REG", "1", "NF_DTEMIS", ""); },
+       GeraS1250, "ES_1250",
+       "Evento:S-1250 Aquisição de Produção Rural dtEmisNF  não informado Nota:4411"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
