@@ -63,11 +63,11 @@ TDateTime Data(const DbfRecord& r, std::string_view campo) {
   const DbfValue v = r.Get(campo);
   if (v.kind() == DbfValue::Kind::Date || v.kind() == DbfValue::Kind::DateTime)
     return platform::DateOf(v.asDate());
+  // Blank is no date here (the callers look for it first); text takes the builders' one reader.
   const std::string texto = platform::Trim(v.asText());
-  TDateTime data = 0;
-  if (v.kind() != DbfValue::Kind::Text || !platform::TryStrToDate(texto, data))
+  if (v.kind() != DbfValue::Kind::Text || EstaEmBranco(texto))
     Recusa(campo, texto, "uma data válida");
-  return data;
+  return platform::DateOf(CampoData(r, campo));
 }
 
 int Inteiro(const DbfRecord& r, std::string_view campo) {

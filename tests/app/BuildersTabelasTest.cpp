@@ -485,7 +485,7 @@ TEST(BuildersTabelasVariantes, CodesAsNumbersAndDatesAsText) {
                                               {"NRPROC", DbfValue::Text("50098765420184013800")},
                                               {"INDAUTORI", DbfValue::Integer(2)},
                                               {"INDMATPRO", DbfValue::Text("99")},
-                                              {"DTDECISAO", DbfValue::Text("05/06/2018")},
+                                              {"DTDECISAO", DbfValue::Text("2018-06-05")},
                                               {"INDDEPOS", DbfValue::Text("N")},
                                               {"CODSUSP", DbfValue::Integer(3)},
                                               {"INDSUSP", DbfValue::Integer(1)},
