@@ -76,7 +76,8 @@ std::optional<DbfRecord> TContextoBuilder::Localiza(const std::string& tabela,
 
 std::string TContextoBuilder::Busca_CodRubr(const std::string& codigo,
                                             std::optional<DbfRecord>* rubrica) {
-  std::optional<DbfRecord> r = Localiza("EVENTOS", "ARQ_EVE", "CODIGO_EVE", codigo);
+  // A movement kept as a number (9) names the rubric its table keeps as text ("0009").
+  std::optional<DbfRecord> r = LocalizaRegistro("EVENTOS", "ARQ_EVE", "CODIGO_EVE", codigo);
   if (rubrica)
     *rubrica = r;
   if (!r) {

@@ -70,6 +70,7 @@ TEST_F(ContextoBuilder, RubricLotacaoAndEstablishmentLookups) {
   ASSERT_TRUE(rubrica);
   EXPECT_EQ(rubrica->GetText("CODIGO_EVE"), "0100");
   EXPECT_TRUE(ctx.Validacoes.Linhas().empty());
+  EXPECT_EQ(ctx.Busca_CodRubr("100"), "HORAS") << "a code read from a number column";
   EXPECT_EQ(ctx.Busca_CodRubr("9999", &rubrica), "") << "only the folder DADOS names";
   EXPECT_FALSE(rubrica);
   EXPECT_EQ(ctx.Validacoes.Linhas().back(), "Busca_CodRubr 9999");
