@@ -47,12 +47,9 @@ std::string Texto(const DbfRecord& r, std::string_view campo) {
 }
 
 std::string Codigo(const DbfRecord& r, std::string_view campo, int digitos) {
-  const DbfValue v = r.Get(campo);
-  if (!Numerico(v.kind()))
-    return Texto(r, campo);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%0*lld", digitos, static_cast<long long>(v.asInteger()));
-  return buf;
+  // One reading of codes for every builder: "1" kept as text is the same code as 1 kept as a
+  // number.
+  return CampoCodigo(r, campo, digitos);
 }
 
 bool Branco(const DbfRecord& r, std::string_view campo) {

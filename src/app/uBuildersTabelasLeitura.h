@@ -24,7 +24,8 @@ namespace leitura {
 // The column as text: text as stored (right-trimmed), a number in plain decimal, a date as
 // "dd/mm/yyyy"; an empty column gives "".
 std::string Texto(const platform::DbfRecord& r, std::string_view campo);
-// A code: a numeric column gives its number written with at least `digitos` digits.
+// A code written with at least `digitos` digits, whether the column keeps it as a number or as
+// digits in text; other text as stored.
 std::string Codigo(const platform::DbfRecord& r, std::string_view campo, int digitos);
 // The blank test on the column's text.
 bool Branco(const platform::DbfRecord& r, std::string_view campo);
