@@ -5,6 +5,7 @@
 // 50,000). Peak memory is the process's, so run one case per process
 // (--benchmark_filter=MesCompleto, EmPartes/10000, EmPartes/50000).
 
+#include "dfe/ZEVeDFeUtil.h"
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "platform/Certificate.h"
 #include "platform/Crypto.h"
@@ -28,6 +29,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The heap set up at start-up as the program's main does, before anything is allocated.
+const bool kHeapAjustado = [] {
+  AjustarHeapDoProcesso();
+  return true;
+}();
 
 constexpr std::size_t kEventos = 10000;
 constexpr const char* kCnpj = "11222333000181";

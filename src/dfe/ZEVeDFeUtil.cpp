@@ -4,6 +4,8 @@
 #include "dfe/pcnAuxiliar.h"
 #include "platform/Utf8.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -167,6 +169,13 @@ int DFeRandom(int limite) {
   std::lock_guard<std::mutex> lock(GeradorLock());
   std::uniform_int_distribution<int> dist(0, limite - 1);
   return dist(Gerador());
+}
+
+void AjustarHeapDoProcesso() {
+  // Above a batch's worth of events (tens of MiB at most), so peak memory stays where the
+  // work puts it; fixed values also stop glibc from moving them.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
 }
 
 namespace dfe {

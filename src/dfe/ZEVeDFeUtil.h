@@ -34,6 +34,11 @@ std::string ExtrairURI(const std::string& ConteudoXML, const std::string& IdAttr
 // A number in [0, limite) from the process-wide generator, seeded once from the clock.
 int DFeRandom(int limite);
 
+// Called once at start-up: the heap keeps what events free between one batch's worth and the
+// next instead of handing it back to the system and faulting it in again (glibc's default
+// trims the top beyond 128 KiB and moves the mmap threshold as it goes).
+void AjustarHeapDoProcesso();
+
 namespace dfe {
 
 // The first processing instruction ("<?...?>") of the text, normally the XML declaration;
