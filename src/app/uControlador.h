@@ -315,6 +315,7 @@ public:
   void Limpamemos();
   void MostraAguarde(const std::string& extra);
   void MostraValidacoes();
+  void AbreFechoAguarde();
   // The component's exchange hook.
   void TransmissaoEventos(const std::string& mensagem, TeSocialEventos tipo);
   // Work files and trees of the XML sent and received; errors are ignored.
@@ -354,6 +355,8 @@ public:
   // "Envia Lote" and the groups it runs.
   void Bnt_Lote_TabelasClick();
   void Gera_Lote_Envio();
+  // A group's box on the batch page, by its name ("c_Lote_1000").
+  TCheckBox& CaixaDoLote(std::string_view nome);
   // The box of every group the last batch run went through, in the order they ran.
   std::vector<std::string> GruposDoLote;
 

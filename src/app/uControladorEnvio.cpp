@@ -304,6 +304,16 @@ void TControlador::RegistraRetornoEnvio() {
   }
 }
 
+// The wait window stays open, closable, for the run's last lines.
+void TControlador::AbreFechoAguarde() {
+  HabilitaFecharAguarde(true);
+  frmAguarde.Visible = true;
+  Porta.AtualizaAguarde(frmAguarde);
+  AdicionaAguarde("");
+  if (!memo_Validacoes().empty())
+    AdicionaAguarde("Favor verificar as Validações.");
+}
+
 void TControlador::btnGerarClick() {
   std::string erro;
   try {
@@ -338,12 +348,7 @@ void TControlador::btnGerarClick() {
     erro = e.what();
   }
 
-  HabilitaFecharAguarde(true);
-  frmAguarde.Visible = true;
-  Porta.AtualizaAguarde(frmAguarde);
-  AdicionaAguarde("");
-  if (!memo_Validacoes().empty())
-    AdicionaAguarde("Favor verificar as Validações.");
+  AbreFechoAguarde();
   if (eEnvioueSocial)
     AdicionaAguarde(sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101
                         ? "Geração Finalizada."

@@ -82,12 +82,7 @@ void TControlador::Bnt_Lote_TabelasClick() {
     erro = e.what();
   }
 
-  HabilitaFecharAguarde(true);
-  frmAguarde.Visible = true;
-  Porta.AtualizaAguarde(frmAguarde);
-  AdicionaAguarde("");
-  if (!memo_Validacoes().empty())
-    AdicionaAguarde("Favor verificar as Validações.");
+  AbreFechoAguarde();
   if (eEnvioueSocial) {
     if (sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101)
       AdicionaAguarde("Geração Finalizada.");
@@ -102,6 +97,20 @@ void TControlador::Bnt_Lote_TabelasClick() {
   }
   if (LoteParado())
     MostraValidacoes();
+}
+
+TCheckBox& TControlador::CaixaDoLote(std::string_view nome) {
+  const std::pair<std::string_view, TCheckBox TControlador::*> caixas[] = {
+      {"c_Lote_1000", &TControlador::c_Lote_1000}, {"c_Lote_1005", &TControlador::c_Lote_1005},
+      {"c_Lote_1020", &TControlador::c_Lote_1020}, {"c_Lote_1030", &TControlador::c_Lote_1030},
+      {"c_Lote_1050", &TControlador::c_Lote_1050}, {"c_Lote_1010", &TControlador::c_Lote_1010},
+      {"c_Lote_2200", &TControlador::c_Lote_2200}, {"c_Lote_2300", &TControlador::c_Lote_2300},
+      {"c_Lote_2230", &TControlador::c_Lote_2230}, {"c_Lote_1200", &TControlador::c_Lote_1200},
+      {"c_Lote_1210", &TControlador::c_Lote_1210}};
+  for (const auto& [n, caixa] : caixas)
+    if (n == nome)
+      return this->*caixa;
+  throw std::logic_error("grupo desconhecido");
 }
 
 void TControlador::Gera_Lote_Envio() {
@@ -139,28 +148,9 @@ void TControlador::Gera_Lote_Envio() {
   }
 }
 
-namespace {
-
-// The group's box on the batch page, by its name.
-TCheckBox& CaixaDoGrupo(TControlador& c, std::string_view nome) {
-  const std::pair<std::string_view, TCheckBox TControlador::*> caixas[] = {
-      {"c_Lote_1000", &TControlador::c_Lote_1000}, {"c_Lote_1005", &TControlador::c_Lote_1005},
-      {"c_Lote_1020", &TControlador::c_Lote_1020}, {"c_Lote_1030", &TControlador::c_Lote_1030},
-      {"c_Lote_1050", &TControlador::c_Lote_1050}, {"c_Lote_1010", &TControlador::c_Lote_1010},
-      {"c_Lote_2200", &TControlador::c_Lote_2200}, {"c_Lote_2300", &TControlador::c_Lote_2300},
-      {"c_Lote_2230", &TControlador::c_Lote_2230}, {"c_Lote_1200", &TControlador::c_Lote_1200},
-      {"c_Lote_1210", &TControlador::c_Lote_1210}};
-  for (const auto& [n, caixa] : caixas)
-    if (n == nome)
-      return c.*caixa;
-  throw std::logic_error("grupo desconhecido");
-}
-
-} // namespace
-
 // Employer, establishments, lotações, working hours: one send of every record still to send.
 void TControlador::LoteTabela(TCheckBox& caixa, const char* nome) {
-  if (!CaixaDoGrupo(*this, nome).Checked)
+  if (!CaixaDoLote(nome).Checked)
     return;
   GruposDoLote.push_back(nome);
   caixa.Checked = true;
@@ -174,7 +164,7 @@ void TControlador::LoteTabela(TCheckBox& caixa, const char* nome) {
 // it stopped.
 void TControlador::LoteTabelaPorLinha(TCheckBox& caixa, const char* nome,
                                       const std::string& evento) {
-  if (!CaixaDoGrupo(*this, nome).Checked)
+  if (!CaixaDoLote(nome).Checked)
     return;
   GruposDoLote.push_back(nome);
   const TLinhaEvento* linha = LinhaDaCaixa(Despachante.Tabela(), evento);
@@ -297,7 +287,7 @@ void TControlador::LoteAfastamentos() {
 // Remuneration or payments: the CPFs of the payroll month, batch after batch from the CPF
 // where the last one stopped.
 void TControlador::LoteFolha(TCheckBox& caixa, const char* nome, bool pagamentos) {
-  if (!CaixaDoGrupo(*this, nome).Checked)
+  if (!CaixaDoLote(nome).Checked)
     return;
   GruposDoLote.push_back(nome);
   caixa.Checked = true;

@@ -17,6 +17,7 @@ namespace {
 
 using buildertest::Construcao;
 using buildertest::EmpresaDemo;
+using buildertest::EsperaEntradas;
 using buildertest::TemTag;
 using platform::DbfRecord;
 using platform::DbfValue;
@@ -337,17 +338,7 @@ TEST_P(BuilderS2200Erros, GiveTheEntriesOfTheirBranches) {
   for (const auto& [coluna, valor] : caso.colunas)
     f.Set(coluna, *valor ? DbfValue::Text(valor) : DbfValue()); // blank, whatever the type
   c.Constroi(GeraS2200, f);
-  const std::string& msg = c.ctx.Validacoes.sMsgErro();
-  std::size_t pos = 0;
-  for (const std::string& entrada : caso.entradas) {
-    const std::size_t achou = msg.find(entrada + "\r", pos);
-    EXPECT_NE(achou, std::string::npos) << entrada << "\n" << msg;
-    pos = achou == std::string::npos ? pos : achou;
-  }
-  std::size_t linhas = 0;
-  for (char ch : msg)
-    linhas += ch == '\r';
-  EXPECT_EQ(linhas, caso.entradas.size()) << msg;
+  EsperaEntradas(c.ctx.Validacoes.sMsgErro(), caso.entradas);
 }
 
 INSTANTIATE_TEST_SUITE_P(

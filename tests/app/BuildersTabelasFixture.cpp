@@ -59,4 +59,17 @@ bool TemTag(const std::string& xml, const std::string& tag, const std::string& v
   return xml.find("<" + tag + ">" + valor + "</" + tag + ">") != std::string::npos;
 }
 
+void EsperaEntradas(const std::string& msg, const std::vector<std::string>& entradas) {
+  std::size_t pos = 0;
+  for (const std::string& entrada : entradas) {
+    const std::size_t achou = msg.find(entrada + "\r", pos);
+    EXPECT_NE(achou, std::string::npos) << entrada << "\n" << msg;
+    pos = achou == std::string::npos ? pos : achou;
+  }
+  std::size_t linhas = 0;
+  for (char ch : msg)
+    linhas += ch == '\r';
+  EXPECT_EQ(linhas, entradas.size()) << msg;
+}
+
 } // namespace buildertest

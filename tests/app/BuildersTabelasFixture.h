@@ -43,4 +43,7 @@ public:
 // "<tag>valor</tag>" in the text.
 bool TemTag(const std::string& xml, const std::string& tag, const std::string& valor);
 
+// The validation text holds exactly these entries, in this order.
+void EsperaEntradas(const std::string& msg, const std::vector<std::string>& entradas);
+
 } // namespace buildertest

@@ -19,6 +19,7 @@ namespace {
 
 using buildertest::Construcao;
 using buildertest::EmpresaDemo;
+using buildertest::EsperaEntradas;
 using buildertest::TemTag;
 using platform::DbfRecord;
 using platform::DbfValue;
@@ -316,17 +317,7 @@ TEST_P(BuildersTabelasErros, GiveTheEntriesOfTheirBranches) {
   for (const auto& [coluna, valor] : caso.colunas)
     r.Set(coluna, DbfValue::Text(valor));
   c.Constroi(caso.builder, r);
-  const std::string& msg = c.ctx.Validacoes.sMsgErro();
-  std::size_t pos = 0;
-  for (const std::string& entrada : caso.entradas) {
-    const std::size_t achou = msg.find(entrada + "\r", pos);
-    EXPECT_NE(achou, std::string::npos) << entrada << "\n" << msg;
-    pos = achou == std::string::npos ? pos : achou;
-  }
-  std::size_t linhas = 0;
-  for (char ch : msg)
-    linhas += ch == '\r';
-  EXPECT_EQ(linhas, caso.entradas.size()) << msg;
+  EsperaEntradas(c.ctx.Validacoes.sMsgErro(), caso.entradas);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -33,20 +33,6 @@ const char* const kCaixas[] = {"cbS1000", "cbS1005", "cbS1020",     "cbS1030", "
 const char* const kEventos[] = {"S-1000", "S-1005", "S-1020", "S-1030", "S-1050", "S-1010",
                                 "S-2200", "S-2300", "S-2230", "S-1200", "S-1210"};
 
-TCheckBox& Caixa(TControlador& c, std::string_view nome) {
-  const std::pair<std::string_view, TCheckBox TControlador::*> caixas[] = {
-      {"c_Lote_1000", &TControlador::c_Lote_1000}, {"c_Lote_1005", &TControlador::c_Lote_1005},
-      {"c_Lote_1020", &TControlador::c_Lote_1020}, {"c_Lote_1030", &TControlador::c_Lote_1030},
-      {"c_Lote_1050", &TControlador::c_Lote_1050}, {"c_Lote_1010", &TControlador::c_Lote_1010},
-      {"c_Lote_2200", &TControlador::c_Lote_2200}, {"c_Lote_2300", &TControlador::c_Lote_2300},
-      {"c_Lote_2230", &TControlador::c_Lote_2230}, {"c_Lote_1200", &TControlador::c_Lote_1200},
-      {"c_Lote_1210", &TControlador::c_Lote_1210}};
-  for (const auto& [n, caixa] : caixas)
-    if (n == nome)
-      return c.*caixa;
-  throw std::logic_error("caixa desconhecida");
-}
-
 bool Tem(const std::vector<std::string>& linhas, const std::string& texto) {
   return std::find(linhas.begin(), linhas.end(), texto) != linhas.end();
 }
@@ -65,7 +51,7 @@ protected:
     std::vector<std::string> marcados;
     for (std::size_t i = 0; i < std::size(kGrupos); ++i)
       if (TemBuilder(kCaixas[i])) {
-        Caixa(*c, kGrupos[i]).Checked = true;
+        c->CaixaDoLote(kGrupos[i]).Checked = true;
         marcados.push_back(kGrupos[i]);
       }
     return marcados;
@@ -251,7 +237,7 @@ TEST_P(LoteCasos, RunsAsTheOperatorExpects) {
 
 void Marca(LoteFixture& f, std::initializer_list<const char*> grupos) {
   for (const char* g : grupos)
-    Caixa(*f.c, g).Checked = true;
+    f.c->CaixaDoLote(g).Checked = true;
 }
 
 std::vector<std::string> Registros(LoteFixture& f, const std::string& evento) {
