@@ -138,15 +138,6 @@ const Employee kEmployees[] = {
 constexpr const char* kLeaveEmployee = "00005";
 constexpr const char* kDismissedEmployee = "00013";
 
-struct Rubric {
-  const char* code;
-  const char* description;
-  const char* nature; // eSocial nature of the rubric
-  const char* kind;   // 1 earning, 2 deduction
-  const char* incCp;
-  const char* incIrrf;
-};
-
 const Rubric kRubrics[] = {
     {"001", "Salário base", "1000", "1", "11", "11"},
     {"010", "Horas extras 50%", "1003", "1", "11", "11"},
@@ -187,18 +178,7 @@ std::string WriteDemoCompany(const std::string& root, uint32_t seed) {
 
   std::vector<Row> rubrics;
   for (const auto& r : kRubrics)
-    rubrics.push_back({{"CODIGO_EVE", r.code},
-                       {"DESC_EVE", r.description},
-                       {"CD_ESOCIAL", r.code},
-                       {"NATRUBR", r.nature},
-                       {"TPRUBR", r.kind},
-                       {"TIPO_EVE", r.kind},
-                       {"codIncCP", r.incCp},
-                       {"codIncIRRF", r.incIrrf},
-                       {"codIncFGTS", r.kind[0] == '1' ? "11" : "00"},
-                       {"codIncSIND", "00"},
-                       {"STATUS_EVE", "S"},
-                       {"FATOR_EVE", "1"}});
+    rubrics.push_back(RubricRow(r));
   w.Write("EVENTOS.dbf", rubrics);
   w.Write("FOPLANO.dbf", {{{"COD_PLA", "1"},
                            {"DESC_PLA", "Plano Saúde Vale Verde"},

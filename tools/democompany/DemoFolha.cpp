@@ -120,9 +120,6 @@ constexpr uint32_t kSementeFolha = 1207;
 
 // Rubrics the month needs beyond the register's: each income-tax incidence the payroll
 // events treat apart, the health plan (nature 9219), alimony and vacation.
-struct Rubric {
-  const char *code, *description, *nature, *kind, *incCp, *incIrrf;
-};
 const Rubric kMonthRubrics[] = {
     {"040", "Férias gozadas", "1016", "1", "11", "13"},
     {"041", "Terço constitucional de férias", "1017", "1", "11", "13"},
@@ -383,22 +380,26 @@ std::map<std::string, std::string> Lotacoes(const std::string& root) {
 
 } // namespace
 
+Row RubricRow(const Rubric& r) {
+  return {{"CODIGO_EVE", r.code},
+          {"DESC_EVE", r.description},
+          {"CD_ESOCIAL", r.code},
+          {"NATRUBR", r.nature},
+          {"TIPO_EVE", r.kind},
+          {"TPRUBR", r.kind},
+          {"codIncCP", r.incCp},
+          {"codIncIRRF", r.incIrrf},
+          {"codIncFGTS", r.kind[0] == '1' ? "11" : "00"},
+          {"codIncSIND", "00"},
+          {"STATUS_EVE", "S"},
+          {"FATOR_EVE", "1"}};
+}
+
 void WriteDemoPayroll(const std::string& root) {
   Numbers n(kSementeFolha);
   std::vector<Row> rubrics;
   for (const Rubric& r : kMonthRubrics)
-    rubrics.push_back({{"CODIGO_EVE", r.code},
-                       {"DESC_EVE", r.description},
-                       {"CD_ESOCIAL", r.code},
-                       {"NATRUBR", r.nature},
-                       {"TIPO_EVE", r.kind},
-                       {"TPRUBR", r.kind},
-                       {"codIncCP", r.incCp},
-                       {"codIncIRRF", r.incIrrf},
-                       {"codIncFGTS", r.kind[0] == '1' ? "11" : "00"},
-                       {"codIncSIND", "00"},
-                       {"STATUS_EVE", "S"},
-                       {"FATOR_EVE", "1"}});
+    rubrics.push_back(RubricRow(r));
   Append(root, "EVENTOS.dbf", rubrics);
   Append(root, "FOPLANO.dbf",
          {{{"COD_PLA", "2"},

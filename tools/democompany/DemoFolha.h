@@ -5,9 +5,21 @@
 // periodic records of the rural production, casual workers, complementary information and
 // union contributions.
 
+#include <map>
 #include <string>
 
 namespace demo {
+
+// A rubric of the demo's payroll and its EVENTOS row.
+struct Rubric {
+  const char* code;
+  const char* description;
+  const char* nature; // eSocial nature of the rubric
+  const char* kind;   // 1 earning, 2 deduction
+  const char* incCp;
+  const char* incIrrf;
+};
+std::map<std::string, std::string> RubricRow(const Rubric& r);
 
 // Written after the registers (FUNCIONA, FOCADAUT, EVENTOS...) under `root`, whose workers,
 // rubrics and plans it reads and completes.
