@@ -285,15 +285,16 @@ DbfTable::~DbfTable() {
 }
 
 void DbfTable::ReadHeader() {
-  struct stat st {};
-  fstat(fd_, &st);
   auto truncated = [&](const std::string& why) {
     return EDbfError("Arquivo truncado ou danificado: " + path_ + " (" + why + ")");
   };
   std::string head(kFileHeader, '\0');
-  if (st.st_size < static_cast<off_t>(kFileHeader) ||
-      pread(fd_, head.data(), kFileHeader, 0) != static_cast<ssize_t>(kFileHeader))
+  if (pread(fd_, head.data(), kFileHeader, 0) != static_cast<ssize_t>(kFileHeader))
     throw truncated("cabeçalho incompleto");
+  // The size after the count: another process appends the rows before the count that shows
+  // them, so a size taken first could be older than the count.
+  struct stat st {};
+  fstat(fd_, &st);
   version_ = static_cast<uint8_t>(head[0]);
   if (!FlavorOfVersion(version_)) {
     char hex[8];

@@ -425,6 +425,7 @@ TEST(HistoricoConcorrente, TwoProcessesRecordingAtOnceGiveDistinctCodes) {
           ++refeitos;
       });
       TDMeSocial dm;
+      dm.OnMensagem = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
       dm.Conecta(empresa.firma1, empresa.firma0);
       char c;
       if (read(largada[0], &c, 1) != 0) // both start when the pipe closes

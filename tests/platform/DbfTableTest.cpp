@@ -396,6 +396,47 @@ TEST(DbfTable, TwoOpensInOneProcessExcludeEachOther) {
   EXPECT_TRUE(b->TryLockRecord(1));
 }
 
+// Opening a table while another process appends to it: the opening must never see a count
+// larger than the rows the file holds, which it reported as a damaged table.
+TEST(DbfTable, OpeningWhileAnotherProcessAppendsSeesAConsistentTable) {
+  testenv::TempDir dir;
+  std::string path = (dir / "VNHISTID.dbf").string();
+  DbfTable::Create(path, {{"COD_REG", DbfType::Numeric, 8}, {"NR_ID", DbfType::Character, 36}});
+  int largada[2];
+  ASSERT_EQ(pipe(largada), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(largada[0]);
+    auto t = DbfTable::Open(path);
+    DbfRecord r = t->NewRecord();
+    close(largada[1]); // started
+    for (int i = 1; i <= 1500; ++i) {
+      r.SetInteger("COD_REG", i);
+      t->Append(r);
+    }
+    _exit(0);
+  }
+  close(largada[1]);
+  char c;
+  (void)!read(largada[0], &c, 1);
+  close(largada[0]);
+  int aberturas = 0, falhas = 0;
+  uint32_t ultimo = 0;
+  for (int status = 0; waitpid(pid, &status, WNOHANG) == 0; ++aberturas) {
+    try {
+      uint32_t n = DbfTable::Open(path, DbfTable::Mode::ReadOnly)->RecordCount();
+      EXPECT_GE(n, ultimo);
+      ultimo = n;
+    } catch (const EDbfError& e) {
+      if (++falhas == 1)
+        ADD_FAILURE() << e.what();
+    }
+  }
+  EXPECT_EQ(falhas, 0) << "of " << aberturas << " openings";
+  EXPECT_EQ(DbfTable::Open(path, DbfTable::Mode::ReadOnly)->RecordCount(), 1500u);
+}
+
 } // namespace
 
 namespace {
