@@ -107,7 +107,22 @@ std::string formatarDecimal(double v, int casas, char separador) {
   const std::string_view fracao =
       ponto == std::string_view::npos ? std::string_view() : bruto.substr(ponto + 1);
   const std::size_t n = static_cast<std::size_t>(casas);
-  const bool arredondar = fracao.size() > n && fracao[n] >= '5';
+  // Digits enough: the text as it stands, only padded with zeros.
+  if (fracao.size() <= n) {
+    const bool zero = inteiro.find_first_not_of('0') == std::string_view::npos &&
+                      fracao.find_first_not_of('0') == std::string_view::npos;
+    std::string r;
+    r.reserve(inteiro.size() + n + 2);
+    if (negativo && !zero)
+      r += '-';
+    r.append(inteiro);
+    if (n > 0) {
+      r += separador;
+      r.append(fracao).append(n - fracao.size(), '0');
+    }
+    return r;
+  }
+  const bool arredondar = fracao[n] >= '5';
   // The digits with `n` decimals, one place spare in front for a carry.
   std::string digitos;
   digitos.reserve(inteiro.size() + n + 1);
@@ -203,11 +218,52 @@ std::string TGerador::recuo() const {
 }
 
 void TGerador::atualizarCaminho(const std::string& TAG) {
+  if (FTagNivel.empty()) {
+    FInicioNiveis.clear();
+    FNiveisMarcados = true;
+  }
   if (!comecaComBarra(TAG)) {
+    // A tag with "<" or ">" of its own would blur where levels begin and end.
+    if (TAG.find_first_of("<>") != std::string::npos)
+      FNiveisMarcados = false;
+    FInicioNiveis.push_back(FTagNivel.size());
     FTagNivel += '<';
     FTagNivel += TAG;
     FTagNivel += '>';
   }
+  if (!FNiveisMarcados) {
+    atualizarCaminhoPorBusca(TAG);
+    return;
+  }
+  // Every "<" of the path starts a level: the levels are compared where they begin.
+  const auto nomeDoNivel = [&](std::size_t k) {
+    const std::size_t inicio = FInicioNiveis[k] + 1;
+    const std::size_t fim = k + 1 < FInicioNiveis.size() ? FInicioNiveis[k + 1] : FTagNivel.size();
+    return std::string_view(FTagNivel).substr(inicio, fim - inicio - 1);
+  };
+  if (comecaComBarra(TAG) && TAG.compare(1, 3, "det") == 0) {
+    for (std::size_t k = 0; k < FInicioNiveis.size(); ++k)
+      if (nomeDoNivel(k).starts_with("det")) {
+        FTagNivel.erase(FInicioNiveis[k]);
+        FInicioNiveis.resize(k);
+        return;
+      }
+    return;
+  }
+  // The first level named as the tag past its first character goes.
+  const std::string_view nome = std::string_view(TAG).substr(TAG.empty() ? 0 : 1);
+  for (std::size_t k = 0; k < FInicioNiveis.size(); ++k)
+    if (nomeDoNivel(k) == nome) {
+      const std::size_t tamanho = nome.size() + 2;
+      FTagNivel.erase(FInicioNiveis[k], tamanho);
+      FInicioNiveis.erase(FInicioNiveis.begin() + static_cast<std::ptrdiff_t>(k));
+      for (std::size_t m = k; m < FInicioNiveis.size(); ++m)
+        FInicioNiveis[m] -= tamanho;
+      return;
+    }
+}
+
+void TGerador::atualizarCaminhoPorBusca(const std::string& TAG) {
   if (comecaComBarra(TAG) && TAG.compare(1, 3, "det") == 0) {
     std::size_t p = FTagNivel.find("<det");
     if (p != std::string::npos)
@@ -386,11 +442,13 @@ void TGerador::escreverCampo(const TCampoFormatado& campo, const std::string& TA
     FArquivoFormatoXML += identar ? recuo() + elemento + "\r\n" : elemento;
     return;
   }
+  // Most values need no preparing, and are copied once, into the document.
   std::string preparado;
-  if (ParseTextoXML)
+  const bool preparar = ParseTextoXML && !TextoXMLPronto(campo.texto);
+  if (preparar)
     preparado =
         PrepararTextoXML(FOpcoes.FRetirarEspacos, campo.texto, FOpcoes.FRetirarAcentos, true, ";");
-  const std::string& conteudo = ParseTextoXML ? preparado : campo.texto;
+  const std::string& conteudo = preparar ? preparado : campo.texto;
   // Appended piece by piece: thousands of fields per event make temporaries count.
   std::string& xml = FArquivoFormatoXML;
   if (identar)

@@ -112,6 +112,7 @@ private:
                      bool ParseTextoXML, const std::string& Atributo);
   std::string recuo() const;
   void atualizarCaminho(const std::string& TAG);
+  void atualizarCaminhoPorBusca(const std::string& TAG);
 
   std::string FArquivoFormatoXML;
   std::string FArquivoFormatoTXT;
@@ -121,4 +122,7 @@ private:
   TGeradorOpcoes FOpcoes;
   std::string FPrefixo;
   std::string FTagNivel; // path of open tags, shown in alerts
+  // Where each level of FTagNivel begins, while every "<" of it is one (FNiveisMarcados).
+  std::vector<std::size_t> FInicioNiveis;
+  bool FNiveisMarcados = true;
 };

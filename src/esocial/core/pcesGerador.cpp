@@ -54,10 +54,12 @@ constexpr std::string_view kDeclaracoesAvulsas[] = {
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>", "<?xml version=\"1.0\"?>"};
 
 bool TemDeclaracaoAvulsa(const std::string& texto) {
-  for (std::size_t p = texto.find("<?"); p != std::string::npos; p = texto.find("<?", p + 2))
-    for (std::string_view d : kDeclaracoesAvulsas)
-      if (texto.compare(p, d.size(), d) == 0)
-        return true;
+  // Looked for by their "?", which an event's text seldom has, rather than by every "<".
+  for (std::size_t q = texto.find('?', 1); q != std::string::npos; q = texto.find('?', q + 1))
+    if (texto[q - 1] == '<')
+      for (std::string_view d : kDeclaracoesAvulsas)
+        if (texto.compare(q - 1, d.size(), d) == 0)
+          return true;
   return false;
 }
 
