@@ -83,8 +83,11 @@ bool TeSocialEvento::LerArqIni(const std::string&) {
 
 bool TeSocialEvento::GerarXML() {
   try {
-    // One writer serves every run: a second run must not append a second document.
-    FGerador.SetArquivoFormatoXML("");
+    // One writer serves every run: a second run must not append a second document. The text
+    // is written in the thread's buffer, grown once for all its events.
+    thread_local std::string rascunho;
+    rascunho.clear();
+    FGerador.TrocarArquivoFormatoXML(rascunho);
     FGerador.ListaDeAlertas().clear();
 
     const std::string nome = TTipoEventoToNomeEvento(TipoEvento());
@@ -96,7 +99,9 @@ bool TeSocialEvento::GerarXML() {
     Grupo("/" + nome);
     GerarFimeSocial();
     // Thousands of events keep their written text: not the spare room it grew with.
-    FGerador.SetArquivoFormatoXML(std::string(FGerador.ArquivoFormatoXML()));
+    std::string escrito(FGerador.ArquivoFormatoXML());
+    FGerador.TrocarArquivoFormatoXML(escrito);
+    rascunho = std::move(escrito);
     AssinarEValidar(nome, TTipoEventoToSchema(TipoEvento()));
   } catch (const std::exception& e) {
     throw EZEVeeSocialException(PrefixoErro() + Id + "\r\n " + e.what());
