@@ -671,6 +671,41 @@ xmlSchemaValidCtxtPtr ContextoDeValidacao(const std::shared_ptr<xmlSchema>& sche
   return ctxt;
 }
 
+// One parser per thread for the texts validated as they are read: making a parser and its
+// dictionary of names costs more than a small document's reading.
+struct TLeitorDeValidacao {
+  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  ~TLeitorDeValidacao() { xmlFreeParserCtxt(ctxt); }
+};
+
+// The text read with the validator plugged into the parser and no tree built: 0 valid, 1 not
+// valid, -1 not read (not well-formed, or no parser).
+int LerComValidacao(xmlSchemaValidCtxtPtr vctxt, const std::string& texto) {
+  thread_local TLeitorDeValidacao leitor;
+  xmlParserCtxtPtr ctxt = leitor.ctxt;
+  if (!ctxt)
+    return -1;
+  // The validator's handlers alone: a parser's own ones would build a tree besides.
+  xmlSAXHandlerPtr proprio = ctxt->sax;
+  void* dados = ctxt->userData;
+  ctxt->sax = nullptr;
+  xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(vctxt, &ctxt->sax, &ctxt->userData);
+  int r = -1;
+  if (plug) {
+    // The parser copies the text: this libxml2 loses its place in a buffer read in place
+    // when it shrinks the input near the end.
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, texto.data(), static_cast<int>(texto.size()), nullptr,
+                                      nullptr, XML_PARSE_NONET);
+    xmlFreeDoc(doc);
+    const bool lido = ctxt->wellFormed != 0;
+    xmlSchemaSAXUnplug(plug);
+    r = !lido ? -1 : xmlSchemaIsValid(vctxt) == 1 ? 0 : 1;
+  }
+  ctxt->sax = proprio;
+  ctxt->userData = dados;
+  return r;
+}
+
 // The document against the schema: its tree when there is one, or else its text, read once
 // with the validator plugged into the parser and no tree built. A text that turns out not to
 // be well-formed gives -1, and the caller reads it the usual way.
@@ -697,13 +732,7 @@ int ValidarContraSchema(xmlDoc* doc, const std::string* texto, const std::string
     const xmlStructuredErrorFunc anterior = xmlStructuredError;
     void* contextoAnterior = xmlStructuredErrorContext;
     xmlSetStructuredErrorFunc(&leitura, GuardarUltimoErro);
-    // The stream takes the buffer and frees it. A copy of the text, not the text in place:
-    // this libxml2 loses its place in a static buffer when it shrinks the input near the
-    // end (a start tag with attributes there is read from the wrong bytes).
-    xmlParserInputBufferPtr entrada = xmlParserInputBufferCreateMem(
-        texto->data(), static_cast<int>(texto->size()), XML_CHAR_ENCODING_NONE);
-    r = entrada ? xmlSchemaValidateStream(vctxt, entrada, XML_CHAR_ENCODING_NONE, nullptr, nullptr)
-                : -1;
+    r = LerComValidacao(vctxt, *texto);
     xmlSetStructuredErrorFunc(contextoAnterior, anterior);
     if (r < 0 || leitura.houve || (ultimo.houve && ultimo.dominio != XML_FROM_SCHEMASV)) {
       xmlSchemaSetValidStructuredErrors(vctxt, IgnorarErro, nullptr);

@@ -1,5 +1,6 @@
 #include "dfe/ZEVeDFeXsLibXml2Canonico.h"
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -11,8 +12,30 @@ bool InicioDeNome(char c) {
 }
 
 // No colon: a prefixed name would need the name spaces worked out.
+constexpr bool LetraDeNomeCalculada(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= '0' && c <= '9') ||
+         c == '-' || c == '.';
+}
+
+// Character data that needs no closer look: printable ASCII but the markup characters, tab
+// and line feed.
+constexpr bool TextoSimplesCalculado(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return ((b >= 0x20 && b < 0x80) || c == '\t' || c == '\n') && c != '<' && c != '&' && c != '>';
+}
+
+// One look-up a byte instead of a chain of comparisons: the texts are read whole.
+template <bool (*Classe)(char)> constexpr std::array<bool, 256> Tabela() {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[static_cast<std::size_t>(c)] = Classe(static_cast<char>(c));
+  return t;
+}
+constexpr std::array<bool, 256> kLetraDeNome = Tabela<LetraDeNomeCalculada>();
+constexpr std::array<bool, 256> kTextoSimples = Tabela<TextoSimplesCalculado>();
+
 bool LetraDeNome(char c) {
-  return InicioDeNome(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  return kLetraDeNome[static_cast<unsigned char>(c)];
 }
 
 bool Branco(char c) {
@@ -117,6 +140,10 @@ private:
   // Character data up to the next "<": canonical escapes only, no CR, no ">".
   bool Texto() {
     while (p < x.size() && x[p] != '<') {
+      if (kTextoSimples[static_cast<unsigned char>(x[p])]) {
+        ++p;
+        continue;
+      }
       const char c = x[p];
       if (static_cast<unsigned char>(c) >= 0x80) {
         const std::size_t n = CaractereUtf8(x, p);

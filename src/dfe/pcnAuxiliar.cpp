@@ -152,11 +152,9 @@ int digitoVerificador(std::string_view numero, const std::vector<int>& pesos) {
 
 } // namespace
 
-namespace {
-
-// Text that every step below would give back unchanged: printable ASCII without the escaped
-// characters, single blanks between words and none at the ends. Most fields are such text.
-bool JaPreparado(std::string_view texto) {
+// Printable ASCII without the escaped characters, single blanks between words and none at
+// the ends. Most fields are such text.
+bool TextoXMLPronto(std::string_view texto) {
   if (texto.empty() || texto.front() == ' ' || texto.back() == ' ')
     return false;
   char anterior = 0;
@@ -169,11 +167,9 @@ bool JaPreparado(std::string_view texto) {
   return true;
 }
 
-} // namespace
-
 std::string PrepararTextoXML(bool RetirarEspacos, std::string_view Texto, bool RetirarAcentos,
                              bool SubstituirQuebrasLinha, std::string_view QuebraDeLinha) {
-  if (JaPreparado(Texto))
+  if (TextoXMLPronto(Texto))
     return std::string(Texto);
   std::string r = RetirarAcentos ? retirarAcentos(Texto) : trocarControles(Texto);
   r = EscaparXML(r);

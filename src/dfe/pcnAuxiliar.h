@@ -14,6 +14,9 @@
 std::string PrepararTextoXML(bool RetirarEspacos, std::string_view Texto, bool RetirarAcentos,
                              bool SubstituirQuebrasLinha, std::string_view QuebraDeLinha);
 
+// Whether PrepararTextoXML gives the text back unchanged, whatever its options.
+bool TextoXMLPronto(std::string_view Texto);
+
 // The five XML special characters as entities (' as &#39;), for text or an attribute value.
 std::string EscaparXML(std::string_view Texto);
 

@@ -42,7 +42,7 @@ const std::string& aparado(const std::string& s, std::string& copia) {
 }
 
 // platform::Trim in place.
-std::string aparar(std::string s) {
+void aparar(std::string& s) {
   std::size_t fim = s.size();
   while (fim > 0 && branco(s[fim - 1]))
     --fim;
@@ -51,7 +51,6 @@ std::string aparar(std::string s) {
   while (inicio < s.size() && branco(s[inicio]))
     ++inicio;
   s.erase(0, inicio);
-  return s;
 }
 
 bool emBranco(std::string_view s) {
@@ -70,14 +69,12 @@ std::size_t caracteres(std::string_view s) {
 }
 
 // Zeros go after a sign, so -5 padded to 3 is "-05".
-std::string preencherZeros(std::string texto, int min) {
+void preencherZeros(std::string& texto, int min) {
   std::size_t tamanho = caracteres(texto);
   if (min <= 0 || tamanho >= static_cast<std::size_t>(min))
-    return texto;
-  std::string zeros(static_cast<std::size_t>(min) - tamanho, '0');
-  if (!texto.empty() && (texto[0] == '-' || texto[0] == '+'))
-    return texto.substr(0, 1) + zeros + texto.substr(1);
-  return zeros + texto;
+    return;
+  const bool sinal = !texto.empty() && (texto[0] == '-' || texto[0] == '+');
+  texto.insert(sinal ? 1 : 0, static_cast<std::size_t>(min) - tamanho, '0');
 }
 
 // Adds one unit in the last place of a run of decimal digits; true when it carries out.
@@ -95,7 +92,7 @@ bool somarUm(std::string& digitos) {
 // Fixed-point text with `casas` decimals, rounded half away from zero on the shortest decimal
 // text that reads back as the same double: 1.005 is "1.01" and 10.125 is "10.13", as the
 // person who typed the amount expects, never what its binary neighbour would round to.
-std::string formatarDecimal(double v, int casas, char separador) {
+void formatarDecimal(double v, int casas, char separador, std::string& r) {
   char buf[400];
   auto [fim, erro] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
   std::string_view bruto = erro == std::errc() ? std::string_view(buf, fim - buf) : "0";
@@ -107,7 +104,21 @@ std::string formatarDecimal(double v, int casas, char separador) {
   const std::string_view fracao =
       ponto == std::string_view::npos ? std::string_view() : bruto.substr(ponto + 1);
   const std::size_t n = static_cast<std::size_t>(casas);
-  const bool arredondar = fracao.size() > n && fracao[n] >= '5';
+  // Digits enough: the text as it stands, only padded with zeros.
+  if (fracao.size() <= n) {
+    const bool zero = inteiro.find_first_not_of('0') == std::string_view::npos &&
+                      fracao.find_first_not_of('0') == std::string_view::npos;
+    r.clear();
+    if (negativo && !zero)
+      r += '-';
+    r.append(inteiro);
+    if (n > 0) {
+      r += separador;
+      r.append(fracao).append(n - fracao.size(), '0');
+    }
+    return;
+  }
+  const bool arredondar = fracao[n] >= '5';
   // The digits with `n` decimals, one place spare in front for a carry.
   std::string digitos;
   digitos.reserve(inteiro.size() + n + 1);
@@ -118,7 +129,7 @@ std::string formatarDecimal(double v, int casas, char separador) {
     somarUm(digitos);
   const std::size_t inicio = digitos[0] == '0' ? 1 : 0;
   const bool zero = digitos.find_first_not_of('0') == std::string::npos;
-  std::string r;
+  r.clear();
   r.reserve(digitos.size() + 2);
   if (negativo && !zero)
     r += '-';
@@ -127,7 +138,6 @@ std::string formatarDecimal(double v, int casas, char separador) {
     r += separador;
     r.append(digitos, digitos.size() - n, n);
   }
-  return r;
 }
 
 int casasDecimais(TpcnTipoCampo tipo) {
@@ -203,11 +213,53 @@ std::string TGerador::recuo() const {
 }
 
 void TGerador::atualizarCaminho(const std::string& TAG) {
+  if (FTagNivel.empty()) {
+    FInicioNiveis.clear();
+    FNiveisMarcados = true;
+  }
   if (!comecaComBarra(TAG)) {
+    // A tag with "<" or ">" of its own would blur where levels begin and end.
+    for (const char c : TAG)
+      if (c == '<' || c == '>')
+        FNiveisMarcados = false;
+    FInicioNiveis.push_back(FTagNivel.size());
     FTagNivel += '<';
     FTagNivel += TAG;
     FTagNivel += '>';
   }
+  if (!FNiveisMarcados) {
+    atualizarCaminhoPorBusca(TAG);
+    return;
+  }
+  // Every "<" of the path starts a level: the levels are compared where they begin.
+  const auto nomeDoNivel = [&](std::size_t k) {
+    const std::size_t inicio = FInicioNiveis[k] + 1;
+    const std::size_t fim = k + 1 < FInicioNiveis.size() ? FInicioNiveis[k + 1] : FTagNivel.size();
+    return std::string_view(FTagNivel).substr(inicio, fim - inicio - 1);
+  };
+  if (comecaComBarra(TAG) && TAG.compare(1, 3, "det") == 0) {
+    for (std::size_t k = 0; k < FInicioNiveis.size(); ++k)
+      if (nomeDoNivel(k).starts_with("det")) {
+        FTagNivel.erase(FInicioNiveis[k]);
+        FInicioNiveis.resize(k);
+        return;
+      }
+    return;
+  }
+  // The first level named as the tag past its first character goes.
+  const std::string_view nome = std::string_view(TAG).substr(TAG.empty() ? 0 : 1);
+  for (std::size_t k = 0; k < FInicioNiveis.size(); ++k)
+    if (nomeDoNivel(k) == nome) {
+      const std::size_t tamanho = nome.size() + 2;
+      FTagNivel.erase(FInicioNiveis[k], tamanho);
+      FInicioNiveis.erase(FInicioNiveis.begin() + static_cast<std::ptrdiff_t>(k));
+      for (std::size_t m = k; m < FInicioNiveis.size(); ++m)
+        FInicioNiveis[m] -= tamanho;
+      return;
+    }
+}
+
+void TGerador::atualizarCaminhoPorBusca(const std::string& TAG) {
   if (comecaComBarra(TAG) && TAG.compare(1, 3, "det") == 0) {
     std::size_t p = FTagNivel.find("<det");
     if (p != std::string::npos)
@@ -229,7 +281,9 @@ void TGerador::atualizarCaminho(const std::string& TAG) {
 
 void TGerador::wGrupo(const std::string& TAG, const std::string& ID, bool Identar) {
   gtNivel(ID);
-  if (TAG.find("=\"") != std::string::npos || TAG.find("= \"") != std::string::npos) {
+  // An attribute of the tag is a field of the TXT layout, when there is one.
+  if (!FLayoutArquivoTXT.empty() &&
+      (TAG.find("=\"") != std::string::npos || TAG.find("= \"") != std::string::npos)) {
     std::size_t branco = TAG.find(' ');
     std::size_t igual = TAG.find('=', branco == std::string::npos ? 0 : branco);
     std::size_t aspas1 = TAG.find('"');
@@ -266,10 +320,11 @@ TGerador::TCampoFormatado TGerador::formatar(TpcnTipoCampo Tipo, const std::stri
   switch (Tipo) {
   case tcStr:
   case tcNumStr:
-    c.texto = aparar(valor.ComoTexto());
+    c.texto = valor.ComoTexto();
+    aparar(c.texto);
     c.vazio = c.texto.empty();
     if (Tipo == tcNumStr && !c.vazio)
-      c.texto = preencherZeros(std::move(c.texto), min);
+      preencherZeros(c.texto, min);
     break;
   case tcStrOrig:
     c.texto = valor.ComoTexto();
@@ -281,7 +336,8 @@ TGerador::TCampoFormatado TGerador::formatar(TpcnTipoCampo Tipo, const std::stri
       invalido();
       n = 0;
     }
-    c.texto = preencherZeros(std::to_string(n), min);
+    c.texto = std::to_string(n);
+    preencherZeros(c.texto, min);
     c.vazio = n == 0 && opcional;
     break;
   }
@@ -300,8 +356,8 @@ TGerador::TCampoFormatado TGerador::formatar(TpcnTipoCampo Tipo, const std::stri
       v = 0;
     }
     bool inteiro = FOpcoes.FSuprimirDecimais && std::trunc(v) == v;
-    c.texto = formatarDecimal(v, inteiro ? 0 : casasDecimais(Tipo), FOpcoes.FDecimalChar);
-    c.texto = preencherZeros(std::move(c.texto), min);
+    formatarDecimal(v, inteiro ? 0 : casasDecimais(Tipo), FOpcoes.FDecimalChar, c.texto);
+    preencherZeros(c.texto, min);
     c.vazio = v == 0 && opcional;
     break;
   }
@@ -333,7 +389,8 @@ TGerador::TCampoFormatado TGerador::formatar(TpcnTipoCampo Tipo, const std::stri
     break;
   }
   case tcEsp:
-    c.texto = aparar(valor.ComoTexto());
+    c.texto = valor.ComoTexto();
+    aparar(c.texto);
     if (!ApenasDigitos(c.texto))
       wAlerta(ID, TAG, Descricao, kConteudoInvalido);
     c.vazio = valor.ComoTexto().empty();
@@ -386,11 +443,13 @@ void TGerador::escreverCampo(const TCampoFormatado& campo, const std::string& TA
     FArquivoFormatoXML += identar ? recuo() + elemento + "\r\n" : elemento;
     return;
   }
+  // Most values need no preparing, and are copied once, into the document.
   std::string preparado;
-  if (ParseTextoXML)
+  const bool preparar = ParseTextoXML && !TextoXMLPronto(campo.texto);
+  if (preparar)
     preparado =
         PrepararTextoXML(FOpcoes.FRetirarEspacos, campo.texto, FOpcoes.FRetirarAcentos, true, ";");
-  const std::string& conteudo = ParseTextoXML ? preparado : campo.texto;
+  const std::string& conteudo = preparar ? preparado : campo.texto;
   // Appended piece by piece: thousands of fields per event make temporaries count.
   std::string& xml = FArquivoFormatoXML;
   if (identar)

@@ -56,6 +56,9 @@ public:
   // The XML written so far; callers clear it before reusing the writer.
   const std::string& ArquivoFormatoXML() const { return FArquivoFormatoXML; }
   void SetArquivoFormatoXML(std::string v) { FArquivoFormatoXML = std::move(v); }
+  // Exchanges the XML written so far with v: a caller that writes many documents lends the
+  // writer one buffer that has grown already.
+  void TrocarArquivoFormatoXML(std::string& v) { FArquivoFormatoXML.swap(v); }
   const std::string& ArquivoFormatoTXT() const { return FArquivoFormatoTXT; }
   void SetArquivoFormatoTXT(std::string v) { FArquivoFormatoTXT = std::move(v); }
   const std::string& IDNivel() const { return FIDNivel; }
@@ -112,6 +115,7 @@ private:
                      bool ParseTextoXML, const std::string& Atributo);
   std::string recuo() const;
   void atualizarCaminho(const std::string& TAG);
+  void atualizarCaminhoPorBusca(const std::string& TAG);
 
   std::string FArquivoFormatoXML;
   std::string FArquivoFormatoTXT;
@@ -121,4 +125,7 @@ private:
   TGeradorOpcoes FOpcoes;
   std::string FPrefixo;
   std::string FTagNivel; // path of open tags, shown in alerts
+  // Where each level of FTagNivel begins, while every "<" of it is one (FNiveisMarcados).
+  std::vector<std::size_t> FInicioNiveis;
+  bool FNiveisMarcados = true;
 };

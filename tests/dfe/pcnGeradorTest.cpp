@@ -296,6 +296,30 @@ TEST(Gerador, ClosingDetCutsThePathAtTheFirstDet) {
   EXPECT_EQ(g.ListaDeAlertas().at(0), "TAG:<infNFe> ID:/x() - Nenhum valor informado.");
 }
 
+// The path as alerts show it, after each group tag in turn: a closing tag takes out the first
+// level of its name, even an outer one; an opening tag takes out a level named as itself past
+// its first letter; a tag with "<" or ">" of its own keeps the same rules.
+TEST(Gerador, TagPathAfterRepeatedAndOddNames) {
+  struct Caso {
+    std::vector<std::string> grupos;
+    std::string caminho;
+  };
+  const Caso casos[] = {
+      {{"a", "b", "a", "/a"}, "<b><a>"},       {{"a", "b", "xb"}, "<a><xb>"},
+      {{"a", "b", "", "c", "/"}, "<a><b><c>"}, {{"a", "detX", "b", "detY", "/det"}, "<a>"},
+      {{"a", "b", "/det"}, "<a><b>"},          {{"a>b", "/a", "c"}, "b><c>"},
+      {{"x<y", "<y", "/x<y"}, "<x<<y>"},       {{"a>b", "/a>b", "c", "d", "/c"}, "<d>"},
+  };
+  for (const Caso& c : casos) {
+    TGerador g;
+    g.Opcoes().SetFormatoAlerta("%TAGNIVEL%");
+    for (const std::string& grupo : c.grupos)
+      g.wGrupo(grupo);
+    g.wAlerta("", "x", "", "!");
+    EXPECT_EQ(g.ListaDeAlertas().at(0), c.caminho) << c.grupos.back();
+  }
+}
+
 TEST(Gerador, AlertFormatAndListLimitMessage) {
   TGerador g;
   g.wAlerta("", "dependente", "Lista de Dependentes",

@@ -54,10 +54,12 @@ constexpr std::string_view kDeclaracoesAvulsas[] = {
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>", "<?xml version=\"1.0\"?>"};
 
 bool TemDeclaracaoAvulsa(const std::string& texto) {
-  for (std::size_t p = texto.find("<?"); p != std::string::npos; p = texto.find("<?", p + 2))
-    for (std::string_view d : kDeclaracoesAvulsas)
-      if (texto.compare(p, d.size(), d) == 0)
-        return true;
+  // Looked for by their "?", which an event's text seldom has, rather than by every "<".
+  for (std::size_t q = texto.find('?', 1); q != std::string::npos; q = texto.find('?', q + 1))
+    if (texto[q - 1] == '<')
+      for (std::string_view d : kDeclaracoesAvulsas)
+        if (texto.compare(q - 1, d.size(), d) == 0)
+          return true;
   return false;
 }
 
@@ -81,8 +83,11 @@ bool TeSocialEvento::LerArqIni(const std::string&) {
 
 bool TeSocialEvento::GerarXML() {
   try {
-    // One writer serves every run: a second run must not append a second document.
-    FGerador.SetArquivoFormatoXML("");
+    // One writer serves every run: a second run must not append a second document. The text
+    // is written in the thread's buffer, grown once for all its events.
+    thread_local std::string rascunho;
+    rascunho.clear();
+    FGerador.TrocarArquivoFormatoXML(rascunho);
     FGerador.ListaDeAlertas().clear();
 
     const std::string nome = TTipoEventoToNomeEvento(TipoEvento());
@@ -94,7 +99,9 @@ bool TeSocialEvento::GerarXML() {
     Grupo("/" + nome);
     GerarFimeSocial();
     // Thousands of events keep their written text: not the spare room it grew with.
-    FGerador.SetArquivoFormatoXML(std::string(FGerador.ArquivoFormatoXML()));
+    std::string escrito(FGerador.ArquivoFormatoXML());
+    FGerador.TrocarArquivoFormatoXML(escrito);
+    rascunho = std::move(escrito);
     AssinarEValidar(nome, TTipoEventoToSchema(TipoEvento()));
   } catch (const std::exception& e) {
     throw EZEVeeSocialException(PrefixoErro() + Id + "\r\n " + e.what());
