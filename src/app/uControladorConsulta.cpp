@@ -42,7 +42,7 @@ double Arredonda4(double v) {
 }
 
 std::string DataHora(platform::TDateTime dt) {
-  return platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", dt);
+  return dt == 0 ? std::string() : platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", dt);
 }
 
 constexpr const char* kInscricoes[] = {"CNPJ", "CPF", "CAEPF", "CNO"};
@@ -159,6 +159,7 @@ void TControlador::Consulta_Retorno_Protocolo() {
     Porta.Mensagem("Tempo de Retorno(WebService):" +
                    std::to_string(ret.Status().tempoEstimadoConclusao));
   mmoStatus.Add("Mensagem: " + ret.Status().descResposta);
+  MostraErroLeitura(mmoStatus, "Erro na leitura do retorno:", ret.MsgErroLeitura());
 
   if (ret.Status().cdResposta != 201 && ret.Status().cdResposta != 202) {
     for (std::size_t i = 0; i < ret.RetEventos().Count(); ++i)
@@ -210,6 +211,8 @@ void TControlador::Consulta_Retorno_Protocolo() {
         mConsultaRetorno.Add("   Localização:" + o.Localizacao);
       }
     }
+    MostraErroLeitura(mConsultaRetorno, "Erro na leitura do retorno do evento " + evento.Id + ":",
+                      evento.ErroLeitura);
     for (std::size_t n = 0; n < evento.tot.Count(); ++n) {
       TtotCollectionItem& tot = evento.tot[n];
       mmoStatus.Add(" Tot " + std::to_string(n));

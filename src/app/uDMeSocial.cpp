@@ -538,7 +538,10 @@ TDMeSocial::Grava_Consulta_Protocolo(const std::string& sRegistro, const std::st
       return std::nullopt;
     alvo = semRecibo.front();
   }
-  GravaRetorno(*alvo, sCodRet, sNroRecibo, sMessageRet);
+  // A processed event keeps its receipt: a later result without one under the same
+  // identifier (the answer naming an event twice) is shown, not recorded over it.
+  if (platform::Trim(Texto(*alvo, "NR_RECIBO")).empty() || !platform::Trim(sNroRecibo).empty())
+    GravaRetorno(*alvo, sCodRet, sNroRecibo, sMessageRet);
   return *alvo;
 }
 

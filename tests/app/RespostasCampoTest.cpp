@@ -1,0 +1,177 @@
+// Answers as the service may give them: an identifier answered twice, a value that does not
+// read, a reception without its date, a second answer filed under the same protocol. Each
+// is served as written here to two establishments sent and left pending.
+
+#include "EnvioFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Tem(const std::vector<std::string>& linhas, const std::string& trecho) {
+  return std::any_of(linhas.begin(), linhas.end(),
+                     [&](const std::string& l) { return l.find(trecho) != std::string::npos; });
+}
+
+struct Evento {
+  std::string id, cd, recibo;
+  std::string dhProcessamento = "2018-07-13T12:00:01";
+  std::string ocorrencias = "";
+};
+
+std::string Envelope(const std::string& operacao, const std::string& ns, const std::string& doc) {
+  return "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><" + operacao +
+         "Response xmlns=\"" + ns + "\"><" + operacao + "Result>" + doc + "</" + operacao +
+         "Result></" + operacao + "Response></s:Body></s:Envelope>";
+}
+
+std::string Processamento(const std::string& protocolo, const std::string& cnpj,
+                          const std::vector<Evento>& eventos) {
+  const std::string emp =
+      "<ideEmpregador><tpInsc>1</tpInsc><nrInsc>" + cnpj.substr(0, 8) + "</nrInsc></ideEmpregador>";
+  std::string doc = "<eSocial xmlns=\"http://www.esocial.gov.br/schema/lote/eventos/envio/"
+                    "retornoProcessamento/v1_3_0\"><retornoProcessamentoLoteEventos>" +
+                    emp +
+                    "<status><cdResposta>201</cdResposta><descResposta>Lote processado."
+                    "</descResposta></status><dadosRecepcaoLote><dhRecepcao>2018-07-13T12:00:00"
+                    "</dhRecepcao><protocoloEnvio>" +
+                    protocolo + "</protocoloEnvio></dadosRecepcaoLote><retornoEventos>";
+  for (const Evento& e : eventos)
+    doc += "<evento Id=\"" + e.id + "\"><retornoEvento><eSocial><retornoEvento Id=\"" + e.id +
+           "\">" + emp + "<processamento><cdResposta>" + e.cd +
+           "</cdResposta><descResposta>Resultado " + e.cd +
+           "</descResposta><versaoAppProcessamento>T</versaoAppProcessamento><dhProcessamento>" +
+           e.dhProcessamento + "</dhProcessamento>" + e.ocorrencias + "</processamento>" +
+           (e.recibo.empty() ? "" : "<recibo><nrRecibo>" + e.recibo + "</nrRecibo></recibo>") +
+           "</retornoEvento></eSocial></retornoEvento></evento>";
+  doc += "</retornoEventos></retornoProcessamentoLoteEventos></eSocial>";
+  return Envelope("ConsultarLoteEventos",
+                  "http://www.esocial.gov.br/servicos/empregador/lote/eventos/envio/consulta/"
+                  "retornoProcessamento/v1_1_0",
+                  doc);
+}
+
+class RespostasCampo : public testing::Test, public EnvioFixture {
+protected:
+  // Two establishments sent; the first query answered 101 and the operator stops there.
+  void EnviaPendente() {
+    servico.Pendentes(1000);
+    porta.AoBombear = [this] {
+      const auto& m = c->frmAguarde.Memo1.Lines;
+      if (std::find(m.begin(), m.end(), "Consultando Tentativa:  1") != m.end())
+        c->frmAguarde.btnFecharClick();
+    };
+    c->cbS1005.Checked = true;
+    c->btnGerarClick();
+    c->cbS1005.Checked = false;
+    porta.AoBombear = nullptr;
+    servico.Pendentes(0);
+    protocolo = c->edProtocolo.Text;
+    for (const auto& l : LeTabela(TDMeSocial::kTabelaIds, {"NR_ID"}))
+      ids.push_back(l.at("NR_ID"));
+    ASSERT_EQ(ids.size(), 2u);
+  }
+  void Responde(const std::vector<Evento>& eventos) {
+    const fs::path arquivo = dados / ("resposta" + std::to_string(++respostas) + ".xml");
+    testenv::writeFile(arquivo, Processamento(protocolo, c->edt_IDEMPREGADO.Text, eventos));
+    servico.Arquivo(arquivo);
+    porta.Mensagens.clear();
+    c->BtnConsultaProtocoloClick();
+  }
+  std::vector<std::map<std::string, std::string>> Historico() {
+    return LeTabela("ES_HIST", {"COD_REG", "COD_RET", "NR_RECIBO", "DESCRICAO"});
+  }
+
+  std::string protocolo;
+  std::vector<std::string> ids;
+  int respostas = 0;
+};
+
+// The first answer for an identifier holds its receipt; a second one under the same
+// identifier, refused, must not take the receipt away, nor land on the other event's row.
+TEST_F(RespostasCampo, AnIdentifierAnsweredTwiceKeepsTheReceiptItHas) {
+  EnviaPendente();
+  Responde({{ids[0], "201", "1.2.0000000000000000091"},
+            {ids[0], "401", "", "2018-07-13T12:00:01",
+             "<ocorrencias><ocorrencia><codigo>1001</codigo><descricao>Evento em duplicidade"
+             "</descricao><tipo>1</tipo><localizacao>x</localizacao></ocorrencia></ocorrencias>"}});
+  const auto hist = Historico();
+  ASSERT_EQ(hist.size(), 2u);
+  EXPECT_EQ(hist[0].at("NR_RECIBO"), "1.2.0000000000000000091");
+  EXPECT_EQ(hist[0].at("COD_RET"), "201");
+  EXPECT_EQ(hist[1].at("COD_RET"), "") << "the second event was not answered";
+  EXPECT_EQ(hist[1].at("NR_RECIBO"), "");
+  EXPECT_EQ(LeTabela("ES_1005", {"CDES_REG"})[0].at("CDES_REG"), "1");
+  EXPECT_TRUE(Tem(c->mConsultaRetorno.Lines, "   Descrição: Evento em duplicidade"))
+      << "the refusal is still shown";
+}
+
+// A value that does not read in one event costs neither that event's receipt nor the other
+// event's, and the operator is told what did not read.
+TEST_F(RespostasCampo, AnUnreadableValueInOneEventIsReportedAndNothingElseIsLost) {
+  EnviaPendente();
+  Evento primeiro{ids[0], "201", "1.2.0000000000000000091"};
+  primeiro.dhProcessamento = "2018-02-30T12:00:01";
+  Responde({primeiro, {ids[1], "201", "1.2.0000000000000000092"}});
+  const auto hist = Historico();
+  ASSERT_EQ(hist.size(), 2u);
+  EXPECT_EQ(hist[0].at("NR_RECIBO"), "1.2.0000000000000000091");
+  EXPECT_EQ(hist[1].at("NR_RECIBO"), "1.2.0000000000000000092");
+  EXPECT_TRUE(Tem(c->mConsultaRetorno.Lines, "dhProcessamento"))
+      << testing::PrintToString(c->mConsultaRetorno.Lines);
+}
+
+// A reception without its date or time records none: never a date nobody gave.
+TEST_F(RespostasCampo, AReceptionWithoutDateRecordsNoDate) {
+  const std::string cnpj = c->edt_IDEMPREGADO.Text;
+  const fs::path arquivo = dados / "envio.xml";
+  testenv::writeFile(
+      arquivo,
+      Envelope("EnviarLoteEventos",
+               "http://www.esocial.gov.br/servicos/empregador/lote/eventos/envio/v1_1_0",
+               "<eSocial xmlns=\"http://www.esocial.gov.br/schema/lote/eventos/envio/"
+               "retornoEnvio/v1_1_0\"><retornoEnvioLoteEventos><ideEmpregador><tpInsc>1</tpInsc>"
+               "<nrInsc>" +
+                   cnpj.substr(0, 8) +
+                   "</nrInsc></ideEmpregador><status><cdResposta>201</cdResposta>"
+                   "<descResposta>Lote recebido.</descResposta></status><dadosRecepcaoLote>"
+                   "<dhRecepcao></dhRecepcao><versaoAplicativoRecepcao>T"
+                   "</versaoAplicativoRecepcao><protocoloEnvio>1.2.201807.0000000000000000123"
+                   "</protocoloEnvio></dadosRecepcaoLote></retornoEnvioLoteEventos></eSocial>"));
+  servico.Arquivo(arquivo);
+  c->cbS1005.Checked = true;
+  c->btnGerarClick();
+  const auto hist = LeTabela("ES_HIST", {"PROTOCOLO", "DATA", "HORA"});
+  ASSERT_EQ(hist.size(), 2u);
+  for (const auto& h : hist) {
+    EXPECT_EQ(h.at("PROTOCOLO"), "1.2.201807.0000000000000000123");
+    EXPECT_EQ(h.at("DATA"), "");
+    EXPECT_EQ(h.at("HORA"), "");
+  }
+  EXPECT_FALSE(Tem(c->mmoRet.Lines, "1899"));
+}
+
+// An answer named like one filed already (two queries in the same second) is filed beside
+// it; only a copy of a file filed already is dropped.
+TEST_F(RespostasCampo, AnAnswerNamedLikeAFiledOneIsFiledBesideIt) {
+  const std::string protocolo = "1.2.201807.0000000000000000123";
+  const fs::path lote = Pasta("Logsxml/000000000000123");
+  fs::create_directories(lote);
+  testenv::writeFile(lote / "p-20180713120000-sit.xml", "primeira");
+  testenv::writeFile(lote / "p-20180713120000-rec.xml", "recebido");
+  testenv::writeFile(Pasta("p-20180713120000-sit.xml"), "segunda");
+  testenv::writeFile(Pasta("p-20180713120000-rec.xml"), "recebido");
+  c->MoveArquivosLote(protocolo);
+  EXPECT_EQ(testenv::readFile(lote / "p-20180713120000-sit.xml"), "primeira");
+  EXPECT_EQ(testenv::readFile(lote / "p-20180713120000-sit-2.xml"), "segunda");
+  EXPECT_EQ(testenv::readFile(lote / "p-20180713120000-rec.xml"), "recebido");
+  EXPECT_FALSE(fs::exists(lote / "p-20180713120000-rec-2.xml")) << "the same file once";
+  EXPECT_FALSE(fs::exists(Pasta("p-20180713120000-sit.xml")));
+  EXPECT_FALSE(fs::exists(Pasta("p-20180713120000-rec.xml")));
+}
+
+} // namespace
