@@ -179,8 +179,10 @@ void TControlador::Consulta_Retorno_Protocolo() {
   mmoStatus.Add(" - versaoAplicativoRecepcao: " + ret.DadosRecLote().versaoAplicRecepcao);
   mmoStatus.Add(" - protocoloEnvio: " + ret.DadosRecLote().Protocolo);
 
+  bool aguardando = false;
   for (TRetEventosCollectionItem& evento : ret.RetEventos()) {
     const TProcessamento& proc = evento.Processamento;
+    aguardando = aguardando || proc.cdResposta == 101;
     std::optional<platform::DbfRecord> historico;
     if (proc.cdResposta != 0) {
       sCodRetorno_ConsultaProtocolo = proc.cdResposta;
@@ -237,6 +239,10 @@ void TControlador::Consulta_Retorno_Protocolo() {
       }
     }
   }
+  // An event still waiting keeps the batch waiting, whatever the events after it say: the
+  // loops query again, and what was recorded now is found recorded then.
+  if (aguardando)
+    sCodRetorno_ConsultaProtocolo = 101;
   Memo_Envio.Lines = enviado;
 }
 

@@ -110,6 +110,19 @@ TEST_F(RespostasCampo, AnIdentifierAnsweredTwiceKeepsTheReceiptItHas) {
       << "the refusal is still shown";
 }
 
+// One event processed and one still waiting: the batch is not done, the query goes on until
+// the second is processed too.
+TEST_F(RespostasCampo, AnEventStillWaitingKeepsTheQueryGoing) {
+  EnviaPendente();
+  Responde({{ids[0], "101", ""}, {ids[1], "201", "1.2.0000000000000000092"}});
+  const auto hist = Historico();
+  ASSERT_EQ(hist.size(), 2u);
+  EXPECT_EQ(hist[0].at("COD_RET"), "201");
+  EXPECT_FALSE(hist[0].at("NR_RECIBO").empty());
+  EXPECT_FALSE(hist[1].at("NR_RECIBO").empty());
+  EXPECT_EQ(c->sCodRetorno_ConsultaProtocolo, 201);
+}
+
 // A value that does not read in one event costs neither that event's receipt nor the other
 // event's, and the operator is told what did not read.
 TEST_F(RespostasCampo, AnUnreadableValueInOneEventIsReportedAndNothingElseIsLost) {
