@@ -192,7 +192,13 @@ void TControlador::Consulta_Retorno_Protocolo() {
       mConsultaRetorno.Add("Descrição     : " + proc.descResposta);
       mConsultaRetorno.Add("Nr Recibo     : " + evento.Recibo.nrRecibo);
       mConsultaRetorno.Add("ID            : " + evento.Id);
-      if (proc.cdResposta != 101) {
+      // An event accepted without its receipt is left pending, so that a later query of
+      // the batch still brings the receipt; recorded, it would stay without one for good.
+      const bool aceitoSemRecibo = (proc.cdResposta == 201 || proc.cdResposta == 202) &&
+                                   platform::Trim(evento.Recibo.nrRecibo).empty();
+      if (aceitoSemRecibo) {
+        mmoStatus.Add(" Evento aceito sem recibo, fica pendente: " + evento.Id);
+      } else if (proc.cdResposta != 101) {
         historico = DM.Grava_Consulta_Protocolo(evento.Id, sProtocoloConsulta,
                                                 std::to_string(proc.cdResposta),
                                                 evento.Recibo.nrRecibo, proc.descResposta);

@@ -123,6 +123,23 @@ TEST_F(RespostasCampo, AnEventStillWaitingKeepsTheQueryGoing) {
   EXPECT_EQ(c->sCodRetorno_ConsultaProtocolo, 201);
 }
 
+// An event accepted without its receipt stays pending for the batch query, which records the
+// receipt once the service gives it.
+TEST_F(RespostasCampo, AnEventAcceptedWithoutReceiptStaysPending) {
+  EnviaPendente();
+  Responde({{ids[0], "201", ""}, {ids[1], "201", "1.2.0000000000000000092"}});
+  auto hist = Historico();
+  ASSERT_EQ(hist.size(), 2u);
+  EXPECT_EQ(hist[0].at("COD_RET"), "");
+  EXPECT_EQ(hist[1].at("NR_RECIBO"), "1.2.0000000000000000092");
+  EXPECT_TRUE(Tem(c->mmoStatus.Lines, " Evento aceito sem recibo, fica pendente: " + ids[0]));
+
+  c->btn_Consulta_Protocolo_loteClick();
+  hist = Historico();
+  EXPECT_EQ(hist[0].at("COD_RET"), "201");
+  EXPECT_FALSE(hist[0].at("NR_RECIBO").empty());
+}
+
 // A value that does not read in one event costs neither that event's receipt nor the other
 // event's, and the operator is told what did not read.
 TEST_F(RespostasCampo, AnUnreadableValueInOneEventIsReportedAndNothingElseIsLost) {
