@@ -180,6 +180,7 @@ void TControlador::Consulta_Retorno_Protocolo() {
   mmoStatus.Add(" - protocoloEnvio: " + ret.DadosRecLote().Protocolo);
 
   bool aguardando = false;
+  std::set<int> gravados;
   for (TRetEventosCollectionItem& evento : ret.RetEventos()) {
     const TProcessamento& proc = evento.Processamento;
     aguardando = aguardando || proc.cdResposta == 101;
@@ -199,9 +200,11 @@ void TControlador::Consulta_Retorno_Protocolo() {
       if (aceitoSemRecibo) {
         mmoStatus.Add(" Evento aceito sem recibo, fica pendente: " + evento.Id);
       } else if (proc.cdResposta != 101) {
-        historico = DM.Grava_Consulta_Protocolo(evento.Id, sProtocoloConsulta,
-                                                std::to_string(proc.cdResposta),
-                                                evento.Recibo.nrRecibo, proc.descResposta);
+        historico = DM.Grava_Consulta_Protocolo(
+            evento.Id, sProtocoloConsulta, std::to_string(proc.cdResposta), evento.Recibo.nrRecibo,
+            proc.descResposta, "", &gravados);
+        if (historico)
+          gravados.insert(platform::StrToIntDef(platform::Trim(historico->GetText("COD_REG")), 0));
         mmoStatus.Add(historico ? " COD_REG =" + historico->GetText("COD_REG")
                                 : " Evento sem registro no histórico: " + evento.Id);
       }

@@ -489,8 +489,14 @@ void TDMeSocial::GravaRetorno(DbfRecord& historico, const std::string& sCodRet,
 std::optional<DbfRecord>
 TDMeSocial::Grava_Consulta_Protocolo(const std::string& sRegistro, const std::string& sProtocolo,
                                      const std::string& sCodRet, const std::string& sNroRecibo,
-                                     const std::string& sMessageRet, const std::string& sEvento) {
+                                     const std::string& sMessageRet, const std::string& sEvento,
+                                     const std::set<int>* jaGravados) {
   std::vector<DbfRecord> linhas = adsq_Consulta_Protocolo_Auxiliar(sProtocolo).rows();
+  // Two events generated in the same second with the same sequence number share their
+  // identifier: the answer's results for it go to their rows in turn.
+  if (jaGravados)
+    std::erase_if(linhas,
+                  [&](const DbfRecord& r) { return jaGravados->count(Inteiro(r, "COD_REG")) > 0; });
 
   std::map<int, std::string> idDoCodigo;
   const DbfRowSet ids = DbfRowSet::Read(TabelaIds());

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,13 +132,15 @@ public:
 
   // Records one processed event of a protocol in the history row of that event: the row kept
   // with its identifier, else the row whose key is the identifier's tail (and whose event is
-  // sEvento, when given), else the protocol's only row without a receipt. Returns that row as
+  // sEvento, when given), else the protocol's only row without a receipt. Rows in jaGravados
+  // (given a result by the same answer already) are passed over. Returns that row as
   // written, or nothing when no row could be told to be the event's. A receipt also writes the
   // back-link of the payroll record.
   std::optional<platform::DbfRecord>
   Grava_Consulta_Protocolo(const std::string& sRegistro, const std::string& sProtocolo,
                            const std::string& sCodRet, const std::string& sNroRecibo,
-                           const std::string& sMessageRet, const std::string& sEvento = "");
+                           const std::string& sMessageRet, const std::string& sEvento = "",
+                           const std::set<int>* jaGravados = nullptr);
 
   // Writes the back-link (icdes_Reg, a COD_REG) into the payroll record of that kind and key.
   // Kind 78 reads the event and receipt of `historico`, the history row located for it.

@@ -3,6 +3,8 @@
 // is served as written here to two establishments sent and left pending.
 
 #include "EnvioFixture.h"
+#include "app/uDMeSocial.h"
+#include "platform/DbfTable.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,27 @@ TEST_F(RespostasCampo, AnIdentifierAnsweredTwiceKeepsTheReceiptItHas) {
   EXPECT_EQ(LeTabela("ES_1005", {"CDES_REG"})[0].at("CDES_REG"), "1");
   EXPECT_TRUE(Tem(c->mConsultaRetorno.Lines, "   Descrição: Evento em duplicidade"))
       << "the refusal is still shown";
+}
+
+// Two of our events under one identifier (generated in the same second with the same
+// sequence number): the answer's two results go to the two rows in turn, not both to the
+// first.
+TEST_F(RespostasCampo, TwoEventsUnderOneIdentifierEachGetTheirOwnResult) {
+  EnviaPendente();
+  platform::DbfTable& tabelaIds = c->DM.Tabela(TDMeSocial::kTabelaIds);
+  platform::DbfRecord segundo = tabelaIds.Read(2);
+  segundo.SetText("NR_ID", ids[0]);
+  tabelaIds.Update(segundo);
+  for (int vez = 0; vez < 2; ++vez) {
+    SCOPED_TRACE(vez);
+    Responde({{ids[0], "201", "1.2.0000000000000000091"}, {ids[0], "401", ""}});
+    const auto hist = Historico();
+    ASSERT_EQ(hist.size(), 2u);
+    EXPECT_EQ(hist[0].at("NR_RECIBO"), "1.2.0000000000000000091");
+    EXPECT_EQ(hist[0].at("COD_RET"), "201");
+    EXPECT_EQ(hist[1].at("COD_RET"), "401");
+    EXPECT_EQ(hist[1].at("NR_RECIBO"), "");
+  }
 }
 
 // One event processed and one still waiting: the batch is not done, the query goes on until
