@@ -1,6 +1,7 @@
-// Answers as the service may give them: an identifier answered twice, a value that does not
-// read, a reception without its date, a second answer filed under the same protocol. Each
-// is served as written here to two establishments sent and left pending.
+// Answers as the service may give them: an identifier answered twice or shared by two of
+// our events, an event still waiting beside a processed one, an event accepted without its
+// receipt, a value that does not read, a reception without its date, an answer named like one
+// filed already. Each is served as written here to two establishments sent and left pending.
 
 #include "EnvioFixture.h"
 #include "app/uDMeSocial.h"
