@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -263,6 +264,9 @@ void TControlador::Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRe
   mmoStatus.Add("   Id.(5001)....: " + e.Id());
   mmoStatus.Add("   nrRecArqBase.: " + e.IdeEvento.nrRecArqBase);
   const int tpInsc = static_cast<int>(e.IdeEmpregador.TpInsc);
+  // How many items of the same keys came before: each is stored (see Grava_Bases_S5001).
+  std::map<std::string, int> vezesCalc;
+  std::map<std::pair<std::string, int>, int> vezesBase;
   for (const auto& calc : e.InfoCpCalc) {
     mmoStatus.Add(std::string("   TpInsc    :") +
                   (tpInsc >= 0 && tpInsc < 4 ? kInscricoes[tpInsc] : ""));
@@ -276,7 +280,8 @@ void TControlador::Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRe
     mConsultaRetorno.Add("     vrCpSeg..: " + FormataNumero(2, calc.vrCpSeg) +
                          "            vrDescSeg: " + FormataNumero(2, calc.vrDescSeg) +
                          (calc.vrCpSeg != calc.vrDescSeg ? " ->Diferença" : ""));
-    Grava_Contribuicoes_S5001(historico, calc.tpCR, calc.vrDescSeg, calc.vrCpSeg);
+    Grava_Contribuicoes_S5001(historico, calc.tpCR, calc.vrDescSeg, calc.vrCpSeg,
+                              ++vezesCalc[calc.tpCR]);
   }
   for (const auto& estab : e.InfoCp.IdeEstabLot) {
     mConsultaRetorno.Add("");
@@ -295,7 +300,9 @@ void TControlador::Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRe
                                   "  Valor: " + FormataNumero(2, valor);
         if (valor != 0)
           mConsultaRetorno.Add("    " + linha);
-        Grava_Bases_S5001(historico, std::to_string(categ.codCateg), base.tpValor, valor);
+        const std::string categoria = std::to_string(categ.codCateg);
+        Grava_Bases_S5001(historico, categoria, base.tpValor, valor,
+                          ++vezesBase[{categoria, base.tpValor}]);
       }
     }
   }
@@ -308,11 +315,11 @@ void TControlador::Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRe
 // Bases and contributions belong to the history row the event's result was recorded in; a
 // totalizer of an event no row was found for is reported instead.
 void TControlador::Grava_Bases_S5001(const platform::DbfRecord* historico, const std::string& categ,
-                                     int tpValor, double valor) {
+                                     int tpValor, double valor, int ordem) {
   if (!historico)
     return;
   try {
-    DM.Grava_Bases_S5001(*historico, categ, tpValor, Arredonda4(valor));
+    DM.Grava_Bases_S5001(*historico, categ, tpValor, Arredonda4(valor), ordem);
   } catch (const std::exception& e) {
     Porta.Mensagem(std::string("Situação Atípica encontrado no Sistema\r\r\r") + e.what());
   }
@@ -320,11 +327,12 @@ void TControlador::Grava_Bases_S5001(const platform::DbfRecord* historico, const
 
 void TControlador::Grava_Contribuicoes_S5001(const platform::DbfRecord* historico,
                                              const std::string& tpCR, double vrDescSeg,
-                                             double vrCpSeg) {
+                                             double vrCpSeg, int ordem) {
   if (!historico)
     return;
   try {
-    DM.Grava_Contribuicoes_S5001(*historico, tpCR, Arredonda4(vrDescSeg), Arredonda4(vrCpSeg));
+    DM.Grava_Contribuicoes_S5001(*historico, tpCR, Arredonda4(vrDescSeg), Arredonda4(vrCpSeg),
+                                 ordem);
   } catch (const std::exception& e) {
     Porta.Mensagem(std::string("Situação Atípica encontrado no Sistema\r\r\r") + e.what());
   }

@@ -628,12 +628,13 @@ int TDMeSocial::BuscaUltimoCod_Es_Hist(int iNoReg, const std::string& sRegistro)
 
 void TDMeSocial::GravaTotalizador(const std::string& arquivo, const DbfRecord& historico,
                                   const std::vector<std::pair<std::string, std::string>>& chaves,
-                                  const std::vector<std::pair<std::string, double>>& valores) {
+                                  const std::vector<std::pair<std::string, double>>& valores,
+                                  int ordem) {
   DbfTable& tabela = Tabela(arquivo);
   std::vector<DbfCondition> onde = {Igual("COD_REG", Texto(historico, "COD_REG"))};
   for (const auto& [campo, valor] : chaves)
     onde.push_back(Igual(campo, valor));
-  if (!Seleciona(tabela, onde).empty())
+  if (Seleciona(tabela, onde).rows().size() >= static_cast<std::size_t>(std::max(ordem, 1)))
     return;
   DbfRecord r = tabela.NewRecord();
   r.SetInteger("COD_REG", Inteiro(historico, "COD_REG"));
@@ -648,13 +649,13 @@ void TDMeSocial::GravaTotalizador(const std::string& arquivo, const DbfRecord& h
 }
 
 void TDMeSocial::Grava_Bases_S5001(const DbfRecord& historico, const std::string& CATEGOR,
-                                   int tpValor, double valor) {
+                                   int tpValor, double valor, int ordem) {
   GravaTotalizador("ES_HINFB", historico, {{"CATEGOR", CATEGOR}, {"TIPO", std::to_string(tpValor)}},
-                   {{"VALOR", valor}});
+                   {{"VALOR", valor}}, ordem);
 }
 
 void TDMeSocial::Grava_Contribuicoes_S5001(const DbfRecord& historico, const std::string& tpCR,
-                                           double vrDescSeg, double vrCpSeg) {
+                                           double vrDescSeg, double vrCpSeg, int ordem) {
   GravaTotalizador("ES_HINFC", historico, {{"TPCR", tpCR}},
-                   {{"vrCpSeg", vrCpSeg}, {"vrDescSeg", vrDescSeg}});
+                   {{"vrCpSeg", vrCpSeg}, {"vrDescSeg", vrDescSeg}}, ordem);
 }

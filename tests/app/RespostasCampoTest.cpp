@@ -24,6 +24,7 @@ struct Evento {
   std::string id, cd, recibo;
   std::string dhProcessamento = "2018-07-13T12:00:01";
   std::string ocorrencias = "";
+  std::string tots = "";
 };
 
 std::string Envelope(const std::string& operacao, const std::string& ns, const std::string& doc) {
@@ -50,7 +51,7 @@ std::string Processamento(const std::string& protocolo, const std::string& cnpj,
            "</descResposta><versaoAppProcessamento>T</versaoAppProcessamento><dhProcessamento>" +
            e.dhProcessamento + "</dhProcessamento>" + e.ocorrencias + "</processamento>" +
            (e.recibo.empty() ? "" : "<recibo><nrRecibo>" + e.recibo + "</nrRecibo></recibo>") +
-           "</retornoEvento></eSocial></retornoEvento></evento>";
+           "</retornoEvento></eSocial></retornoEvento>" + e.tots + "</evento>";
   doc += "</retornoEventos></retornoProcessamentoLoteEventos></eSocial>";
   return Envelope("ConsultarLoteEventos",
                   "http://www.esocial.gov.br/servicos/empregador/lote/eventos/envio/consulta/"
@@ -131,6 +132,46 @@ TEST_F(RespostasCampo, TwoEventsUnderOneIdentifierEachGetTheirOwnResult) {
     EXPECT_EQ(hist[0].at("COD_RET"), "201");
     EXPECT_EQ(hist[1].at("COD_RET"), "401");
     EXPECT_EQ(hist[1].at("NR_RECIBO"), "");
+  }
+}
+
+// A worker's month with two lotações and, on termination, the 13th beside the month: bases
+// of one category and kind come more than once, and each is stored, once however often the
+// answer is read.
+TEST_F(RespostasCampo, EveryBaseOfTheTotalizerIsStoredOnce) {
+  EnviaPendente();
+  const std::string cnpj = c->edt_IDEMPREGADO.Text;
+  const auto base = [](int ind13, int tipo, const std::string& valor) {
+    return "<infoBaseCS><ind13>" + std::to_string(ind13) + "</ind13><tpValor>" +
+           std::to_string(tipo) + "</tpValor><valor>" + valor + "</valor></infoBaseCS>";
+  };
+  const auto lotacao = [&](const std::string& codigo, const std::string& bases) {
+    return "<ideEstabLot><tpInsc>1</tpInsc><nrInsc>" + cnpj + "</nrInsc><codLotacao>" + codigo +
+           "</codLotacao><infoCategIncid><codCateg>101</codCateg>" + bases +
+           "</infoCategIncid></ideEstabLot>";
+  };
+  Evento aceito{ids[0], "201", "1.2.0000000000000000091"};
+  aceito.tots = "<tot tipo=\"S5001\"><eSocial xmlns=\"http://www.esocial.gov.br/schema/evt/"
+                "evtBasesTrab/v02_04_02\"><evtBasesTrab Id=\"ID5001\"><ideEvento><nrRecArqBase>"
+                "1.2.0000000000000000091</nrRecArqBase><indApuracao>1</indApuracao><perApur>"
+                "2018-07</perApur></ideEvento><ideEmpregador><tpInsc>1</tpInsc><nrInsc>" +
+                cnpj.substr(0, 8) +
+                "</nrInsc></ideEmpregador><ideTrabalhador><cpfTrab>11144477735</cpfTrab>"
+                "</ideTrabalhador><infoCpCalc><tpCR>108201</tpCR><vrCpSeg>240.00</vrCpSeg>"
+                "<vrDescSeg>240.00</vrDescSeg></infoCpCalc><infoCp>" +
+                lotacao("LOT001", base(0, 11, "2000.00") + base(1, 11, "1000.00")) +
+                lotacao("LOT002", base(0, 11, "500.00")) +
+                "</infoCp></evtBasesTrab></eSocial></tot>";
+  for (int vez = 0; vez < 2; ++vez) {
+    SCOPED_TRACE(vez);
+    Responde({aceito, {ids[1], "201", "1.2.0000000000000000092"}});
+    std::vector<std::string> valores;
+    for (const auto& b : LeTabela("ES_HINFB", {"COD_REG", "CATEGOR", "TIPO", "VALOR"})) {
+      EXPECT_EQ(b.at("COD_REG"), "1");
+      valores.push_back(b.at("VALOR"));
+    }
+    EXPECT_EQ(valores, (std::vector<std::string>{"2000.0", "1000.0", "500.0"}));
+    EXPECT_EQ(LeTabela("ES_HINFC", {"TPCR"}).size(), 1u);
   }
 }
 
