@@ -368,10 +368,13 @@ private:
   void PreparaDespacho();
   void RegistraIdentificadores();
   void RegistraRetornoEnvio();
+  // What of an answer did not read, one line per value, under a heading: the rest was read
+  // and recorded, and the operator sees what was not.
+  static void MostraErroLeitura(TMemo& memo, const std::string& titulo, const std::string& erros);
   void Grava_Bases_S5001(const platform::DbfRecord* historico, const std::string& categ,
-                         int tpValor, double valor);
+                         int tpValor, double valor, int ordem);
   void Grava_Contribuicoes_S5001(const platform::DbfRecord* historico, const std::string& tpCR,
-                                 double vrDescSeg, double vrCpSeg);
+                                 double vrDescSeg, double vrCpSeg, int ordem);
 
   // Individual mode: the rows located for the record and the payroll query's rows; the
   // dispatcher's positioned entries point into them.

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -42,7 +43,7 @@ double Arredonda4(double v) {
 }
 
 std::string DataHora(platform::TDateTime dt) {
-  return platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", dt);
+  return dt == 0 ? std::string() : platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", dt);
 }
 
 constexpr const char* kInscricoes[] = {"CNPJ", "CPF", "CAEPF", "CNO"};
@@ -159,6 +160,7 @@ void TControlador::Consulta_Retorno_Protocolo() {
     Porta.Mensagem("Tempo de Retorno(WebService):" +
                    std::to_string(ret.Status().tempoEstimadoConclusao));
   mmoStatus.Add("Mensagem: " + ret.Status().descResposta);
+  MostraErroLeitura(mmoStatus, "Erro na leitura do retorno:", ret.MsgErroLeitura());
 
   if (ret.Status().cdResposta != 201 && ret.Status().cdResposta != 202) {
     for (std::size_t i = 0; i < ret.RetEventos().Count(); ++i)
@@ -178,8 +180,11 @@ void TControlador::Consulta_Retorno_Protocolo() {
   mmoStatus.Add(" - versaoAplicativoRecepcao: " + ret.DadosRecLote().versaoAplicRecepcao);
   mmoStatus.Add(" - protocoloEnvio: " + ret.DadosRecLote().Protocolo);
 
+  bool aguardando = false;
+  std::set<int> gravados;
   for (TRetEventosCollectionItem& evento : ret.RetEventos()) {
     const TProcessamento& proc = evento.Processamento;
+    aguardando = aguardando || proc.cdResposta == 101;
     std::optional<platform::DbfRecord> historico;
     if (proc.cdResposta != 0) {
       sCodRetorno_ConsultaProtocolo = proc.cdResposta;
@@ -189,10 +194,18 @@ void TControlador::Consulta_Retorno_Protocolo() {
       mConsultaRetorno.Add("Descrição     : " + proc.descResposta);
       mConsultaRetorno.Add("Nr Recibo     : " + evento.Recibo.nrRecibo);
       mConsultaRetorno.Add("ID            : " + evento.Id);
-      if (proc.cdResposta != 101) {
-        historico = DM.Grava_Consulta_Protocolo(evento.Id, sProtocoloConsulta,
-                                                std::to_string(proc.cdResposta),
-                                                evento.Recibo.nrRecibo, proc.descResposta);
+      // An event accepted without its receipt is left pending, so that a later query of
+      // the batch still brings the receipt; recorded, it would stay without one for good.
+      const bool aceitoSemRecibo = (proc.cdResposta == 201 || proc.cdResposta == 202) &&
+                                   platform::Trim(evento.Recibo.nrRecibo).empty();
+      if (aceitoSemRecibo) {
+        mmoStatus.Add(" Evento aceito sem recibo, fica pendente: " + evento.Id);
+      } else if (proc.cdResposta != 101) {
+        historico = DM.Grava_Consulta_Protocolo(
+            evento.Id, sProtocoloConsulta, std::to_string(proc.cdResposta), evento.Recibo.nrRecibo,
+            proc.descResposta, "", &gravados);
+        if (historico)
+          gravados.insert(platform::StrToIntDef(platform::Trim(historico->GetText("COD_REG")), 0));
         mmoStatus.Add(historico ? " COD_REG =" + historico->GetText("COD_REG")
                                 : " Evento sem registro no histórico: " + evento.Id);
       }
@@ -210,6 +223,8 @@ void TControlador::Consulta_Retorno_Protocolo() {
         mConsultaRetorno.Add("   Localização:" + o.Localizacao);
       }
     }
+    MostraErroLeitura(mConsultaRetorno, "Erro na leitura do retorno do evento " + evento.Id + ":",
+                      evento.ErroLeitura);
     for (std::size_t n = 0; n < evento.tot.Count(); ++n) {
       TtotCollectionItem& tot = evento.tot[n];
       mmoStatus.Add(" Tot " + std::to_string(n));
@@ -234,6 +249,10 @@ void TControlador::Consulta_Retorno_Protocolo() {
       }
     }
   }
+  // An event still waiting keeps the batch waiting, whatever the events after it say: the
+  // loops query again, and what was recorded now is found recorded then.
+  if (aguardando)
+    sCodRetorno_ConsultaProtocolo = 101;
   Memo_Envio.Lines = enviado;
 }
 
@@ -245,6 +264,9 @@ void TControlador::Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRe
   mmoStatus.Add("   Id.(5001)....: " + e.Id());
   mmoStatus.Add("   nrRecArqBase.: " + e.IdeEvento.nrRecArqBase);
   const int tpInsc = static_cast<int>(e.IdeEmpregador.TpInsc);
+  // How many items of the same keys came before: each is stored (see Grava_Bases_S5001).
+  std::map<std::string, int> vezesCalc;
+  std::map<std::pair<std::string, int>, int> vezesBase;
   for (const auto& calc : e.InfoCpCalc) {
     mmoStatus.Add(std::string("   TpInsc    :") +
                   (tpInsc >= 0 && tpInsc < 4 ? kInscricoes[tpInsc] : ""));
@@ -258,7 +280,8 @@ void TControlador::Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRe
     mConsultaRetorno.Add("     vrCpSeg..: " + FormataNumero(2, calc.vrCpSeg) +
                          "            vrDescSeg: " + FormataNumero(2, calc.vrDescSeg) +
                          (calc.vrCpSeg != calc.vrDescSeg ? " ->Diferença" : ""));
-    Grava_Contribuicoes_S5001(historico, calc.tpCR, calc.vrDescSeg, calc.vrCpSeg);
+    Grava_Contribuicoes_S5001(historico, calc.tpCR, calc.vrDescSeg, calc.vrCpSeg,
+                              ++vezesCalc[calc.tpCR]);
   }
   for (const auto& estab : e.InfoCp.IdeEstabLot) {
     mConsultaRetorno.Add("");
@@ -277,7 +300,9 @@ void TControlador::Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRe
                                   "  Valor: " + FormataNumero(2, valor);
         if (valor != 0)
           mConsultaRetorno.Add("    " + linha);
-        Grava_Bases_S5001(historico, std::to_string(categ.codCateg), base.tpValor, valor);
+        const std::string categoria = std::to_string(categ.codCateg);
+        Grava_Bases_S5001(historico, categoria, base.tpValor, valor,
+                          ++vezesBase[{categoria, base.tpValor}]);
       }
     }
   }
@@ -290,11 +315,11 @@ void TControlador::Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRe
 // Bases and contributions belong to the history row the event's result was recorded in; a
 // totalizer of an event no row was found for is reported instead.
 void TControlador::Grava_Bases_S5001(const platform::DbfRecord* historico, const std::string& categ,
-                                     int tpValor, double valor) {
+                                     int tpValor, double valor, int ordem) {
   if (!historico)
     return;
   try {
-    DM.Grava_Bases_S5001(*historico, categ, tpValor, Arredonda4(valor));
+    DM.Grava_Bases_S5001(*historico, categ, tpValor, Arredonda4(valor), ordem);
   } catch (const std::exception& e) {
     Porta.Mensagem(std::string("Situação Atípica encontrado no Sistema\r\r\r") + e.what());
   }
@@ -302,11 +327,12 @@ void TControlador::Grava_Bases_S5001(const platform::DbfRecord* historico, const
 
 void TControlador::Grava_Contribuicoes_S5001(const platform::DbfRecord* historico,
                                              const std::string& tpCR, double vrDescSeg,
-                                             double vrCpSeg) {
+                                             double vrCpSeg, int ordem) {
   if (!historico)
     return;
   try {
-    DM.Grava_Contribuicoes_S5001(*historico, tpCR, Arredonda4(vrDescSeg), Arredonda4(vrCpSeg));
+    DM.Grava_Contribuicoes_S5001(*historico, tpCR, Arredonda4(vrDescSeg), Arredonda4(vrCpSeg),
+                                 ordem);
   } catch (const std::exception& e) {
     Porta.Mensagem(std::string("Situação Atípica encontrado no Sistema\r\r\r") + e.what());
   }

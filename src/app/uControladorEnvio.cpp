@@ -13,7 +13,9 @@
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -50,6 +52,23 @@ bool Copia(const fs::path& origem, const fs::path& destino) {
   }
 }
 
+// Where the file goes in the batch folder: its own name, or that name with "-2", "-3"... when
+// another file holds it (two queries of a protocol in the same second are named alike), so
+// no answer filed is replaced and none is lost. None when the same file is filed already.
+std::optional<fs::path> LugarNoLote(const fs::path& arquivo, const fs::path& destino) {
+  const std::optional<std::string> dados = platform::ReadFile(arquivo.string());
+  for (int n = 1;; ++n) {
+    const fs::path alvo = n == 1 ? destino / arquivo.filename()
+                                 : destino / (arquivo.stem().string() + "-" + std::to_string(n) +
+                                              arquivo.extension().string());
+    std::error_code ec;
+    if (!fs::exists(alvo, ec))
+      return alvo;
+    if (dados && platform::ReadFile(alvo.string()) == dados)
+      return std::nullopt;
+  }
+}
+
 // Moves the folder's files into the batch folder, except the query files that are not kept.
 void Arquiva(const std::string& pasta, const fs::path& destino, bool apagaPedidos) {
   for (const fs::path& arquivo : ArquivosXml(pasta)) {
@@ -60,16 +79,15 @@ void Arquiva(const std::string& pasta, const fs::path& destino, bool apagaPedido
       fs::remove(arquivo, ec);
       continue;
     }
-    // A name already filed stays where it is: the next run's clean-up removes it.
-    if (fs::exists(destino / nome, ec))
-      continue;
-    if (Copia(arquivo, destino / nome))
+    const std::optional<fs::path> livre = LugarNoLote(arquivo, destino);
+    if (!livre || Copia(arquivo, *livre))
       fs::remove(arquivo, ec);
   }
 }
 
-std::string DataHora(platform::TDateTime dt) {
-  return platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", dt);
+// An answer without its date has none: never the zero date's 30/12/1899.
+std::string DataHora(platform::TDateTime dt, const char* formato = "dd/mm/yyyy hh:nn:ss") {
+  return dt == 0 ? std::string() : platform::FormatDateTime(formato, dt);
 }
 
 } // namespace
@@ -267,18 +285,32 @@ void TControlador::GeraEnviaEventos() {
     RegistraRetornoEnvio();
 }
 
+void TControlador::MostraErroLeitura(TMemo& memo, const std::string& titulo,
+                                     const std::string& erros) {
+  if (erros.empty())
+    return;
+  memo.Add(titulo);
+  std::size_t inicio = 0;
+  while (inicio <= erros.size()) {
+    const std::size_t fim = std::min(erros.find("\r\n", inicio), erros.size());
+    memo.Add("   " + erros.substr(inicio, fim - inicio));
+    inicio = fim + 2;
+  }
+}
+
 // The send answer into "Dados de Retorno Envio", the history and the batch folder. The batch's
 // events are gone by now: what is recorded comes from the staging rows and the answer.
 void TControlador::RegistraRetornoEnvio() {
   TRetEnvioLote& ret = ZEVeeSocial1.WebServices().EnvioLote().RetEnvioLote();
   mmoRet.Add("Código Retorno: " + std::to_string(ret.Status().cdResposta));
   mmoRet.Add("Mensagem: " + ret.Status().descResposta);
+  MostraErroLeitura(mmoRet, "Erro na leitura do retorno:", ret.MsgErroLeitura());
   std::string data, hora, versao;
   const std::string protocolo = ret.DadosRecLote().Protocolo;
   if (ret.Status().cdResposta == 201 || ret.Status().cdResposta == 202) {
     const platform::TDateTime recepcao = ret.DadosRecLote().dhRecepcao;
-    data = platform::FormatDateTime("dd/mm/yyyy", recepcao);
-    hora = platform::FormatDateTime(" hh:nn:ss", recepcao);
+    data = DataHora(recepcao, "dd/mm/yyyy");
+    hora = DataHora(recepcao, " hh:nn:ss");
     versao = ret.DadosRecLote().versaoAplicRecepcao;
     mmoRet.Add("ideEmpregador");
     mmoRet.Add(" - TpInsc: " + std::string(NomeDoValor(ret.IdeEmpregador().TpInsc)));

@@ -489,8 +489,14 @@ void TDMeSocial::GravaRetorno(DbfRecord& historico, const std::string& sCodRet,
 std::optional<DbfRecord>
 TDMeSocial::Grava_Consulta_Protocolo(const std::string& sRegistro, const std::string& sProtocolo,
                                      const std::string& sCodRet, const std::string& sNroRecibo,
-                                     const std::string& sMessageRet, const std::string& sEvento) {
+                                     const std::string& sMessageRet, const std::string& sEvento,
+                                     const std::set<int>* jaGravados) {
   std::vector<DbfRecord> linhas = adsq_Consulta_Protocolo_Auxiliar(sProtocolo).rows();
+  // Two events generated in the same second with the same sequence number share their
+  // identifier: the answer's results for it go to their rows in turn.
+  if (jaGravados)
+    std::erase_if(linhas,
+                  [&](const DbfRecord& r) { return jaGravados->count(Inteiro(r, "COD_REG")) > 0; });
 
   std::map<int, std::string> idDoCodigo;
   const DbfRowSet ids = DbfRowSet::Read(TabelaIds());
@@ -538,7 +544,10 @@ TDMeSocial::Grava_Consulta_Protocolo(const std::string& sRegistro, const std::st
       return std::nullopt;
     alvo = semRecibo.front();
   }
-  GravaRetorno(*alvo, sCodRet, sNroRecibo, sMessageRet);
+  // A processed event keeps its receipt: a later result without one under the same
+  // identifier (the answer naming an event twice) is shown, not recorded over it.
+  if (platform::Trim(Texto(*alvo, "NR_RECIBO")).empty() || !platform::Trim(sNroRecibo).empty())
+    GravaRetorno(*alvo, sCodRet, sNroRecibo, sMessageRet);
   return *alvo;
 }
 
@@ -619,12 +628,13 @@ int TDMeSocial::BuscaUltimoCod_Es_Hist(int iNoReg, const std::string& sRegistro)
 
 void TDMeSocial::GravaTotalizador(const std::string& arquivo, const DbfRecord& historico,
                                   const std::vector<std::pair<std::string, std::string>>& chaves,
-                                  const std::vector<std::pair<std::string, double>>& valores) {
+                                  const std::vector<std::pair<std::string, double>>& valores,
+                                  int ordem) {
   DbfTable& tabela = Tabela(arquivo);
   std::vector<DbfCondition> onde = {Igual("COD_REG", Texto(historico, "COD_REG"))};
   for (const auto& [campo, valor] : chaves)
     onde.push_back(Igual(campo, valor));
-  if (!Seleciona(tabela, onde).empty())
+  if (Seleciona(tabela, onde).rows().size() >= static_cast<std::size_t>(std::max(ordem, 1)))
     return;
   DbfRecord r = tabela.NewRecord();
   r.SetInteger("COD_REG", Inteiro(historico, "COD_REG"));
@@ -639,13 +649,13 @@ void TDMeSocial::GravaTotalizador(const std::string& arquivo, const DbfRecord& h
 }
 
 void TDMeSocial::Grava_Bases_S5001(const DbfRecord& historico, const std::string& CATEGOR,
-                                   int tpValor, double valor) {
+                                   int tpValor, double valor, int ordem) {
   GravaTotalizador("ES_HINFB", historico, {{"CATEGOR", CATEGOR}, {"TIPO", std::to_string(tpValor)}},
-                   {{"VALOR", valor}});
+                   {{"VALOR", valor}}, ordem);
 }
 
 void TDMeSocial::Grava_Contribuicoes_S5001(const DbfRecord& historico, const std::string& tpCR,
-                                           double vrDescSeg, double vrCpSeg) {
+                                           double vrDescSeg, double vrCpSeg, int ordem) {
   GravaTotalizador("ES_HINFC", historico, {{"TPCR", tpCR}},
-                   {{"vrCpSeg", vrCpSeg}, {"vrDescSeg", vrDescSeg}});
+                   {{"vrCpSeg", vrCpSeg}, {"vrDescSeg", vrDescSeg}}, ordem);
 }

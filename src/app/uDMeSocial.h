@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,13 +132,15 @@ public:
 
   // Records one processed event of a protocol in the history row of that event: the row kept
   // with its identifier, else the row whose key is the identifier's tail (and whose event is
-  // sEvento, when given), else the protocol's only row without a receipt. Returns that row as
+  // sEvento, when given), else the protocol's only row without a receipt. Rows in jaGravados
+  // (given a result by the same answer already) are passed over. Returns that row as
   // written, or nothing when no row could be told to be the event's. A receipt also writes the
   // back-link of the payroll record.
   std::optional<platform::DbfRecord>
   Grava_Consulta_Protocolo(const std::string& sRegistro, const std::string& sProtocolo,
                            const std::string& sCodRet, const std::string& sNroRecibo,
-                           const std::string& sMessageRet, const std::string& sEvento = "");
+                           const std::string& sMessageRet, const std::string& sEvento = "",
+                           const std::set<int>* jaGravados = nullptr);
 
   // Writes the back-link (icdes_Reg, a COD_REG) into the payroll record of that kind and key.
   // Kind 78 reads the event and receipt of `historico`, the history row located for it.
@@ -153,11 +156,13 @@ public:
   int BuscaUltimoCod_Es_Hist(int iNoReg, const std::string& sRegistro);
 
   // Bases and contributions of a returned S-5001, for the history row of the event it
-  // answers; a row that exists already keeps its values.
+  // answers; a row that exists already keeps its values. `ordem` counts the totalizer's items
+  // of the same keys (two lotações, the 13th beside the month): the n-th is written when fewer
+  // than n rows of those keys are there, so a second reading adds none and none is dropped.
   void Grava_Bases_S5001(const platform::DbfRecord& historico, const std::string& CATEGOR,
-                         int tpValor, double valor);
+                         int tpValor, double valor, int ordem = 1);
   void Grava_Contribuicoes_S5001(const platform::DbfRecord& historico, const std::string& tpCR,
-                                 double vrDescSeg, double vrCpSeg);
+                                 double vrDescSeg, double vrCpSeg, int ordem = 1);
 
   // The table that keeps each history row's event identifier, created when missing.
   static constexpr const char* kTabelaIds = "VNHISTID";
@@ -198,10 +203,10 @@ private:
                                   const std::string& indicador);
   platform::DbfRowSet ProcessosRurais(const TProducaoRural& p, const std::string& xNoReg);
   std::vector<platform::DbfGroup> TotaisRurais(const TProducaoRural& p, const std::string& xNoReg);
-  // A totalizer row for the history row, unless one with the same keys is there.
+  // A totalizer row for the history row, unless `ordem` rows with the same keys are there.
   void GravaTotalizador(const std::string& arquivo, const platform::DbfRecord& historico,
                         const std::vector<std::pair<std::string, std::string>>& chaves,
-                        const std::vector<std::pair<std::string, double>>& valores);
+                        const std::vector<std::pair<std::string, double>>& valores, int ordem);
   std::string Pasta(const std::string& flag);
   void Reporta(const std::exception& e);
   int ProximoCodReg();
