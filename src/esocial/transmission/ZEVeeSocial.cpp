@@ -65,6 +65,7 @@ std::size_t TZEVeeSocial::AssinarEventosEmPartes(const TPreencherParte& Preenche
   if (TamanhoParte == 0)
     TamanhoParte = kEventosPorParte;
   FEventos->Clear();
+  FEventos->NovaRodada();
   std::size_t entregues = 0;
   for (;;) {
     Preencher(*FEventos, TamanhoParte);
@@ -75,6 +76,7 @@ std::size_t TZEVeeSocial::AssinarEventosEmPartes(const TPreencherParte& Preenche
     if (Entregar)
       Entregar(*this);
     entregues += n;
+    FEventos->GuardaIdentificadoresDaParte();
     FEventos->Clear();
   }
   return entregues;

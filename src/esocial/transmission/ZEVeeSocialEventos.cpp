@@ -2,6 +2,7 @@
 
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -55,7 +56,7 @@ void TEventos::GerarXMLs() {
 // the caller gave is left as given.
 void TEventos::DesempataIdentificadores(const std::vector<bool>& IdDado) {
   const std::vector<TeSocialEvento*> todos = Todos();
-  std::set<std::string> vistos;
+  std::set<std::string> vistos = FIdsDePartesAnteriores;
   for (std::size_t i = 0; i < todos.size(); ++i)
     if (IdDado[i])
       vistos.insert(todos[i]->Id);
@@ -69,6 +70,25 @@ void TEventos::DesempataIdentificadores(const std::vector<bool>& IdDado) {
       e.GerarXML();
     }
   }
+}
+
+void TEventos::NovaRodada() {
+  FIdsDePartesAnteriores.clear();
+}
+
+// Only identifiers of the newest second can be repeated by a part still to come.
+void TEventos::GuardaIdentificadoresDaParte() {
+  constexpr std::size_t kInicioDoSegundo = 17, kTamanhoDoSegundo = 14;
+  const auto segundo = [&](const std::string& id) {
+    return id.size() == 36 ? id.substr(kInicioDoSegundo, kTamanhoDoSegundo) : std::string();
+  };
+  for (TeSocialEvento* e : Todos())
+    FIdsDePartesAnteriores.insert(e->Id);
+  std::string ultimo;
+  for (const std::string& id : FIdsDePartesAnteriores)
+    ultimo = std::max(ultimo, segundo(id));
+  std::erase_if(FIdsDePartesAnteriores,
+                [&](const std::string& id) { return id.size() == 36 && segundo(id) != ultimo; });
 }
 
 void TEventos::SaveToFiles() {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
   void GerarXMLs();
   // Empties Gerados, then each group saves its events and lists them there.
   void SaveToFiles();
+  // A run signed in parts: the identifiers of the parts already handed over are kept, so that
+  // a later part made in the same second does not repeat one. NovaRodada forgets them.
+  void NovaRodada();
+  void GuardaIdentificadoresDaParte();
 
   // Each returns whether this call added an event. LoadFromString takes one or more XML
   // events one after the other and saves all events after each one; LoadFromStringINI takes
@@ -69,4 +74,5 @@ private:
   TPeriodicos FPeriodicos;
   TGeradosCollection FGerados;
   TEmpregador FTipoEmpregador = TEmpregador::tePessoaJuridica;
+  std::set<std::string> FIdsDePartesAnteriores;
 };

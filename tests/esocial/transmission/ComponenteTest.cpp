@@ -248,6 +248,29 @@ TEST(ComponenteEmPartes, EachPartIsSignedSavedHandedOverAndDropped) {
   EXPECT_EQ(c.comp.Eventos().Gerados().Count(), 0u);
 }
 
+// Events numbered alike in different parts of one run, made in the same second: the later part
+// does not repeat an identifier an earlier part handed over.
+TEST(ComponenteEmPartes, PartsOfOneRunNeverShareAnIdentifier) {
+  testenv::ComponenteeSocial c(TVersaoeSocial::ve02_04_02);
+  int feitos = 0;
+  std::vector<std::string> ids;
+  c.comp.AssinarEventosEmPartes(
+      [&](TEventos& eventos, std::size_t maximo) {
+        for (std::size_t i = 0; i < maximo && feitos < 6; ++i, ++feitos) {
+          TevtInfoEmpregador& e = eventos.Iniciais().S1000.Add().evtInfoEmpregador();
+          PreencheS1000(e);
+          e.Sequencial = 7;
+        }
+      },
+      [&](TZEVeeSocial& comp) {
+        for (std::size_t i = 0; i < comp.Eventos().Iniciais().S1000.Count(); ++i)
+          ids.push_back(comp.Eventos().Iniciais().S1000.Items(i).evtInfoEmpregador().Id);
+      },
+      2);
+  ASSERT_EQ(ids.size(), 6u);
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 6u);
+}
+
 TEST(ComponenteEmPartes, AFailingPartEndsTheRunAndStaysInTheContainers) {
   testenv::ComponenteeSocial c(TVersaoeSocial::ve02_04_02);
   int feitos = 0;
