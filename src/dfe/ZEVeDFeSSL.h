@@ -167,6 +167,17 @@ protected:
 
 using TDFeSSLHttpClassFactory = std::function<std::unique_ptr<TDFeSSLHttpClass>(TDFeSSL&)>;
 
+// While one lives on a thread, each schema file is looked at once: every event signed in it is
+// validated against the schema as it was at its first use (a file changed midway counts from
+// the next run). Runs may nest; the outermost one counts.
+class TRodadaDeSchemas {
+public:
+  TRodadaDeSchemas();
+  ~TRodadaDeSchemas();
+  TRodadaDeSchemas(const TRodadaDeSchemas&) = delete;
+  TRodadaDeSchemas& operator=(const TRodadaDeSchemas&) = delete;
+};
+
 class TDFeSSL {
 public:
   TDFeSSL();

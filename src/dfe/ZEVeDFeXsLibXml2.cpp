@@ -564,6 +564,23 @@ THoraArquivo HoraDoArquivo(const std::string& arquivo) {
           static_cast<long long>(st.st_mtim.tv_nsec)};
 }
 
+thread_local int tProfundidadeDaRodada = 0;
+// The files looked at in this thread's current run, with what was seen.
+thread_local std::map<std::string, THoraArquivo> tVistosNaRodada;
+
+// Inside a run, the time seen at the file's first use in it.
+THoraArquivo HoraDoSchemaNaRodada(const std::string& arquivo) {
+  if (tProfundidadeDaRodada == 0)
+    return HoraDoArquivo(arquivo);
+  auto it = tVistosNaRodada.find(arquivo);
+  if (it != tVistosNaRodada.end())
+    return it->second;
+  const THoraArquivo hora = HoraDoArquivo(arquivo);
+  if (hora.regular)
+    tVistosNaRodada.emplace(arquivo, hora);
+  return hora;
+}
+
 struct TSchemaCompilado {
   THoraArquivo hora;
   std::shared_ptr<xmlSchema> schema;
@@ -977,7 +994,7 @@ TDFeXMLAssinadoValidado TDFeSSLXmlSignLibXml2::AssinarEValidar(
       !assinado.empty()) {
     // The one reading of the signed text: the schema's, without a tree. One look at the
     // schema file tells both that it is there and whether its compiled form still holds.
-    const THoraArquivo hora = HoraDoArquivo(ArqSchema);
+    const THoraArquivo hora = HoraDoSchemaNaRodada(ArqSchema);
     if (!hora.regular)
       TDFeSSL::ConferirArquivoSchema(ArqSchema);
     if (const int valido = ValidarContraSchema(nullptr, &assinado, ArqSchema, r.MsgErro,
@@ -1120,4 +1137,13 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML,
   if (!confere && MsgErro.empty())
     MsgErro = "Erro ao verificar a assinatura";
   return confere;
+}
+
+TRodadaDeSchemas::TRodadaDeSchemas() {
+  ++tProfundidadeDaRodada;
+}
+
+TRodadaDeSchemas::~TRodadaDeSchemas() {
+  if (--tProfundidadeDaRodada == 0)
+    tVistosNaRodada.clear();
 }

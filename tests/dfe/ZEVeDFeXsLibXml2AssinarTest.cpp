@@ -1,6 +1,7 @@
 #include "DfeTestSupport.h"
 #include "dfe/ZEVeDFeException.h"
 #include "dfe/ZEVeDFeSSL.h"
+#include "dfe/ZEVeDFeXsLibXml2.h"
 #include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
@@ -422,4 +423,32 @@ TEST(AssinarEValidar, SameTextAndVerdictAsSigningThenValidating) {
   EXPECT_THROW(a.ssl.AssinarEValidar(s1000, "eSocial", "evtInfoEmpregador", "", "", "", "ID",
                                      SchemaS1000() + ".nenhum"),
                EZEVeDFeException);
+}
+
+// One run validates all its events against the schema as it was at its first use: a file
+// changed midway is compiled again only from the next run.
+TEST(AssinarEValidar, ARunUsesTheSchemaAsItWasAtItsFirstUse) {
+  testenv::TempDir tmp;
+  for (const char* f : {"evtInfoEmpregador-v02_04_02.xsd", "xmldsig-core-schema.xsd"})
+    std::filesystem::copy_file(testenv::schemasDir() + f, tmp / f);
+  const std::string xsd = (tmp / "evtInfoEmpregador-v02_04_02.xsd").string();
+  const std::string s1000 = SemAssinatura(S1000());
+  Assinador a;
+  const auto assinaEValida = [&] {
+    const TDFeXMLAssinadoValidado r =
+        a.ssl.AssinarEValidar(s1000, "eSocial", "evtInfoEmpregador", "", "", "", "ID", xsd);
+    EXPECT_TRUE(r.Valido) << r.MsgErro;
+  };
+  assinaEValida();
+  const std::size_t antes = TDFeSSLXmlSignLibXml2::SchemasCompilados();
+  {
+    TRodadaDeSchemas rodada;
+    assinaEValida();
+    std::filesystem::last_write_time(xsd, std::filesystem::last_write_time(xsd) +
+                                              std::chrono::seconds(5));
+    assinaEValida();
+    EXPECT_EQ(TDFeSSLXmlSignLibXml2::SchemasCompilados(), antes);
+  }
+  assinaEValida();
+  EXPECT_EQ(TDFeSSLXmlSignLibXml2::SchemasCompilados(), antes + 1);
 }

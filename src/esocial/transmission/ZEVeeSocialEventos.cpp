@@ -1,5 +1,6 @@
 #include "esocial/transmission/ZEVeeSocialEventos.h"
 
+#include "dfe/ZEVeDFeSSL.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -45,6 +46,7 @@ void TEventos::GerarXMLs() {
   std::vector<bool> idDado;
   for (TeSocialEvento* e : Todos())
     idDado.push_back(platform::Utf8Length(e->Id) == 36);
+  TRodadaDeSchemas rodada;
   for (TeSocialGrupoEventos* g : Grupos())
     g->GerarXMLs();
   DesempataIdentificadores(idDado);
