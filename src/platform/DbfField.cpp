@@ -222,6 +222,21 @@ DbfType DbfTypeFromLetter(char letter, std::string_view fieldName) {
   }
 }
 
+DbfValue::DbfValue(const DbfValue& o)
+    : kind_(o.kind_), textLength_(o.textLength_), text_(o.textView()), number_(o.number_),
+      integer_(o.integer_) {}
+
+DbfValue& DbfValue::operator=(const DbfValue& o) {
+  if (this != &o) {
+    kind_ = o.kind_;
+    textLength_ = o.textLength_;
+    text_.assign(o.textView());
+    number_ = o.number_;
+    integer_ = o.integer_;
+  }
+  return *this;
+}
+
 DbfValue DbfValue::Text(std::string utf8) {
   return DbfValue(Kind::Text, std::move(utf8), 0, 0);
 }
@@ -249,7 +264,7 @@ std::string DbfValue::asText() const {
   case Kind::Null:
     return {};
   case Kind::Text:
-    return text_;
+    return std::string(textView());
   case Kind::Number: {
     char buf[400];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number_, std::chars_format::fixed);
@@ -278,8 +293,8 @@ double DbfValue::otherAsNumber() const {
   if (kind_ != Kind::Text)
     return 0;
   double d = 0;
-  if (!ParseDouble(text_, d) && !Trimmed(text_).empty())
-    throw EDbfError("\"" + text_ + "\" não é um número");
+  if (!ParseDouble(textView(), d) && !Trimmed(textView()).empty())
+    throw EDbfError("\"" + std::string(textView()) + "\" não é um número");
   return d;
 }
 
@@ -304,7 +319,8 @@ int64_t DbfValue::currencyUnits() const {
 }
 
 bool DbfValue::operator==(const DbfValue& o) const {
-  return kind_ == o.kind_ && text_ == o.text_ && number_ == o.number_ && integer_ == o.integer_;
+  return kind_ == o.kind_ && textView() == o.textView() && number_ == o.number_ &&
+         integer_ == o.integer_;
 }
 
 std::string FormatNumber(double v, int decimals) {
@@ -448,16 +464,37 @@ Scalar DecodeDateTimeField(const char* p) {
   return n;
 }
 
-// Plain ASCII is the same in every page and in UTF-8, and most text is plain ASCII.
-[[gnu::always_inline]] inline bool IsAscii(const char* s, size_t n) {
+void Store8(char* p, uint64_t w) {
+  std::memcpy(p, &w, 8);
+}
+
+// Copies `n` bytes by words, without the start-up cost a general copy has for the short texts
+// of fields; true when they are all plain ASCII, which is the same in every page and in UTF-8
+// (and which most text is).
+[[gnu::always_inline]] inline bool CopyIfAscii(char* to, const char* from, size_t n) {
   uint64_t bits = 0;
   if (n >= 8) {
-    for (size_t i = 0; i + 8 <= n; i += 8)
-      bits |= Load8(s + i);
-    bits |= Load8(s + n - 8);
-  } else {
-    for (size_t i = 0; i < n; ++i)
-      bits |= static_cast<unsigned char>(s[i]);
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      const uint64_t w = Load8(from + i);
+      bits |= w;
+      Store8(to + i, w);
+    }
+    const uint64_t w = Load8(from + n - 8); // the last word, overlapping the one before
+    bits |= w;
+    Store8(to + n - 8, w);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+    bits = head | tail;
+  } else if (n > 0) { // one to three bytes: the first, the middle and the last cover them
+    const unsigned char first = from[0], middle = from[n / 2], last = from[n - 1];
+    to[0] = static_cast<char>(first);
+    to[n / 2] = static_cast<char>(middle);
+    to[n - 1] = static_cast<char>(last);
+    bits = first | middle | last;
   }
   return (bits & kHighBits) == 0;
 }
@@ -525,20 +562,29 @@ struct DbfFieldDecoder {
       out.kind_ = v.kind;
       out.number_ = v.number;
       out.integer_ = v.integer;
-      out.text_.clear();
+      out.textLength_ = 0;
       return;
     }
     const size_t n = PaddedTextLength(field, def.length);
     out.kind_ = DbfValue::Kind::Text;
     out.number_ = 0;
     out.integer_ = 0;
-    // Cleared and appended: a plain copy into the storage already there, where assign would
-    // first check whether the text overlaps itself.
-    out.text_.clear();
-    if (IsAscii(field, n))
-      out.text_.append(field, n);
-    else
-      AppendCodePageAsUtf8(out.text_, std::string_view(field, n), page);
+    // The text is written straight into the value's storage, made large enough for any text
+    // of the field once (one byte of a page takes at most three in UTF-8).
+    std::string& store = out.text_;
+    const size_t room = 3 * size_t{def.length} + 8;
+    if (store.size() < room)
+      store.resize(room);
+    if (CopyIfAscii(store.data(), field, n)) {
+      out.textLength_ = static_cast<uint32_t>(n);
+    } else if (IsSingleBytePage(page)) {
+      const char* end = WriteSingleBytePageAsUtf8(store.data(), std::string_view(field, n), page);
+      out.textLength_ = static_cast<uint32_t>(end - store.data());
+    } else {
+      store.clear();
+      AppendCodePageAsUtf8(store, std::string_view(field, n), page);
+      out.textLength_ = static_cast<uint32_t>(store.size());
+    }
   }
 };
 

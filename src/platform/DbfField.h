@@ -59,6 +59,12 @@ public:
   enum class Kind { Null, Text, Number, Integer, Currency, Date, DateTime, Logical };
 
   DbfValue() = default;
+  // Copies take the text alone, not the storage a decoder keeps around it.
+  DbfValue(const DbfValue& o);
+  DbfValue& operator=(const DbfValue& o);
+  DbfValue(DbfValue&&) noexcept = default;
+  DbfValue& operator=(DbfValue&&) noexcept = default;
+
   static DbfValue Text(std::string utf8);
   static DbfValue Number(double v);
   static DbfValue Integer(int64_t v);
@@ -75,7 +81,7 @@ public:
   // A number asked of a text value parses it; text of a number formats it plainly.
   std::string asText() const;
   // The text of a Text value without a copy; empty for every other kind.
-  std::string_view textView() const { return text_; }
+  std::string_view textView() const { return {text_.data(), textLength_}; }
   double asNumber() const {
     switch (kind_) {
     case Kind::Number:
@@ -102,9 +108,14 @@ private:
   friend struct DbfFieldDecoder; // fills values in place while tables are read
 
   DbfValue(Kind kind, std::string text, double number, int64_t integer)
-      : kind_(kind), text_(std::move(text)), number_(number), integer_(integer) {}
+      : kind_(kind), textLength_(static_cast<uint32_t>(text.size())), text_(std::move(text)),
+        number_(number), integer_(integer) {}
 
   Kind kind_ = Kind::Null;
+  // The text is the first textLength_ bytes of text_. A value that tables are decoded into
+  // keeps text_ as long as the longest text of its field can be, so that each text is
+  // written straight into it.
+  uint32_t textLength_ = 0;
   std::string text_;
   double number_ = 0;   // Number, Date, DateTime
   int64_t integer_ = 0; // Integer, Currency, Logical
