@@ -338,21 +338,26 @@ char* WriteSingleBytePageAsUtf8(char* out, std::string_view bytes, TCodePage pag
   const char* s = bytes.data();
   const char* const end = s + bytes.size();
   while (s < end) {
-    // Eight plain ASCII bytes at a time, as most of any text is.
-    std::uint64_t word;
-    if (end - s >= 8 && (std::memcpy(&word, s, 8), (word & 0x8080808080808080) == 0)) {
+    // Eight bytes at a time, as most of any text is plain ASCII: the word is copied whole and
+    // kept up to its first byte that is not.
+    if (end - s >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s, 8);
       std::memcpy(out, &word, 8);
-      out += 8;
-      s += 8;
-      continue;
+      const std::uint64_t high = word & 0x8080808080808080;
+      if (high == 0) {
+        out += 8;
+        s += 8;
+        continue;
+      }
+      const int ascii = __builtin_ctzll(high) / 8;
+      out += ascii;
+      s += ascii;
     }
     // No character of these pages takes more than 3 bytes, and one 4-byte copy writes each.
-    const char* const stop = std::min(end, s + 8);
-    for (; s < stop; ++s) {
-      const Utf8Char& c = table[static_cast<unsigned char>(*s)];
-      std::memcpy(out, &c, 4);
-      out += c.length;
-    }
+    const Utf8Char& c = table[static_cast<unsigned char>(*s++)];
+    std::memcpy(out, &c, 4);
+    out += c.length;
   }
   return out;
 }

@@ -288,8 +288,6 @@ std::string DbfValue::asText() const {
 }
 
 double DbfValue::otherAsNumber() const {
-  if (kind_ == Kind::Currency)
-    return integer_ / 10000.0;
   if (kind_ != Kind::Text)
     return 0;
   double d = 0;
@@ -361,13 +359,29 @@ bool AllDigits(uint64_t w) {
          0x3333333333333333;
 }
 
+// TryEncodeDate inline, for the dates of whole tables: the day's number counted as that
+// function counts it (H. Hinnant's days from civil, for years from 1 on), less 1899-12-30's.
+[[gnu::always_inline]] inline bool DateOfDigits(int y, int m, int d, TDateTime& out) {
+  static constexpr int kDays[] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || m < 1 || m > 12 || d < 1)
+    return false;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d > kDays[m] + (m == 2 && leap))
+    return false;
+  const int years = y - (m <= 2); // counted from March, the leap day last
+  const int dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  constexpr int kDayZero = 693899; // 1899-12-30 counted the same way
+  out = years * 365 + years / 4 - years / 100 + years / 400 + dayOfYear - kDayZero;
+  return true;
+}
+
 // Dates as they are nearly always stored, eight digits; anything else (blank, damaged) goes
 // the general way with its error message.
 [[gnu::always_inline]] inline Scalar DecodeDateField(const DbfFieldDef& def, const char* field) {
   const std::string_view raw(field, def.length);
   const uint64_t w = def.length == 8 ? Load8(field) : 0;
   if (def.length != 8 || !AllDigits(w)) {
-    if (raw == "        ")
+    if (w == 0x2020202020202020) // eight spaces
       return {};
     return DecodeUnusualDate(def, raw);
   }
@@ -378,7 +392,7 @@ bool AllDigits(uint64_t w) {
   TDateTime dt = 0;
   if (y == 0 && m == 0 && d == 0)
     return {};
-  if (!TryEncodeDate(y, m, d, dt))
+  if (!DateOfDigits(y, m, d, dt))
     RefuseBytes(def, "data inválida", raw);
   return {DbfValue::Kind::Date, dt};
 }

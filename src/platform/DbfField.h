@@ -91,6 +91,8 @@ public:
     case Kind::Integer:
     case Kind::Logical:
       return static_cast<double>(integer_);
+    case Kind::Currency:
+      return static_cast<double>(integer_) / 10000.0;
     default:
       return otherAsNumber();
     }
@@ -104,7 +106,7 @@ public:
   bool operator==(const DbfValue& o) const;
 
 private:
-  double otherAsNumber() const;  // Currency, Text and Null
+  double otherAsNumber() const;  // Text and Null
   friend struct DbfFieldDecoder; // fills values in place while tables are read
 
   DbfValue(Kind kind, std::string text, double number, int64_t integer)
