@@ -244,10 +244,10 @@ DbfValue DbfValue::Number(double d) {
   return DbfValue(Kind::Number, {}, d, 0);
 }
 DbfValue DbfValue::Integer(int64_t i) {
-  return DbfValue(Kind::Integer, {}, 0, i);
+  return DbfValue(Kind::Integer, {}, static_cast<double>(i), i);
 }
 DbfValue DbfValue::Currency(int64_t units) {
-  return DbfValue(Kind::Currency, {}, 0, units);
+  return DbfValue(Kind::Currency, {}, static_cast<double>(units) / 10000.0, units);
 }
 DbfValue DbfValue::Date(TDateTime d) {
   return DbfValue(Kind::Date, {}, d, 0);
@@ -256,7 +256,7 @@ DbfValue DbfValue::DateTime(TDateTime dt) {
   return DbfValue(Kind::DateTime, {}, dt, 0);
 }
 DbfValue DbfValue::Logical(bool b) {
-  return DbfValue(Kind::Logical, {}, 0, b);
+  return DbfValue(Kind::Logical, {}, b, b);
 }
 
 std::string DbfValue::asText() const {
@@ -287,9 +287,7 @@ std::string DbfValue::asText() const {
   return {};
 }
 
-double DbfValue::otherAsNumber() const {
-  if (kind_ != Kind::Text)
-    return 0;
+double DbfValue::textAsNumber() const {
   double d = 0;
   if (!ParseDouble(textView(), d) && !Trimmed(textView()).empty())
     throw EDbfError("\"" + std::string(textView()) + "\" não é um número");
@@ -513,50 +511,49 @@ void Store8(char* p, uint64_t w) {
   return (bits & kHighBits) == 0;
 }
 
-// Every type but Character (and Memo, whose text is not in the record).
-[[gnu::always_inline]] inline Scalar DecodeScalar(const DbfFieldDef& def, const char* field) {
-  using Kind = DbfValue::Kind;
-  switch (def.type) {
+[[gnu::always_inline]] inline Scalar DecodeLogical(char c) {
+  switch (c) {
+  case 'T':
+  case 't':
+  case 'Y':
+  case 'y':
+    return {DbfValue::Kind::Logical, 1, 1};
+  case 'F':
+  case 'f':
+  case 'N':
+  case 'n':
+    return {DbfValue::Kind::Logical, 0, 0};
+  default:
+    return {};
+  }
+}
+
+using Reader = DbfDecodeStep::Reader;
+
+Reader ReaderOf(DbfType type) {
+  switch (type) {
+  case DbfType::Character:
+    return Reader::Text;
   case DbfType::Numeric:
   case DbfType::Float:
-    return DecodeNumber(def, field);
+    return Reader::Number;
   case DbfType::Date:
-    return DecodeDateField(def, field);
+    return Reader::Date;
   case DbfType::Logical:
-    switch (field[0]) {
-    case 'T':
-    case 't':
-    case 'Y':
-    case 'y':
-      return {Kind::Logical, 0, 1};
-    case 'F':
-    case 'f':
-    case 'N':
-    case 'n':
-      return {Kind::Logical, 0, 0};
-    default:
-      return {};
-    }
+    return Reader::Logical;
   case DbfType::Integer:
-    return {Kind::Integer, 0, ReadLE(field, 4)};
-  case DbfType::Currency: {
-    int64_t units;
-    std::memcpy(&units, field, 8);
-    return {Kind::Currency, 0, units};
-  }
+    return Reader::Integer;
+  case DbfType::Currency:
+    return Reader::Currency;
   case DbfType::DateTime:
-    return DecodeDateTimeField(field);
-  case DbfType::Double: {
-    double d = 0;
-    std::memcpy(&d, field, 8); // little-endian hosts only, as Debian's amd64 and arm64
-    return {Kind::Number, d};
-  }
-  case DbfType::Character:
-  case DbfType::Memo:
+    return Reader::DateTime;
+  case DbfType::Double:
+    return Reader::Double;
+  case DbfType::Memo: // its text is not in the record
   case DbfType::NullFlags:
     break;
   }
-  return {};
+  return Reader::None;
 }
 
 } // namespace
@@ -568,17 +565,15 @@ DbfValue DecodeField(const DbfFieldDef& def, const char* field, TCodePage page) 
 }
 
 struct DbfFieldDecoder {
-  // Inlined into the loop over a record's fields below, where whole tables are read.
-  [[gnu::always_inline]] static inline void One(const DbfFieldDef& def, const char* field,
-                                                TCodePage page, DbfValue& out) {
-    if (def.type != DbfType::Character) {
-      const Scalar v = DecodeScalar(def, field);
-      out.kind_ = v.kind;
-      out.number_ = v.number;
-      out.integer_ = v.integer;
-      out.textLength_ = 0;
-      return;
-    }
+  static void Set(DbfValue& out, Scalar v) {
+    out.kind_ = v.kind;
+    out.number_ = v.number;
+    out.integer_ = v.integer;
+    out.textLength_ = 0;
+  }
+
+  [[gnu::always_inline]] static inline void Text(const DbfFieldDef& def, const char* field,
+                                                 TCodePage page, DbfValue& out) {
     const size_t n = PaddedTextLength(field, def.length);
     out.kind_ = DbfValue::Kind::Text;
     out.number_ = 0;
@@ -600,16 +595,63 @@ struct DbfFieldDecoder {
       out.textLength_ = static_cast<uint32_t>(store.size());
     }
   }
+
+  // Inlined into the loop over a record's fields below, where whole tables are read.
+  [[gnu::always_inline]] static inline void One(Reader reader, const DbfFieldDef& def,
+                                                const char* field, TCodePage page, DbfValue& out) {
+    switch (reader) {
+    case Reader::Text:
+      return Text(def, field, page, out);
+    case Reader::Number:
+      return Set(out, DecodeNumber(def, field));
+    case Reader::Date:
+      return Set(out, DecodeDateField(def, field));
+    case Reader::Logical:
+      return Set(out, DecodeLogical(field[0]));
+    case Reader::Integer: {
+      const int64_t v = ReadLE(field, 4);
+      return Set(out, {DbfValue::Kind::Integer, static_cast<double>(v), v});
+    }
+    case Reader::Currency: {
+      int64_t units;
+      std::memcpy(&units, field, 8);
+      return Set(out, {DbfValue::Kind::Currency, static_cast<double>(units) / 10000.0, units});
+    }
+    case Reader::DateTime:
+      return Set(out, DecodeDateTimeField(field));
+    case Reader::Double: {
+      double d = 0;
+      std::memcpy(&d, field, 8); // little-endian hosts only, as Debian's amd64 and arm64
+      return Set(out, {DbfValue::Kind::Number, d});
+    }
+    case Reader::None:
+      break;
+    }
+    Set(out, {});
+  }
 };
 
 void DecodeFieldInto(const DbfFieldDef& def, const char* field, TCodePage page, DbfValue& out) {
-  DbfFieldDecoder::One(def, field, page, out);
+  DbfFieldDecoder::One(ReaderOf(def.type), def, field, page, out);
+}
+
+std::vector<DbfDecodeStep> PlanDecoding(const DbfFieldDef* defs, size_t count) {
+  std::vector<DbfDecodeStep> plan(count);
+  for (size_t i = 0; i < count; ++i)
+    plan[i] = {ReaderOf(defs[i].type), defs[i].offset};
+  return plan;
+}
+
+void DecodeFieldsInto(const DbfFieldDef* defs, const DbfDecodeStep* plan, size_t count,
+                      const char* record, TCodePage page, DbfValue* out) {
+  for (size_t i = 0; i < count; ++i)
+    DbfFieldDecoder::One(plan[i].reader, defs[i], record + plan[i].offset, page, out[i]);
 }
 
 void DecodeFieldsInto(const DbfFieldDef* defs, size_t count, const char* record, TCodePage page,
                       DbfValue* out) {
-  for (size_t i = 0; i < count; ++i)
-    DbfFieldDecoder::One(defs[i], record + defs[i].offset, page, out[i]);
+  const std::vector<DbfDecodeStep> plan = PlanDecoding(defs, count);
+  DecodeFieldsInto(defs, plan.data(), count, record, page, out);
 }
 
 void BlankField(const DbfFieldDef& def, char* field) {
