@@ -383,10 +383,12 @@ bool AllDigits(uint64_t w) {
       return {};
     return DecodeUnusualDate(def, raw);
   }
-  auto digit = [&](int i) { return static_cast<int>((w >> (8 * i)) & 0x0F); };
-  const int y = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
-  const int m = digit(4) * 10 + digit(5);
-  const int d = digit(6) * 10 + digit(7);
+  // Digits paired up in one go: each even byte then holds the two digits from it on.
+  const uint64_t pairs =
+      ((w & 0x0F0F0F0F0F0F0F0F) * 10 + ((w >> 8) & 0x0F0F0F0F0F0F0F0F)) & 0x00FF00FF00FF00FF;
+  const int y = static_cast<int>(pairs & 0xFF) * 100 + static_cast<int>((pairs >> 16) & 0xFF);
+  const int m = static_cast<int>((pairs >> 32) & 0xFF);
+  const int d = static_cast<int>(pairs >> 48);
   TDateTime dt = 0;
   if (y == 0 && m == 0 && d == 0)
     return {};
