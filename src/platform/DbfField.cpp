@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -231,6 +232,21 @@ DbfValue& DbfValue::operator=(const DbfValue& o) {
     kind_ = o.kind_;
     textLength_ = o.textLength_;
     text_.assign(o.textView());
+    number_ = o.number_;
+    integer_ = o.integer_;
+  }
+  return *this;
+}
+
+DbfValue::DbfValue(DbfValue&& o) noexcept
+    : kind_(o.kind_), textLength_(std::exchange(o.textLength_, 0)), text_(std::move(o.text_)),
+      number_(o.number_), integer_(o.integer_) {}
+
+DbfValue& DbfValue::operator=(DbfValue&& o) noexcept {
+  if (this != &o) {
+    kind_ = o.kind_;
+    textLength_ = std::exchange(o.textLength_, 0);
+    text_ = std::move(o.text_);
     number_ = o.number_;
     integer_ = o.integer_;
   }

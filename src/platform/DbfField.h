@@ -63,8 +63,9 @@ public:
   // Copies take the text alone, not the storage a decoder keeps around it.
   DbfValue(const DbfValue& o);
   DbfValue& operator=(const DbfValue& o);
-  DbfValue(DbfValue&&) noexcept = default;
-  DbfValue& operator=(DbfValue&&) noexcept = default;
+  // A value moved from keeps no text (nor a length over storage it no longer has).
+  DbfValue(DbfValue&& o) noexcept;
+  DbfValue& operator=(DbfValue&& o) noexcept;
 
   static DbfValue Text(std::string utf8);
   static DbfValue Number(double v);

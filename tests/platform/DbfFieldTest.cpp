@@ -225,6 +225,13 @@ TEST(DbfField, DecodingIntoAUsedValueGivesWhatAFreshDecodeGives) {
       EXPECT_EQ(reused, DecodeField(def, bytes.data(), TCodePage::cp850)) << bytes;
       EXPECT_EQ(reused.textView(), reused.kind() == DbfValue::Kind::Text ? reused.asText() : "");
     }
+  // Copies take the text; a value moved from is left without any.
+  DecodeFieldInto(fields[0].first, fields[0].second.data(), TCodePage::cp850, reused);
+  DbfValue copy = reused;
+  DbfValue moved = std::move(reused);
+  EXPECT_EQ(copy.textView(), "Auxiliar de produção");
+  EXPECT_EQ(moved, copy);
+  EXPECT_EQ(reused.textView(), ""); // NOLINT(bugprone-use-after-move)
 }
 
 // What each field reads as, worked out the plain way: trimmed text, from_chars, TryEncodeDate.
