@@ -329,44 +329,55 @@ std::string CodePageToUtf8(std::string_view bytes, TCodePage page) {
   return out;
 }
 
+bool IsSingleBytePage(TCodePage page) {
+  return !infoOf(page).multiByte;
+}
+
+char* WriteSingleBytePageAsUtf8(char* out, std::string_view bytes, TCodePage page) {
+  const Utf8Table& table = singleByte(page).utf8;
+  const char* s = bytes.data();
+  const char* const end = s + bytes.size();
+  while (s < end) {
+    // Eight bytes at a time, as most of any text is plain ASCII: the word is copied whole and
+    // kept up to its first byte that is not.
+    if (end - s >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s, 8);
+      std::memcpy(out, &word, 8);
+      const std::uint64_t high = word & 0x8080808080808080;
+      if (high == 0) {
+        out += 8;
+        s += 8;
+        continue;
+      }
+      const int ascii = __builtin_ctzll(high) / 8;
+      out += ascii;
+      s += ascii;
+    }
+    // No character of these pages takes more than 3 bytes, and one 4-byte copy writes each.
+    const Utf8Char& c = table[static_cast<unsigned char>(*s++)];
+    std::memcpy(out, &c, 4);
+    out += c.length;
+  }
+  return out;
+}
+
 void AppendCodePageAsUtf8(std::string& out, std::string_view bytes, TCodePage page) {
   if (infoOf(page).multiByte) {
     appendMultiByteAsUtf8(out, bytes, page);
     return;
   }
-  const Utf8Table& table = singleByte(page).utf8;
-  // No character of these pages takes more than 3 bytes, and one 4-byte copy writes each.
-  auto convert = [&](std::string_view in, char* p) {
-    const char* s = in.data();
-    const char* const end = s + in.size();
-    while (s < end) {
-      // Eight plain ASCII bytes at a time, as most of any text is.
-      std::uint64_t word;
-      if (end - s >= 8 && (std::memcpy(&word, s, 8), (word & 0x8080808080808080) == 0)) {
-        std::memcpy(p, &word, 8);
-        p += 8;
-        s += 8;
-        continue;
-      }
-      const char* const stop = std::min(end, s + 8);
-      for (; s < stop; ++s) {
-        const Utf8Char& c = table[static_cast<unsigned char>(*s)];
-        std::memcpy(p, &c, 4);
-        p += c.length;
-      }
-    }
-    return p;
-  };
   // Text of a field fits on the stack: one append, without first widening the string.
   constexpr std::size_t kShort = 256;
   if (bytes.size() <= kShort) {
     char buffer[3 * kShort + 8];
-    out.append(buffer, static_cast<std::size_t>(convert(bytes, buffer) - buffer));
+    const char* end = WriteSingleBytePageAsUtf8(buffer, bytes, page);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
     return;
   }
   std::size_t at = out.size();
   out.resize(at + 3 * bytes.size() + 8);
-  char* end = convert(bytes, out.data() + at);
+  char* end = WriteSingleBytePageAsUtf8(out.data() + at, bytes, page);
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 

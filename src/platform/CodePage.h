@@ -59,6 +59,12 @@ std::string CodePageToUtf8(std::string_view bytes, TCodePage page);
 // The same, appended to `out` (whose storage a caller decoding many values can reuse).
 void AppendCodePageAsUtf8(std::string& out, std::string_view bytes, TCodePage page);
 
+// Pages of one byte per character (every page but the CJK ones and UTF-8).
+bool IsSingleBytePage(TCodePage page);
+// For readers with storage of their own: the UTF-8 of `bytes` in such a page, written at
+// `out`, which must have room for 3 * bytes.size() + 8 bytes; returns the end of the text.
+char* WriteSingleBytePageAsUtf8(char* out, std::string_view bytes, TCodePage page);
+
 // A character the page cannot hold, or a malformed UTF-8 byte, becomes "?".
 std::string Utf8ToCodePage(std::string_view utf8, TCodePage page);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -222,6 +223,36 @@ DbfType DbfTypeFromLetter(char letter, std::string_view fieldName) {
   }
 }
 
+DbfValue::DbfValue(const DbfValue& o)
+    : kind_(o.kind_), textLength_(o.textLength_), text_(o.textView()), number_(o.number_),
+      integer_(o.integer_) {}
+
+DbfValue& DbfValue::operator=(const DbfValue& o) {
+  if (this != &o) {
+    kind_ = o.kind_;
+    textLength_ = o.textLength_;
+    text_.assign(o.textView());
+    number_ = o.number_;
+    integer_ = o.integer_;
+  }
+  return *this;
+}
+
+DbfValue::DbfValue(DbfValue&& o) noexcept
+    : kind_(o.kind_), textLength_(std::exchange(o.textLength_, 0)), text_(std::move(o.text_)),
+      number_(o.number_), integer_(o.integer_) {}
+
+DbfValue& DbfValue::operator=(DbfValue&& o) noexcept {
+  if (this != &o) {
+    kind_ = o.kind_;
+    textLength_ = std::exchange(o.textLength_, 0);
+    text_ = std::move(o.text_);
+    number_ = o.number_;
+    integer_ = o.integer_;
+  }
+  return *this;
+}
+
 DbfValue DbfValue::Text(std::string utf8) {
   return DbfValue(Kind::Text, std::move(utf8), 0, 0);
 }
@@ -229,10 +260,10 @@ DbfValue DbfValue::Number(double d) {
   return DbfValue(Kind::Number, {}, d, 0);
 }
 DbfValue DbfValue::Integer(int64_t i) {
-  return DbfValue(Kind::Integer, {}, 0, i);
+  return DbfValue(Kind::Integer, {}, static_cast<double>(i), i);
 }
 DbfValue DbfValue::Currency(int64_t units) {
-  return DbfValue(Kind::Currency, {}, 0, units);
+  return DbfValue(Kind::Currency, {}, static_cast<double>(units) / 10000.0, units);
 }
 DbfValue DbfValue::Date(TDateTime d) {
   return DbfValue(Kind::Date, {}, d, 0);
@@ -241,7 +272,7 @@ DbfValue DbfValue::DateTime(TDateTime dt) {
   return DbfValue(Kind::DateTime, {}, dt, 0);
 }
 DbfValue DbfValue::Logical(bool b) {
-  return DbfValue(Kind::Logical, {}, 0, b);
+  return DbfValue(Kind::Logical, {}, b, b);
 }
 
 std::string DbfValue::asText() const {
@@ -249,7 +280,7 @@ std::string DbfValue::asText() const {
   case Kind::Null:
     return {};
   case Kind::Text:
-    return text_;
+    return std::string(textView());
   case Kind::Number: {
     char buf[400];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number_, std::chars_format::fixed);
@@ -272,14 +303,10 @@ std::string DbfValue::asText() const {
   return {};
 }
 
-double DbfValue::otherAsNumber() const {
-  if (kind_ == Kind::Currency)
-    return integer_ / 10000.0;
-  if (kind_ != Kind::Text)
-    return 0;
+double DbfValue::textAsNumber() const {
   double d = 0;
-  if (!ParseDouble(text_, d) && !Trimmed(text_).empty())
-    throw EDbfError("\"" + text_ + "\" não é um número");
+  if (!ParseDouble(textView(), d) && !Trimmed(textView()).empty())
+    throw EDbfError("\"" + std::string(textView()) + "\" não é um número");
   return d;
 }
 
@@ -304,7 +331,8 @@ int64_t DbfValue::currencyUnits() const {
 }
 
 bool DbfValue::operator==(const DbfValue& o) const {
-  return kind_ == o.kind_ && text_ == o.text_ && number_ == o.number_ && integer_ == o.integer_;
+  return kind_ == o.kind_ && textView() == o.textView() && number_ == o.number_ &&
+         integer_ == o.integer_;
 }
 
 std::string FormatNumber(double v, int decimals) {
@@ -345,24 +373,42 @@ bool AllDigits(uint64_t w) {
          0x3333333333333333;
 }
 
+// TryEncodeDate inline, for the dates of whole tables: the day's number counted as that
+// function counts it (H. Hinnant's days from civil, for years from 1 on), less 1899-12-30's.
+[[gnu::always_inline]] inline bool DateOfDigits(int y, int m, int d, TDateTime& out) {
+  static constexpr int kDays[] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || m < 1 || m > 12 || d < 1)
+    return false;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d > kDays[m] + (m == 2 && leap))
+    return false;
+  const int years = y - (m <= 2); // counted from March, the leap day last
+  const int dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  constexpr int kDayZero = 693899; // 1899-12-30 counted the same way
+  out = years * 365 + years / 4 - years / 100 + years / 400 + dayOfYear - kDayZero;
+  return true;
+}
+
 // Dates as they are nearly always stored, eight digits; anything else (blank, damaged) goes
 // the general way with its error message.
 [[gnu::always_inline]] inline Scalar DecodeDateField(const DbfFieldDef& def, const char* field) {
   const std::string_view raw(field, def.length);
   const uint64_t w = def.length == 8 ? Load8(field) : 0;
   if (def.length != 8 || !AllDigits(w)) {
-    if (raw == "        ")
+    if (w == 0x2020202020202020) // eight spaces
       return {};
     return DecodeUnusualDate(def, raw);
   }
-  auto digit = [&](int i) { return static_cast<int>((w >> (8 * i)) & 0x0F); };
-  const int y = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
-  const int m = digit(4) * 10 + digit(5);
-  const int d = digit(6) * 10 + digit(7);
+  // Digits paired up in one go: each even byte then holds the two digits from it on.
+  const uint64_t pairs =
+      ((w & 0x0F0F0F0F0F0F0F0F) * 10 + ((w >> 8) & 0x0F0F0F0F0F0F0F0F)) & 0x00FF00FF00FF00FF;
+  const int y = static_cast<int>(pairs & 0xFF) * 100 + static_cast<int>((pairs >> 16) & 0xFF);
+  const int m = static_cast<int>((pairs >> 32) & 0xFF);
+  const int d = static_cast<int>(pairs >> 48);
   TDateTime dt = 0;
   if (y == 0 && m == 0 && d == 0)
     return {};
-  if (!TryEncodeDate(y, m, d, dt))
+  if (!DateOfDigits(y, m, d, dt))
     RefuseBytes(def, "data inválida", raw);
   return {DbfValue::Kind::Date, dt};
 }
@@ -448,64 +494,84 @@ Scalar DecodeDateTimeField(const char* p) {
   return n;
 }
 
-// Plain ASCII is the same in every page and in UTF-8, and most text is plain ASCII.
-[[gnu::always_inline]] inline bool IsAscii(const char* s, size_t n) {
+void Store8(char* p, uint64_t w) {
+  std::memcpy(p, &w, 8);
+}
+
+// Copies `n` bytes by words, without the start-up cost a general copy has for the short texts
+// of fields; true when they are all plain ASCII, which is the same in every page and in UTF-8
+// (and which most text is).
+[[gnu::always_inline]] inline bool CopyIfAscii(char* to, const char* from, size_t n) {
   uint64_t bits = 0;
   if (n >= 8) {
-    for (size_t i = 0; i + 8 <= n; i += 8)
-      bits |= Load8(s + i);
-    bits |= Load8(s + n - 8);
-  } else {
-    for (size_t i = 0; i < n; ++i)
-      bits |= static_cast<unsigned char>(s[i]);
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      const uint64_t w = Load8(from + i);
+      bits |= w;
+      Store8(to + i, w);
+    }
+    const uint64_t w = Load8(from + n - 8); // the last word, overlapping the one before
+    bits |= w;
+    Store8(to + n - 8, w);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+    bits = head | tail;
+  } else if (n > 0) { // one to three bytes: the first, the middle and the last cover them
+    const unsigned char first = from[0], middle = from[n / 2], last = from[n - 1];
+    to[0] = static_cast<char>(first);
+    to[n / 2] = static_cast<char>(middle);
+    to[n - 1] = static_cast<char>(last);
+    bits = first | middle | last;
   }
   return (bits & kHighBits) == 0;
 }
 
-// Every type but Character (and Memo, whose text is not in the record).
-[[gnu::always_inline]] inline Scalar DecodeScalar(const DbfFieldDef& def, const char* field) {
-  using Kind = DbfValue::Kind;
-  switch (def.type) {
+[[gnu::always_inline]] inline Scalar DecodeLogical(char c) {
+  switch (c) {
+  case 'T':
+  case 't':
+  case 'Y':
+  case 'y':
+    return {DbfValue::Kind::Logical, 1, 1};
+  case 'F':
+  case 'f':
+  case 'N':
+  case 'n':
+    return {DbfValue::Kind::Logical, 0, 0};
+  default:
+    return {};
+  }
+}
+
+using Reader = DbfDecodeStep::Reader;
+
+Reader ReaderOf(DbfType type) {
+  switch (type) {
+  case DbfType::Character:
+    return Reader::Text;
   case DbfType::Numeric:
   case DbfType::Float:
-    return DecodeNumber(def, field);
+    return Reader::Number;
   case DbfType::Date:
-    return DecodeDateField(def, field);
+    return Reader::Date;
   case DbfType::Logical:
-    switch (field[0]) {
-    case 'T':
-    case 't':
-    case 'Y':
-    case 'y':
-      return {Kind::Logical, 0, 1};
-    case 'F':
-    case 'f':
-    case 'N':
-    case 'n':
-      return {Kind::Logical, 0, 0};
-    default:
-      return {};
-    }
+    return Reader::Logical;
   case DbfType::Integer:
-    return {Kind::Integer, 0, ReadLE(field, 4)};
-  case DbfType::Currency: {
-    int64_t units;
-    std::memcpy(&units, field, 8);
-    return {Kind::Currency, 0, units};
-  }
+    return Reader::Integer;
+  case DbfType::Currency:
+    return Reader::Currency;
   case DbfType::DateTime:
-    return DecodeDateTimeField(field);
-  case DbfType::Double: {
-    double d = 0;
-    std::memcpy(&d, field, 8); // little-endian hosts only, as Debian's amd64 and arm64
-    return {Kind::Number, d};
-  }
-  case DbfType::Character:
-  case DbfType::Memo:
+    return Reader::DateTime;
+  case DbfType::Double:
+    return Reader::Double;
+  case DbfType::Memo: // its text is not in the record
   case DbfType::NullFlags:
     break;
   }
-  return {};
+  return Reader::None;
 }
 
 } // namespace
@@ -517,39 +583,93 @@ DbfValue DecodeField(const DbfFieldDef& def, const char* field, TCodePage page) 
 }
 
 struct DbfFieldDecoder {
-  // Inlined into the loop over a record's fields below, where whole tables are read.
-  [[gnu::always_inline]] static inline void One(const DbfFieldDef& def, const char* field,
-                                                TCodePage page, DbfValue& out) {
-    if (def.type != DbfType::Character) {
-      const Scalar v = DecodeScalar(def, field);
-      out.kind_ = v.kind;
-      out.number_ = v.number;
-      out.integer_ = v.integer;
-      out.text_.clear();
-      return;
-    }
+  static void Set(DbfValue& out, Scalar v) {
+    out.kind_ = v.kind;
+    out.number_ = v.number;
+    out.integer_ = v.integer;
+    out.textLength_ = 0;
+  }
+
+  [[gnu::always_inline]] static inline void Text(const DbfFieldDef& def, const char* field,
+                                                 TCodePage page, DbfValue& out) {
     const size_t n = PaddedTextLength(field, def.length);
     out.kind_ = DbfValue::Kind::Text;
     out.number_ = 0;
     out.integer_ = 0;
-    // Cleared and appended: a plain copy into the storage already there, where assign would
-    // first check whether the text overlaps itself.
-    out.text_.clear();
-    if (IsAscii(field, n))
-      out.text_.append(field, n);
-    else
-      AppendCodePageAsUtf8(out.text_, std::string_view(field, n), page);
+    // The text is written straight into the value's storage, made large enough for any text
+    // of the field once (one byte of a page takes at most three in UTF-8).
+    std::string& store = out.text_;
+    const size_t room = 3 * size_t{def.length} + 8;
+    if (store.size() < room)
+      store.resize(room);
+    if (CopyIfAscii(store.data(), field, n)) {
+      out.textLength_ = static_cast<uint32_t>(n);
+    } else if (IsSingleBytePage(page)) {
+      const char* end = WriteSingleBytePageAsUtf8(store.data(), std::string_view(field, n), page);
+      out.textLength_ = static_cast<uint32_t>(end - store.data());
+    } else {
+      store.clear();
+      AppendCodePageAsUtf8(store, std::string_view(field, n), page);
+      out.textLength_ = static_cast<uint32_t>(store.size());
+    }
+  }
+
+  // Inlined into the loop over a record's fields below, where whole tables are read.
+  [[gnu::always_inline]] static inline void One(Reader reader, const DbfFieldDef& def,
+                                                const char* field, TCodePage page, DbfValue& out) {
+    switch (reader) {
+    case Reader::Text:
+      return Text(def, field, page, out);
+    case Reader::Number:
+      return Set(out, DecodeNumber(def, field));
+    case Reader::Date:
+      return Set(out, DecodeDateField(def, field));
+    case Reader::Logical:
+      return Set(out, DecodeLogical(field[0]));
+    case Reader::Integer: {
+      const int64_t v = ReadLE(field, 4);
+      return Set(out, {DbfValue::Kind::Integer, static_cast<double>(v), v});
+    }
+    case Reader::Currency: {
+      int64_t units;
+      std::memcpy(&units, field, 8);
+      return Set(out, {DbfValue::Kind::Currency, static_cast<double>(units) / 10000.0, units});
+    }
+    case Reader::DateTime:
+      return Set(out, DecodeDateTimeField(field));
+    case Reader::Double: {
+      double d = 0;
+      std::memcpy(&d, field, 8); // little-endian hosts only, as Debian's amd64 and arm64
+      return Set(out, {DbfValue::Kind::Number, d});
+    }
+    case Reader::None:
+      break;
+    }
+    Set(out, {});
   }
 };
 
 void DecodeFieldInto(const DbfFieldDef& def, const char* field, TCodePage page, DbfValue& out) {
-  DbfFieldDecoder::One(def, field, page, out);
+  DbfFieldDecoder::One(ReaderOf(def.type), def, field, page, out);
+}
+
+std::vector<DbfDecodeStep> PlanDecoding(const DbfFieldDef* defs, size_t count) {
+  std::vector<DbfDecodeStep> plan(count);
+  for (size_t i = 0; i < count; ++i)
+    plan[i] = {ReaderOf(defs[i].type), defs[i].offset};
+  return plan;
+}
+
+void DecodeFieldsInto(const DbfFieldDef* defs, const DbfDecodeStep* plan, size_t count,
+                      const char* record, TCodePage page, DbfValue* out) {
+  for (size_t i = 0; i < count; ++i)
+    DbfFieldDecoder::One(plan[i].reader, defs[i], record + plan[i].offset, page, out[i]);
 }
 
 void DecodeFieldsInto(const DbfFieldDef* defs, size_t count, const char* record, TCodePage page,
                       DbfValue* out) {
-  for (size_t i = 0; i < count; ++i)
-    DbfFieldDecoder::One(defs[i], record + defs[i].offset, page, out[i]);
+  const std::vector<DbfDecodeStep> plan = PlanDecoding(defs, count);
+  DecodeFieldsInto(defs, plan.data(), count, record, page, out);
 }
 
 void BlankField(const DbfFieldDef& def, char* field) {

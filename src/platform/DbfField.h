@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -59,6 +60,13 @@ public:
   enum class Kind { Null, Text, Number, Integer, Currency, Date, DateTime, Logical };
 
   DbfValue() = default;
+  // Copies take the text alone, not the storage a decoder keeps around it.
+  DbfValue(const DbfValue& o);
+  DbfValue& operator=(const DbfValue& o);
+  // A value moved from keeps no text (nor a length over storage it no longer has).
+  DbfValue(DbfValue&& o) noexcept;
+  DbfValue& operator=(DbfValue&& o) noexcept;
+
   static DbfValue Text(std::string utf8);
   static DbfValue Number(double v);
   static DbfValue Integer(int64_t v);
@@ -75,20 +83,8 @@ public:
   // A number asked of a text value parses it; text of a number formats it plainly.
   std::string asText() const;
   // The text of a Text value without a copy; empty for every other kind.
-  std::string_view textView() const { return text_; }
-  double asNumber() const {
-    switch (kind_) {
-    case Kind::Number:
-    case Kind::Date:
-    case Kind::DateTime:
-      return number_;
-    case Kind::Integer:
-    case Kind::Logical:
-      return static_cast<double>(integer_);
-    default:
-      return otherAsNumber();
-    }
-  }
+  std::string_view textView() const { return {text_.data(), textLength_}; }
+  double asNumber() const { return kind_ == Kind::Text ? textAsNumber() : number_; }
   int64_t asInteger() const;
   TDateTime asDate() const;
   bool asBool() const;
@@ -98,15 +94,20 @@ public:
   bool operator==(const DbfValue& o) const;
 
 private:
-  double otherAsNumber() const;  // Currency, Text and Null
+  double textAsNumber() const;
   friend struct DbfFieldDecoder; // fills values in place while tables are read
 
   DbfValue(Kind kind, std::string text, double number, int64_t integer)
-      : kind_(kind), text_(std::move(text)), number_(number), integer_(integer) {}
+      : kind_(kind), textLength_(static_cast<uint32_t>(text.size())), text_(std::move(text)),
+        number_(number), integer_(integer) {}
 
   Kind kind_ = Kind::Null;
+  // The text is the first textLength_ bytes of text_. A value that tables are decoded into
+  // keeps text_ as long as the longest text of its field can be, so that each text is
+  // written straight into it.
+  uint32_t textLength_ = 0;
   std::string text_;
-  double number_ = 0;   // Number, Date, DateTime
+  double number_ = 0;   // the value as a number, for every kind but Text (0 for Null)
   int64_t integer_ = 0; // Integer, Currency, Logical
 };
 
@@ -117,9 +118,31 @@ DbfValue DecodeField(const DbfFieldDef& def, const char* field, TCodePage page);
 // decodes a whole table without allocating.
 void DecodeFieldInto(const DbfFieldDef& def, const char* field, TCodePage page, DbfValue& out);
 // Every field of `defs` from the record's bytes into `out` (as many values), reusing their
-// storage: how whole tables are read. No memo fields.
+// storage: how whole tables are read. Memo fields give null (their text is not in the record).
 void DecodeFieldsInto(const DbfFieldDef* defs, size_t count, const char* record, TCodePage page,
                       DbfValue* out);
+
+// How one field is read when whole records are decoded. A table works out one step per field
+// once, so that the loop over a record's fields does not go through each field's type.
+struct DbfDecodeStep {
+  enum class Reader : uint8_t {
+    Text,
+    Number,
+    Date,
+    Logical,
+    Integer,
+    Currency,
+    DateTime,
+    Double,
+    None
+  };
+  Reader reader = Reader::None;
+  uint32_t offset = 0; // of the field in the record
+};
+std::vector<DbfDecodeStep> PlanDecoding(const DbfFieldDef* defs, size_t count);
+// DecodeFieldsInto following `plan`, made by PlanDecoding of the same `defs`.
+void DecodeFieldsInto(const DbfFieldDef* defs, const DbfDecodeStep* plan, size_t count,
+                      const char* record, TCodePage page, DbfValue* out);
 
 // Writes `value` into the field's bytes. Text longer than the field is cut to its width; a
 // number that does not fit its width, or a value of the wrong kind, throws EDbfError and

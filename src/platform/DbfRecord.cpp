@@ -45,6 +45,7 @@ DbfLayout::DbfLayout(std::vector<DbfFieldDef> fields, TCodePage page, DbfFlavor 
     }
     nullBits_.push_back(at);
   }
+  plan_ = PlanDecoding(fields_.data(), fields_.size());
 }
 
 std::optional<size_t> DbfLayout::FieldIndex(std::string_view name) const {
@@ -123,7 +124,8 @@ void DbfRecord::GetAllInto(std::vector<DbfValue>& values) const {
   const TCodePage page = layout_->codePage();
   // The usual table, without null flags or memos: every value is in the record's bytes.
   if (!layout_->hasNullFlags() && !layout_->hasMemo()) {
-    DecodeFieldsInto(fields.data(), fields.size(), raw_.data(), page, values.data());
+    DecodeFieldsInto(fields.data(), layout_->decodePlan().data(), fields.size(), raw_.data(), page,
+                     values.data());
     return;
   }
   for (size_t i = 0; i < fields.size(); ++i) {

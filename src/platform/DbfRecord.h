@@ -46,6 +46,8 @@ public:
   std::optional<NullBit> nullBit(size_t index) const { return nullBits_.at(index); }
   // Whether any field has a null-flag bit (most tables have none).
   bool hasNullFlags() const { return hasNullFlags_; }
+  // How a record's fields are decoded, one step per field (see DecodeFieldsInto).
+  const std::vector<DbfDecodeStep>& decodePlan() const { return plan_; }
 
 private:
   std::vector<DbfFieldDef> fileFields_;
@@ -57,6 +59,7 @@ private:
   bool hasMemo_ = false;
   bool hasNullFlags_ = false;
   std::vector<std::optional<NullBit>> nullBits_; // by index in fields_
+  std::vector<DbfDecodeStep> plan_;              // by index in fields_
 };
 
 class DbfRecord {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
+#include <vector>
 
 using namespace platform;
 
@@ -222,6 +225,219 @@ TEST(DbfField, DecodingIntoAUsedValueGivesWhatAFreshDecodeGives) {
       EXPECT_EQ(reused, DecodeField(def, bytes.data(), TCodePage::cp850)) << bytes;
       EXPECT_EQ(reused.textView(), reused.kind() == DbfValue::Kind::Text ? reused.asText() : "");
     }
+  // Copies take the text; a value moved from is left without any.
+  DecodeFieldInto(fields[0].first, fields[0].second.data(), TCodePage::cp850, reused);
+  DbfValue copy = reused;
+  DbfValue moved = std::move(reused);
+  EXPECT_EQ(copy.textView(), "Auxiliar de produção");
+  EXPECT_EQ(moved, copy);
+  EXPECT_EQ(reused.textView(), ""); // NOLINT(bugprone-use-after-move)
+}
+
+// What each field reads as, worked out the plain way: trimmed text, from_chars, TryEncodeDate.
+// nullopt: the field is refused.
+std::optional<DbfValue> PlainReading(const DbfFieldDef& def, std::string_view raw, TCodePage page) {
+  auto isPad = [](char c) { return c == ' ' || c == '\0'; };
+  std::string_view trimmed = raw;
+  while (!trimmed.empty() && isPad(trimmed.front()))
+    trimmed.remove_prefix(1);
+  while (!trimmed.empty() && isPad(trimmed.back()))
+    trimmed.remove_suffix(1);
+  switch (def.type) {
+  case DbfType::Character: {
+    std::string_view text = raw;
+    while (!text.empty() && isPad(text.back()))
+      text.remove_suffix(1);
+    return DbfValue::Text(CodePageToUtf8(text, page));
+  }
+  case DbfType::Numeric: {
+    if (trimmed.empty() || trimmed == ".")
+      return DbfValue();
+    std::string_view s = trimmed.front() == '+' ? trimmed.substr(1) : trimmed;
+    double d = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(d))
+      return std::nullopt;
+    return DbfValue::Number(d);
+  }
+  case DbfType::Date: {
+    if (trimmed.empty() || raw == "00000000")
+      return DbfValue();
+    int y = 0, m = 0, d = 0;
+    auto part = [&](size_t from, size_t len, int& out) {
+      auto [end, ec] = std::from_chars(raw.data() + from, raw.data() + from + len, out);
+      return ec == std::errc() && end == raw.data() + from + len;
+    };
+    TDateTime dt = 0;
+    if (raw.size() != 8 || !part(0, 4, y) || !part(4, 2, m) || !part(6, 2, d) ||
+        !TryEncodeDate(y, m, d, dt))
+      return std::nullopt;
+    return DbfValue::Date(dt);
+  }
+  case DbfType::Logical:
+    if (std::strchr("TtYy", raw[0]) && raw[0])
+      return DbfValue::Logical(true);
+    if (std::strchr("FfNn", raw[0]) && raw[0])
+      return DbfValue::Logical(false);
+    return DbfValue();
+  case DbfType::Integer: {
+    int32_t v;
+    std::memcpy(&v, raw.data(), 4);
+    return DbfValue::Integer(v);
+  }
+  default:
+    return std::nullopt;
+  }
+}
+
+// A field's bytes as tables hold them, and as damaged or foreign tables may.
+std::string RandomFieldBytes(std::mt19937_64& rng, const DbfFieldDef& def) {
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  auto pad = [&] { return pick(6) ? ' ' : '\0'; };
+  auto digits = [&](size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i)
+      s += static_cast<char>('0' + pick(10));
+    return s;
+  };
+  auto placed = [&](std::string s) { // right-aligned mostly, anywhere now and then
+    s.resize(std::min<size_t>(s.size(), def.length));
+    const size_t free = def.length - s.size();
+    const size_t before = pick(4) ? free : pick(free + 1);
+    std::string field;
+    while (field.size() < before)
+      field += pad();
+    field += s;
+    while (field.size() < def.length)
+      field += pad();
+    return field;
+  };
+  switch (def.type) {
+  case DbfType::Character: {
+    std::string s;
+    for (size_t i = pick(def.length + 1u); i > 0; --i)
+      s += pick(4) ? static_cast<char>(' ' + pick(95)) : static_cast<char>(0x80 + pick(128));
+    return placed(s).substr(0, def.length);
+  }
+  case DbfType::Numeric: {
+    std::string s;
+    switch (pick(8)) {
+    case 0: // any mix of what numbers are made of
+      for (size_t i = 1 + pick(def.length); i > 0; --i)
+        s += "0123456789.-+ *e"[pick(16)];
+      break;
+    case 1:
+      s = std::string(1 + pick(def.length), '*');
+      break;
+    case 2:
+      s = digits(14 + pick(8)); // more digits than a double holds exactly
+      s.insert(pick(s.size()), ".");
+      break;
+    default: // as written: the field's decimals, a sign now and then, leading zeros at times
+      s = digits(1 + pick(9));
+      if (def.decimals)
+        s += "." + digits(def.decimals);
+      if (pick(4) == 0)
+        s = "-" + s;
+    }
+    return placed(s);
+  }
+  case DbfType::Date: {
+    if (pick(6) == 0)
+      return placed("");
+    const int years[] = {0, 1, 4, 100, 1600, 1899, 1900, 2000, 2023, 2024, 2100, 2400, 9999};
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", years[pick(std::size(years))],
+                  static_cast<int>(pick(14)), static_cast<int>(pick(33)));
+    std::string s = date;
+    if (pick(10) == 0)
+      s[pick(8)] = " x-+"[pick(4)];
+    return s;
+  }
+  case DbfType::Logical:
+    return std::string(1, "TtYyFfNn ?"[pick(10)]);
+  default: {
+    std::string s;
+    for (size_t i = 0; i < def.length; ++i)
+      s += static_cast<char>(pick(256));
+    return s;
+  }
+  }
+}
+
+// Rows of random fields decoded into kept values, as whole tables are read, against the plain
+// reading of each field.
+TEST(DbfField, RowsReadAsEachFieldReadsThePlainWay) {
+  std::mt19937_64 rng(1252);
+  const DbfFieldDef kinds[] = {
+      Def(DbfType::Character, 1),   Def(DbfType::Character, 7),   Def(DbfType::Character, 40),
+      Def(DbfType::Numeric, 2),     Def(DbfType::Numeric, 5, 1),  Def(DbfType::Numeric, 12, 2),
+      Def(DbfType::Numeric, 18, 4), Def(DbfType::Numeric, 20, 9), Def(DbfType::Date, 8),
+      Def(DbfType::Logical, 1),     Def(DbfType::Integer, 4)};
+  std::vector<DbfValue> kept(6);
+  for (int round = 0; round < 20000; ++round) {
+    const TCodePage page = round % 3 ? TCodePage::cp850 : TCodePage::cp1252;
+    std::vector<DbfFieldDef> defs;
+    std::string record = " ";
+    for (size_t i = 1 + rng() % kept.size(); i > 0; --i) {
+      defs.push_back(kinds[rng() % std::size(kinds)]);
+      defs.back().offset = static_cast<uint32_t>(record.size());
+      record += RandomFieldBytes(rng, defs.back());
+    }
+    std::vector<std::optional<DbfValue>> expected;
+    bool refused = false;
+    for (const DbfFieldDef& def : defs) {
+      expected.push_back(
+          PlainReading(def, std::string_view(record).substr(def.offset, def.length), page));
+      refused = refused || !expected.back();
+    }
+    // Each field alone, then the row into the kept values (which a refused field stops).
+    auto check = [&](const DbfValue& got, const DbfValue& want, const DbfFieldDef& def) {
+      ASSERT_EQ(got, want) << "[" << record.substr(def.offset, def.length) << "]";
+      if (got.kind() == DbfValue::Kind::Number) {
+        const double a = got.asNumber(), b = want.asNumber();
+        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << record; // -0 stays -0
+      }
+    };
+    for (size_t i = 0; i < defs.size(); ++i) {
+      DbfValue one;
+      if (!expected[i])
+        EXPECT_THROW(DecodeFieldsInto(&defs[i], 1, record.data(), page, &one), EDbfError)
+            << "[" << record.substr(defs[i].offset, defs[i].length) << "]";
+      else {
+        DecodeFieldsInto(&defs[i], 1, record.data(), page, &one);
+        check(one, *expected[i], defs[i]);
+      }
+    }
+    if (refused) {
+      EXPECT_THROW(DecodeFieldsInto(defs.data(), defs.size(), record.data(), page, kept.data()),
+                   EDbfError);
+      continue;
+    }
+    DecodeFieldsInto(defs.data(), defs.size(), record.data(), page, kept.data());
+    for (size_t i = 0; i < defs.size(); ++i)
+      check(kept[i], *expected[i], defs[i]);
+  }
+}
+
+// Dates are counted inline when tables are read: every month and day of the years where the
+// leap rules differ, as TryEncodeDate counts them or refuses them.
+TEST(DbfField, DatesCountAsTryEncodeDateCounts) {
+  const DbfFieldDef def = Def(DbfType::Date, 8);
+  for (int y : {0, 1, 3, 4, 99, 100, 400, 1600, 1700, 1899, 1900, 1999, 2000, 2023, 2024, 2100,
+                2400, 9996, 9999})
+    for (int m = 0; m <= 13; ++m)
+      for (int d = 0; d <= 32; ++d) {
+        char field[16];
+        std::snprintf(field, sizeof field, "%04d%02d%02d", y, m, d);
+        TDateTime expected = 0;
+        if (y == 0 && m == 0 && d == 0)
+          EXPECT_TRUE(DecodeField(def, field, TCodePage::cp850).isNull());
+        else if (!TryEncodeDate(y, m, d, expected))
+          EXPECT_THROW(DecodeField(def, field, TCodePage::cp850), EDbfError) << field;
+        else
+          EXPECT_EQ(DecodeField(def, field, TCodePage::cp850).asDate(), expected) << field;
+      }
 }
 
 } // namespace
