@@ -28,49 +28,19 @@ bool comecaComBarra(const std::string& tag) {
   return !tag.empty() && tag[0] == '/';
 }
 
-bool branco(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
-
 // The text as platform::Trim gives it; a copy is made only when there is something to cut,
 // which for tags, ids and most values there is not.
 const std::string& aparado(const std::string& s, std::string& copia) {
-  if (s.empty() || (!branco(s.front()) && !branco(s.back())))
+  const std::string_view v = platform::TrimView(s);
+  if (v.size() == s.size())
     return s;
-  copia = platform::Trim(s);
+  copia = v;
   return copia;
-}
-
-// platform::Trim in place.
-void aparar(std::string& s) {
-  std::size_t fim = s.size();
-  while (fim > 0 && branco(s[fim - 1]))
-    --fim;
-  s.resize(fim);
-  std::size_t inicio = 0;
-  while (inicio < s.size() && branco(s[inicio]))
-    ++inicio;
-  s.erase(0, inicio);
-}
-
-bool emBranco(std::string_view s) {
-  for (char c : s)
-    if (!branco(c))
-      return false;
-  return true;
-}
-
-// Characters of the text, as platform::Utf8Length counts them; plain ASCII needs no decoding.
-std::size_t caracteres(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80)
-      return platform::Utf8Length(s);
-  return s.size();
 }
 
 // Zeros go after a sign, so -5 padded to 3 is "-05".
 void preencherZeros(std::string& texto, int min) {
-  std::size_t tamanho = caracteres(texto);
+  std::size_t tamanho = platform::Utf8Length(texto);
   if (min <= 0 || tamanho >= static_cast<std::size_t>(min))
     return;
   const bool sinal = !texto.empty() && (texto[0] == '-' || texto[0] == '+');
@@ -321,7 +291,7 @@ TGerador::TCampoFormatado TGerador::formatar(TpcnTipoCampo Tipo, const std::stri
   case tcStr:
   case tcNumStr:
     c.texto = valor.ComoTexto();
-    aparar(c.texto);
+    platform::TrimInPlace(c.texto);
     c.vazio = c.texto.empty();
     if (Tipo == tcNumStr && !c.vazio)
       preencherZeros(c.texto, min);
@@ -390,7 +360,7 @@ TGerador::TCampoFormatado TGerador::formatar(TpcnTipoCampo Tipo, const std::stri
   }
   case tcEsp:
     c.texto = valor.ComoTexto();
-    aparar(c.texto);
+    platform::TrimInPlace(c.texto);
     if (!ApenasDigitos(c.texto))
       wAlerta(ID, TAG, Descricao, kConteudoInvalido);
     c.vazio = valor.ComoTexto().empty();
@@ -411,7 +381,7 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, const std::string& ID, const std::stri
   const std::string& atributo = aparado(Atributo, copiaAtributo);
   TCampoFormatado campo = formatar(Tipo, id, tag, ocorrencias, valor, Descricao, min, max);
 
-  std::size_t tamanho = caracteres(campo.texto);
+  std::size_t tamanho = platform::Utf8Length(campo.texto);
   std::string alerta;
   if (ocorrencias >= 1 && campo.vazio && min > 0)
     alerta = kNenhumValor;
@@ -469,7 +439,7 @@ void TGerador::escreverCampo(const TCampoFormatado& campo, const std::string& TA
 
 void TGerador::wAlerta(const std::string& ID, const std::string& TAG, const std::string& Descricao,
                        const std::string& Alerta) {
-  if (emBranco(Alerta))
+  if (platform::TrimView(Alerta).empty())
     return;
   std::string r = FOpcoes.FFormatoAlerta;
   r = platform::ReplaceAll(r, "%TAGNIVEL%", FTagNivel);

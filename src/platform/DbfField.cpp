@@ -373,22 +373,6 @@ bool AllDigits(uint64_t w) {
          0x3333333333333333;
 }
 
-// TryEncodeDate inline, for the dates of whole tables: the day's number counted as that
-// function counts it (H. Hinnant's days from civil, for years from 1 on), less 1899-12-30's.
-[[gnu::always_inline]] inline bool DateOfDigits(int y, int m, int d, TDateTime& out) {
-  static constexpr int kDays[] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1 || m < 1 || m > 12 || d < 1)
-    return false;
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (d > kDays[m] + (m == 2 && leap))
-    return false;
-  const int years = y - (m <= 2); // counted from March, the leap day last
-  const int dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  constexpr int kDayZero = 693899; // 1899-12-30 counted the same way
-  out = years * 365 + years / 4 - years / 100 + years / 400 + dayOfYear - kDayZero;
-  return true;
-}
-
 // Dates as they are nearly always stored, eight digits; anything else (blank, damaged) goes
 // the general way with its error message.
 [[gnu::always_inline]] inline Scalar DecodeDateField(const DbfFieldDef& def, const char* field) {
@@ -408,7 +392,7 @@ bool AllDigits(uint64_t w) {
   TDateTime dt = 0;
   if (y == 0 && m == 0 && d == 0)
     return {};
-  if (!DateOfDigits(y, m, d, dt))
+  if (!TryEncodeDate(y, m, d, dt))
     RefuseBytes(def, "data inválida", raw);
   return {DbfValue::Kind::Date, dt};
 }

@@ -20,8 +20,12 @@ std::size_t charBytes(std::string_view s, std::size_t i) {
 } // namespace
 
 std::size_t Utf8Length(std::string_view s) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size(); i += charBytes(s, i))
+  // Plain ASCII, most text here, counts by bytes.
+  std::size_t i = 0;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
+    ++i;
+  std::size_t n = i;
+  for (; i < s.size(); i += charBytes(s, i))
     ++n;
   return n;
 }
@@ -124,8 +128,25 @@ std::string TrimRight(std::string_view s) {
   return std::string(s.substr(0, e));
 }
 
+std::string_view TrimView(std::string_view s) {
+  std::size_t e = s.size();
+  while (e > 0 && static_cast<unsigned char>(s[e - 1]) <= ' ')
+    --e;
+  std::size_t b = 0;
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+    ++b;
+  return s.substr(b, e - b);
+}
+
 std::string Trim(std::string_view s) {
-  return TrimLeft(TrimRight(s));
+  return std::string(TrimView(s));
+}
+
+void TrimInPlace(std::string& s) {
+  const std::string_view v = TrimView(s);
+  const std::size_t b = static_cast<std::size_t>(v.data() - s.data());
+  s.resize(b + v.size());
+  s.erase(0, b);
 }
 
 char AsciiUpper(char c) {

@@ -37,6 +37,9 @@ void Utf8Append(std::string& out, char32_t cp);
 std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
+// What Trim keeps, as a view of the text; and Trim in place.
+std::string_view TrimView(std::string_view s);
+void TrimInPlace(std::string& s);
 
 char AsciiUpper(char c);
 char AsciiLower(char c);

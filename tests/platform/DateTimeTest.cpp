@@ -22,6 +22,24 @@ TEST(DateTime, EncodesDaysSince18991230) {
   }
 }
 
+// Every day of the years where the leap rules differ reads back as the day it was made from.
+TEST(DateTime, EveryDayOfTheLeapRuleYearsReadsBack) {
+  for (int y : {1, 4, 100, 1600, 1899, 1900, 2000, 2023, 2024, 2100, 9999}) {
+    TDateTime ultimo = 0;
+    bool primeiro = true;
+    for (int m = 1; m <= 12; ++m)
+      for (int d = 1; d <= DaysInMonth(y, m); ++d) {
+        TDateTime dt = 0;
+        ASSERT_TRUE(TryEncodeDate(y, m, d, dt)) << y << "-" << m << "-" << d;
+        const DateParts p = DecodeDate(dt);
+        ASSERT_TRUE(p.year == y && p.month == m && p.day == d) << y << "-" << m << "-" << d;
+        ASSERT_TRUE(primeiro || dt == ultimo + 1) << y << "-" << m << "-" << d;
+        primeiro = false;
+        ultimo = dt;
+      }
+  }
+}
+
 TEST(DateTime, RejectsImpossibleDates) {
   TDateTime out;
   EXPECT_FALSE(TryEncodeDate(2019, 2, 29, out));
