@@ -1,5 +1,7 @@
 #include "dfe/ZEVeDFeXsLibXml2Canonico.h"
 
+#include "platform/Utf8.h"
+
 #include <array>
 #include <vector>
 
@@ -74,14 +76,10 @@ std::size_t CaractereUtf8(std::string_view s, std::size_t p) {
   return n;
 }
 
+// As XmlContemAssinatura finds a signature: a name that starts "signature", in any case.
 bool ComecaComSignature(std::string_view nome) {
   constexpr std::string_view kSignature = "signature";
-  if (nome.size() < kSignature.size())
-    return false;
-  for (std::size_t i = 0; i < kSignature.size(); ++i)
-    if ((nome[i] | 0x20) != kSignature[i])
-      return false;
-  return true;
+  return platform::SameTextAscii(nome.substr(0, kSignature.size()), kSignature);
 }
 
 bool IdSimples(std::string_view v) {

@@ -178,18 +178,19 @@ void TeSocialEvento::SepararAssinado() {
   FAssinadoEmXML = false;
 }
 
+// The stored text is the signed one, unless declarations had to be dropped from it: then the
+// signed text is kept beside it.
 void TeSocialEvento::GuardarAssinado(std::string Assinado) {
-  if (!TemDeclaracaoAvulsa(Assinado)) {
+  FAssinadoEmXML = !TemDeclaracaoAvulsa(Assinado);
+  if (FAssinadoEmXML) {
     FXML = std::move(Assinado);
-    FAssinadoEmXML = true;
     FXMLAssinado = std::string();
     FXMLOriginal = std::string();
     return;
   }
   FXML = SemDeclaracoesAvulsas(Assinado);
-  FAssinadoEmXML = FXML == Assinado;
-  FXMLAssinado = FAssinadoEmXML ? std::string() : Assinado;
-  FXMLOriginal = FAssinadoEmXML ? std::string() : Assinado;
+  FXMLAssinado = Assinado;
+  FXMLOriginal = std::move(Assinado);
 }
 
 void TeSocialEvento::AssinarEValidar(const std::string& NomeEvento, TeSocialSchema Schema) {
