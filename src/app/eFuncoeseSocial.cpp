@@ -126,6 +126,10 @@ platform::TDateTime UltimoDiaMes(platform::TDateTime data) {
   return platform::EncodeDate(d.year, d.month, platform::DaysInMonth(d.year, d.month));
 }
 
+std::string DataHoraDaResposta(platform::TDateTime dt, const char* formato) {
+  return dt == 0 ? std::string() : platform::FormatDateTime(formato, dt);
+}
+
 void AjustaFormatos() {
   platform::TFormatSettings fs = platform::FormatSettings();
   fs.ShortDateFormat = "dd/mm/yyyy";

@@ -44,6 +44,9 @@ int CodigoPrimeiroByte(std::string_view bytes);
 std::string ZerosEsquerda(int largura, int decimais, double valor);
 std::string EspacosEsquerda(int largura, int decimais, double valor);
 platform::TDateTime UltimoDiaMes(platform::TDateTime data);
+// A date of an answer from the service: empty when the answer has none, never the zero
+// date's "30/12/1899".
+std::string DataHoraDaResposta(platform::TDateTime dt, const char* formato = "dd/mm/yyyy hh:nn:ss");
 // The program's format settings: dates "dd/mm/yyyy", thousands ".", decimals ",", two-digit
 // years within 50 years.
 void AjustaFormatos();

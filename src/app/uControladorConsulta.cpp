@@ -42,10 +42,6 @@ double Arredonda4(double v) {
   return std::round(v * 10000.0) / 10000.0;
 }
 
-std::string DataHora(platform::TDateTime dt) {
-  return dt == 0 ? std::string() : platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", dt);
-}
-
 constexpr const char* kInscricoes[] = {"CNPJ", "CPF", "CAEPF", "CNO"};
 
 } // namespace
@@ -176,7 +172,7 @@ void TControlador::Consulta_Retorno_Protocolo() {
   mmoStatus.Add(" - TpInsc: " + std::string(NomeDoValor(ret.IdeTransmissor().TpInsc)));
   mmoStatus.Add(" - NrInsc: " + ret.IdeTransmissor().NrInsc);
   mmoStatus.Add("dadosRecepcaoLote");
-  mmoStatus.Add(" - dhRecepcao: " + DataHora(ret.DadosRecLote().dhRecepcao));
+  mmoStatus.Add(" - dhRecepcao: " + DataHoraDaResposta(ret.DadosRecLote().dhRecepcao));
   mmoStatus.Add(" - versaoAplicativoRecepcao: " + ret.DadosRecLote().versaoAplicRecepcao);
   mmoStatus.Add(" - protocoloEnvio: " + ret.DadosRecLote().Protocolo);
 
@@ -210,7 +206,7 @@ void TControlador::Consulta_Retorno_Protocolo() {
                                 : " Evento sem registro no histórico: " + evento.Id);
       }
       mmoStatus.Add(" - versaoAplicProcLote: " + proc.versaoAplicProcLote);
-      mmoStatus.Add(" - dhProcessamento: " + DataHora(proc.dhProcessamento));
+      mmoStatus.Add(" - dhProcessamento: " + DataHoraDaResposta(proc.dhProcessamento));
       mmoStatus.Add("Recibo");
     }
     if (proc.Ocorrencias.Count() > 0) {

@@ -85,11 +85,6 @@ void Arquiva(const std::string& pasta, const fs::path& destino, bool apagaPedido
   }
 }
 
-// An answer without its date has none: never the zero date's 30/12/1899.
-std::string DataHora(platform::TDateTime dt, const char* formato = "dd/mm/yyyy hh:nn:ss") {
-  return dt == 0 ? std::string() : platform::FormatDateTime(formato, dt);
-}
-
 } // namespace
 
 // --- the work files
@@ -309,8 +304,8 @@ void TControlador::RegistraRetornoEnvio() {
   const std::string protocolo = ret.DadosRecLote().Protocolo;
   if (ret.Status().cdResposta == 201 || ret.Status().cdResposta == 202) {
     const platform::TDateTime recepcao = ret.DadosRecLote().dhRecepcao;
-    data = DataHora(recepcao, "dd/mm/yyyy");
-    hora = DataHora(recepcao, " hh:nn:ss");
+    data = DataHoraDaResposta(recepcao, "dd/mm/yyyy");
+    hora = DataHoraDaResposta(recepcao, " hh:nn:ss");
     versao = ret.DadosRecLote().versaoAplicRecepcao;
     mmoRet.Add("ideEmpregador");
     mmoRet.Add(" - TpInsc: " + std::string(NomeDoValor(ret.IdeEmpregador().TpInsc)));
@@ -319,7 +314,7 @@ void TControlador::RegistraRetornoEnvio() {
     mmoRet.Add(" - TpInsc: " + std::string(NomeDoValor(ret.IdeTransmissor().TpInsc)));
     mmoRet.Add(" - NrInsc: " + ret.IdeTransmissor().NrInsc);
     mmoRet.Add("dadosRecepcaoLote");
-    mmoRet.Add(" - dhRecepcao: " + DataHora(recepcao));
+    mmoRet.Add(" - dhRecepcao: " + DataHoraDaResposta(recepcao));
     mmoRet.Add(" - versaoAplicativoRecepcao: " + versao);
     mmoRet.Add(" - protocoloEnvio: " + protocolo);
     edProtocolo.Text = protocolo;
