@@ -212,6 +212,8 @@ bool TControlador::AbreEmpresa() {
 
     if (!DM.AbreTabelas())
       return false;
+    for (const std::string& m : RecuperaInicio(DM, Pastas))
+      Porta.Mensagem(m);
 
     if (Configuracao.IdTransmissor.empty())
       Configuracao.IdTransmissor = edt_IDEMPREGADO.Text;

@@ -328,8 +328,9 @@ public:
   void Aguarda_Retorno_Protocolo();
   void Consulta_Protocolo_Lote();
   void Consulta_Retorno_Protocolo();
-  // `historico` is the history row the event's result was recorded in (none: not recorded).
-  void Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRecord* historico);
+  // `historico` is the history row of the event's result (none: no row for it). False when a
+  // row of the totalizer could not be written.
+  bool Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRecord* historico);
   void BtnConsultaProtocoloClick();
   void btn_Consulta_Protocolo_loteClick();
 
@@ -368,12 +369,15 @@ private:
   void PreparaDespacho();
   void RegistraIdentificadores();
   void RegistraRetornoEnvio();
+  struct TResultadoEvento;
+  void GravaResultados(std::vector<TResultadoEvento>& resultados);
   // What of an answer did not read, one line per value, under a heading: the rest was read
   // and recorded, and the operator sees what was not.
   static void MostraErroLeitura(TMemo& memo, const std::string& titulo, const std::string& erros);
-  void Grava_Bases_S5001(const platform::DbfRecord* historico, const std::string& categ,
+  // False when the row could not be written (the operator is told).
+  bool Grava_Bases_S5001(const platform::DbfRecord* historico, const std::string& categ,
                          int tpValor, double valor, int ordem);
-  void Grava_Contribuicoes_S5001(const platform::DbfRecord* historico, const std::string& tpCR,
+  bool Grava_Contribuicoes_S5001(const platform::DbfRecord* historico, const std::string& tpCR,
                                  double vrDescSeg, double vrCpSeg, int ordem);
 
   // Individual mode: the rows located for the record and the payroll query's rows; the

@@ -46,6 +46,32 @@ constexpr const char* kInscricoes[] = {"CNPJ", "CPF", "CAEPF", "CNO"};
 
 } // namespace
 
+// The result of one event of an answer, written once its totals are in.
+struct TControlador::TResultadoEvento {
+  platform::DbfRecord historico;
+  std::string codRet, recibo, descricao, id;
+  bool totaisGravados = true;
+};
+
+// Results are written after the answer's totals, in the order of their rows, each with its
+// link before its receipt: a run stopped part-way leaves the protocol's last row without its
+// result, so the next start finds the batch pending, and querying it again writes only what
+// is missing (totals are written once however often an answer is read). An event whose
+// totals were not all written stays pending, and so do the rows after it.
+void TControlador::GravaResultados(std::vector<TResultadoEvento>& resultados) {
+  std::sort(resultados.begin(), resultados.end(),
+            [](const auto& a, const auto& b) { return a.historico.recno() < b.historico.recno(); });
+  for (std::size_t i = 0; i < resultados.size(); ++i) {
+    TResultadoEvento& r = resultados[i];
+    if (!r.totaisGravados) {
+      for (std::size_t j = i; j < resultados.size(); ++j)
+        mmoStatus.Add(" Resultado não gravado, o evento fica pendente: " + resultados[j].id);
+      return;
+    }
+    DM.GravaResultadoConsulta(r.historico, r.codRet, r.recibo, r.descricao);
+  }
+}
+
 // --- the loops
 
 // The waits between queries: 2 s up to the 20th, 4 s from there on; after the 50th unanswered
@@ -178,10 +204,12 @@ void TControlador::Consulta_Retorno_Protocolo() {
 
   bool aguardando = false;
   std::set<int> gravados;
+  std::vector<TResultadoEvento> resultados;
   for (TRetEventosCollectionItem& evento : ret.RetEventos()) {
     const TProcessamento& proc = evento.Processamento;
     aguardando = aguardando || proc.cdResposta == 101;
     std::optional<platform::DbfRecord> historico;
+    TResultadoEvento* resultado = nullptr;
     if (proc.cdResposta != 0) {
       sCodRetorno_ConsultaProtocolo = proc.cdResposta;
       sMsg_ConsultaProtocolo = proc.descResposta;
@@ -197,11 +225,13 @@ void TControlador::Consulta_Retorno_Protocolo() {
       if (aceitoSemRecibo) {
         mmoStatus.Add(" Evento aceito sem recibo, fica pendente: " + evento.Id);
       } else if (proc.cdResposta != 101) {
-        historico = DM.Grava_Consulta_Protocolo(
-            evento.Id, sProtocoloConsulta, std::to_string(proc.cdResposta), evento.Recibo.nrRecibo,
-            proc.descResposta, "", &gravados);
-        if (historico)
+        historico = DM.LocalizaConsultaProtocolo(evento.Id, sProtocoloConsulta, "", &gravados);
+        if (historico) {
           gravados.insert(platform::StrToIntDef(platform::Trim(historico->GetText("COD_REG")), 0));
+          resultados.push_back({*historico, std::to_string(proc.cdResposta), evento.Recibo.nrRecibo,
+                                proc.descResposta, evento.Id});
+          resultado = &resultados.back();
+        }
         mmoStatus.Add(historico ? " COD_REG =" + historico->GetText("COD_REG")
                                 : " Evento sem registro no histórico: " + evento.Id);
       }
@@ -227,7 +257,8 @@ void TControlador::Consulta_Retorno_Protocolo() {
       mmoStatus.Add("   Tipo.........: " + tot.tipo);
       IEventoeSocial* objeto = tot.Evento.get();
       if (auto* s5001 = dynamic_cast<TS5001*>(objeto)) {
-        Mostra_Totalizador_S5001(*s5001, historico ? &*historico : nullptr);
+        if (!Mostra_Totalizador_S5001(*s5001, historico ? &*historico : nullptr) && resultado)
+          resultado->totaisGravados = false;
       } else if (auto* s5002 = dynamic_cast<TS5002*>(objeto)) {
         mmoStatus.Add("   Id.(5002)....: " + s5002->EvtirrfBenef().Id());
         mmoStatus.Add("   nrRecArqBase.: " + s5002->EvtirrfBenef().IdeEvento.nrRecArqBase);
@@ -245,6 +276,7 @@ void TControlador::Consulta_Retorno_Protocolo() {
       }
     }
   }
+  GravaResultados(resultados);
   // An event still waiting keeps the batch waiting, whatever the events after it say: the
   // loops query again, and what was recorded now is found recorded then.
   if (aguardando)
@@ -254,7 +286,8 @@ void TControlador::Consulta_Retorno_Protocolo() {
 
 // --- the S-5001 report and its rows
 
-void TControlador::Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRecord* historico) {
+bool TControlador::Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRecord* historico) {
+  bool gravado = true;
   pcesS5001::TEvtBasesTrab& e = s5001.EvtBasesTrab();
   const std::string reg = historico ? historico->GetText("COD_REG") : "";
   mmoStatus.Add("   Id.(5001)....: " + e.Id());
@@ -276,8 +309,9 @@ void TControlador::Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRe
     mConsultaRetorno.Add("     vrCpSeg..: " + FormataNumero(2, calc.vrCpSeg) +
                          "            vrDescSeg: " + FormataNumero(2, calc.vrDescSeg) +
                          (calc.vrCpSeg != calc.vrDescSeg ? " ->Diferença" : ""));
-    Grava_Contribuicoes_S5001(historico, calc.tpCR, calc.vrDescSeg, calc.vrCpSeg,
-                              ++vezesCalc[calc.tpCR]);
+    gravado = Grava_Contribuicoes_S5001(historico, calc.tpCR, calc.vrDescSeg, calc.vrCpSeg,
+                                        ++vezesCalc[calc.tpCR]) &&
+              gravado;
   }
   for (const auto& estab : e.InfoCp.IdeEstabLot) {
     mConsultaRetorno.Add("");
@@ -297,8 +331,9 @@ void TControlador::Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRe
         if (valor != 0)
           mConsultaRetorno.Add("    " + linha);
         const std::string categoria = std::to_string(categ.codCateg);
-        Grava_Bases_S5001(historico, categoria, base.tpValor, valor,
-                          ++vezesBase[{categoria, base.tpValor}]);
+        gravado = Grava_Bases_S5001(historico, categoria, base.tpValor, valor,
+                                    ++vezesBase[{categoria, base.tpValor}]) &&
+                  gravado;
       }
     }
   }
@@ -306,31 +341,36 @@ void TControlador::Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRe
     mConsultaRetorno.Add("  Totalizador " + e.Id() +
                          " não gravado: evento sem registro no histórico");
   mConsultaRetorno.Add("  ");
+  return gravado;
 }
 
 // Bases and contributions belong to the history row the event's result was recorded in; a
 // totalizer of an event no row was found for is reported instead.
-void TControlador::Grava_Bases_S5001(const platform::DbfRecord* historico, const std::string& categ,
+bool TControlador::Grava_Bases_S5001(const platform::DbfRecord* historico, const std::string& categ,
                                      int tpValor, double valor, int ordem) {
   if (!historico)
-    return;
+    return true;
   try {
     DM.Grava_Bases_S5001(*historico, categ, tpValor, Arredonda4(valor), ordem);
+    return true;
   } catch (const std::exception& e) {
     Porta.Mensagem(std::string("Situação Atípica encontrado no Sistema\r\r\r") + e.what());
+    return false;
   }
 }
 
-void TControlador::Grava_Contribuicoes_S5001(const platform::DbfRecord* historico,
+bool TControlador::Grava_Contribuicoes_S5001(const platform::DbfRecord* historico,
                                              const std::string& tpCR, double vrDescSeg,
                                              double vrCpSeg, int ordem) {
   if (!historico)
-    return;
+    return true;
   try {
     DM.Grava_Contribuicoes_S5001(*historico, tpCR, Arredonda4(vrDescSeg), Arredonda4(vrCpSeg),
                                  ordem);
+    return true;
   } catch (const std::exception& e) {
     Porta.Mensagem(std::string("Situação Atípica encontrado no Sistema\r\r\r") + e.what());
+    return false;
   }
 }
 

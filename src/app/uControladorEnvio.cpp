@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -322,9 +323,19 @@ void TControlador::RegistraRetornoEnvio() {
 
   eEnvioueSocial = true;
   if (!protocolo.empty()) {
-    DM.VT_Atualiza_Protocolo(std::to_string(ret.Status().cdResposta), data, hora, edProtocolo.Text,
-                             versao, ret.Status().descResposta);
+    const bool gravado =
+        DM.VT_Atualiza_Protocolo(std::to_string(ret.Status().cdResposta), data, hora,
+                                 edProtocolo.Text, versao, ret.Status().descResposta);
     MoveArquivosLote(edProtocolo.Text);
+    // The service holds the batch: the run stops here, with its protocol shown, rather than
+    // query a batch whose results would have no row to go to.
+    if (!gravado)
+      throw std::runtime_error(
+          "O lote foi recebido pelo eSocial com o protocolo " + edProtocolo.Text +
+          ", mas não pôde ser gravado no histórico." +
+          (DM.LotePendenteGuardado(edProtocolo.Text)
+               ? " Ele ficou guardado e será gravado no histórico na próxima abertura da empresa."
+               : " Anote o protocolo para consultá-lo."));
   } else {
     AdicionaAguarde("Sem retorno de Protocolo");
     AdicionaAguarde("Sem retorno webservice eSocial");

@@ -1,12 +1,15 @@
 #include "app/uDMeSocial.h"
 
 #include "app/eFuncoeseSocial.h"
+#include "app/uConfiguracaoEmpresa.h"
 #include "platform/AppPath.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/FormatSettings.h"
+#include "platform/IniFile.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -394,16 +397,16 @@ bool TDMeSocial::IncluirRegistro_Vt_Envio(int OpcaoModo, int iTipoReg, const std
 platform::DbfTable& TDMeSocial::TabelaIds() {
   const std::string caminho =
       platform::IncludeTrailingPathDelimiter(FDiretorioEmpresa) + kTabelaIds;
-  if (!FTabelas.count(caminho) && !DbfTable::FindFile(caminho + ".dbf")) {
-    // Made under the history's lock, so that a process recording at the same time never
-    // finds it half made, nor has it made again over its rows.
-    DbfTable::AppendLock trava(Tabela("ES_HIST"));
-    if (!DbfTable::FindFile(caminho + ".dbf"))
-      FTabelas[caminho] = DbfTable::Create(caminho + ".dbf",
-                                           {{"COD_REG", platform::DbfType::Numeric, 10, 0},
-                                            {"NR_ID", platform::DbfType::Character, 40, 0}},
-                                           platform::DbfFlavor::DBase3);
-  }
+  if (const auto aberta = FTabelas.find(caminho); aberta != FTabelas.end() && aberta->second)
+    return *aberta->second;
+  // Looked for, made and opened under the history's lock: a process recording at the same
+  // time has it made once, and the file is written whole before its name appears.
+  DbfTable::AppendLock trava(Tabela("ES_HIST"));
+  if (!DbfTable::FindFile(caminho + ".dbf"))
+    FTabelas[caminho] = DbfTable::Create(caminho + ".dbf",
+                                         {{"COD_REG", platform::DbfType::Numeric, 10, 0},
+                                          {"NR_ID", platform::DbfType::Character, 40, 0}},
+                                         platform::DbfFlavor::DBase3);
   return Tabela(kTabelaIds);
 }
 
@@ -416,6 +419,170 @@ int TDMeSocial::ProximoCodReg() {
   return maior + 1;
 }
 
+// --- batches received but not yet in the history
+
+std::string TDMeSocial::PastaLotesPendentes() const {
+  return PathSalvarArquivos(FDiretorioEmpresa) + "/Pendentes";
+}
+
+std::string TDMeSocial::ArquivoLotePendente(const std::string& sProtocolo) const {
+  std::string nome;
+  for (const unsigned char c : sProtocolo)
+    nome += std::isalnum(c) && c < 0x80 ? static_cast<char>(c) : c == '.' ? '.' : '_';
+  return PastaLotesPendentes() + "/lote-" + nome + ".ini";
+}
+
+bool TDMeSocial::LotePendenteGuardado(const std::string& sProtocolo) const {
+  std::error_code ec;
+  return std::filesystem::exists(ArquivoLotePendente(sProtocolo), ec);
+}
+
+namespace {
+
+constexpr const char* kCamposLote[] = {"EVENTO",    "TIPO",    "REGISTRO", "HORA",
+                                       "PROTOCOLO", "PERAPUR", "NR_ID"};
+
+std::string& CampoLote(TvtEnvio& l, std::string_view campo) {
+  if (campo == "EVENTO")
+    return l.EVENTO;
+  if (campo == "TIPO")
+    return l.TIPO;
+  if (campo == "REGISTRO")
+    return l.REGISTRO;
+  if (campo == "HORA")
+    return l.HORA;
+  if (campo == "PROTOCOLO")
+    return l.PROTOCOLO;
+  if (campo == "PERAPUR")
+    return l.PERAPUR;
+  return l.NR_ID;
+}
+
+} // namespace
+
+// Written before the rows are appended and removed once they are: a batch the service holds
+// is never forgotten, whatever stops its recording.
+std::string TDMeSocial::GuardaLote(const std::vector<TvtEnvio>& linhas) {
+  const std::string arquivo = ArquivoLotePendente(linhas.front().PROTOCOLO);
+  try {
+    std::filesystem::create_directories(PastaLotesPendentes());
+    platform::TMemIniFile ini(arquivo, platform::TIniEncoding::Utf8);
+    ini.Clear();
+    int n = 0;
+    for (TvtEnvio l : linhas) {
+      const std::string secao = "LINHA" + std::to_string(++n);
+      for (const char* campo : kCamposLote)
+        ini.WriteString(secao, campo, CampoLote(l, campo));
+      ini.WriteInteger(secao, "TIPO_REG", l.TIPO_REG);
+      ini.WriteInteger(secao, "OPCAO", l.OPCAO);
+      ini.WriteInteger(secao, "DATA", static_cast<int>(l.DATA));
+      ini.WriteString(secao, "VERS_LOTE", l.VERSAO_RET_LOTE);
+    }
+    ini.UpdateFile();
+    return arquivo;
+  } catch (const std::exception&) {
+    return ""; // the rows are still appended; only what stops that is reported
+  }
+}
+
+std::vector<TvtEnvio> TDMeSocial::LeLote(const std::string& arquivo) {
+  platform::TMemIniFile ini(arquivo, platform::TIniEncoding::Utf8);
+  std::vector<TvtEnvio> linhas;
+  for (const std::string& secao : ini.ReadSections()) {
+    TvtEnvio l;
+    for (const char* campo : kCamposLote)
+      CampoLote(l, campo) = ini.ReadString(secao, campo, "");
+    l.TIPO_REG = ini.ReadInteger(secao, "TIPO_REG", 0);
+    l.OPCAO = ini.ReadInteger(secao, "OPCAO", 0);
+    l.DATA = ini.ReadInteger(secao, "DATA", 0);
+    l.VERSAO_RET_LOTE = ini.ReadString(secao, "VERS_LOTE", "");
+    if (EstaEmBranco(l.PROTOCOLO))
+      throw platform::EDbfError("Lote pendente sem protocolo: " + arquivo);
+    linhas.push_back(std::move(l));
+  }
+  return linhas;
+}
+
+// Under the history's lock. With `retomada`, the rows of this protocol already in the history
+// (a recording stopped part-way: they go in the batch's order) are not appended again, and an
+// identifier that did not follow its row is put beside it.
+void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas, bool retomada) {
+  DbfTable& hist = Tabela("ES_HIST");
+  DbfTable& ids = TabelaIds();
+  // Another process may record its batch in the same company at once: the largest code is
+  // read and the rows appended under one lock, so that no two rows share a code.
+  DbfTable::AppendLock trava(hist);
+  ids.Refresh();
+  std::size_t primeira = 0;
+  if (retomada) {
+    std::vector<int> codigos;
+    hist.Scan([&](const DbfRecord& r) {
+      if (platform::Trim(Texto(r, "PROTOCOLO")) == platform::Trim(linhas.front().PROTOCOLO))
+        codigos.push_back(Inteiro(r, "COD_REG"));
+    });
+    std::set<int> comId;
+    ids.Scan([&](const DbfRecord& r) { comId.insert(Inteiro(r, "COD_REG")); });
+    primeira = std::min(codigos.size(), linhas.size());
+    for (std::size_t i = 0; i < primeira; ++i)
+      if (!linhas[i].NR_ID.empty() && !comId.count(codigos[i])) {
+        DbfRecord id = ids.NewRecord();
+        id.SetInteger("COD_REG", codigos[i]);
+        id.SetText("NR_ID", linhas[i].NR_ID);
+        ids.Append(id);
+      }
+  }
+  int codReg = ProximoCodReg() - 1;
+  for (std::size_t i = primeira; i < linhas.size(); ++i) {
+    const TvtEnvio& linha = linhas[i];
+    ++codReg;
+    DbfRecord r = hist.NewRecord();
+    r.SetInteger("COD_REG", codReg);
+    r.SetText("EVENTO", linha.EVENTO);
+    r.SetText("TIPO", linha.TIPO);
+    r.SetInteger("TIPO_REG", linha.TIPO_REG);
+    r.SetText("REGISTRO", linha.REGISTRO);
+    r.SetInteger("OPCAO", linha.OPCAO);
+    if (linha.DATA != 0)
+      r.SetDate("DATA", linha.DATA);
+    // The answer's time comes as " hh:nn:ss", one character too many for the column.
+    r.SetText("HORA", platform::Trim(linha.HORA));
+    r.SetText("PROTOCOLO", linha.PROTOCOLO);
+    r.SetText("VERS_LOTE", linha.VERSAO_RET_LOTE);
+    r.SetText("PERAPUR", linha.PERAPUR);
+    hist.Append(r);
+    if (!linha.NR_ID.empty()) {
+      DbfRecord id = ids.NewRecord();
+      id.SetInteger("COD_REG", codReg);
+      id.SetText("NR_ID", linha.NR_ID);
+      ids.Append(id);
+    }
+  }
+}
+
+std::vector<std::string> TDMeSocial::GravaLotesPendentes() {
+  std::vector<std::string> gravados;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(PastaLotesPendentes(), ec))
+    return gravados;
+  std::vector<std::filesystem::path> arquivos;
+  for (const auto& e : std::filesystem::directory_iterator(PastaLotesPendentes(), ec)) {
+    const std::string nome = e.path().filename().string();
+    if (e.is_regular_file(ec) && nome.starts_with("lote-") && nome.ends_with(".ini"))
+      arquivos.push_back(e.path());
+  }
+  std::sort(arquivos.begin(), arquivos.end());
+  for (const auto& arquivo : arquivos) {
+    NovaLeitura();
+    const std::vector<TvtEnvio> linhas = LeLote(arquivo.string());
+    if (!linhas.empty())
+      GravaNoHistorico(linhas, true);
+    std::filesystem::remove(arquivo, ec);
+    if (!linhas.empty())
+      gravados.push_back(linhas.front().PROTOCOLO);
+  }
+  return gravados;
+}
+
 bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std::string& sData,
                                        const std::string& sHora, const std::string& sProtocolo,
                                        const std::string& sVersaoRetLote,
@@ -423,6 +590,7 @@ bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std
   NovaLeitura();
   try {
     const platform::TDateTime data = sData.empty() ? 0 : platform::StrToDate(sData);
+    std::vector<TvtEnvio> comProtocolo;
     for (TvtEnvio& linha : FvtEnvio) {
       linha.COD_RETORNO = sCodRetorno;
       if (!sData.empty())
@@ -432,41 +600,16 @@ bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std
       linha.PROTOCOLO = sProtocolo;
       linha.VERSAO_RET_LOTE = sVersaoRetLote;
       linha.DESCRICAO = sDescricao;
+      if (!linha.PROTOCOLO.empty())
+        comProtocolo.push_back(linha);
     }
-
-    DbfTable& hist = Tabela("ES_HIST");
-    DbfTable& ids = TabelaIds();
-    // Another process may record its batch in the same company at once: the largest code is
-    // read and the rows appended under one lock, so that no two rows share a code.
-    DbfTable::AppendLock trava(hist);
-    ids.Refresh();
-    int codReg = ProximoCodReg() - 1;
-    for (const TvtEnvio& linha : FvtEnvio) {
-      if (linha.PROTOCOLO.empty())
-        continue;
-      ++codReg;
-      DbfRecord r = hist.NewRecord();
-      r.SetInteger("COD_REG", codReg);
-      r.SetText("EVENTO", linha.EVENTO);
-      r.SetText("TIPO", linha.TIPO);
-      r.SetInteger("TIPO_REG", linha.TIPO_REG);
-      r.SetText("REGISTRO", linha.REGISTRO);
-      r.SetInteger("OPCAO", linha.OPCAO);
-      if (linha.DATA != 0)
-        r.SetDate("DATA", linha.DATA);
-      // The answer's time comes as " hh:nn:ss", one character too many for the column.
-      r.SetText("HORA", platform::Trim(linha.HORA));
-      r.SetText("PROTOCOLO", linha.PROTOCOLO);
-      r.SetText("VERS_LOTE", linha.VERSAO_RET_LOTE);
-      r.SetText("PERAPUR", linha.PERAPUR);
-      hist.Append(r);
-      if (!linha.NR_ID.empty()) {
-        DbfRecord id = ids.NewRecord();
-        id.SetInteger("COD_REG", codReg);
-        id.SetText("NR_ID", linha.NR_ID);
-        ids.Append(id);
-      }
-    }
+    if (comProtocolo.empty())
+      return true;
+    const std::string guardado = GuardaLote(comProtocolo);
+    GravaNoHistorico(comProtocolo, false);
+    std::error_code ec;
+    if (!guardado.empty())
+      std::filesystem::remove(guardado, ec);
     return true;
   } catch (const std::exception& e) {
     Reporta(e);
@@ -474,23 +617,25 @@ bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std
   }
 }
 
+// The back-link goes first and the receipt last: a row with its result is an event done, so
+// nothing it brings may be missing once it shows one (the S-5001 rows are written before it
+// too, by the query). A link that cannot be written stops the recording with its error.
 void TDMeSocial::GravaRetorno(DbfRecord& historico, const std::string& sCodRet,
                               const std::string& sNroRecibo, const std::string& sMessageRet) {
   NovaLeitura();
   historico.SetText("NR_RECIBO", sNroRecibo);
   historico.SetText("COD_RET", sCodRet);
   historico.SetText("DESCRICAO", sMessageRet);
-  Tabela("ES_HIST").Update(historico);
   if (!platform::Trim(sNroRecibo).empty())
-    AtualizaTabela(Inteiro(historico, "TIPO_REG"), Texto(historico, "REGISTRO"),
-                   Inteiro(historico, "OPCAO"), Inteiro(historico, "COD_REG"), &historico);
+    Vincula(Inteiro(historico, "TIPO_REG"), Texto(historico, "REGISTRO"),
+            Inteiro(historico, "COD_REG"), &historico);
+  Tabela("ES_HIST").Update(historico);
 }
 
-std::optional<DbfRecord>
-TDMeSocial::Grava_Consulta_Protocolo(const std::string& sRegistro, const std::string& sProtocolo,
-                                     const std::string& sCodRet, const std::string& sNroRecibo,
-                                     const std::string& sMessageRet, const std::string& sEvento,
-                                     const std::set<int>* jaGravados) {
+std::optional<DbfRecord> TDMeSocial::LocalizaConsultaProtocolo(const std::string& sRegistro,
+                                                               const std::string& sProtocolo,
+                                                               const std::string& sEvento,
+                                                               const std::set<int>* jaGravados) {
   std::vector<DbfRecord> linhas = adsq_Consulta_Protocolo_Auxiliar(sProtocolo).rows();
   // Two events generated in the same second with the same sequence number share their
   // identifier: the answer's results for it go to their rows in turn.
@@ -544,54 +689,78 @@ TDMeSocial::Grava_Consulta_Protocolo(const std::string& sRegistro, const std::st
       return std::nullopt;
     alvo = semRecibo.front();
   }
+  return *alvo;
+}
+
+bool TDMeSocial::GravaResultadoConsulta(DbfRecord& historico, const std::string& sCodRet,
+                                        const std::string& sNroRecibo,
+                                        const std::string& sMessageRet) {
   // A processed event keeps its receipt: a later result without one under the same
   // identifier (the answer naming an event twice) is shown, not recorded over it.
-  if (platform::Trim(Texto(*alvo, "NR_RECIBO")).empty() || !platform::Trim(sNroRecibo).empty())
-    GravaRetorno(*alvo, sCodRet, sNroRecibo, sMessageRet);
-  return *alvo;
+  if (!platform::Trim(Texto(historico, "NR_RECIBO")).empty() && platform::Trim(sNroRecibo).empty())
+    return false;
+  GravaRetorno(historico, sCodRet, sNroRecibo, sMessageRet);
+  return true;
+}
+
+std::optional<DbfRecord>
+TDMeSocial::Grava_Consulta_Protocolo(const std::string& sRegistro, const std::string& sProtocolo,
+                                     const std::string& sCodRet, const std::string& sNroRecibo,
+                                     const std::string& sMessageRet, const std::string& sEvento,
+                                     const std::set<int>* jaGravados) {
+  std::optional<DbfRecord> alvo =
+      LocalizaConsultaProtocolo(sRegistro, sProtocolo, sEvento, jaGravados);
+  if (alvo)
+    GravaResultadoConsulta(*alvo, sCodRet, sNroRecibo, sMessageRet);
+  return alvo;
 }
 
 bool TDMeSocial::AtualizaTabela(int iTipoReg, const std::string& sRegistro, int iOpcao,
                                 int icdes_Reg, const DbfRecord* historico) {
   (void)iOpcao;
-  NovaLeitura();
   try {
-    if (iTipoReg == 52)
-      return true;
-    const auto vinculo = std::find_if(std::begin(kVinculos), std::end(kVinculos),
-                                      [&](const TVinculo& v) { return v.tipoReg == iTipoReg; });
-    if (vinculo == std::end(kVinculos))
-      return false;
-    const std::string chave =
-        iTipoReg == 65 || iTipoReg == 66 ? "0" + Cauda(sRegistro, 4) : sRegistro;
-    DbfTable& tabela = Tabela(vinculo->arquivo, vinculo->flag);
-    DbfRowSet linhas = DbfRowSet::Read(tabela);
-    if (!linhas.Locate({{vinculo->chave, DbfValue::Text(chave)}}))
-      return false;
-    DbfRecord& registro = linhas.Current();
-
-    std::optional<DbfRecord> localizado;
-    if (iTipoReg == 78 && !historico) {
-      DbfRowSet h = adsq_Consulta_Protocolo_ES_HIST(std::to_string(icdes_Reg));
-      if (h.empty())
-        return false;
-      localizado = h.rows().front();
-      historico = &*localizado;
-    }
-    if (iTipoReg == 78 && Texto(*historico, "EVENTO") == "S-2190") {
-      registro.SetText("REG_PRELIM", Texto(*historico, "NR_RECIBO"));
-    } else {
-      // A receipt of an older row recorded late does not move the link back.
-      if (!registro.Get("CDES_REG").isNull() && Inteiro(registro, "CDES_REG") > icdes_Reg)
-        return false;
-      registro.SetInteger("CDES_REG", icdes_Reg);
-    }
-    tabela.Update(registro);
-    return true;
+    return Vincula(iTipoReg, sRegistro, icdes_Reg, historico);
   } catch (const std::exception& e) {
     Reporta(e);
     return false;
   }
+}
+
+bool TDMeSocial::Vincula(int iTipoReg, const std::string& sRegistro, int icdes_Reg,
+                         const DbfRecord* historico) {
+  NovaLeitura();
+  if (iTipoReg == 52)
+    return true;
+  const auto vinculo = std::find_if(std::begin(kVinculos), std::end(kVinculos),
+                                    [&](const TVinculo& v) { return v.tipoReg == iTipoReg; });
+  if (vinculo == std::end(kVinculos))
+    return false;
+  const std::string chave =
+      iTipoReg == 65 || iTipoReg == 66 ? "0" + Cauda(sRegistro, 4) : sRegistro;
+  DbfTable& tabela = Tabela(vinculo->arquivo, vinculo->flag);
+  DbfRowSet linhas = DbfRowSet::Read(tabela);
+  if (!linhas.Locate({{vinculo->chave, DbfValue::Text(chave)}}))
+    return false;
+  DbfRecord& registro = linhas.Current();
+
+  std::optional<DbfRecord> localizado;
+  if (iTipoReg == 78 && !historico) {
+    DbfRowSet h = adsq_Consulta_Protocolo_ES_HIST(std::to_string(icdes_Reg));
+    if (h.empty())
+      return false;
+    localizado = h.rows().front();
+    historico = &*localizado;
+  }
+  if (iTipoReg == 78 && Texto(*historico, "EVENTO") == "S-2190") {
+    registro.SetText("REG_PRELIM", Texto(*historico, "NR_RECIBO"));
+  } else {
+    // A receipt of an older row recorded late does not move the link back.
+    if (!registro.Get("CDES_REG").isNull() && Inteiro(registro, "CDES_REG") > icdes_Reg)
+      return false;
+    registro.SetInteger("CDES_REG", icdes_Reg);
+  }
+  tabela.Update(registro);
+  return true;
 }
 
 std::optional<DbfRecord> TDMeSocial::UltimoComRecibo(int iNoReg, const std::string& sRegistro,

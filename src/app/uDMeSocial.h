@@ -56,6 +56,7 @@ public:
   // without it fails at once (EDbfError).
   void Conecta(const std::string& diretorioEmpresa, const std::string& diretorioTabelas);
   const std::string& DiretorioEmpresa() const { return FDiretorioEmpresa; }
+  const std::string& DiretorioTabelas() const { return FDiretorioTabelas; }
   // Closes every table, which also releases the single-user lock.
   void Desconecta() { FTabelas.clear(); }
   // The shared-tables folder: the company folder's parent + "FIRMA0".
@@ -125,10 +126,30 @@ public:
 
   // Writes the send answer into every staging row and makes a history row of each that has a
   // protocol, with the row code that follows the largest in use and the event's identifier
-  // beside it. sData is day/month/year.
+  // beside it. sData is day/month/year. The batch is kept in a file of its own until its rows
+  // are written: when they cannot be (false), GravaLotesPendentes writes them later.
   bool VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std::string& sData,
                              const std::string& sHora, const std::string& sProtocolo,
                              const std::string& sVersaoRetLote, const std::string& sDescricao);
+
+  // Batches the service received whose rows a failure or a stopped process kept out of the
+  // history: their rows are written now, those already there not again. Returns their
+  // protocols; raises when one cannot be written (it stays kept).
+  std::vector<std::string> GravaLotesPendentes();
+  // Whether a batch with this protocol waits to be written into the history.
+  bool LotePendenteGuardado(const std::string& sProtocolo) const;
+
+  // The history row of one processed event of a protocol, as Grava_Consulta_Protocolo finds
+  // it, without writing anything.
+  std::optional<platform::DbfRecord>
+  LocalizaConsultaProtocolo(const std::string& sRegistro, const std::string& sProtocolo,
+                            const std::string& sEvento = "",
+                            const std::set<int>* jaGravados = nullptr);
+  // Writes the result into that row: the back-link first, the receipt last, so that a row
+  // that shows a result has all it brings. False when the row keeps the receipt it has (a
+  // result without one). A link that cannot be written raises, and the row stays as it was.
+  bool GravaResultadoConsulta(platform::DbfRecord& historico, const std::string& sCodRet,
+                              const std::string& sNroRecibo, const std::string& sMessageRet);
 
   // Records one processed event of a protocol in the history row of that event: the row kept
   // with its identifier, else the row whose key is the identifier's tail (and whose event is
@@ -211,6 +232,15 @@ private:
   void Reporta(const std::exception& e);
   int ProximoCodReg();
   platform::DbfTable& TabelaIds();
+  std::string PastaLotesPendentes() const;
+  std::string ArquivoLotePendente(const std::string& sProtocolo) const;
+  // The path of the file written, "" when it could not be.
+  std::string GuardaLote(const std::vector<TvtEnvio>& linhas);
+  static std::vector<TvtEnvio> LeLote(const std::string& arquivo);
+  void GravaNoHistorico(const std::vector<TvtEnvio>& linhas, bool retomada);
+  // AtualizaTabela's work; raises what it cannot write.
+  bool Vincula(int iTipoReg, const std::string& sRegistro, int icdes_Reg,
+               const platform::DbfRecord* historico);
   void GravaRetorno(platform::DbfRecord& historico, const std::string& sCodRet,
                     const std::string& sNroRecibo, const std::string& sMessageRet);
   std::optional<platform::DbfRecord> UltimoComRecibo(int iNoReg, const std::string& sRegistro,

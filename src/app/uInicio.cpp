@@ -1,12 +1,16 @@
 #include "app/uInicio.h"
 
 #include "app/eFuncoeseSocial.h"
+#include "app/uConfiguracaoEmpresa.h"
 #include "app/uControlador.h"
+#include "app/uDMeSocial.h"
 #include "platform/AppPath.h"
 #include "platform/DbfQuery.h"
 #include "platform/DbfTable.h"
+#include "platform/Files.h"
 #include "platform/Utf8.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -61,6 +65,35 @@ TPastas PastasDoUsuario(const std::string& pastaExecutavel, const std::string& s
   p.ArquivoIni = CriaPastaDoDono(PastaXdg("XDG_CONFIG_HOME", ".config")) + "Varnelo.ini";
   p.Dados = CriaPastaDoDono(PastaXdg("XDG_DATA_HOME", ".local/share"));
   return p;
+}
+
+namespace {
+
+// An atomic write takes milliseconds: a temporary file older than this was left by a process
+// that stopped, never one that another process is writing now.
+constexpr std::chrono::seconds kIdadeTemporario{120};
+
+} // namespace
+
+std::vector<std::string> RecuperaInicio(TDMeSocial& dm, const TPastas& pastas) {
+  const std::string empresa = dm.DiretorioEmpresa();
+  using platform::RemoveAtomicWriteTemps;
+  RemoveAtomicWriteTemps(PathSalvarArquivos(empresa), {".xml", ".ini"}, true, kIdadeTemporario);
+  RemoveAtomicWriteTemps(pastas.Dados, {".xml", ".pfx", ".ini"}, true, kIdadeTemporario);
+  if (!pastas.ArquivoIni.empty())
+    RemoveAtomicWriteTemps(fs::path(pastas.ArquivoIni).parent_path().string(), {".ini"}, false,
+                           kIdadeTemporario);
+  // Tables we create and index files we rebuild, in the company's folders.
+  for (const std::string& pasta : {empresa, dm.DiretorioTabelas()})
+    RemoveAtomicWriteTemps(pasta, {".dbf", ".fpt", ".cdx"}, false, kIdadeTemporario);
+
+  std::vector<std::string> mensagens;
+  try {
+    dm.GravaLotesPendentes();
+  } catch (const std::exception& e) {
+    mensagens.push_back("Situação Atípica encontrado no Sistema\r\r\r" + std::string(e.what()));
+  }
+  return mensagens;
 }
 
 std::string PathSistema(const std::string& diretorioEmpresa) {

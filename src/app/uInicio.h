@@ -12,6 +12,7 @@
 
 struct TLinhaComando;
 struct TPastas;
+class TDMeSocial;
 
 // The arguments after the program's name: company folder, user, shortcut code (empty is
 // "0"), record keys. Nothing when no company folder is given: the program then says how it
@@ -23,6 +24,13 @@ std::string UsoLinhaComando(std::string_view programa);
 // $XDG_DATA_HOME/varnelo (the usual defaults under $HOME), created owner-only. The schemas
 // are the "Schemas" folder beside the program when there is one, else `schemasInstalados`.
 TPastas PastasDoUsuario(const std::string& pastaExecutavel, const std::string& schemasInstalados);
+
+// What a run stopped by a kill left for the start on the company `dm` has open: temporary
+// files of atomic writes (only ours, by their pattern, in the program's own folders and for
+// our tables and indexes beside the company's), and batches the service received whose rows
+// never reached the history, which are written now. Returns messages for the operator (none
+// when all went well).
+std::vector<std::string> RecuperaInicio(TDMeSocial& dm, const TPastas& pastas);
 
 // The system root: the company folder up to its first "FIRMA" (any case); "" without one.
 std::string PathSistema(const std::string& diretorioEmpresa);

@@ -1,5 +1,7 @@
 #include "platform/CdxFile.h"
 
+#include "platform/DbfChangeHook.h"
+#include "platform/Files.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -642,20 +644,12 @@ void CdxFile::create(const std::filesystem::path& path, std::vector<CdxNewTag> t
               encodeLeaf(kRoot | kLeaf, kNone, kNone, directory, kTagNameLength, ' '));
 
   simulatedFailure(path);
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0)
-    throw CdxError("Índice " + path.string() + " não pode ser criado: " + std::strerror(errno));
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) // a rebuilt file keeps the access the folder gave it
-    ::fchmod(fd, old.st_mode & 07777);
-  bool ok =
-      ::write(fd, out.data(), out.size()) == static_cast<ssize_t>(out.size()) && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    std::filesystem::remove(temp);
-    throw CdxError("Índice " + path.string() + " não pode ser gravado");
+  // A temporary name of its own: two processes rebuilding one index never share one.
+  try {
+    BeforeDbfChange();
+    WriteFileAtomic(path.string(), out, TFileAccess::Shared); // a rebuilt file keeps its access
+  } catch (const std::exception& e) {
+    throw CdxError("Índice " + path.string() + " não pode ser gravado: " + e.what());
   }
 }
 
@@ -706,6 +700,7 @@ std::string CdxFile::readPage(std::uint32_t offset, std::size_t size) const {
 
 void CdxFile::writeAt(std::uint32_t offset, std::string_view bytes) {
   simulatedFailure(path_);
+  BeforeDbfChange();
   if (::pwrite(fd_, bytes.data(), bytes.size(), offset) != static_cast<ssize_t>(bytes.size()))
     throw CdxError("Índice " + path_.string() + " não pode ser gravado: " + std::strerror(errno));
   size_ = std::max<std::uint64_t>(size_, offset + bytes.size());

@@ -1,6 +1,8 @@
 #include "platform/DbfMemo.h"
 
+#include "platform/DbfChangeHook.h"
 #include "platform/DbfField.h"
+#include "platform/Files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -31,6 +33,7 @@ void PutBigEndian(char* p, uint32_t v) {
 }
 
 void WriteAll(int fd, const std::string& path, const char* data, size_t n, int64_t at) {
+  BeforeDbfChange();
   while (n > 0) {
     ssize_t w = pwrite(fd, data, n, at);
     if (w < 0 && errno == EINTR)
@@ -84,12 +87,12 @@ void DbfMemoFile::Create(const std::string& path, uint16_t blockSize) {
   PutBigEndian(header.data(), (kHeaderSize + blockSize - 1) / blockSize);
   header[6] = static_cast<char>(blockSize >> 8);
   header[7] = static_cast<char>(blockSize & 0xFF);
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0)
-    Fail(path, std::string("não pode ser criado: ") + std::strerror(errno));
-  WriteAll(fd, path, header.data(), header.size(), 0);
-  fdatasync(fd);
-  close(fd);
+  try {
+    BeforeDbfChange();
+    WriteFileAtomic(path, header, TFileAccess::Shared);
+  } catch (const std::exception& e) {
+    Fail(path, std::string("não pode ser criado: ") + e.what());
+  }
 }
 
 uint32_t DbfMemoFile::ReadHeaderWord(int64_t at) const {

@@ -1,5 +1,8 @@
 #include "platform/DbfTable.h"
 
+#include "platform/DbfChangeHook.h"
+#include "platform/Files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -266,16 +269,16 @@ std::unique_ptr<DbfTable> DbfTable::Create(const std::string& path,
   DbfLayout layout(DefsOf(fields, flavor), page, flavor);
   std::string bytes = BuildHeader(layout, flavor);
   bytes += kEndOfFile;
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0)
-    throw EDbfError("A tabela " + path + " não pode ser criada: " + std::strerror(errno));
-  bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-            fdatasync(fd) == 0;
-  close(fd);
-  if (!ok)
-    throw EDbfError("A tabela " + path + " não pode ser gravada");
+  // The memo file first: a table whose memo file is missing does not open. Each file is
+  // written beside and renamed, so another process that finds the name finds it whole.
   if (layout.hasMemo())
     DbfMemoFile::Create(MemoPathFor(path));
+  try {
+    BeforeDbfChange();
+    WriteFileAtomic(path, bytes, TFileAccess::Shared);
+  } catch (const std::exception& e) {
+    throw EDbfError("A tabela " + path + " não pode ser criada: " + e.what());
+  }
   return Open(path);
 }
 
@@ -438,6 +441,7 @@ void DbfTable::WriteMemos(DbfRecord& record, const DbfRecord* before) {
 }
 
 void DbfTable::WriteAt(const char* data, size_t n, int64_t at) {
+  BeforeDbfChange();
   while (n > 0) {
     ssize_t w = pwrite(fd_, data, n, at);
     if (w < 0 && errno == EINTR)
@@ -455,12 +459,13 @@ void DbfTable::Flush() {
     throw EDbfError("Falha ao gravar " + path_ + " no disco: " + std::strerror(errno));
 }
 
-void DbfTable::WriteHeaderCountAndDate(uint32_t count) {
+void DbfTable::WriteHeaderCountAndDate(uint32_t count, bool flush) {
   std::string h(7, '\0');
   PutToday(h.data());
   PutLE(h, 3, count, 4);
   WriteAt(h.data(), h.size(), 1);
-  Flush();
+  if (flush)
+    Flush();
 }
 
 // Any other byte there means the record is not where the header says, or is damaged.
@@ -510,11 +515,23 @@ uint32_t DbfTable::Append(DbfRecord& record) {
   std::string bytes = record.raw() + kEndOfFile;
   WriteAt(bytes.data(), bytes.size(), RecordOffset(recno));
   Flush();
-  WriteHeaderCountAndDate(recno);
+  // The count shows the row to readers of the table, the keys to readers of its indexes. The
+  // keys go in right after the count, before the count's flush: a process killed in between
+  // leaves indexes that lack the row, which our next opening of the table (or our next append
+  // to it) finds and rebuilds. The keys do not go in first: a key past the table's count is an
+  // error to the product's engine, a missing key only leaves the row out of that order.
+  WriteHeaderCountAndDate(recno, false);
   count_ = recno;
   record.setRecno(recno);
-  if (index_)
-    index_->RowWritten(*this, recno, nullptr, record);
+  if (index_) {
+    try {
+      index_->RowWritten(*this, recno, nullptr, record);
+    } catch (...) {
+      fdatasync(fd_);
+      throw;
+    }
+  }
+  Flush();
   return recno;
 }
 

@@ -146,7 +146,7 @@ private:
   void WriteMemos(DbfRecord& record, const DbfRecord* before);
   void WriteAt(const char* data, size_t n, int64_t at);
   void Flush();
-  void WriteHeaderCountAndDate(uint32_t count);
+  void WriteHeaderCountAndDate(uint32_t count, bool flush = true);
   int64_t RecordOffset(uint32_t recno) const;
   void RequireWritable() const;
   void CheckDeletionMark(char mark, uint32_t recno) const;

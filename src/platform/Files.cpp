@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -64,6 +66,15 @@ RunFiles& runFiles() {
   return r;
 }
 
+constexpr std::string_view kTempSuffix = ".XXXXXX"; // mkstemp's pattern
+
+bool endsWithNoCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() &&
+         std::equal(
+             end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+             [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+}
+
 std::string withSuffix(const fs::path& p, int n) {
   fs::path out = p;
   out.replace_filename(p.stem().string() + "-" + std::to_string(n) + p.extension().string());
@@ -93,7 +104,7 @@ std::optional<std::string> ReadFile(const std::string& path, std::string* reason
 
 void WriteFileAtomic(const std::string& path, std::string_view data, TFileAccess access) {
   const mode_t mode = targetMode(path, access);
-  std::string tmp = path + ".XXXXXX";
+  std::string tmp = path + std::string(kTempSuffix);
   int fd = ::mkstemp(tmp.data()); // created 0600, never through a link
   if (fd < 0)
     throwWriteError(path, errno);
@@ -111,6 +122,45 @@ void WriteFileAtomic(const std::string& path, std::string_view data, TFileAccess
     ::unlink(tmp.c_str());
     throw;
   }
+}
+
+bool IsAtomicWriteTemp(std::string_view fileName) {
+  const std::size_t n = kTempSuffix.size() - 1;
+  if (fileName.size() <= kTempSuffix.size() || fileName[fileName.size() - n - 1] != '.')
+    return false;
+  return std::all_of(fileName.end() - static_cast<std::ptrdiff_t>(n), fileName.end(),
+                     [](unsigned char c) { return std::isalnum(c) && c < 0x80; });
+}
+
+int RemoveAtomicWriteTemps(const std::string& folder, const std::vector<std::string>& extensions,
+                           bool recursive, std::chrono::seconds minAge) {
+  std::error_code ec;
+  if (folder.empty() || !fs::is_directory(fs::symlink_status(folder, ec)))
+    return 0;
+  const auto limit = fs::file_time_type::clock::now() - minAge;
+  int removed = 0;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const fs::file_status st = entry.symlink_status(ec);
+    const std::string name = entry.path().filename().string();
+    if (fs::is_directory(st)) {
+      if (recursive)
+        removed += RemoveAtomicWriteTemps(entry.path().string(), extensions, true, minAge);
+      continue;
+    }
+    if (!fs::is_regular_file(st) || !IsAtomicWriteTemp(name))
+      continue;
+    const std::string_view target =
+        std::string_view(name).substr(0, name.size() - kTempSuffix.size());
+    if (std::none_of(extensions.begin(), extensions.end(),
+                     [&](const std::string& e) { return endsWithNoCase(target, e); }))
+      continue;
+    const auto written = fs::last_write_time(entry.path(), ec);
+    if (ec || written > limit)
+      continue;
+    if (fs::remove(entry.path(), ec))
+      ++removed;
+  }
+  return removed;
 }
 
 std::string WriteRunFile(const std::string& path, std::string_view data) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +22,18 @@ enum class TFileAccess { OwnerOnly, Shared };
 // symbolic link at the target is replaced, never followed. Throws std::runtime_error.
 void WriteFileAtomic(const std::string& path, std::string_view data,
                      TFileAccess access = TFileAccess::OwnerOnly);
+
+// Whether a file name is that of the temporary file WriteFileAtomic writes before its rename:
+// the target's name, ".", and six letters or digits. A process killed between the two leaves
+// it behind.
+bool IsAtomicWriteTemp(std::string_view fileName);
+// Removes the temporary files of atomic writes that a killed process left in `folder` (and in
+// its sub-folders when `recursive`): only names whose target ends in one of `extensions`
+// (".xml", without regard to case) and only files older than `minAge`, so that a write another
+// process is making at this moment is left alone. Symbolic links are neither followed nor
+// removed. Returns how many were removed; a folder that cannot be read is passed over.
+int RemoveAtomicWriteTemps(const std::string& folder, const std::vector<std::string>& extensions,
+                           bool recursive, std::chrono::seconds minAge);
 
 // Like WriteFileAtomic (owner-only), for files this run produces one after another: when this
 // process already wrote other content under the name, "-2", "-3"... goes before the extension

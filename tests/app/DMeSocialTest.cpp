@@ -2,6 +2,7 @@
 #include "platform/DbfTestSupport.h"
 
 #include "app/uDMeSocial.h"
+#include "platform/CdxFile.h"
 #include "platform/CdxIndex.h"
 #include "platform/DbfField.h"
 
@@ -274,6 +275,50 @@ TEST_F(Historico, StagingRowsWithAProtocolBecomeHistoryRowsNumberedAfterTheLarge
       Linhas(empresa.Caminho("ES_HIST"), {R"("COD_REG": 9, "EVENTO": "S-1010")", R"("DATA": null)"})
           .size(),
       1u);
+}
+
+// The service holds a batch whose rows could not all be written (the history's index refuses
+// every write from the first row on): the batch is kept, and the next start writes the rows
+// still missing, each once, with its identifier, and the index agrees again.
+TEST_F(Historico, ABatchTheHistoryCouldNotTakeIsKeptAndWrittenByTheNextStart) {
+  const std::string ids[] = {kIdFolha, kIdContrato, kIdTsv};
+  dm.IncluirRegistro_Vt_Envio(1, 52, "Remuneração 2018-07", "S-1200", "12");
+  dm.IncluirRegistro_Vt_Envio(2, 59, "Contrato", "S-2206", "12");
+  dm.IncluirRegistro_Vt_Envio(1, 65, "TSV 2018-07", "S-1200", "01234");
+  for (int i = 0; i < 3; ++i)
+    dm.vt_esENVIO()[i].NR_ID = ids[i];
+  std::string mensagem;
+  dm.OnMensagem = [&](const std::string& m) { mensagem = m; };
+  platform::CdxFile::failAfterWrites(0, true);
+  const bool gravado = dm.VT_Atualiza_Protocolo("201", "12/07/2018", "10:30:00", kProtocolo,
+                                                "1.4.0", "Lote Recebido com Sucesso.");
+  platform::CdxFile::failAfterWrites(-1);
+  EXPECT_FALSE(gravado);
+  EXPECT_TRUE(mensagem.starts_with("Situação Atípica encontrado no Sistema")) << mensagem;
+  EXPECT_TRUE(dm.LotePendenteGuardado(kProtocolo));
+  dm.Desconecta();
+
+  for (int inicio = 0; inicio < 2; ++inicio) {
+    TDMeSocial proximo;
+    proximo.Conecta(empresa.firma1, empresa.firma0);
+    EXPECT_EQ(proximo.GravaLotesPendentes(),
+              inicio == 0 ? std::vector<std::string>{kProtocolo} : std::vector<std::string>{});
+    EXPECT_FALSE(proximo.LotePendenteGuardado(kProtocolo));
+  }
+  const DbfRowSet hist = DbfRowSet::Read(*platform::DbfTable::Open(empresa.Caminho("ES_HIST")));
+  EXPECT_EQ(Chaves(hist, {"COD_REG", "REGISTRO", "PROTOCOLO", "PERAPUR", "VERS_LOTE", "HORA"}),
+            (std::vector<std::string>{
+                "1/1/P0/2018-06//", "6/12/" + std::string(kProtocolo) + "/2018-07/1.4.0/10:30:00",
+                "7/12/" + std::string(kProtocolo) + "/2018-07/1.4.0/10:30:00",
+                "8/01234/" + std::string(kProtocolo) + "/2018-07/1.4.0/10:30:00"}));
+  EXPECT_EQ(hist.rows()[1].GetDate("DATA"), platform::EncodeDate(2018, 7, 12));
+  const DbfRowSet idsGravados =
+      DbfRowSet::Read(*platform::DbfTable::Open(empresa.Caminho(TDMeSocial::kTabelaIds)))
+          .OrderBy({"COD_REG"});
+  EXPECT_EQ(Chaves(idsGravados, {"COD_REG", "NR_ID"}),
+            (std::vector<std::string>{"6/" + std::string(kIdFolha), "7/" + std::string(kIdContrato),
+                                      "8/" + std::string(kIdTsv)}));
+  empresateste::EsperaTagsDoHistorico(empresa.firma1);
 }
 
 TEST_F(Historico, AnAnswerWithoutProtocolWritesNoHistory) {

@@ -481,3 +481,45 @@ TEST(DbfTable, TextReadsInThePageItsLanguageDriverNames) {
 }
 
 } // namespace
+
+// A table is written beside and renamed into place: a process that finds its name while
+// another creates it finds the table whole, never an empty or half-written file.
+TEST(DbfTable, ATableBeingCreatedIsNeverFoundHalfMade) {
+  testenv::TempDir dir;
+  constexpr int kTabelas = 300;
+  const auto nome = [&](int i) { return (dir / ("T" + std::to_string(i) + ".dbf")).string(); };
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    for (int i = 0; i < kTabelas; ++i)
+      DbfTable::Create(nome(i), {{"NOME", DbfType::Character, 20}, {"OBS", DbfType::Memo}},
+                       DbfFlavor::FoxPro);
+    _exit(0);
+  }
+  int vistas = 0;
+  std::string erro;
+  for (int i = 0; i < kTabelas && erro.empty(); ++i) {
+    while (true) {
+      if (!fs::exists(nome(i))) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+          erro = "the creator ended before table " + std::to_string(i);
+          break;
+        }
+        continue;
+      }
+      try {
+        DbfTable::Open(nome(i), DbfTable::Mode::ReadOnly);
+        ++vistas;
+      } catch (const std::exception& e) {
+        erro = e.what();
+      }
+      break;
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(erro, "");
+  EXPECT_EQ(vistas, kTabelas);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}

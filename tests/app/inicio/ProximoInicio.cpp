@@ -4,18 +4,24 @@
 // folders of its environment), reports what the start found, answers the pending protocol as
 // the operator would (the batch query), and closes the company.
 //
-//   proximo_inicio <company folder> <schemas folder>
+//   proximo_inicio <company folder> <schemas folder> [conta | mata <n>]
 //
 // Prints "pendente 0" or "pendente 1", then each message shown to the operator as
-// "mensagem <text>" (line breaks as "|"). Ends with 1 when the company did not open.
+// "mensagem <text>" (line breaks as "|"). Ends with 1 when the company did not open. With
+// "conta" it also prints "alteracoes <n>", the changes the recording of the answer made to
+// table and index files; with "mata <n>" it kills itself (SIGKILL) just before the n-th.
 
 #include "app/uControlador.h"
 #include "app/uInicio.h"
+#include "platform/DbfChangeHook.h"
 #include "support/OperadorTeste.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -30,10 +36,15 @@ void Mostra(const std::vector<std::string>& mensagens) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "uso: proximo_inicio <pasta da empresa> <pasta dos schemas>\n");
+  const bool conta = argc == 4 && std::string(argv[3]) == "conta";
+  const bool mata = argc == 5 && std::string(argv[3]) == "mata";
+  if (argc != 3 && !conta && !mata) {
+    std::fprintf(stderr, "uso: proximo_inicio <pasta da empresa> <pasta dos schemas> "
+                         "[conta | mata <n>]\n");
     return 2;
   }
+  const long limite = mata ? std::atol(argv[4]) : 0;
+  long alteracoes = 0;
   const TPastas pastas =
       PastasDoUsuario(std::filesystem::path(argv[0]).parent_path().string(), argv[2]);
   TPortaTeste porta;
@@ -47,8 +58,16 @@ int main(int argc, char** argv) {
   }
   c.FormActivate();
   std::printf("pendente %d\n", c.bConsultaProtocoloPendente ? 1 : 0);
-  if (c.bConsultaProtocoloPendente)
+  if (c.bConsultaProtocoloPendente) {
+    platform::SetDbfChangeHook([&] {
+      if (++alteracoes == limite)
+        std::raise(SIGKILL);
+    });
     c.btn_Consulta_Protocolo_loteClick();
+    platform::SetDbfChangeHook(nullptr);
+  }
+  if (conta)
+    std::printf("alteracoes %ld\n", alteracoes);
   c.FormClose();
   Mostra(porta.Mensagens);
   return 0;
