@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlsave.h>
 
 #include <memory>
 #include <stdexcept>
@@ -62,4 +63,30 @@ TNoArvore ArvoreXML(const std::string& xml) {
   if (!raiz)
     throw std::runtime_error("Documento XML inválido");
   return CarregaArvoreXML(raiz);
+}
+
+std::string XMLIndentado(const std::string& xml) {
+  std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+      xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS),
+      &xmlFreeDoc);
+  if (!doc || !xmlDocGetRootElement(doc.get()))
+    return xml;
+  std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> saida(xmlBufferCreate(), &xmlBufferFree);
+  // A declaration only where the text had one.
+  const std::size_t inicio = xml.find('<');
+  const bool declaracao = inicio != std::string::npos && xml.compare(inicio, 5, "<?xml") == 0;
+  xmlSaveCtxtPtr ctxt =
+      xmlSaveToBuffer(saida.get(), "UTF-8", XML_SAVE_FORMAT | (declaracao ? 0 : XML_SAVE_NO_DECL));
+  if (!ctxt)
+    return xml;
+  const long escrito = xmlSaveDoc(ctxt, doc.get());
+  xmlSaveClose(ctxt);
+  if (escrito < 0)
+    return xml;
+  std::string texto(reinterpret_cast<const char*>(xmlBufferContent(saida.get())),
+                    static_cast<std::size_t>(xmlBufferLength(saida.get())));
+  while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r'))
+    texto.pop_back();
+  return texto;
 }

@@ -11,3 +11,7 @@
 // Raises std::runtime_error when the text is no well-formed document. Read without network,
 // external DTDs or entity expansion.
 TNoArvore ArvoreXML(const std::string& xml);
+
+// The document indented one element per line, as the exchange pages show it; the text as given
+// when it is no well-formed document. Text content is kept as it is.
+std::string XMLIndentado(const std::string& xml);

@@ -11,6 +11,7 @@
 #include "platform/Utf8.h"
 
 #include <filesystem>
+#include <utility>
 
 const std::array<const char*, 7> TControlador::kSSLTypes = {
     "LT_all", "LT_SSLv2", "LT_SSLv3", "LT_TLSv1", "LT_TLSv1_1", "LT_TLSv1_2", "LT_SSHv2"};
@@ -49,9 +50,57 @@ TControlador::TControlador(TPortaOperador& porta, TRelogio& relogio, TPastas pas
     PagCont_Eventos[i].Caption = kPaginasEventos[i];
   cbEvento.Items = kEventosExclusao;
   StatusBar1 = {"", "Empresa", "Usuário", "Diretorio", "V.X.xx", "DATA:", ""};
+  // From the start: a table missing when the company opens is reported like any later failure.
+  LigaAvisos();
 }
 
 TControlador::~TControlador() = default;
+
+// --- runs
+
+TControlador::TExecucao::TExecucao(TControlador& c) : Iniciada(!c.FExecucao), FControlador(c) {
+  if (!Iniciada)
+    return;
+  c.FExecucao = true;
+  c.FFechaAoTerminar = false;
+  c.frmAguarde.IniciaExecucao();
+}
+
+TControlador::TExecucao::~TExecucao() {
+  if (Iniciada)
+    FControlador.TerminaExecucao();
+}
+
+// The company's lock goes with the window, so a close confirmed during the run happens only
+// now, after the run's last answer is recorded.
+void TControlador::TerminaExecucao() {
+  FExecucao = false;
+  frmAguarde.TerminaExecucao();
+  try {
+    Porta.AtualizaAguarde(frmAguarde);
+    if (std::exchange(FFechaAoTerminar, false))
+      Porta.FechaJanela();
+  } catch (...) {
+    // Ending a run must not raise out of the guard that ends it.
+  }
+}
+
+bool TControlador::FormCloseQuery() {
+  if (!FExecucao)
+    return true;
+  if (FFechaAoTerminar)
+    return false;
+  if (Porta.Confirma("Há um envio ou consulta em andamento.\r\r"
+                     "Deseja interrompê-lo e fechar o programa?\r\r"
+                     "Sim: o processamento para após gravar a resposta do envio em andamento, e "
+                     "o programa fecha em seguida.\r"
+                     "Não: o processamento continua.")) {
+    FFechaAoTerminar = true;
+    frmAguarde.PedeParada();
+    Porta.AtualizaAguarde(frmAguarde);
+  }
+  return false;
+}
 
 // --- the wait window
 
@@ -255,6 +304,9 @@ bool TControlador::FormShow() {
     }
     DesabilitaFilial();
     CarregaHistorico();
+    // The history stands on its last row, whatever the shortcut code.
+    if (!Historico.empty())
+      DBGrid1.Row = static_cast<int>(Historico.size()) - 1;
     AplicaAtalho();
 
     if (iAtalho < 4 && !Historico.empty()) {
@@ -342,14 +394,14 @@ void TControlador::FormActivate() {
     return;
   DM.sNomeTabelaDocumento = "ES_HIST_" + DM.sNomeCopia;
   ExportaBDMysql();
-  if (bConsultaProtocoloPendente) {
-    if (const platform::DbfRecord* r = RegistroHistoricoAtual()) {
-      edProtocolo.Text = r->GetText("PROTOCOLO");
-      btnGerar.Enabled = false;
-      Porta.Mensagem("Favor Consulta Retorno \r\rProtocolo:" + edProtocolo.Text + "\r" +
-                     "Registro:" + r->GetText("EVENTO") + "\r" + r->GetText("TIPO") + " :" +
-                     r->GetText("REGISTRO"));
-    }
+  // The pending protocol is the last history row's (the pending test read that row), whatever
+  // row the shortcut code put the grid on.
+  if (bConsultaProtocoloPendente && !Historico.empty()) {
+    const platform::DbfRecord& r = Historico.rows().back();
+    edProtocolo.Text = r.GetText("PROTOCOLO");
+    btnGerar.Enabled = false;
+    Porta.Mensagem("Favor Consulta Retorno \r\rProtocolo:" + edProtocolo.Text + "\r" + "Registro:" +
+                   r.GetText("EVENTO") + "\r" + r.GetText("TIPO") + " :" + r.GetText("REGISTRO"));
   }
   bPrimeira = false;
   if ((iAtalho == 11 || iAtalho == 81) && !EstaEmBranco(edProtocolo.Text))
@@ -373,7 +425,8 @@ void TControlador::FormClose() {
 bool TControlador::FormKeyDown(int tecla) {
   if (tecla != 27)
     return false;
-  Porta.FechaJanela();
+  if (FormCloseQuery())
+    Porta.FechaJanela();
   return true;
 }
 
@@ -468,6 +521,8 @@ void TControlador::ConfiguraZEVeeSocial() {
 }
 
 void TControlador::Button1Click() {
+  if (FExecucao)
+    return;
   const TResultadoConfiguracao r = SalvaConfiguracao(ZEVeeSocial1, Configuracao, Pastas.ArquivoIni,
                                                      DadosEmpresa(), Relogio.Agora());
   LabelSchemas = r.LabelSchemas;
@@ -476,10 +531,14 @@ void TControlador::Button1Click() {
 }
 
 std::vector<TLinhaCertificado> TControlador::SpeedButton1Click() {
+  if (FExecucao)
+    return {};
   return AbreSeletorCertificados(ZEVeeSocial1, Configuracao, DadosEmpresa(), Relogio.Agora());
 }
 
 void TControlador::EscolheCertificado(const std::string& numeroSerie) {
+  if (FExecucao)
+    return;
   EscolheCertificadoStore(ZEVeeSocial1, Configuracao, numeroSerie);
 }
 
@@ -488,6 +547,8 @@ std::string TControlador::PastaInicialPFX() const {
 }
 
 void TControlador::EscolhePFX(const std::string& arquivo) {
+  if (FExecucao)
+    return;
   EscolheArquivoPFX(Configuracao, arquivo);
 }
 
@@ -523,6 +584,8 @@ void TControlador::SincronizaContexto() {
 // --- printing the validation list
 
 void TControlador::Button2Click() {
+  if (FExecucao)
+    return;
   if (Porta.ImpressoraAtual().empty()) {
     Porta.Mensagem("Não há impressoras instaladas.");
     return;

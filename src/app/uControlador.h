@@ -228,8 +228,11 @@ public:
   // First showing: false when the window has closed.
   bool FormShow();
   void FormActivate();
+  // Whether the window may close now. During a run the operator is asked whether to stop it;
+  // on Yes the run stops at its next safe point and the window closes after it.
+  bool FormCloseQuery();
   void FormClose();
-  // Escape closes the window: true when the key was that.
+  // Escape closes the window (through FormCloseQuery): true when the key was that.
   bool FormKeyDown(int tecla);
   void PageControl1Change();
 
@@ -266,6 +269,12 @@ public:
   void LimpaAguarde();
   void HabilitaFecharAguarde(bool habilitado);
   bool SairConsulta() const { return frmAguarde.bSairConsulta; }
+  // A send, batch or query is running. It pumps the window's events, so the window takes no
+  // input meanwhile and no operation starts another run inside it.
+  bool EmExecucao() const { return FExecucao; }
+  // The operator asked the run to stop: it ends at the next safe point, after the answer of
+  // the send under way is recorded.
+  bool Interrompido() const { return frmAguarde.bPararExecucao; }
   // Lets the windows process pending input.
   void Bombeia();
   // Makes a page of the main window active.
@@ -362,6 +371,25 @@ public:
   std::vector<std::string> GruposDoLote;
 
 private:
+  // One run from start to end; a run asked while another goes on does not start.
+  class TExecucao {
+  public:
+    explicit TExecucao(TControlador& c);
+    ~TExecucao();
+    TExecucao(const TExecucao&) = delete;
+    TExecucao& operator=(const TExecucao&) = delete;
+    const bool Iniciada;
+
+  private:
+    TControlador& FControlador;
+  };
+  bool FExecucao = false;
+  bool FFechaAoTerminar = false; // closing was confirmed during the run
+  void TerminaExecucao();
+  // The protocol query and the query of every pending protocol, inside a run already going.
+  void ConsultaProtocolo();
+  void ConsultaProtocolosPendentes(bool noLote = false);
+
   // Send cycle and query.
   void LigaAvisos();
   // The company's save folder ("DocseSocial"); raises without a company folder.

@@ -3,6 +3,7 @@
 // bases and contributions of the returned S-5001 totalizers.
 
 #include "app/eFuncoeseSocial.h"
+#include "app/uArvoreXML.h"
 #include "app/uControlador.h"
 #include "app/uPortaOperador.h"
 #include "app/uRelogio.h"
@@ -17,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -173,7 +175,7 @@ void TControlador::Consulta_Retorno_Protocolo() {
   ZEVeeSocial1.Consultar(platform::Trim(edProtocolo.Text));
   TConsultaLote& servico = ZEVeeSocial1.WebServices().ConsultaLote();
   TRetConsultaLote& ret = servico.RetConsultaLote();
-  Memo_Retorno.SetText(servico.RetWS());
+  Memo_Retorno.SetText(XMLIndentado(servico.RetWS()));
 
   sCodRetorno_ConsultaProtocolo = ret.Status().cdResposta;
   mmoStatus.Add("Código Retorno: " + std::to_string(ret.Status().cdResposta));
@@ -377,6 +379,12 @@ bool TControlador::Grava_Contribuicoes_S5001(const platform::DbfRecord* historic
 // --- the buttons
 
 void TControlador::BtnConsultaProtocoloClick() {
+  const TExecucao execucao(*this);
+  if (execucao.Iniciada)
+    ConsultaProtocolo();
+}
+
+void TControlador::ConsultaProtocolo() {
   bGerandoLote = false;
   ZEVeeSocial1.Eventos().Clear();
   MostraJanelaAguarde(false);
@@ -389,16 +397,34 @@ void TControlador::BtnConsultaProtocoloClick() {
   Aguarda_Retorno_Protocolo();
 }
 
+// The row the operator picked in the history grid is the one queried.
 void TControlador::Btn2_ConsultaprotocoloClick() {
+  const TExecucao execucao(*this);
+  if (!execucao.Iniciada)
+    return;
   if (const platform::DbfRecord* historico = RegistroHistoricoAtual())
     edProtocolo.Text = historico->GetText("PROTOCOLO");
-  BtnConsultaProtocoloClick();
+  ConsultaProtocolo();
   MostraXML();
 }
 
-// The pending protocols are taken once, before the walk: recording a result changes the rows
-// the walk would otherwise still visit. Each protocol's report is appended once.
 void TControlador::btn_Consulta_Protocolo_loteClick() {
+  const TExecucao execucao(*this);
+  if (!execucao.Iniciada)
+    return;
+  try {
+    ConsultaProtocolosPendentes();
+  } catch (const std::exception& e) {
+    Porta.Mensagem(e.what());
+  }
+}
+
+// The pending protocols are taken once, before the walk: recording a result changes the rows
+// the walk would otherwise still visit. Each protocol's report is appended once. An error ends
+// the walk after the closing steps and reaches the caller: inside the batch mode it ends the
+// batch. There the wait window stays up for the groups that follow, so that "Fechar" can still
+// stop them.
+void TControlador::ConsultaProtocolosPendentes(bool noLote) {
   if (check_Somente_Validar.Checked)
     return;
   bGerandoLote = true;
@@ -410,7 +436,7 @@ void TControlador::btn_Consulta_Protocolo_loteClick() {
   mmoStatus.Clear();
   btn_Consulta_Protocolo_lote.Enabled = false;
 
-  std::string erro;
+  std::exception_ptr erro;
   try {
     ApagaArquivosTrabalho();
     mm_Lote.Clear();
@@ -426,6 +452,8 @@ void TControlador::btn_Consulta_Protocolo_loteClick() {
         protocolos.push_back(protocolo);
     }
     for (const std::string& protocolo : protocolos) {
+      if (Interrompido())
+        break;
       edProtocolo.Text = protocolo;
       AdicionaAguarde("Protocolo:" + protocolo);
       const std::size_t inicio = mConsultaRetorno.Lines.size();
@@ -443,13 +471,14 @@ void TControlador::btn_Consulta_Protocolo_loteClick() {
                                   mm_Lote.Lines.end());
     mConsultaRetorno.Add("");
     mConsultaRetorno.Add("Consulta Lote Finalizada:");
-  } catch (const std::exception& e) {
-    erro = e.what();
+  } catch (...) {
+    erro = std::current_exception();
   }
   MostraPagina(pgConsultaStatus);
-  EscondeJanelaAguarde();
+  if (!noLote)
+    EscondeJanelaAguarde();
   bGerandoLote = false;
   btn_Consulta_Protocolo_lote.Enabled = true;
-  if (!erro.empty())
-    Porta.Mensagem(erro);
+  if (erro)
+    std::rethrow_exception(erro);
 }

@@ -4,6 +4,7 @@
 
 #include "app/eFuncoeseSocial.h"
 #include "app/uArvoreXML.h"
+#include "app/uBuildersTabelasLeitura.h"
 #include "app/uControlador.h"
 #include "app/uPortaOperador.h"
 #include "app/uRelogio.h"
@@ -151,11 +152,11 @@ void TControlador::TransmissaoEventos(const std::string& mensagem, TeSocialEvent
   switch (tipo) {
   case TeSocialEventos::eseEnvioLote:
   case TeSocialEventos::eseEnvioConsulta:
-    Memo_Envio.SetText(mensagem);
+    Memo_Envio.SetText(XMLIndentado(mensagem));
     break;
   case TeSocialEventos::eseRetornoLote:
   case TeSocialEventos::eseRetornoConsulta:
-    Memo_Retorno.SetText(mensagem);
+    Memo_Retorno.SetText(XMLIndentado(mensagem));
     break;
   }
 }
@@ -171,36 +172,51 @@ void TControlador::LigaAvisos() {
     DM.OnMensagem = [this](const std::string& texto) { Porta.Mensagem(texto); };
 }
 
+// Each pane on its own: a work file that cannot be written, or a text that is no document,
+// leaves the other panes filled. What failed here is in the filed exchange files.
 void TControlador::MostraXML() {
-  const auto mostra = [this](const TMemo& memo, const std::string& trabalho,
-                             const std::string& troca, TTreeView& arvore) {
+  const auto grava = [](const std::string& arquivo, const std::string& texto) {
+    try {
+      if (!arquivo.empty())
+        platform::WriteFileAtomic(arquivo, texto);
+    } catch (...) {
+    }
+  };
+  const auto mostra = [&grava](const TMemo& memo, const std::string& trabalho,
+                               const std::string& troca, TMemo& navegador, TTreeView& arvore) {
     if (memo.Lines.empty())
       return;
     const std::string texto = memo.Text();
-    if (!trabalho.empty())
-      platform::WriteFileAtomic(trabalho, texto);
-    if (!troca.empty())
-      platform::WriteFileAtomic(troca, texto);
+    grava(trabalho, texto);
+    grava(troca, texto);
+    navegador.SetText(XMLIndentado(texto));
     arvore.Items.clear();
-    arvore.Items.push_back(ArvoreXML(texto));
+    try {
+      arvore.Items.push_back(ArvoreXML(texto));
+    } catch (...) {
+    }
   };
-  try {
-    mostra(Memo_Retorno, sXmlRetorno, ArquivoTroca("retorno.xml"), TreeView_Retorno);
-    mostra(Memo_Envio, sXmlEnvio, ArquivoTroca("envio.xml"), TreeView_Envio);
-  } catch (...) {
-    // The display is a convenience: what failed there is in the filed exchange files.
-  }
+  mostra(Memo_Retorno, sXmlRetorno, ArquivoTroca("retorno.xml"), WebBrowserRetorno,
+         TreeView_Retorno);
+  mostra(Memo_Envio, sXmlEnvio, ArquivoTroca("envio.xml"), WebBrowserEnvio, TreeView_Envio);
 }
 
 // --- the send
 
 void TControlador::Valida_Campos_Iniciais() {
   TValidacoes& v = Contexto.Validacoes;
-  const platform::TDateTime inicio = DM.DADOS().Get("DT_INIES").asDate();
-  if (inicio == 0)
-    v.AdicionaValidacao("Dados da Empresa Aba F7 Data Inicio eSocial", "", "");
-  else
-    dDataInicio_eSocial_NaoPeriodicos = inicio;
+  // Installations keep the start as a date or as "dd/mm/yyyy" text.
+  const platform::DbfRecord dados = DM.DADOS();
+  const char* const rotuloInicio = "Dados da Empresa Aba F7 Data Inicio eSocial";
+  if (leitura::Branco(dados, "DT_INIES")) {
+    v.AdicionaValidacao(rotuloInicio, "", "");
+  } else {
+    try {
+      dDataInicio_eSocial_NaoPeriodicos = leitura::Data(dados, "DT_INIES");
+    } catch (const platform::EConvertError& e) {
+      v.AdicionaValidacao(rotuloInicio, "", e.what());
+    }
+  }
   v.AdicionaValidacao("Classificação Tributária", edt_EMPRESA_CLASSTRIB.Text, "");
   v.AdicionaValidacao("Natureza Jurídica", edt_EMPRESA_NATJURIDICA.Text, "");
   v.AdicionaValidacao("CNAE", edt_EMPRESA_CNAE.Text, "");
@@ -232,6 +248,8 @@ void TControlador::GeraEnviaEventos() {
   ApagaArquivosTrabalho();
   Relogio.Espera(1000);
   Bombeia();
+  if (Interrompido())
+    return;
 
   DM.LimpaVt_Envio();
   Despachante.Limpa();
@@ -261,6 +279,9 @@ void TControlador::GeraEnviaEventos() {
     if (check_Somente_Validar.Checked)
       return;
     Bombeia();
+    // Asked to stop: nothing more goes out.
+    if (Interrompido())
+      return;
     const int grupo = rdgGrupo.ItemIndex == 0 ? 1 : rdgGrupo.ItemIndex == 1 ? 2 : 3;
     componente.Enviar(static_cast<std::uint8_t>(grupo));
     Bombeia();
@@ -353,6 +374,9 @@ void TControlador::AbreFechoAguarde() {
 }
 
 void TControlador::btnGerarClick() {
+  const TExecucao execucao(*this);
+  if (!execucao.Iniciada)
+    return;
   std::string erro;
   try {
     Contexto.Validacoes.Limpar();

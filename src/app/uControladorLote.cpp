@@ -10,6 +10,8 @@
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 using platform::DbfRecord;
@@ -41,6 +43,9 @@ bool NaoEnviado(const DbfRecord& r) {
 // the batch state, but the run goes on: its later sends are still the batch mode's (the leave
 // group builds only then).
 void TControlador::EnviaDoLote() {
+  // Asked to stop: the sends already made are recorded, no other goes out.
+  if (Interrompido())
+    return;
   DM.iNoEventos_Enviar = 0;
   bGerandoLote = true;
   GeraEnviaEventos();
@@ -50,8 +55,22 @@ bool TControlador::LoteParado() const {
   return !platform::Trim(sMsgErro()).empty();
 }
 
+namespace {
+
+const char* const kGruposDoLote[] = {"c_Lote_1000", "c_Lote_1005", "c_Lote_1020", "c_Lote_1030",
+                                     "c_Lote_1050", "c_Lote_1010", "c_Lote_2200", "c_Lote_2300",
+                                     "c_Lote_2230", "c_Lote_1200", "c_Lote_1210"};
+
+} // namespace
+
+// The run's last line says once what happened: sent, nothing to send, nothing chosen, stopped,
+// or not sent for a reason shown.
 void TControlador::Bnt_Lote_TabelasClick() {
+  const TExecucao execucao(*this);
+  if (!execucao.Iniciada)
+    return;
   std::string erro;
+  bool semGrupo = false, percorrido = false;
   try {
     Contexto.Validacoes.Limpar();
     bGerandoLote = true;
@@ -69,28 +88,42 @@ void TControlador::Bnt_Lote_TabelasClick() {
     DM.iNoEventos_Enviar = 9999;
     if (!LoteParado() && memo_Validacoes().empty()) {
       DM.iNoEventos_Enviar = 0;
-      AdicionaAguarde("- - - - - - - - - - ");
-      AdicionaAguarde(" ");
-      AdicionaAguarde("Enviando Lote");
-      check_Somente_Validar.Checked = false;
-      Gera_Lote_Envio();
+      semGrupo = std::none_of(std::begin(kGruposDoLote), std::end(kGruposDoLote),
+                              [this](const char* g) { return CaixaDoLote(g).Checked; });
+      if (!semGrupo) {
+        AdicionaAguarde("- - - - - - - - - - ");
+        AdicionaAguarde(" ");
+        AdicionaAguarde("Enviando Lote");
+        check_Somente_Validar.Checked = false;
+        Gera_Lote_Envio();
+        percorrido = true;
+      }
     }
-    AdicionaAguarde("");
-    AdicionaAguarde("Lote enviado");
+    if (eEnvioueSocial) {
+      AdicionaAguarde("");
+      AdicionaAguarde("Lote enviado");
+    }
     EscondeJanelaAguarde();
   } catch (const std::exception& e) {
     erro = e.what();
   }
 
   AbreFechoAguarde();
-  if (eEnvioueSocial) {
+  if (Interrompido()) {
+    AdicionaAguarde("Lote interrompido pelo operador.");
+  } else if (eEnvioueSocial) {
     if (sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101)
       AdicionaAguarde("Geração Finalizada.");
+  } else if (semGrupo) {
+    AdicionaAguarde("Nenhum grupo do Lote selecionado.");
+  } else if (percorrido && erro.empty() && !LoteParado()) {
+    AdicionaAguarde("Nenhum evento a enviar nos grupos selecionados.");
   } else {
     AdicionaAguarde(check_Somente_Validar.Checked ? "Simulação sem enviar selecionado."
                                                   : "Não enviado, favor verificar o motivo");
   }
-  btnGerar.Enabled = false;
+  // As after a send: only the individual mode's one event keeps the button off.
+  btnGerar.Enabled = !(eEnvioueSocial && bEvento_Individual);
   if (!erro.empty()) {
     Porta.Mensagem(erro);
     return;
@@ -143,7 +176,7 @@ void TControlador::Gera_Lote_Envio() {
   };
   for (const auto& grupo : grupos) {
     grupo();
-    if (LoteParado())
+    if (LoteParado() || Interrompido())
       return;
   }
 }
@@ -185,7 +218,7 @@ void TControlador::LoteTabelaPorLinha(TCheckBox& caixa, const char* nome,
     if (candidato && DM.BuscaUltimoCod_Es_Hist(linha->TipoReg, Texto(r, linha->Chave)) == 0) {
       EnviaDoLote();
       Consulta_Protocolo_Lote();
-      if (tabela.Eof())
+      if (tabela.Eof() || Interrompido())
         break;
     }
     tabela.Next();
@@ -207,13 +240,13 @@ void TControlador::LoteFuncionarios() {
       continue;
     Posiciona("FUNCIONA", r, codigo);
     EnviaDoLote();
-    if (LoteParado())
+    if (LoteParado() || Interrompido())
       break;
   }
   Despachante.Posicionados.erase("FUNCIONA");
   FRegistrosIndividuais.erase("FUNCIONA");
   cbS2200.Checked = false;
-  btn_Consulta_Protocolo_loteClick();
+  ConsultaProtocolosPendentes(true);
 }
 
 // One S-2300 per worker without bond still to send, whose category is not one of those the
@@ -237,13 +270,13 @@ void TControlador::LoteAutonomos() {
       continue;
     Posiciona("FOCADAUT", *a, codigo);
     EnviaDoLote();
-    if (LoteParado())
+    if (LoteParado() || Interrompido())
       break;
   }
   Despachante.Posicionados.erase("FOCADAUT");
   FRegistrosIndividuais.erase("FOCADAUT");
   cbS2300.Checked = false;
-  btn_Consulta_Protocolo_loteClick();
+  ConsultaProtocolosPendentes(true);
 }
 
 // One S-2230 per leave still to send. A leave that names a health professional needs that
@@ -275,13 +308,13 @@ void TControlador::LoteAfastamentos() {
       continue;
     Posiciona("FUNAFA", a, Texto(a, "CODIGO_AFA"));
     EnviaDoLote();
-    if (LoteParado())
+    if (LoteParado() || Interrompido())
       break;
   }
   Despachante.Posicionados.erase("FUNAFA");
   FRegistrosIndividuais.erase("FUNAFA");
   cbS2230.Checked = false;
-  btn_Consulta_Protocolo_loteClick();
+  ConsultaProtocolosPendentes(true);
 }
 
 // Remuneration or payments: the CPFs of the payroll month, batch after batch from the CPF
@@ -300,11 +333,11 @@ void TControlador::LoteFolha(TCheckBox& caixa, const char* nome, bool pagamentos
     AdicionaAguarde("Sem Movimento de Funcionários ou TSV");
   while (cpfs.Posicao < cpfs.Grupos.size()) {
     EnviaDoLote();
-    if (LoteParado())
+    if (LoteParado() || Interrompido())
       break;
     ++cpfs.Posicao;
   }
-  btn_Consulta_Protocolo_loteClick();
+  ConsultaProtocolosPendentes(true);
   if (LoteParado())
     return;
   caixa.Checked = false;

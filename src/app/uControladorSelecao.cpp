@@ -19,6 +19,8 @@ constexpr const char* kTextoFechamento =
 } // namespace
 
 void TControlador::cbS1000Click() {
+  if (FExecucao)
+    return;
   ChecaSelecionados();
 }
 
@@ -42,6 +44,8 @@ void TControlador::ChecaSelecionados() {
 }
 
 void TControlador::cbS1298Click() {
+  if (FExecucao)
+    return;
   if (!cbS1298.Checked)
     return;
   const std::string mes = edt_MES_FOLHA.Text;
@@ -53,6 +57,8 @@ void TControlador::cbS1298Click() {
 }
 
 void TControlador::cbS1299Click() {
+  if (FExecucao)
+    return;
   if (!cbS1299.Checked)
     return;
   if (!Porta.Confirma(std::string(kTextoFechamento) +

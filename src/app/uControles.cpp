@@ -1,5 +1,7 @@
 #include "app/uControles.h"
 
+#include <utility>
+
 std::string TMemo::Text() const {
   std::string texto;
   for (std::size_t i = 0; i < Lines.size(); ++i) {
@@ -30,4 +32,33 @@ void TMemo::SetText(const std::string& texto) {
 
 std::string TComboBox::Texto() const {
   return ItemIndex >= 0 && ItemIndex < static_cast<int>(Items.size()) ? Items[ItemIndex] : "";
+}
+
+void TfrmAguradeeSocial::btnFecharClick() {
+  bSairConsulta = true;
+  if (bEmExecucao) {
+    PedeParada();
+    return;
+  }
+  Visible = false;
+}
+
+void TfrmAguradeeSocial::PedeParada() {
+  bSairConsulta = true;
+  if (std::exchange(bPararExecucao, true))
+    return;
+  Memo1.Add("");
+  Memo1.Add("Interrupção solicitada: o processamento para após gravar a resposta do envio em "
+            "andamento.");
+}
+
+void TfrmAguradeeSocial::IniciaExecucao() {
+  bEmExecucao = true;
+  bPararExecucao = false;
+  bSairConsulta = false;
+}
+
+void TfrmAguradeeSocial::TerminaExecucao() {
+  bEmExecucao = false;
+  bPararExecucao = false;
 }

@@ -77,14 +77,21 @@ struct TfrmAguradeeSocial {
   TButton btnFechar{"Fechar"};
   // Set by "Fechar"; the query loops test it.
   bool bSairConsulta = false;
+  // A send, batch or query is running: "Fechar" then asks it to stop at its next safe point
+  // and the window stays open until the run's last line.
+  bool bEmExecucao = false;
+  // The run's stop request: kept until the run ends, so that showing the window again for a
+  // later step of the same run does not forget it.
+  bool bPararExecucao = false;
 
-  // Showing the window clears the stop request.
+  // Showing the window clears the stop request of the query loops, not the run's.
   void FormShow() {
     Visible = true;
-    bSairConsulta = false;
+    bSairConsulta = bPararExecucao;
   }
-  void btnFecharClick() {
-    bSairConsulta = true;
-    Visible = false;
-  }
+  void btnFecharClick();
+  // The run asked to stop: says so once in the window.
+  void PedeParada();
+  void IniciaExecucao();
+  void TerminaExecucao();
 };

@@ -63,12 +63,22 @@ void JanelaAguarde::btnFecharClick() {
   Atualiza();
 }
 
+void JanelaAguarde::reject() {
+  if (FJanela.btnFechar.Enabled)
+    btnFecharClick();
+}
+
 void JanelaAguarde::closeEvent(QCloseEvent* e) {
-  // The title bar's close acts as "Fechar", and only while that button may be pressed.
+  // The title bar's close acts as "Fechar", and only while that button may be pressed; during a
+  // run that asks the run to stop and the window stays up for its last lines.
   if (!FJanela.btnFechar.Enabled) {
     e->ignore();
     return;
   }
   FJanela.btnFecharClick();
-  e->accept();
+  Atualiza();
+  if (FJanela.Visible)
+    e->ignore();
+  else
+    e->accept();
 }

@@ -22,6 +22,10 @@ public:
 private slots:
   void btnFecharClick();
 
+public slots:
+  // Escape: as "Fechar", and only while that button may be pressed.
+  void reject() override;
+
 protected:
   void closeEvent(QCloseEvent* e) override;
 

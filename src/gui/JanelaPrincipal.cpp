@@ -124,6 +124,8 @@ void JanelaPrincipal::AtualizaTela() {
   FAtualizando = true;
   for (const auto& f : FParaTela)
     f();
+  // A run pumps events: meanwhile the window takes no input (the wait window does).
+  centralWidget()->setEnabled(!Ctrl.EmExecucao());
   FAtualizando = false;
 }
 
@@ -133,6 +135,9 @@ void JanelaPrincipal::CopiaParaControlador() {
 }
 
 void JanelaPrincipal::Executa(const std::function<void()>& acao) {
+  // Nothing reaches the controller while a run goes on, not even the widgets' state.
+  if (Ctrl.EmExecucao())
+    return;
   CopiaParaControlador();
   try {
     acao();
@@ -284,7 +289,8 @@ QPushButton* JanelaPrincipal::Botao(const char* nome, TButton& modelo) {
   return w;
 }
 
-QTableWidget* JanelaPrincipal::Grade(const char* nome, TGrade& modelo) {
+QTableWidget* JanelaPrincipal::Grade(const char* nome, TGrade& modelo,
+                                     std::function<void()> aoMudar) {
   auto* w = new QTableWidget;
   w->setObjectName(nome);
   w->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -310,9 +316,15 @@ QTableWidget* JanelaPrincipal::Grade(const char* nome, TGrade& modelo) {
       w->selectRow(modelo.Row);
     w->setHidden(!modelo.Visible);
   });
-  FDaTela.push_back([w, &modelo] {
-    if (w->currentRow() >= 0 && w->currentRow() < static_cast<int>(modelo.Linhas.size()))
-      modelo.Row = w->currentRow();
+  // The operator's pick moves the grid's one current row at once, so two grids over the same
+  // rows (the history under "Consulta Protocolo" and on "Conferencia") never disagree.
+  connect(w, &QTableWidget::currentCellChanged, this, [this, &modelo, aoMudar](int linha) {
+    if (FAtualizando || linha < 0 || linha >= static_cast<int>(modelo.Linhas.size()) ||
+        linha == modelo.Row || Ctrl.EmExecucao())
+      return;
+    modelo.Row = linha;
+    if (aoMudar)
+      Executa(aoMudar);
   });
   return w;
 }
@@ -368,8 +380,15 @@ QWidget* JanelaPrincipal::PaginaEventos() {
   escolhas->addWidget(Radio("rdgGrupo", "  Grupo  ",
                             {"Iniciais ou Tabelas ", "Não periódicos", "Periódicos."},
                             Ctrl.rdgGrupo));
-  escolhas->addWidget(Radio("rdgOperacao", "  Operação  ", {"Inclusão", "Alteração", "Exclusão"},
-                            Ctrl.rdgOperacao));
+  QWidget* operacao =
+      Radio("rdgOperacao", "  Operação  ", {"Inclusão", "Alteração", "Exclusão"}, Ctrl.rdgOperacao);
+  escolhas->addWidget(operacao);
+  // A record never receipted can only be included.
+  FParaTela.push_back([this, operacao] {
+    for (std::size_t i = 0; i < Ctrl.rdgOperacaoItemEnabled.size(); ++i)
+      if (auto* b = operacao->findChild<QRadioButton*>(QString("rdgOperacao_%1").arg(i)))
+        b->setEnabled(Ctrl.rdgOperacaoItemEnabled[i]);
+  });
   escolhas->addStretch();
   layout->addLayout(escolhas);
 
@@ -464,7 +483,8 @@ QWidget* JanelaPrincipal::PaginaEventos() {
   Campo(dadosIndividual, 1, "edt_Evento_Individual_Descricao",
         "Descrição:", Ctrl.edt_Evento_Individual_Descricao);
   individual->addLayout(dadosIndividual);
-  individual->addWidget(Grade("dbGridAuxiliar", Ctrl.dbGridAuxiliar), 1);
+  individual->addWidget(
+      Grade("dbGridAuxiliar", Ctrl.dbGridAuxiliar, [this] { Ctrl.dsGridAuxiliarDataChange(); }), 1);
   individual->addWidget(Grade("dbGridAuxiliar2", Ctrl.dbGridAuxiliar2), 1);
 
   QVBoxLayout* consulta = aba("tabConsultaProtocolo");
@@ -748,6 +768,12 @@ void JanelaPrincipal::showEvent(QShowEvent* e) {
 }
 
 void JanelaPrincipal::closeEvent(QCloseEvent* e) {
+  // During a run the company stays open (and locked) until the run has stopped; the
+  // controller closes the window then.
+  if (!FFechada && !Ctrl.FormCloseQuery()) {
+    e->ignore();
+    return;
+  }
   if (!FFechada) {
     FFechada = true;
     Executa([this] { Ctrl.FormClose(); });

@@ -90,7 +90,8 @@ private:
   QComboBox* Combo(const char* nome, TComboBox& modelo);
   QComboBox* Combo(const char* nome, const std::vector<const char*>& itens, int& modelo);
   QPushButton* Botao(const char* nome, TButton& modelo);
-  QTableWidget* Grade(const char* nome, TGrade& modelo);
+  // `aoMudar`: the controller's reaction when the operator picks another row.
+  QTableWidget* Grade(const char* nome, TGrade& modelo, std::function<void()> aoMudar = {});
   QTreeWidget* Arvore(const char* nome, TTreeView& modelo);
   QWidget* Radio(const char* nome, const char* titulo, const std::vector<const char*>& itens,
                  TRadioGroup& modelo);

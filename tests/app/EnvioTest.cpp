@@ -232,3 +232,44 @@ TEST_F(Envio, ASigningFailureEndsTheRunAndTheNextSendStartsClean) {
 }
 
 } // namespace
+
+namespace {
+
+// The send pumps the window's events: whatever arrives then starts nothing, and a close
+// confirmed there waits for the run to stop after the send's answer is recorded.
+TEST_F(Envio, DuringASendNothingStartsAgainAndClosingWaitsForASafePoint) {
+  bool feito = false;
+  porta.AoBombear = [&] {
+    if (feito || c->edProtocolo.Text.empty())
+      return;
+    feito = true;
+    EXPECT_TRUE(c->EmExecucao());
+    c->btnGerarClick();
+    c->Bnt_Lote_TabelasClick();
+    c->btn_Consulta_Protocolo_loteClick();
+    c->BtnConsultaProtocoloClick();
+    c->Btn2_ConsultaprotocoloClick();
+    porta.Respostas.push_back(true);
+    EXPECT_TRUE(c->FormKeyDown(27));
+    EXPECT_FALSE(porta.Fechada) << "not while the run goes on";
+  };
+  Gera(&TControlador::cbS1000);
+  porta.AoBombear = nullptr;
+  ASSERT_TRUE(feito);
+  EXPECT_FALSE(c->EmExecucao());
+  EXPECT_TRUE(porta.Fechada);
+  EXPECT_EQ(porta.Perguntas.size(), 1u);
+  const auto respostas = servico.Respostas();
+  ASSERT_EQ(respostas.size(), 1u) << "one send, and no query after the stop";
+  EXPECT_TRUE(respostas[0].filename().string().ends_with("-retornoEnvio.xml"));
+  EXPECT_EQ(UltimaLinha(), "Consulta Protocolo abortada");
+  // The send is recorded under its protocol, to be queried at the next start.
+  const auto hist = LeTabela("ES_HIST", {"PROTOCOLO", "NR_RECIBO"});
+  ASSERT_FALSE(hist.empty());
+  for (const auto& h : hist) {
+    EXPECT_EQ(h.at("PROTOCOLO"), c->edProtocolo.Text);
+    EXPECT_EQ(h.at("NR_RECIBO"), "");
+  }
+}
+
+} // namespace

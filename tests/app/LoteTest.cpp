@@ -148,7 +148,7 @@ TEST_F(Lote, EveryGroupInItsOrderEachEventSentOnceAndReceipted) {
   EXPECT_TRUE(Tem(porta.LinhasAguarde, "Enviando Lote"));
   EXPECT_TRUE(Tem(porta.LinhasAguarde, "Lote enviado"));
   EXPECT_TRUE(c->memo_Validacoes().empty()) << c->memo_Validacoes().front();
-  EXPECT_FALSE(c->btnGerar.Enabled);
+  EXPECT_TRUE(c->btnGerar.Enabled) << "enabled again, as after a send";
   EXPECT_FALSE(c->bGerandoLote) << "the last group's query of the history ends the batch";
   for (TCheckBox TControlador::*caixa :
        {&TControlador::cbS1000, &TControlador::cbS1005, &TControlador::cbS1020,
@@ -250,11 +250,13 @@ std::vector<std::string> Registros(LoteFixture& f, const std::string& evento) {
 }
 
 const CasoLote kCasos[] = {
+    // Said once: nothing was chosen, so nothing was sent and nothing failed.
     {"NoBoxTicked", [](LoteFixture&) {},
      [](LoteFixture& f) {
-       EXPECT_TRUE(Tem(f.porta.LinhasAguarde, "Enviando Lote"));
-       EXPECT_TRUE(Tem(f.porta.LinhasAguarde, "Lote enviado"));
-       EXPECT_EQ(f.porta.LinhasAguarde.back(), "Não enviado, favor verificar o motivo");
+       EXPECT_FALSE(Tem(f.porta.LinhasAguarde, "Lote enviado"));
+       EXPECT_FALSE(Tem(f.porta.LinhasAguarde, "Não enviado, favor verificar o motivo"));
+       EXPECT_EQ(f.porta.LinhasAguarde.back(), "Nenhum grupo do Lote selecionado.");
+       EXPECT_TRUE(f.c->btnGerar.Enabled);
        EXPECT_TRUE(f.c->GruposDoLote.empty());
        EXPECT_TRUE(f.servico.Respostas().empty());
        EXPECT_TRUE(f.Historico().empty());
@@ -269,6 +271,9 @@ const CasoLote kCasos[] = {
      [](LoteFixture& f) {
        EXPECT_EQ(f.c->GruposDoLote, std::vector<std::string>{"c_Lote_1010"});
        EXPECT_EQ(Envios(f.servico), 1u) << "only the first run sent";
+       EXPECT_FALSE(Tem(f.porta.LinhasAguarde, "Lote enviado"));
+       EXPECT_EQ(f.porta.LinhasAguarde.back(), "Nenhum evento a enviar nos grupos selecionados.");
+       EXPECT_TRUE(f.c->btnGerar.Enabled);
        std::vector<std::string> r = Registros(f, "S-1010");
        EXPECT_EQ(std::unique(r.begin(), r.end()), r.end()) << "no rubric twice";
      }},
@@ -308,6 +313,32 @@ const CasoLote kCasos[] = {
        EXPECT_EQ(f.c->mConsultaRetorno.Lines.back(), "Consulta Lote Finalizada:");
        EXPECT_FALSE(f.c->cbS1200.Checked);
        EXPECT_TRUE(f.servico.Respostas().empty());
+     }},
+    // The history's query of a group fails: the batch ends there, as a failed send ends it.
+    {"AFailedHistoryQueryEndsTheBatch",
+     [](LoteFixture& f) {
+       TvtEnvio pendente;
+       pendente.CODIGO = 1;
+       pendente.EVENTO = "S-1000";
+       pendente.TIPO = "Empregador";
+       pendente.TIPO_REG = 56;
+       pendente.REGISTRO = "1";
+       pendente.OPCAO = 1;
+       f.c->DM.vt_esENVIO().push_back(pendente);
+       f.c->DM.VT_Atualiza_Protocolo("201", "13/07/2018", " 12:00:00",
+                                     "1.2.201807.0000000000000000099", "1", "Lote recebido");
+       f.c->DM.LimpaVt_Envio();
+       f.c->edt_MES_FOLHA.Text = "2018-01"; // no payroll: the groups only query
+       f.servico.Forma("falha-500");
+       Marca(f, {"c_Lote_1200", "c_Lote_1210"});
+     },
+     [](LoteFixture& f) {
+       f.servico.Forma("normal");
+       EXPECT_EQ(f.c->GruposDoLote, std::vector<std::string>{"c_Lote_1200"});
+       ASSERT_EQ(f.porta.Mensagens.size(), 1u);
+       EXPECT_NE(f.porta.Mensagens[0].find("500"), std::string::npos) << f.porta.Mensagens[0];
+       EXPECT_EQ(f.porta.LinhasAguarde.back(), "Não enviado, favor verificar o motivo");
+       EXPECT_FALSE(f.c->bGerandoLote);
      }},
     {"AValidationMessageInGroup3EndsTheBatchBeforeGroup4",
      [](LoteFixture& f) {

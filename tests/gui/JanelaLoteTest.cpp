@@ -9,22 +9,32 @@
 #include "gui/JanelaAguarde.h"
 #include "gui/JanelaPrincipal.h"
 #include "gui/PortaQt.h"
+#include "platform/CdxTableIndex.h"
+#include "platform/DbfTable.h"
 #include "support/OperadorTeste.h"
 #include "support/TestCertificates.h"
 #include "support/TestEnv.h"
 #include "support/eSocialTestService.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -63,6 +73,84 @@ Historico LeHistorico(const std::string& firma) {
   }
   return h;
 }
+
+using Linha = std::map<std::string, std::string>;
+
+// Every history row as python3-dbf reads it.
+std::vector<Linha> LinhasHistorico(const std::string& firma) {
+  const fs::path script = fs::path(firma) / ".." / "le_linhas.py";
+  testenv::writeFile(
+      script,
+      "import dbf,sys\n"
+      "t=dbf.Table(sys.argv[1]); t.open()\n"
+      "for r in t:\n"
+      "  if dbf.is_deleted(r): continue\n"
+      "  print('\\t'.join(('' if v is None else str(v)).strip() for v in (r.cod_reg, r.evento,"
+      " r.tipo_reg, r.registro, r.protocolo, r.nr_recibo, r.cod_ret)))\n");
+  int status = 0;
+  const std::string saida = testenv::shellOutput(
+      "/usr/bin/python3 '" + script.string() + "' '" + firma + "/ES_HIST.dbf' 2>&1", &status);
+  EXPECT_EQ(status, 0) << saida;
+  std::vector<Linha> linhas;
+  std::istringstream texto(saida);
+  for (std::string l; std::getline(texto, l);) {
+    std::istringstream campos(l);
+    Linha r;
+    for (const char* nome :
+         {"COD_REG", "EVENTO", "TIPO_REG", "REGISTRO", "PROTOCOLO", "NR_RECIBO", "COD_RET"})
+      std::getline(campos, r[nome], '\t');
+    linhas.push_back(r);
+  }
+  return linhas;
+}
+
+// Sends the service answered.
+std::size_t Envios(const testenv::ServicoeSocialDeTeste& s) {
+  const auto r = s.Respostas();
+  return static_cast<std::size_t>(std::count_if(r.begin(), r.end(), [](const auto& p) {
+    return p.filename().string().ends_with("-retornoEnvio.xml");
+  }));
+}
+
+// Each event of the company went once, under one protocol, and came back with its receipt
+// (unless the run was stopped before its query); the service answered as many sends as the
+// history holds protocols.
+void CadaEventoUmaVez(const std::vector<Linha>& hist, std::size_t envios, bool recibos = true) {
+  std::set<std::string> chaves, protocolos;
+  for (const Linha& r : hist) {
+    EXPECT_TRUE(
+        chaves.insert(r.at("EVENTO") + "/" + r.at("TIPO_REG") + "/" + r.at("REGISTRO")).second)
+        << "sent twice: " << r.at("EVENTO") << " " << r.at("REGISTRO");
+    EXPECT_FALSE(r.at("PROTOCOLO").empty()) << "row " << r.at("COD_REG");
+    if (recibos) {
+      EXPECT_FALSE(r.at("NR_RECIBO").empty()) << "row " << r.at("COD_REG");
+    }
+    protocolos.insert(r.at("PROTOCOLO"));
+  }
+  EXPECT_EQ(protocolos.size(), envios);
+}
+
+// Runs `passo` once, at the first moment `quando` holds while a run pumps the events.
+class Durante {
+public:
+  Durante(std::function<bool()> quando, std::function<void()> passo)
+      : FQuando(std::move(quando)), FPasso(std::move(passo)) {
+    FTimer.setInterval(0);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      if (Feito || !FQuando())
+        return;
+      Feito = true;
+      FPasso();
+    });
+    FTimer.start();
+  }
+  bool Feito = false;
+
+private:
+  std::function<bool()> FQuando;
+  std::function<void()> FPasso;
+  QTimer FTimer;
+};
 
 // The cells of a grid's column, by the value of another column of the same row.
 std::map<std::string, std::string> Coluna(QTableWidget* grade, const QString& chave,
@@ -132,6 +220,30 @@ protected:
       fs::copy(p, trocas / ("servico-" + p.filename().string()), ec);
   }
 
+  void Abre(const std::string& atalho = "0") {
+    c->FormCreate({firma1, "ana", atalho, {}});
+    janela->AtualizaTela();
+    janela->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c->bPrimeira; }, 5000));
+  }
+
+  // Ticks the groups on the batch page as the operator does.
+  void Marca(std::initializer_list<const char*> grupos) {
+    Acha<QTabWidget>("PagCont_Eventos")->setCurrentWidget(Acha<QWidget>("tab_Lote_Tabelas"));
+    for (const char* grupo : grupos) {
+      auto* caixa = Acha<QCheckBox>(grupo);
+      QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(5, caixa->height() / 2));
+    }
+  }
+
+  // Whether another copy of the program could open the company now.
+  bool OutraCopiaAbre() {
+    TPortaTeste outra;
+    TControlador depois(outra, relogio, c->Pastas);
+    depois.FormCreate({firma1, "bia", "0", {}});
+    return depois.AbreEmpresa();
+  }
+
   template <class T> T* Acha(const char* nome) {
     T* w = janela->findChild<T*>(nome);
     EXPECT_NE(w, nullptr) << nome;
@@ -179,6 +291,215 @@ TEST_F(JanelaLote, EnviaLoteSendsToTheServiceAndTheHistoryPageShowsTheReceipts) 
   Acha<QTabWidget>("PageControl1")->setCurrentIndex(pgConferencia);
   EXPECT_EQ(Coluna(Acha<QTableWidget>("DBGrid1"), "COD_REG", "NR_RECIBO"), hist.Recibos);
   Grava(janela.get(), "lote-historico");
+}
+
+// A batch run pumps the window's events. Clicks, a second "Envia Lote", the other send and
+// query buttons and edits of the company page all arrive while it runs; none of them starts
+// anything, and closing answered "Não" leaves the run going with the company locked.
+TEST_F(JanelaLote, DuringARunTheWindowTakesNoInputAndNothingIsSentTwice) {
+  Abre();
+  Marca({"c_Lote_1000", "c_Lote_1005", "c_Lote_1020"});
+  const std::string nome = c->edt_EMPRESANOME.Text;
+  bool desabilitada = false, aberta = false, bloqueada = false;
+  Durante durante([&] { return c->eEnvioueSocial; },
+                  [&] {
+                    desabilitada = !Acha<QPushButton>("Bnt_Lote_Tabelas")->isEnabled() &&
+                                   !Acha<QPushButton>("btnGerar")->isEnabled() &&
+                                   !Acha<QLineEdit>("edt_EMPRESANOME")->isEnabled();
+                    QTest::mouseClick(Acha<QPushButton>("Bnt_Lote_Tabelas"), Qt::LeftButton);
+                    QTest::mouseClick(Acha<QPushButton>("btnGerar"), Qt::LeftButton);
+                    QTest::keyClicks(Acha<QLineEdit>("edt_EMPRESANOME"), "XYZ");
+                    // Whatever calls them: the window's handlers and the controller's.
+                    janela->Bnt_Lote_TabelasClick();
+                    janela->btnGerarClick();
+                    janela->btn_Consulta_Protocolo_loteClick();
+                    janela->Btn2_ConsultaprotocoloClick();
+                    c->Bnt_Lote_TabelasClick();
+                    c->btnGerarClick();
+                    c->btn_Consulta_Protocolo_loteClick();
+                    c->BtnConsultaProtocoloClick();
+                    porta.Respostas.push_back(false);
+                    janela->close();
+                    aberta = janela->isVisible();
+                    bloqueada = !OutraCopiaAbre();
+                  });
+  QTest::mouseClick(Acha<QPushButton>("Bnt_Lote_Tabelas"), Qt::LeftButton);
+  ASSERT_TRUE(durante.Feito);
+  EXPECT_TRUE(desabilitada);
+  EXPECT_TRUE(aberta) << "closing answered No";
+  EXPECT_TRUE(bloqueada);
+  EXPECT_FALSE(c->EmExecucao());
+  EXPECT_TRUE(Acha<QPushButton>("Bnt_Lote_Tabelas")->isEnabled());
+
+  EXPECT_EQ(c->GruposDoLote,
+            (std::vector<std::string>{"c_Lote_1000", "c_Lote_1005", "c_Lote_1020"}));
+  EXPECT_EQ(c->frmAguarde.Memo1.Lines.back(), "Geração Finalizada.");
+  EXPECT_EQ(c->edt_EMPRESANOME.Text, nome);
+  EXPECT_EQ(Acha<QLineEdit>("edt_EMPRESANOME")->text().toStdString(), nome);
+  const std::vector<Linha> hist = LinhasHistorico(firma1);
+  ASSERT_GE(hist.size(), 3u);
+  CadaEventoUmaVez(hist, Envios(servico));
+  EXPECT_EQ(Envios(servico), 3u) << "one send per group";
+  EXPECT_TRUE(Acha<QPushButton>("btnGerar")->isEnabled()) << "enabled again after the batch";
+}
+
+struct CasoParada {
+  const char* nome;
+  bool fechaJanela; // Escape and "Sim" on the main window; otherwise "Fechar" of the wait window
+};
+
+class JanelaParada : public JanelaLote, public testing::WithParamInterface<CasoParada> {};
+
+// Stopping a batch after its first send: that send's answer is recorded, nothing more goes
+// out, and the company stays locked until the run has stopped.
+TEST_P(JanelaParada, AStopRequestEndsTheRunAtASafePointAndTheLockHoldsUntilThen) {
+  Abre();
+  Marca({"c_Lote_1000", "c_Lote_1005", "c_Lote_1020"});
+  bool visivel = false, bloqueada = false;
+  Durante durante([&] { return c->eEnvioueSocial; },
+                  [&] {
+                    if (GetParam().fechaJanela) {
+                      // The operator brings the main window to the front, then presses
+                      // Escape there.
+                      QApplication::setActiveWindow(janela.get());
+                      QTest::keyClick(janela.get(), Qt::Key_Escape);
+                      visivel = janela->isVisible();
+                    } else {
+                      auto* fechar = aguarde->findChild<QPushButton*>("btnFechar");
+                      EXPECT_TRUE(fechar->isEnabled());
+                      QTest::mouseClick(fechar, Qt::LeftButton);
+                      visivel = aguarde->isVisible();
+                    }
+                    bloqueada = !OutraCopiaAbre();
+                  });
+  QTest::mouseClick(Acha<QPushButton>("Bnt_Lote_Tabelas"), Qt::LeftButton);
+  ASSERT_TRUE(durante.Feito);
+  EXPECT_TRUE(visivel) << "the window stays while the run stops";
+  EXPECT_TRUE(bloqueada) << "the company is still locked";
+
+  const auto& linhas = c->frmAguarde.Memo1.Lines;
+  EXPECT_NE(std::find(linhas.begin(), linhas.end(),
+                      "Interrupção solicitada: o processamento para após gravar a resposta do "
+                      "envio em andamento."),
+            linhas.end());
+  EXPECT_EQ(linhas.back(), "Lote interrompido pelo operador.");
+  EXPECT_EQ(Envios(servico), 1u) << "nothing sent after the stop";
+  const std::vector<Linha> hist = LinhasHistorico(firma1);
+  ASSERT_FALSE(hist.empty());
+  // Stopped during its query, the batch is pending: the next start asks for it.
+  CadaEventoUmaVez(hist, 1, false);
+  for (const Linha& r : hist)
+    EXPECT_EQ(r.at("EVENTO"), "S-1000");
+
+  if (GetParam().fechaJanela) {
+    EXPECT_NE(std::find(porta.Mensagens.begin(), porta.Mensagens.end(),
+                        "Há um envio ou consulta em andamento.\r\r"
+                        "Deseja interrompê-lo e fechar o programa?\r\r"
+                        "Sim: o processamento para após gravar a resposta do envio em andamento, "
+                        "e o programa fecha em seguida.\r"
+                        "Não: o processamento continua."),
+              porta.Mensagens.end());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !janela->isVisible(); }, 5000));
+  } else {
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(aguarde->isVisible()) << "the run's last lines stay in sight";
+    janela->close();
+  }
+  EXPECT_TRUE(OutraCopiaAbre()) << "the lock goes with the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, JanelaParada,
+                         testing::Values(CasoParada{"Escape", true}, CasoParada{"Fechar", false}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// DADOS written again with DT_INIES kept as text, as some installations keep it.
+void InicioComoTexto(const std::string& firma) {
+  const std::string caminho = firma + "/DADOS";
+  std::vector<platform::DbfRecord> linhas;
+  std::vector<platform::DbfFieldSpec> campos;
+  {
+    auto t = platform::DbfTable::Open(caminho, platform::DbfTable::Mode::ReadOnly);
+    linhas = t->ReadAll();
+    for (const auto& f : t->fields())
+      campos.push_back(f.name == "DT_INIES"
+                           ? platform::DbfFieldSpec{f.name, platform::DbfType::Character, 10, 0}
+                           : platform::DbfFieldSpec{f.name, f.type, f.length, f.decimals});
+  }
+  for (const auto& e : fs::directory_iterator(firma))
+    if (e.path().stem().string() == "DADOS")
+      fs::remove(e.path());
+  auto nova = platform::DbfTable::Create(caminho, campos, platform::DbfFlavor::FoxPro);
+  for (const platform::DbfRecord& r : linhas) {
+    platform::DbfRecord n = nova->NewRecord();
+    for (const platform::DbfFieldSpec& f : campos)
+      n.Set(f.name, f.name == "DT_INIES" ? platform::DbfValue::Text("10/01/2018") : r.Get(f.name));
+    nova->Append(n);
+  }
+  platform::WriteProductIndexFiles(*nova);
+}
+
+// The send goes and its exchange is shown: the XML indented, its tree and the browser panes.
+TEST_F(JanelaLote, AStartDateKeptAsTextSendsAndTheExchangePagesShowTheXml) {
+  InicioComoTexto(firma1);
+  Abre();
+  ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  auto* s1000 = Acha<QCheckBox>("cbS1000");
+  QTest::mouseClick(s1000, Qt::LeftButton, {}, QPoint(5, s1000->height() / 2));
+  QTest::mouseClick(Acha<QPushButton>("btnGerar"), Qt::LeftButton);
+  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  EXPECT_TRUE(c->memo_Validacoes().empty()) << c->memo_Validacoes().front();
+  EXPECT_EQ(c->frmAguarde.Memo1.Lines.back(), "Geração Finalizada.");
+  EXPECT_EQ(c->dDataInicio_eSocial_NaoPeriodicos, platform::EncodeDate(2018, 1, 10));
+  const std::vector<Linha> hist = LinhasHistorico(firma1);
+  ASSERT_FALSE(hist.empty());
+  CadaEventoUmaVez(hist, 1);
+
+  for (const char* pagina : {"Envio", "Retorno"}) {
+    SCOPED_TRACE(pagina);
+    const std::string sufixo = pagina;
+    auto* arvore = Acha<QTreeWidget>(("TreeView_" + sufixo).c_str());
+    ASSERT_EQ(arvore->topLevelItemCount(), 1);
+    EXPECT_GT(arvore->topLevelItem(0)->childCount(), 0);
+    const QString memo = Acha<QPlainTextEdit>(("Memo_" + sufixo).c_str())->toPlainText();
+    EXPECT_GT(memo.count('\n'), 5) << "one element per line";
+    EXPECT_TRUE(memo.contains(QRegularExpression("\n +<"))) << "indented";
+    const QString navegador = Acha<QPlainTextEdit>(("WebBrowser" + sufixo).c_str())->toPlainText();
+    EXPECT_FALSE(navegador.isEmpty());
+  }
+  EXPECT_TRUE(Acha<QTreeWidget>("TreeView_Envio")
+                  ->findItems("evento", Qt::MatchStartsWith | Qt::MatchRecursive)
+                  .size() > 0);
+  Acha<QTabWidget>("PageControl1")->setCurrentIndex(pgXMLEnvio);
+  Grava(janela.get(), "xml-envio");
+}
+
+// Two grids show the history; the row the operator picked on "Consulta Protocolo" is queried,
+// whatever row the grid of "Conferencia" stands on.
+TEST_F(JanelaLote, TheHistoryRowTheClerkPickedIsTheOneQueried) {
+  for (int i : {7, 8}) {
+    auto hist = platform::DbfTable::Open(firma1 + "/ES_HIST");
+    platform::DbfRecord r = hist->NewRecord();
+    r.Set("COD_REG", platform::DbfValue::Number(i));
+    r.Set("EVENTO", platform::DbfValue::Text("S-2200"));
+    r.Set("REGISTRO", platform::DbfValue::Text("0001" + std::to_string(i)));
+    r.Set("PROTOCOLO",
+          platform::DbfValue::Text("1.2.201807.000000000000000000" + std::to_string(i)));
+    r.Set("COD_RET", platform::DbfValue::Text("201"));
+    hist->Append(r);
+  }
+  Abre();
+  Acha<QTabWidget>("PageControl1")->setCurrentIndex(pgConferencia);
+  EXPECT_EQ(Acha<QTableWidget>("DBGrid1")->currentRow(), 1);
+  Acha<QTabWidget>("PageControl1")->setCurrentIndex(pgEventos);
+  Acha<QTabWidget>("PagCont_Eventos")->setCurrentWidget(Acha<QWidget>("tabConsultaProtocolo"));
+  auto* grade = Acha<QTableWidget>("dbGridHistorico");
+  QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                    grade->visualItemRect(grade->item(0, 0)).center());
+  QTest::mouseClick(Acha<QPushButton>("Btn2_Consultaprotocolo"), Qt::LeftButton);
+  EXPECT_EQ(c->sProtocoloConsulta, "1.2.201807.0000000000000000007");
+  EXPECT_EQ(Acha<QLineEdit>("edProtocolo")->text().toStdString(), "1.2.201807.0000000000000000007");
+  Acha<QTabWidget>("PageControl1")->setCurrentIndex(pgConferencia);
+  EXPECT_EQ(Acha<QTableWidget>("DBGrid1")->currentRow(), 0) << "both grids on the picked row";
 }
 
 } // namespace

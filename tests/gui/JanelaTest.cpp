@@ -4,6 +4,7 @@
 #include "gui/JanelaPrincipal.h"
 #include "gui/PortaQt.h"
 #include "gui/SeletorCertificado.h"
+#include "platform/DbfTable.h"
 #include "support/OperadorTeste.h"
 #include "support/TestCertificates.h"
 #include "support/TestEnv.h"
@@ -22,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -405,3 +408,105 @@ TEST_F(Janela, ClickingATableBoxAppliesTheSelectionRule) {
   EXPECT_FALSE(s1070->isChecked());
   EXPECT_EQ(c->rdgGrupo.ItemIndex, 0);
 }
+
+namespace {
+
+// A history row whose batch was sent and never queried, last in the table.
+void AcrescentaPendente(const std::string& firma, const std::string& protocolo) {
+  auto hist = platform::DbfTable::Open(firma + "/ES_HIST");
+  platform::DbfRecord r = hist->NewRecord();
+  r.Set("COD_REG", platform::DbfValue::Number(9));
+  r.Set("EVENTO", platform::DbfValue::Text("S-2200"));
+  r.Set("TIPO", platform::DbfValue::Text("Funcionário"));
+  r.Set("REGISTRO", platform::DbfValue::Text("00013"));
+  r.Set("PROTOCOLO", platform::DbfValue::Text(protocolo));
+  hist->Append(r);
+}
+
+struct CasoPendente {
+  std::string atalho, chave;
+};
+
+void PrintTo(const CasoPendente& k, std::ostream* os) {
+  *os << "atalho " << k.atalho;
+}
+
+class JanelaPendente : public Janela, public testing::WithParamInterface<CasoPendente> {};
+
+// Whatever the shortcut code, the last batch not yet queried is announced once and nothing
+// new is sent before it is queried.
+TEST_P(JanelaPendente, APendingProtocolIsAnnouncedAndTheSendButtonIsOff) {
+  const std::string protocolo = "1.2.201807.0000000000000000009";
+  AcrescentaPendente(firma1, protocolo);
+  Abre(GetParam().atalho, GetParam().chave);
+  const std::string aviso =
+      "Favor Consulta Retorno \r\rProtocolo:" + protocolo + "\rRegistro:S-2200\rFuncionário :00013";
+  EXPECT_EQ(std::count(porta.Mensagens.begin(), porta.Mensagens.end(), aviso), 1)
+      << (porta.Mensagens.empty() ? "" : porta.Mensagens.front());
+  EXPECT_FALSE(Acha<QPushButton>("btnGerar")->isEnabled());
+  EXPECT_EQ(Acha<QLineEdit>("edProtocolo")->text().toStdString(), protocolo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codigos, JanelaPendente,
+                         testing::Values(CasoPendente{"0", ""}, CasoPendente{"2", ""},
+                                         CasoPendente{"7", "010"}, CasoPendente{"8", "1"},
+                                         CasoPendente{"12", ""}, CasoPendente{"19", ""},
+                                         CasoPendente{"25", "1"}, CasoPendente{"26", "00002"}),
+                         [](const auto& info) { return "atalho" + info.param.atalho; });
+
+TEST_F(Janela, ARecordNeverSentOffersOnlyInclusion) {
+  Abre("8", "1");
+  EXPECT_TRUE(Acha<QWidget>("rdgOperacao_0")->isEnabled());
+  EXPECT_FALSE(Acha<QWidget>("rdgOperacao_1")->isEnabled());
+  EXPECT_FALSE(Acha<QWidget>("rdgOperacao_2")->isEnabled());
+}
+
+// The NO_REG cells of a grid's rows.
+std::set<std::string> NumerosDeRegistro(QTableWidget* grade) {
+  std::set<std::string> numeros;
+  for (int c = 0; c < grade->columnCount(); ++c)
+    if (grade->horizontalHeaderItem(c)->text().compare("NO_REG", Qt::CaseInsensitive) == 0)
+      for (int r = 0; r < grade->rowCount(); ++r)
+        numeros.insert(grade->item(r, c)->text().trimmed().toStdString());
+  return numeros;
+}
+
+// The rubrics shown are those of the statement picked in the first grid.
+TEST_F(Janela, TheRubricGridFollowsThePickedStatement) {
+  Abre("26", "00002");
+  auto* extratos = Acha<QTableWidget>("dbGridAuxiliar");
+  auto* rubricas = Acha<QTableWidget>("dbGridAuxiliar2");
+  ASSERT_EQ(extratos->rowCount(), 2);
+  int coluna = -1;
+  for (int c = 0; c < extratos->columnCount(); ++c)
+    if (extratos->horizontalHeaderItem(c)->text().compare("NO_REG", Qt::CaseInsensitive) == 0)
+      coluna = c;
+  ASSERT_GE(coluna, 0);
+  const auto doExtrato = [&](int linha) {
+    return std::set<std::string>{extratos->item(linha, coluna)->text().trimmed().toStdString()};
+  };
+  ASSERT_NE(doExtrato(0), doExtrato(1));
+  EXPECT_EQ(NumerosDeRegistro(rubricas), doExtrato(0));
+  const QRect celula = extratos->visualItemRect(extratos->item(1, 0));
+  QTest::mouseClick(extratos->viewport(), Qt::LeftButton, {}, celula.center());
+  EXPECT_EQ(NumerosDeRegistro(rubricas), doExtrato(1));
+  QTest::keyClick(extratos, Qt::Key_Up);
+  EXPECT_EQ(NumerosDeRegistro(rubricas), doExtrato(0));
+  Grava(janela.get(), "individual-s1200-rubricas");
+}
+
+// A payroll table missing at start-up: the operator reads why the window closes.
+TEST_F(Janela, AMissingPayrollTableIsReportedBeforeTheWindowCloses) {
+  for (const auto& e : fs::directory_iterator(firma1))
+    if (e.path().stem().string() == "ES_PROCJ")
+      fs::remove(e.path());
+  c->FormCreate({firma1, "ana", "0", {}});
+  janela->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !janela->isVisible(); }, 5000));
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_EQ(porta.Mensagens[0].rfind("Situação Atípica encontrado no Sistema", 0), 0u)
+      << porta.Mensagens[0];
+  EXPECT_NE(porta.Mensagens[0].find("ES_PROCJ"), std::string::npos) << porta.Mensagens[0];
+}
+
+} // namespace
