@@ -329,7 +329,7 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
     Posiciona("FUNCIONA", *f, Texto(*f, "CODIGO_FUN"));
     descricao = f->GetText("NOME_FUN") + " -" + r->GetText("DT_DEM");
     edt_Evento_Individual_Codigo.Text = Texto(*f, "CODIGO_FUN");
-    encontrado(63, Texto(*f, "CODIGO_FUN"));
+    encontrado(63, Texto(*f, "CODIGO_FUN"), "S2299");
     return;
   }
   case 25: {
