@@ -438,7 +438,9 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
     }
     Posiciona(arquivo, *r, codigo);
     edt_Evento_Individual_Codigo.Text = codigo;
-    encontrado(chamada ? 67 : 68, codigo, chamada ? "S2260" : "S2298");
+    // The history keeps the row as its builder registered it, so an event sent is found again
+    // (to be rectified or excluded).
+    encontrado(chamada ? 67 : 68, Texto(*r, "NO_REG"), chamada ? "S2260" : "S2298");
     return;
   }
   case 36: {
