@@ -65,9 +65,9 @@ constexpr std::array<TConversao, kQuantidadeConversores> kConversoes{{
      "BuscaTipoDependente", "01"},
     {C::BuscaTipoEventoExclusao, "BuscaTipoEventoExclusao", E::Texto,
      "S1200:S-1200 S1202:S-1202 S1207:S-1207 S1210:S-1210 S1220:S-1220 S1250:S-1250 "
-     "S1300:S-1300 S2190:S-2190 S2200:S-2200 S2205:S-2205 S2206:S-2206 S2230:S-2230 "
-     "S2240:S-2240 S2241:S-2241 S2250:S-2250 S2260:S-2260 S2298:S-2298 S2299:S-2299 "
-     "S2300:S-2300 S2305:S-2305 S2306:S-2306",
+     "S1260:S-1260 S1270:S-1270 S1280:S-1280 S1300:S-1300 S2190:S-2190 S2200:S-2200 "
+     "S2205:S-2205 S2206:S-2206 S2230:S-2230 S2240:S-2240 S2241:S-2241 S2250:S-2250 "
+     "S2260:S-2260 S2298:S-2298 S2299:S-2299 S2300:S-2300 S2305:S-2305 S2306:S-2306",
      "BuscaTipoEventoExclusao", "S-1200", "", " Não Configurado"},
     {C::BuscaTipoIndicadorCumprimentoAviso, "BuscaTipoIndicadorCumprimentoAviso", E::Texto,
      "0 1 2 3 4", "BuscaTipoIndicadorCumprimentoAviso", "0"},

@@ -4,6 +4,7 @@
 #include "app/eFuncoeseSocial.h"
 #include "app/uContextoBuilder.h"
 #include "app/uDMeSocial.h"
+#include "esocial/core/pcesRelogio.h"
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
@@ -183,7 +184,7 @@ int HorasSemanais(const DbfRecord& f) {
 
 void PreencheContratoS2206(TContextoBuilder& ctx, TAltContratual& alt, const DbfRecord& f,
                            const TCadastrosFuncionario& cad) {
-  alt.dtALteracao = platform::Date();
+  alt.dtALteracao = platform::DateOf(AgoraeSocial());
   alt.dscAlt.clear();
   const std::string regTra = CampoTexto(f, "TP_REG_TRA");
   const std::string regPre = CampoTexto(f, "TP_REG_PRE");
@@ -265,6 +266,7 @@ TGrupoExclusao GrupoExclusao(TTipoEvento tipo) {
     return TGrupoExclusao::FolhaSemNis;
   case TTipoEvento::teS1250:
   case TTipoEvento::teS1260:
+  case TTipoEvento::teS1270:
   case TTipoEvento::teS1280:
   case TTipoEvento::teS1300:
     return TGrupoExclusao::Producao;
@@ -368,7 +370,7 @@ void GeraS2205(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   e.Sequencial = SequencialDaChave(codigo);
   ctx.PreencheIdeEvento(e.IdeEvento);
   ctx.PreencheIdeEmpregador(e.IdeEmpregador);
-  e.dtAlteracao = platform::Now();
+  e.dtAlteracao = AgoraeSocial();
   e.IdeTrabalhador.cpfTrab = CampoTexto(f, "CPF_FUN");
   PreencheTrabalhadorS2205(ctx, e.Trabalhador, f);
 }

@@ -7,6 +7,7 @@
 #include "app/uInicio.h"
 #include "app/uPortaOperador.h"
 #include "app/uRelogio.h"
+#include "esocial/core/pcesRelogio.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
@@ -20,12 +21,13 @@ const std::array<const char*, 2> TControlador::kVersoesWebService = {"Versão 2.
 
 namespace {
 
-// The event types of the exclusion choice.
+// The event types of the exclusion choice; a call (S2260) is excluded like any worker event.
 const std::vector<std::string> kEventosExclusao = {
-    "S1000", "S1005", "S1010", "S1020", "S1030", "S1035", "S1040", "S1050", "S1060", "S1070",
-    "S1080", "S1200", "S1202", "S1207", "S1210", "S1250", "S1260", "S1270", "S1280", "S1295",
-    "S1298", "S1299", "S1300", "S2190", "S2200", "S2205", "S2206", "S2210", "S2220", "S2230",
-    "S2240", "S2241", "S2250", "S2298", "S2299", "S2300", "S2306", "S2399", "S2400", "S3000"};
+    "S1000", "S1005", "S1010", "S1020", "S1030", "S1035", "S1040", "S1050", "S1060",
+    "S1070", "S1080", "S1200", "S1202", "S1207", "S1210", "S1250", "S1260", "S1270",
+    "S1280", "S1295", "S1298", "S1299", "S1300", "S2190", "S2200", "S2205", "S2206",
+    "S2210", "S2220", "S2230", "S2240", "S2241", "S2250", "S2260", "S2298", "S2299",
+    "S2300", "S2306", "S2399", "S2400", "S3000"};
 
 const std::array<const char*, 8> kPaginas = {
     "  Eventos   ",         "  Dados de Retorno Envio", "  XML de Envio   ", "  XML Retorno  ",
@@ -44,6 +46,8 @@ TControlador::TControlador(TPortaOperador& porta, TRelogio& relogio, TPastas pas
   Contexto.Componente = &ZEVeeSocial1;
   Contexto.ConstroiExclusao = GeraS3000;
   Contexto.OnAguarde = [this](const std::string& linha) { AdicionaAguarde(linha); };
+  // Events and exchange files are stamped with the window's clock, as everything else it does.
+  DefineRelogioeSocial([this] { return Relogio.Agora(); }, this);
   for (std::size_t i = 0; i < PageControl1.size(); ++i)
     PageControl1[i].Caption = kPaginas[i];
   for (std::size_t i = 0; i < PagCont_Eventos.size(); ++i)
@@ -54,7 +58,9 @@ TControlador::TControlador(TPortaOperador& porta, TRelogio& relogio, TPastas pas
   LigaAvisos();
 }
 
-TControlador::~TControlador() = default;
+TControlador::~TControlador() {
+  LiberaRelogioeSocial(this);
+}
 
 // --- runs
 
@@ -250,6 +256,7 @@ bool TControlador::AbreEmpresa() {
     StatusBar1[5] = platform::DateToStr(Relogio.Agora());
 
     const platform::TDateTime inicio = Data(dados, "DT_INIES");
+    dDataInicio_eSocial_NaoPeriodicos = inicio;
     dDataInicioPeriodicos = platform::IsZeroDate(inicio) ? 0 : InicioPeriodicos(inicio);
 
     const std::string mesFo = dados.GetText("MES_FO");
@@ -563,22 +570,34 @@ void TControlador::BitBtn3Click() {
 // --- the builders' view of the window
 
 void TControlador::SincronizaContexto() {
-  Contexto.IndiceOperacao = rdgOperacao.ItemIndex;
-  Contexto.Retificacao = chb_Retificacao.Checked;
-  Contexto.Recibo = edRecibo.Text;
-  Contexto.IdEmpregador = edt_IDEMPREGADO.Text;
-  Contexto.SomenteValidar = check_Somente_Validar.Checked;
-  Contexto.MesFolha = edt_MES_FOLHA.Text;
-  Contexto.rdgGrupo = rdgGrupo.ItemIndex;
-  Contexto.AbaEmpresa = TAbaEmpresa{edt_EMPRESANOME.Text,         edt_CONTATO_NOME.Text,
-                                    edt_CONTATO_CPF.Text,         edt_CONTATO_TELEFONE.Text,
-                                    edt_CONTATO_CELULAR.Text,     edt_CONTATO_EMAIL.Text,
-                                    edt_INI_VALIDAD_TABELAS.Text, 0};
+  TContextoBuilder& c = Contexto;
+  c.IndiceOperacao = rdgOperacao.ItemIndex;
+  c.Retificacao = chb_Retificacao.Checked;
+  c.Recibo = edRecibo.Text;
+  c.IdEmpregador = edt_IDEMPREGADO.Text;
+  c.SomenteValidar = check_Somente_Validar.Checked;
+  c.MesFolha = edt_MES_FOLHA.Text;
+  c.rdgGrupo = rdgGrupo.ItemIndex;
+  c.dDataInicio_eSocial_NaoPeriodicos = dDataInicio_eSocial_NaoPeriodicos;
+  c.dDataInicioPeriodicos = dDataInicioPeriodicos;
+  c.AbaEmpresa = TAbaEmpresa{edt_EMPRESANOME.Text,         edt_CONTATO_NOME.Text,
+                             edt_CONTATO_CPF.Text,         edt_CONTATO_TELEFONE.Text,
+                             edt_CONTATO_CELULAR.Text,     edt_CONTATO_EMAIL.Text,
+                             edt_INI_VALIDAD_TABELAS.Text, dDataInicio_eSocial_NaoPeriodicos};
   // What the exclusion panel holds, for the S-3000 built when "Exclusão" is chosen.
-  Contexto.cbEvento = cbEvento.Texto();
-  Contexto.edRetificador = edRetificador.Text;
-  Contexto.edCPF = edCPF.Text;
-  Contexto.edNIS = edNIS.Text;
+  c.cbEvento = cbEvento.Texto();
+  c.edRetificador = edRetificador.Text;
+  c.edCPF = edCPF.Text;
+  c.edNIS = edNIS.Text;
+  // The closing of the period.
+  c.cb_Renum = cb_Renum.Checked;
+  c.cb_Pgto = cb_Pgto.Checked;
+  c.cb_AqProd = cb_AqProd.Checked;
+  c.cb_ComProd = cb_ComProd.Checked;
+  c.cb_ContratAvNP = cb_ContratAvNP.Checked;
+  c.cb_Deso_Simples = cb_Deso_Simples.Checked;
+  c.cb_Sem_Movim = cb_Sem_Movim.Checked;
+  c.edt_Mes_sem_Movimento = edt_Mes_sem_Movimento.Text;
 }
 
 // --- printing the validation list

@@ -329,7 +329,7 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
     Posiciona("FUNCIONA", *f, Texto(*f, "CODIGO_FUN"));
     descricao = f->GetText("NOME_FUN") + " -" + r->GetText("DT_DEM");
     edt_Evento_Individual_Codigo.Text = Texto(*f, "CODIGO_FUN");
-    encontrado(63, Texto(*f, "CODIGO_FUN"));
+    encontrado(63, Texto(*f, "CODIGO_FUN"), "S2299");
     return;
   }
   case 25: {
@@ -438,7 +438,9 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
     }
     Posiciona(arquivo, *r, codigo);
     edt_Evento_Individual_Codigo.Text = codigo;
-    encontrado(chamada ? 67 : 68, codigo, chamada ? "S2260" : "S2298");
+    // The history keeps the row as its builder registered it, so an event sent is found again
+    // (to be rectified or excluded).
+    encontrado(chamada ? 67 : 68, Texto(*r, "NO_REG"), chamada ? "S2260" : "S2298");
     return;
   }
   case 36: {

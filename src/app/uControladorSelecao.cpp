@@ -95,6 +95,7 @@ void TControlador::PreparaDespacho() {
   };
   Despachante.chkS1000Excluir = chkS1000Excluir.Checked;
   Despachante.bEvento_Individual = bEvento_Individual;
+  Despachante.cbS3000 = cbS3000.Checked;
   Despachante.iAtalho = iAtalho;
 }
 

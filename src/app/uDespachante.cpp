@@ -57,6 +57,10 @@ void TDespachante::Individual() {
     return;
   if (linha->GrupoDoAtalho >= 0)
     FCtx.rdgGrupo = linha->GrupoDoAtalho;
+  // The exclusion goes through the record's own builder: its staging row (operation 3) stands
+  // for the S-3000, so the exclusion is recorded and its receipt finds its history row.
+  if (cbS3000)
+    FCtx.IndiceOperacao = 2;
   Constroi(*linha, Posicionados[linha->Tabela]);
 }
 

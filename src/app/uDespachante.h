@@ -32,6 +32,8 @@ public:
   std::function<bool(std::string_view caixa)> CaixaMarcada;
   bool chkS1000Excluir = false;
   bool bEvento_Individual = false;
+  // "S-3000 - Exclusão de Eventos": the individual mode excludes its record's event.
+  bool cbS3000 = false;
   int iAtalho = 0;
 
   // The rows the caller positioned, by table ("FUNCIONA", "FUNAFA"...), for the boxes and

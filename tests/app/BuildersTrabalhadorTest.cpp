@@ -99,12 +99,14 @@ TEST_P(ExclusaoTrabalhador, EveryExcludedTypeCarriesItsOwnGroups) {
     bool cpf, nis, folha;
   } casos[] = {
       {"S1200", "S-1200", true, true, true},   {"S1210", "S-1210", true, false, true},
-      {"S1250", "S-1250", false, false, true}, {"S1300", "S-1300", false, false, true},
-      {"S2190", "S-2190", true, false, false}, {"S2200", "S-2200", true, true, false},
-      {"S2205", "S-2205", true, true, false},  {"S2206", "S-2206", true, true, false},
-      {"S2230", "S-2230", true, true, false},  {"S2250", "S-2250", true, true, false},
-      {"S2260", "S-2260", true, true, false},  {"S2298", "S-2298", true, true, false},
-      {"S2299", "S-2299", true, true, false},  {"S2300", "S-2300", true, true, false},
+      {"S1250", "S-1250", false, false, true}, {"S1260", "S-1260", false, false, true},
+      {"S1270", "S-1270", false, false, true}, {"S1280", "S-1280", false, false, true},
+      {"S1300", "S-1300", false, false, true}, {"S2190", "S-2190", true, false, false},
+      {"S2200", "S-2200", true, true, false},  {"S2205", "S-2205", true, true, false},
+      {"S2206", "S-2206", true, true, false},  {"S2230", "S-2230", true, true, false},
+      {"S2250", "S-2250", true, true, false},  {"S2260", "S-2260", true, true, false},
+      {"S2298", "S-2298", true, true, false},  {"S2299", "S-2299", true, true, false},
+      {"S2300", "S-2300", true, true, false},
   };
   int chave = 0;
   for (const auto& c : casos) {

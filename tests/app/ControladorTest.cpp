@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -394,6 +395,78 @@ TEST(ControladorContexto, BuildersShareTheWindowsRunStateAndComponent) {
   ASSERT_EQ(porta.LinhasAguarde.size(), 1u);
   EXPECT_EQ(porta.LinhasAguarde[0].rfind("Validando  Evento:S-1000", 0), 0u)
       << porta.LinhasAguarde[0];
+}
+
+// Every control and window field a builder reads reaches the builders' context: each is set to
+// a value other than its start, and found there after one synchronisation.
+TEST(ControladorContexto, EveryControlTheBuildersReadIsCopied) {
+  TPortaTeste porta;
+  TRelogioTeste relogio(0);
+  TControlador c(porta, relogio, {});
+  TContextoBuilder& x = c.Contexto;
+  c.dDataInicio_eSocial_NaoPeriodicos = platform::EncodeDate(2018, 1, 10);
+  c.dDataInicioPeriodicos = platform::EncodeDate(2018, 4, 1);
+  c.rdgOperacao.ItemIndex = 1;
+  c.rdgGrupo.ItemIndex = 2;
+  c.chb_Retificacao.Checked = true;
+  c.edRecibo.Text = "1.2.0000000000000000001";
+  c.check_Somente_Validar.Checked = true;
+  c.edt_IDEMPREGADO.Text = "12345678000195";
+  c.edt_MES_FOLHA.Text = "2018-08";
+  c.edt_EMPRESANOME.Text = "Empresa";
+  c.edt_CONTATO_NOME.Text = "Nome";
+  c.edt_CONTATO_CPF.Text = "52998224725";
+  c.edt_CONTATO_TELEFONE.Text = "3534219000";
+  c.edt_CONTATO_CELULAR.Text = "35999990000";
+  c.edt_CONTATO_EMAIL.Text = "a@b.example";
+  c.edt_INI_VALIDAD_TABELAS.Text = "2018-01";
+  c.cbEvento.ItemIndex = 0;
+  c.edRetificador.Text = "1.2.0000000000000000002";
+  c.edCPF.Text = "11144477735";
+  c.edNIS.Text = "12056789017";
+  c.cb_Renum.Checked = false;
+  c.cb_Pgto.Checked = false;
+  c.cb_AqProd.Checked = true;
+  c.cb_ComProd.Checked = true;
+  c.cb_ContratAvNP.Checked = true;
+  c.cb_Deso_Simples.Checked = true;
+  c.cb_Sem_Movim.Checked = true;
+  c.edt_Mes_sem_Movimento.Text = "2018-06";
+  c.SincronizaContexto();
+
+  EXPECT_EQ(x.dDataInicio_eSocial_NaoPeriodicos, platform::EncodeDate(2018, 1, 10));
+  EXPECT_EQ(x.dDataInicioPeriodicos, platform::EncodeDate(2018, 4, 1));
+  EXPECT_EQ(x.IndiceOperacao, 1);
+  EXPECT_EQ(x.rdgGrupo, 2);
+  EXPECT_TRUE(x.Retificacao);
+  EXPECT_EQ(x.Recibo, "1.2.0000000000000000001");
+  EXPECT_TRUE(x.SomenteValidar);
+  EXPECT_EQ(x.IdEmpregador, "12345678000195");
+  EXPECT_EQ(x.MesFolha, "2018-08");
+  ASSERT_TRUE(x.AbaEmpresa);
+  EXPECT_EQ(x.AbaEmpresa->EMPRESANOME, "Empresa");
+  EXPECT_EQ(x.AbaEmpresa->CONTATO_NOME, "Nome");
+  EXPECT_EQ(x.AbaEmpresa->CONTATO_CPF, "52998224725");
+  EXPECT_EQ(x.AbaEmpresa->CONTATO_TELEFONE, "3534219000");
+  EXPECT_EQ(x.AbaEmpresa->CONTATO_CELULAR, "35999990000");
+  EXPECT_EQ(x.AbaEmpresa->CONTATO_EMAIL, "a@b.example");
+  EXPECT_EQ(x.AbaEmpresa->INI_VALIDAD_TABELAS, "2018-01");
+  EXPECT_EQ(x.AbaEmpresa->DataInicioNaoPeriodicos, platform::EncodeDate(2018, 1, 10));
+  EXPECT_EQ(x.cbEvento, c.cbEvento.Items[0]);
+  EXPECT_EQ(x.edRetificador, "1.2.0000000000000000002");
+  EXPECT_EQ(x.edCPF, "11144477735");
+  EXPECT_EQ(x.edNIS, "12056789017");
+  EXPECT_FALSE(x.cb_Renum);
+  EXPECT_FALSE(x.cb_Pgto);
+  EXPECT_TRUE(x.cb_AqProd);
+  EXPECT_TRUE(x.cb_ComProd);
+  EXPECT_TRUE(x.cb_ContratAvNP);
+  EXPECT_TRUE(x.cb_Deso_Simples);
+  EXPECT_TRUE(x.cb_Sem_Movim);
+  EXPECT_EQ(x.edt_Mes_sem_Movimento, "2018-06");
+  // The exclusion choice offers the intermittent call.
+  EXPECT_NE(std::find(c.cbEvento.Items.begin(), c.cbEvento.Items.end(), "S2260"),
+            c.cbEvento.Items.end());
 }
 
 } // namespace

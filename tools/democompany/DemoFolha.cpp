@@ -355,7 +355,8 @@ void WriteRural(const std::string& root, Numbers& n) {
           {"INDAPUR", "1"},
           {"PERCREDCON", "2"},
           {"FATORMES", "0.75"},
-          {"FATOR13", "0.75"}}});
+          {"FATOR13", "0.75"},
+          {"COD_S1005", "1"}}});
   Write(root, "ES_1300.dbf",
         {{{"NO_REG", "1"},
           {"PERAPUR", "2018-07"},

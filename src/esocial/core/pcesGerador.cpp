@@ -1,6 +1,7 @@
 #include "esocial/core/pcesGerador.h"
 
 #include "dfe/ZEVeDFeUtil.h"
+#include "esocial/core/pcesRelogio.h"
 #include "platform/Files.h"
 #include "platform/Utf8.h"
 
@@ -92,7 +93,7 @@ bool TeSocialEvento::GerarXML() {
 
     const std::string nome = TTipoEventoToNomeEvento(TipoEvento());
     FVersaoDF = FZEVeeSocial.VersaoDF();
-    Id = GerarChaveEsocial(platform::Now(), EmpregadorDoEvento().NrInsc, Sequencial);
+    Id = GerarChaveEsocial(AgoraeSocial(), EmpregadorDoEvento().NrInsc, Sequencial);
     GerarInicioeSocial(nome);
     Grupo(nome + " Id=\"" + Id + "\"");
     GerarConteudo();

@@ -1,5 +1,6 @@
 #include "esocial/core/pcesGrupoEventos.h"
 
+#include "esocial/core/pcesRelogio.h"
 #include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Utf8.h"
@@ -27,7 +28,7 @@ void TeSocialGrupoEventos::GerarXMLs() {
 }
 
 void TeSocialGrupoEventos::SaveToFiles() {
-  const platform::TDateTime agora = platform::Now();
+  const platform::TDateTime agora = AgoraeSocial();
   std::string pasta = platform::Trim(FOwner.GetPatheSocial(agora, FOwner.IdEmpregador()));
   if (!pasta.empty() && pasta.back() != '/')
     pasta += '/';

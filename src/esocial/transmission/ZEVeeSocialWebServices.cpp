@@ -1,6 +1,7 @@
 #include "esocial/transmission/ZEVeeSocialWebServices.h"
 
 #include "dfe/pcnAuxiliar.h"
+#include "esocial/core/pcesRelogio.h"
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "platform/AppPath.h"
 #include "platform/FormatSettings.h"
@@ -180,6 +181,11 @@ bool TEnvioLote::TratarResposta() {
   return true;
 }
 
+// The send's files are stamped with the application's clock, as its events are.
+std::string TEnvioLote::MontarPrefixoArquivo() {
+  return platform::FormatDateTime("yyyymmddhhnnss", AgoraeSocial());
+}
+
 std::string TEnvioLote::MontarMsgLog() {
   return MontarMsgLogDe(FRetEnvioLote->Status(), FRetEnvioLote->DadosRecLote());
 }
@@ -224,7 +230,7 @@ void TConsultaLote::DefinirDadosMsg() {
 // already (two queries of a protocol in the same second).
 std::string TConsultaLote::PrefixoLivre() const {
   const std::string base = NomeDeArquivoRecebido(Protocolo) + "-" +
-                           platform::FormatDateTime("yyyymmddhhnnss", platform::Now());
+                           platform::FormatDateTime("yyyymmddhhnnss", AgoraeSocial());
   const std::string pasta =
       platform::IncludeTrailingPathDelimiter(FPConfiguracoes.Arquivos().PathSalvar());
   std::string prefixo = base;

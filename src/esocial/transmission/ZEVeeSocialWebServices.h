@@ -74,7 +74,7 @@ protected:
   std::string MontarMsgLog() override;
   std::string MontarMsgErro(const std::exception&) override;
   std::string GerarVersaoDadosSoap() override { return {}; }
-  std::string MontarPrefixoArquivo() override { return TDFeWebService::MontarPrefixoArquivo(); }
+  std::string MontarPrefixoArquivo() override;
 
 private:
   std::unique_ptr<TLoteEventos> FLote;
