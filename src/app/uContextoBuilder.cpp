@@ -60,7 +60,7 @@ void TContextoBuilder::PreencheIdeEmpregador(TInscricao& ide) const {
 }
 
 std::string TContextoBuilder::SufixoEstabelecimento() {
-  const std::string cgc = FDM.DADOSLido().GetText("CGC");
+  const std::string cgc = FDM.DADOS().GetText("CGC");
   return EstaEmBranco(cgc) ? "0001" : platform::Utf8Copy(cgc, 8, 4);
 }
 
