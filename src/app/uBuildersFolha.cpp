@@ -292,16 +292,27 @@ bool IrrfForaDoEvento(int inc) {
 // in place: a month has many.
 std::vector<const DbfRecord*> RubricasDoDemonstrativo(TContextoBuilder& ctx,
                                                       const std::string& noReg) {
-  std::vector<const DbfRecord*> rubricas;
-  for (const DbfRecord& r : ctx.DM().LinhasPorChave("ES1200RE", "", "NO_REG", noReg))
-    rubricas.push_back(&r);
-  std::stable_sort(rubricas.begin(), rubricas.end(), [](const DbfRecord* a, const DbfRecord* b) {
-    const platform::DbfValue x = a->Get("IDEDMDEV"), y = b->Get("IDEDMDEV");
-    if (x.kind() == platform::DbfValue::Kind::Text || y.kind() == platform::DbfValue::Kind::Text)
-      return platform::TrimRight(x.asText()) < platform::TrimRight(y.asText());
-    return x.asNumber() < y.asNumber();
+  // Each row's IDEDMDEV decoded once, not at every comparison.
+  struct TRubrica {
+    const DbfRecord* linha;
+    bool texto;
+    std::string chave;
+    double numero;
+  };
+  std::vector<TRubrica> rubricas;
+  for (const DbfRecord& r : ctx.DM().LinhasPorChave("ES1200RE", "", "NO_REG", noReg)) {
+    const platform::DbfValue v = r.Get("IDEDMDEV");
+    const bool texto = v.kind() == platform::DbfValue::Kind::Text;
+    rubricas.push_back({&r, texto, platform::TrimRight(v.asText()), texto ? 0 : v.asNumber()});
+  }
+  std::stable_sort(rubricas.begin(), rubricas.end(), [](const TRubrica& a, const TRubrica& b) {
+    return a.texto || b.texto ? a.chave < b.chave : a.numero < b.numero;
   });
-  return rubricas;
+  std::vector<const DbfRecord*> linhas;
+  linhas.reserve(rubricas.size());
+  for (const TRubrica& r : rubricas)
+    linhas.push_back(r.linha);
+  return linhas;
 }
 
 void TConstrutorS1200::Rubricas(const DbfRecord& linha, const TBeneficiario& w,

@@ -109,7 +109,9 @@ std::string TDMeSocial::DiretorioFIRMA0(const std::string& diretorioEmpresa) {
 void TDMeSocial::Conecta(const std::string& diretorioEmpresa, const std::string& diretorioTabelas) {
   FTabelas.clear();
   FIndices.clear();
+  FTabelaDados = nullptr;
   FDadosLido.reset();
+  FDadosVersao = {};
   FDiretorioEmpresa = diretorioEmpresa;
   FDiretorioTabelas = diretorioTabelas;
   Tabela("DADOS");
@@ -126,7 +128,7 @@ platform::DbfTable& TDMeSocial::Tabela(const std::string& arquivo, const std::st
 std::string TDMeSocial::Pasta(const std::string& flag) {
   if (flag.empty())
     return FDiretorioEmpresa;
-  return Texto(DADOS(), flag) == "S" ? FDiretorioEmpresa : FDiretorioTabelas;
+  return Texto(DADOSLido(), flag) == "S" ? FDiretorioEmpresa : FDiretorioTabelas;
 }
 
 platform::DbfRecord TDMeSocial::DADOS() {
@@ -310,36 +312,69 @@ std::string AssinaturaDoArquivo(const std::string& caminho) {
          std::to_string(st.st_mtim.tv_nsec);
 }
 
+bool Numerico(platform::DbfType tipo) {
+  return tipo == platform::DbfType::Numeric || tipo == platform::DbfType::Float ||
+         tipo == platform::DbfType::Integer || tipo == platform::DbfType::Currency ||
+         tipo == platform::DbfType::Double;
+}
+
+// Rows kept per table and field: a table of a few hundred rubrics stays whole, a detail table
+// of the whole month passes through.
+constexpr std::size_t kBytesLidos = 256 * 1024;
+
 } // namespace
+
+bool TDMeSocial::Atual(DbfTable& tabela, TVersaoArquivo& versao, uint64_t& lida) {
+  if (lida == FLeitura && versao.gravacoes == tabela.Writes() && !versao.arquivo.empty())
+    return true;
+  lida = FLeitura;
+  TVersaoArquivo agora{AssinaturaDoArquivo(tabela.path()), tabela.RecordCount(), tabela.Writes()};
+  if (!agora.arquivo.empty() && agora == versao)
+    return true;
+  // Rows another program appended are counted by the header.
+  tabela.Refresh();
+  agora.registros = tabela.RecordCount();
+  versao = agora;
+  return false;
+}
+
+void TDMeSocial::IndexaChave(DbfTable& tabela, const std::string& campo, TIndiceChave& indice) {
+  indice.numerico = Numerico(tabela.fields().at(tabela.layout().RequireField(campo)).type);
+  indice.porTexto.clear();
+  indice.porNumero.clear();
+  indice.lidas.clear();
+  indice.bytesLidos = 0;
+  tabela.Scan([&](const DbfRecord& r) {
+    const platform::DbfValue v = r.Get(campo);
+    if (indice.numerico)
+      indice.porNumero[v.asNumber()].push_back(r.recno());
+    else
+      indice.porTexto[platform::TrimRight(v.asText())].push_back(r.recno());
+  });
+}
 
 const std::vector<DbfRecord>& TDMeSocial::LinhasPorChave(const std::string& arquivo,
                                                          const std::string& flag,
                                                          const std::string& campo,
                                                          const std::string& valor) {
   static const std::vector<DbfRecord> nenhuma;
-  TIndiceChave& indice = FIndices[arquivo + "|" + flag + "|" + platform::AsciiUpper(campo)];
-  DbfTable& tabela = Tabela(arquivo, flag);
-  // The file is looked at on every read (one stat): a change the payroll product or the
-  // operator makes between two events must be seen by the next one.
-  std::string assinatura = AssinaturaDoArquivo(tabela.path());
-  const bool existe = !assinatura.empty();
-  if (existe)
-    assinatura += "/" + std::to_string(tabela.RecordCount());
-  if (!existe || indice.assinatura != assinatura) {
-    indice = {};
-    indice.assinatura = assinatura;
-    const platform::DbfType tipo = tabela.fields().at(tabela.layout().RequireField(campo)).type;
-    indice.numerico = tipo == platform::DbfType::Numeric || tipo == platform::DbfType::Float ||
-                      tipo == platform::DbfType::Integer || tipo == platform::DbfType::Currency ||
-                      tipo == platform::DbfType::Double;
-    tabela.Scan([&](const DbfRecord& r) {
-      const platform::DbfValue v = r.Get(campo);
-      if (indice.numerico)
-        indice.porNumero[v.asNumber()].push_back(r.recno());
-      else
-        indice.porTexto[platform::TrimRight(v.asText())].push_back(r.recno());
-    });
+  FChaveIndice.assign(arquivo).append("|").append(flag).append("|").append(campo);
+  for (std::size_t i = FChaveIndice.size() - campo.size(); i < FChaveIndice.size(); ++i)
+    FChaveIndice[i] = platform::AsciiUpper(FChaveIndice[i]);
+  auto achado = FIndices.find(FChaveIndice);
+  if (achado == FIndices.end())
+    achado = FIndices.emplace(FChaveIndice, TIndiceChave{}).first;
+  TIndiceChave& indice = achado->second;
+  // DADOS, and with it the table's folder, stays as read until the next NovaLeitura.
+  if (!indice.tabela || indice.lida != FLeitura) {
+    DbfTable* tabela = &Tabela(arquivo, flag);
+    if (tabela != indice.tabela)
+      indice.versao = {};
+    indice.tabela = tabela;
   }
+  DbfTable& tabela = *indice.tabela;
+  if (!Atual(tabela, indice.versao, indice.lida))
+    IndexaChave(tabela, campo, indice);
 
   const std::vector<uint32_t>* numeros = nullptr;
   if (indice.numerico) {
@@ -355,26 +390,27 @@ const std::vector<DbfRecord>& TDMeSocial::LinhasPorChave(const std::string& arqu
   }
   if (!numeros)
     return nenhuma;
-  indice.lidas.clear();
-  for (const uint32_t n : *numeros)
-    if (DbfRecord r = tabela.Read(n); !r.isDeleted())
-      indice.lidas.push_back(std::move(r));
-  return indice.lidas;
+  if (const auto lida = indice.lidas.find(numeros); lida != indice.lidas.end())
+    return lida->second;
+  const std::size_t bytes = numeros->size() * (tabela.layout().recordLength() + sizeof(DbfRecord));
+  if (indice.bytesLidos + bytes > kBytesLidos) {
+    indice.lidas.clear();
+    indice.bytesLidos = 0;
+  }
+  indice.bytesLidos += bytes;
+  return indice.lidas[numeros] = tabela.ReadMany(*numeros);
 }
 
 const DbfRecord& TDMeSocial::DADOSLido() {
-  const std::string assinatura = AssinaturaDoArquivo(Tabela("DADOS").path());
-  if (!FDadosLido || assinatura.empty() || assinatura != FDadosAssinatura) {
+  if (!FTabelaDados)
+    FTabelaDados = &Tabela("DADOS");
+  if (!Atual(*FTabelaDados, FDadosVersao, FDadosLida) || !FDadosLido)
     FDadosLido = DADOS();
-    FDadosAssinatura = assinatura;
-  }
   return *FDadosLido;
 }
 
 void TDMeSocial::NovaLeitura() {
-  FDadosLido.reset();
-  for (auto& [chave, indice] : FIndices)
-    indice.assinatura.clear();
+  ++FLeitura;
 }
 
 // --- staging and history

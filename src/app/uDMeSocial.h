@@ -58,7 +58,11 @@ public:
   const std::string& DiretorioEmpresa() const { return FDiretorioEmpresa; }
   const std::string& DiretorioTabelas() const { return FDiretorioTabelas; }
   // Closes every table, which also releases the single-user lock.
-  void Desconecta() { FTabelas.clear(); }
+  void Desconecta() {
+    FIndices.clear();
+    FTabelaDados = nullptr;
+    FTabelas.clear();
+  }
   // The shared-tables folder: the company folder's parent + "FIRMA0".
   static std::string DiretorioFIRMA0(const std::string& diretorioEmpresa);
 
@@ -190,19 +194,20 @@ public:
 
   // The rows, in file order, whose `campo` equals `valor` as the queries compare (numbers
   // numerically, text right-trimmed). The table is scanned once into an index of record
-  // numbers by key, again when its file is found changed or after NovaLeitura, and the rows
-  // asked for are read then: a month's payroll neither scans its tables per worker nor holds
-  // them whole. The file's size and time are looked at on every read. The rows stay valid
-  // until the next read of the same table and field.
+  // numbers by key, again when its file is found changed, and the rows asked for are read
+  // then, those of one key in one read and kept while they are few: a month's payroll neither
+  // scans its tables per worker nor holds them whole. The file's size and time are looked at
+  // once after each NovaLeitura; the module's own writes are seen at once. The rows stay
+  // valid until the next read of the same table and field.
   const std::vector<platform::DbfRecord>& LinhasPorChave(const std::string& arquivo,
                                                          const std::string& flag,
                                                          const std::string& campo,
                                                          const std::string& valor);
-  // DADOS as the keyed reads keep it: read again when its file changed, and after NovaLeitura
-  // (builders read it for every event).
+  // DADOS as the keyed reads keep it: read once, and again when its file is found changed
+  // (builders and every table's folder read it).
   const platform::DbfRecord& DADOSLido();
   // Tables may have changed since they were read: at the start of a generation, and after the
-  // module's own writes.
+  // module's own writes. Their files are looked at again on their next read.
   void NovaLeitura();
   // ES1200 of one CPF in a month, ordered PERAPUR, CPF, CODCATEG, IDEDMDEV: the worker query
   // of the monthly run.
@@ -210,16 +215,35 @@ public:
                                         const std::string& xCPF);
 
 private:
+  // What a table's rows in memory were read from: its file's size and time, the records its
+  // header counts and the writes made through this module.
+  struct TVersaoArquivo {
+    std::string arquivo;
+    uint32_t registros = 0;
+    uint64_t gravacoes = 0;
+    bool operator==(const TVersaoArquivo&) const = default;
+  };
+  // Whether `tabela` is still as `versao` says; looked at once per NovaLeitura (`lida`).
+  bool Atual(platform::DbfTable& tabela, TVersaoArquivo& versao, uint64_t& lida);
   struct TIndiceChave {
-    std::string assinatura; // size and time of the file read
+    platform::DbfTable* tabela = nullptr; // the table of the folder DADOS named when `lida`
+    TVersaoArquivo versao;
+    uint64_t lida = 0; // the NovaLeitura in which the file was last looked at
     bool numerico = false;
     std::map<std::string, std::vector<uint32_t>> porTexto; // record numbers, in file order
     std::map<double, std::vector<uint32_t>> porNumero;
-    std::vector<platform::DbfRecord> lidas; // the rows of the last key asked for
+    // The rows of the keys asked for, while they fit in kBytesLidos.
+    std::map<const std::vector<uint32_t>*, std::vector<platform::DbfRecord>> lidas;
+    std::size_t bytesLidos = 0;
   };
-  std::map<std::string, TIndiceChave> FIndices;
+  void IndexaChave(platform::DbfTable& tabela, const std::string& campo, TIndiceChave& indice);
+  std::map<std::string, TIndiceChave, std::less<>> FIndices;
+  std::string FChaveIndice; // reused: a month asks for millions of keys
+  platform::DbfTable* FTabelaDados = nullptr;
   std::optional<platform::DbfRecord> FDadosLido;
-  std::string FDadosAssinatura; // size and time of the DADOS file read
+  TVersaoArquivo FDadosVersao;
+  uint64_t FDadosLida = 0;
+  uint64_t FLeitura = 1;
   platform::DbfRowSet ItensRurais(const TProducaoRural& p, const std::string& xNoReg,
                                   const std::string& indicador);
   platform::DbfRowSet ProcessosRurais(const TProducaoRural& p, const std::string& xNoReg);

@@ -8,10 +8,12 @@ namespace platform {
 
 namespace {
 
+// Field names are ASCII: no locale to consult on every lookup.
 std::string Upper(std::string_view s) {
   std::string u(s);
-  std::transform(u.begin(), u.end(), u.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
   return u;
 }
 

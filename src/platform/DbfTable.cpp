@@ -380,6 +380,40 @@ DbfRecord DbfTable::Read(uint32_t recno) const {
   return record;
 }
 
+std::vector<DbfRecord> DbfTable::ReadMany(const std::vector<uint32_t>& recnos) const {
+  // Rows this close are read with the rows between them: one read is cheaper than two.
+  constexpr int64_t kGap = 64 * 1024;
+  constexpr int64_t kSpan = 1 << 20;
+  for (const uint32_t recno : recnos)
+    if (recno < 1 || recno > count_)
+      throw EDbfError("Registro " + std::to_string(recno) + " inexistente na tabela " + name_);
+  const int64_t length = layout_->recordLength();
+  std::vector<DbfRecord> rows;
+  rows.reserve(recnos.size());
+  std::string chunk;
+  for (size_t i = 0; i < recnos.size();) {
+    const int64_t start = RecordOffset(recnos[i]);
+    size_t j = i + 1;
+    for (; j < recnos.size() && recnos[j] > recnos[j - 1]; ++j) {
+      const int64_t at = RecordOffset(recnos[j]);
+      if (at - RecordOffset(recnos[j - 1]) - length > kGap || at + length - start > kSpan)
+        break;
+    }
+    chunk.resize(static_cast<size_t>(RecordOffset(recnos[j - 1]) + length - start));
+    if (pread(fd_, chunk.data(), chunk.size(), start) != static_cast<ssize_t>(chunk.size()))
+      throw EDbfError("Falha na leitura de " + path_);
+    for (; i < j; ++i) {
+      const char* raw = chunk.data() + (RecordOffset(recnos[i]) - start);
+      CheckDeletionMark(raw[0], recnos[i]);
+      if (raw[0] == '*')
+        continue;
+      rows.emplace_back(layout_, std::string(raw, static_cast<size_t>(length)), recnos[i]);
+      LoadMemos(rows.back());
+    }
+  }
+  return rows;
+}
+
 void DbfTable::Scan(const std::function<void(const DbfRecord&)>& visit) const {
   const size_t length = layout_->recordLength();
   const uint32_t perChunk = std::max<uint32_t>(1, static_cast<uint32_t>((1u << 20) / length));
@@ -511,6 +545,7 @@ uint32_t DbfTable::Append(DbfRecord& record) {
     index_->CheckRow(*this, record);
   WriteMemos(record, nullptr);
   uint32_t recno = count_ + 1;
+  ++writes_;
   // The record and the end mark after it are on disk before the count that shows them.
   std::string bytes = record.raw() + kEndOfFile;
   WriteAt(bytes.data(), bytes.size(), RecordOffset(recno));
@@ -557,6 +592,7 @@ void DbfTable::Update(DbfRecord& record) {
   DbfRecord before = Read(recno);
   if (index_)
     index_->CheckRow(*this, record);
+  ++writes_;
   WriteMemos(record, &before);
   WriteAt(record.raw().data(), record.raw().size(), RecordOffset(recno));
   Flush();

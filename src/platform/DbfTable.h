@@ -96,9 +96,15 @@ public:
   uint32_t RecordCount() const { return count_; }
   // Re-reads the header, to see what other processes appended.
   void Refresh();
+  // Appends and updates made through this open of the file: what a reader keeping rows in
+  // memory compares, since the file's time may not move between two quick writes.
+  uint64_t Writes() const { return writes_; }
 
   // The record numbered `recno` (1-based), deleted or not, with its memo text.
   DbfRecord Read(uint32_t recno) const;
+  // The records numbered `recnos` (ascending) that are not deleted, with their memo text.
+  // Records near one another come in one read.
+  std::vector<DbfRecord> ReadMany(const std::vector<uint32_t>& recnos) const;
   // Every record that is not deleted, in file order.
   std::vector<DbfRecord> ReadAll() const;
   // Calls `visit` for every record that is not deleted, reusing one record (no memo text).
@@ -158,6 +164,7 @@ private:
   uint8_t version_ = 0x30;
   uint16_t headerLength_ = 0;
   uint32_t count_ = 0;
+  uint64_t writes_ = 0;
   std::shared_ptr<const DbfLayout> layout_;
   std::unique_ptr<DbfMemoFile> memo_;
   std::unique_ptr<DbfIndexMaintainer> index_;

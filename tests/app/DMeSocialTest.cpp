@@ -5,12 +5,14 @@
 #include "platform/CdxFile.h"
 #include "platform/CdxIndex.h"
 #include "platform/DbfField.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -178,6 +180,71 @@ TEST(DMeSocial, OneUserPerCompany) {
   segundo.Conecta(empresa.firma1, empresa.firma0);
   EXPECT_TRUE(primeiro.BloqueiaEmpresa());
   EXPECT_FALSE(segundo.BloqueiaEmpresa());
+}
+
+// Another program saves a table: the rows read keep what they were for the rest of the batch,
+// and the next batch sees the change. In-place saves are given a later time, as a save after
+// the read has; the clock's tick is coarser than this test.
+void SalvaOutroPrograma(const std::string& caminho, const std::string& chave,
+                        const std::string& valor, const std::string& campo,
+                        const std::string& novo) {
+  auto t = platform::DbfTable::Open(caminho);
+  for (platform::DbfRecord r : t->ReadAll())
+    if (platform::Trim(r.GetText(chave)) == valor) {
+      r.SetText(campo, novo);
+      t->Update(r);
+    }
+  std::filesystem::last_write_time(caminho, std::filesystem::last_write_time(caminho) +
+                                                std::chrono::seconds(2));
+}
+
+std::string Rubrica(TDMeSocial& dm, const std::string& codigo) {
+  const auto& linhas = dm.LinhasPorChave("EVENTOS", "ARQ_EVE", "CODIGO_EVE", codigo);
+  return linhas.empty() ? "-" : linhas.front().GetText("CD_ESOCIAL");
+}
+
+TEST(LeituraPorChave, AChangedFileIsSeenInTheNextBatchAndOwnWritesAtOnce) {
+  Empresa empresa;
+  TDMeSocial dm;
+  dm.Conecta(empresa.firma1, empresa.firma0);
+  EXPECT_EQ(Rubrica(dm, "0200"), "SALARIO");
+
+  SalvaOutroPrograma(empresa.Caminho("EVENTOS.dbf"), "CODIGO_EVE", "0200", "CD_ESOCIAL", "BASE");
+  {
+    auto t = platform::DbfTable::Open(empresa.Caminho("EVENTOS.dbf"));
+    platform::DbfRecord r = t->NewRecord();
+    r.SetText("CODIGO_EVE", "0300");
+    r.SetText("CD_ESOCIAL", "NOVA");
+    t->Append(r);
+  }
+  EXPECT_EQ(Rubrica(dm, "0200"), "SALARIO");
+  EXPECT_EQ(Rubrica(dm, "0300"), "-");
+  dm.NovaLeitura();
+  EXPECT_EQ(Rubrica(dm, "0200"), "BASE");
+  EXPECT_EQ(Rubrica(dm, "0300"), "NOVA");
+
+  platform::DbfRecord r = dm.LinhasPorChave("EVENTOS", "ARQ_EVE", "CODIGO_EVE", "0100").front();
+  r.SetText("CD_ESOCIAL", "EXTRAS");
+  dm.Tabela("EVENTOS", "ARQ_EVE").Update(r);
+  EXPECT_EQ(Rubrica(dm, "0100"), "EXTRAS");
+}
+
+TEST(LeituraPorChave, ASavedCompanyRowIsReadAgainInTheNextBatch) {
+  Empresa empresa;
+  TDMeSocial dm;
+  dm.Conecta(empresa.firma1, empresa.firma0);
+  EXPECT_EQ(dm.DADOSLido().GetText("CGC"), "11222333000181");
+  EXPECT_EQ(Rubrica(dm, "9999"), "-");
+
+  // The rubrics move to the shared folder.
+  SalvaOutroPrograma(empresa.Caminho("DADOS.dbf"), "EMPRESA", "EMPRESA DEMO LTDA", "ARQ_EVE", "N");
+  SalvaOutroPrograma(empresa.Caminho("DADOS.dbf"), "EMPRESA", "EMPRESA DEMO LTDA", "CGC",
+                     "99888777000166");
+  EXPECT_EQ(dm.DADOSLido().GetText("CGC"), "11222333000181");
+  dm.NovaLeitura();
+  EXPECT_EQ(dm.DADOSLido().GetText("CGC"), "99888777000166");
+  EXPECT_EQ(Rubrica(dm, "9999"), "OUTRA PASTA");
+  EXPECT_EQ(Rubrica(dm, "0200"), "-");
 }
 
 // --- staging and history

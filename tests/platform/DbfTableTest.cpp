@@ -173,6 +173,44 @@ TEST(DbfTable, AppendWritesRecordThenEndMarkThenCount) {
   EXPECT_EQ(t->Read(3).GetInteger("cod"), 8);
 }
 
+// Rows near one another and rows far apart (more than a read's gap between them), a deleted one
+// and memo text: each as reading it alone gives it.
+TEST(DbfTable, ReadManyGivesTheRowsAsReadOneByOne) {
+  testenv::TempDir dir;
+  auto t = DbfTable::Create((dir / "T.dbf").string(), {{"COD", DbfType::Numeric, 5},
+                                                       {"A", DbfType::Character, 250},
+                                                       {"B", DbfType::Character, 250},
+                                                       {"C", DbfType::Character, 250},
+                                                       {"D", DbfType::Character, 250},
+                                                       {"OBS", DbfType::Memo}});
+  for (int i = 1; i <= 150; ++i) {
+    DbfRecord r = t->NewRecord();
+    r.SetInteger("COD", i);
+    r.SetText("D", "linha " + std::to_string(i));
+    if (i % 3 == 0)
+      r.SetText("OBS", "memo " + std::to_string(i));
+    t->Append(r);
+  }
+  DbfRecord apagada = t->Read(7);
+  apagada.setDeleted(true);
+  t->Update(apagada);
+
+  const std::vector<uint32_t> pedidas = {2, 3, 6, 7, 120, 150, 9};
+  const std::vector<DbfRecord> lidas = t->ReadMany(pedidas);
+  std::vector<uint32_t> esperadas = {2, 3, 6, 120, 150, 9};
+  ASSERT_EQ(lidas.size(), esperadas.size());
+  for (size_t i = 0; i < lidas.size(); ++i) {
+    const DbfRecord sozinha = t->Read(esperadas[i]);
+    EXPECT_EQ(lidas[i].recno(), esperadas[i]);
+    EXPECT_EQ(lidas[i].raw(), sozinha.raw()) << esperadas[i];
+    EXPECT_EQ(lidas[i].GetText("OBS"), sozinha.GetText("OBS")) << esperadas[i];
+  }
+  EXPECT_EQ(lidas[2].GetText("OBS"), "memo 6");
+  EXPECT_TRUE(t->ReadMany({}).empty());
+  EXPECT_THROW(t->ReadMany({3, 151}), EDbfError);
+  EXPECT_THROW(t->ReadMany({0}), EDbfError);
+}
+
 TEST(DbfTable, FindsFilesWhateverTheCaseOnDisk) {
   testenv::TempDir dir;
   fs::create_directory(dir / "FIRMA1");
