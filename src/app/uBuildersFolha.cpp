@@ -33,11 +33,11 @@ std::string SufixoDoMes(TContextoBuilder& ctx) {
 }
 
 std::string Texto(const DbfRecord& r, std::string_view campo) {
-  return platform::Trim(r.GetText(campo));
+  return platform::Trim(CampoTexto(r, campo));
 }
 
 int Inteiro(const DbfRecord& r, std::string_view campo) {
-  return platform::StrToIntDef(platform::Trim(CodigoDoCampo(r, campo)), 0);
+  return CampoInteiroOuZero(r, campo);
 }
 
 std::string ComDigitos(int n, int digitos) {
@@ -49,7 +49,7 @@ std::string ComDigitos(int n, int digitos) {
 // The rubric code as the rubric table keys it: its number with three digits ("7" is "007");
 // a code that is no number stays as it is.
 std::string CodigoRubrica(const DbfRecord& r) {
-  const std::string codigo = platform::Trim(CodigoDoCampo(r, "CODIGO_EVE"));
+  const std::string codigo = platform::Trim(CampoCodigo(r, "CODIGO_EVE"));
   int n = 0;
   return platform::TryStrToInt(codigo, n) ? ComDigitos(n, 3) : codigo;
 }
@@ -72,7 +72,7 @@ struct TBeneficiario {
   // A worker without bond of categories 701, 711, 712 is declared with his particulars.
   bool Complementa() const {
     return !empregado && registro &&
-           Checa_Categoria_TSV(platform::Trim(CodigoDoCampo(*registro, "CODCATEG", 3)));
+           Checa_Categoria_TSV(platform::Trim(CampoCodigo(*registro, "CODCATEG", 3)));
   }
 };
 
@@ -167,7 +167,7 @@ bool TrabalhadorPresente(TContextoBuilder& ctx, const TBeneficiario& t) {
 void PreencheComplemento(TContextoBuilder& ctx, pcesS1200::TInfoComplem& c,
                          const TBeneficiario& t) {
   c.nmTrab = t.nome;
-  c.dtNascto = DataDoCampo(*t.registro, "DATA_NAS");
+  c.dtNascto = CampoData(*t.registro, "DATA_NAS");
   if (c.dtNascto == 0)
     ctx.Validacoes.AdicionaValidacao("InfoComplem.dtNascto ", "",
                                      " não informado Trabalhador:" + t.codigo);
@@ -204,21 +204,21 @@ private:
 };
 
 void TConstrutorS1200::InfoMV(const DbfRecord& linha) {
-  const platform::DbfRowSet outros = ctx.DM().ADSq_ES1200OE(CodigoDoCampo(linha, "NO_REG"));
+  const platform::DbfRowSet outros = ctx.DM().ADSq_ES1200OE(CampoCodigo(linha, "NO_REG"));
   if (outros.empty())
     return;
   const tpIndMV indMV = Valor(StrTotpIndMV, Converte(TConversor::BuscaINdMultiploVinculos,
                                                      Texto(linha, "INDMV"), ctx.Validacoes));
   for (const DbfRecord& r : outros.rows()) {
-    const int64_t valor = DinheiroDoCampo(r, "VLRRENUMOE");
+    const int64_t valor = CampoDinheiro(r, "VLRRENUMOE");
     if (valor <= 0)
       continue;
     // The group is written only with a remuneration in it: the schema wants one.
     TInfoMV& mv = evento.ideTrabalhador.infoMV();
     mv.indMV = indMV;
     TRemunOutrEmprCollectionItem& oe = mv.remunOutrEmpr.Add();
-    oe.tpInsc =
-        Valor(StrTotpTpInsc, Converte(TConversor::BuscaTpInsc, Texto(r, "TPINSC"), ctx.Validacoes));
+    oe.tpInsc = CodigoOuPadrao(ctx.Validacoes, "ES1200OE.TPINSC", CampoCodigo(r, "TPINSC", 1),
+                               "1 2 3 4", tpTpInsc::tiCNPJ);
     oe.nrInsc = Texto(r, "NrInsc");
     oe.codCateg = Inteiro(r, "CODCATEG");
     oe.vlrRemunOE = Reais(valor);
@@ -241,7 +241,7 @@ TBeneficiario TConstrutorS1200::TrabalhadorDoDemonstrativo(const DbfRecord& linh
 
 void TConstrutorS1200::DmDev(const DbfRecord& linha) {
   const TBeneficiario w = TrabalhadorDoDemonstrativo(linha);
-  const std::string noReg = CodigoDoCampo(linha, "NO_REG");
+  const std::string noReg = CampoCodigo(linha, "NO_REG");
   pcesS1200::TDMDevCollectionItem& dm = evento.dmDev.Add();
   dm.ideDmDev = Texto(linha, "IDEDMDEV");
   const std::string categoria = Texto(linha, "CODCATEG");
@@ -272,7 +272,7 @@ void TConstrutorS1200::DmDev(const DbfRecord& linha) {
   if (w.empregado)
     rem.infoAgNocivo().grauExp =
         Valor(StrTotpGrauExp, Converte(TConversor::BuscaGrauExpAgNocivo,
-                                       CodigoDoCampo(linha, "GRAUEXP", 2), ctx.Validacoes));
+                                       CampoCodigo(linha, "GRAUEXP", 2), ctx.Validacoes));
   rem.infoTrabInterm.Clear();
 
   if (w.Complementa()) {
@@ -318,10 +318,9 @@ std::vector<const DbfRecord*> RubricasDoDemonstrativo(TContextoBuilder& ctx,
 void TConstrutorS1200::Rubricas(const DbfRecord& linha, const TBeneficiario& w,
                                 pcesS1200::TRemunPer1200CollectionItem& rem) {
   int inc = 0, nat = 0;
-  for (const DbfRecord* linhaRubrica :
-       RubricasDoDemonstrativo(ctx, CodigoDoCampo(linha, "NO_REG"))) {
+  for (const DbfRecord* linhaRubrica : RubricasDoDemonstrativo(ctx, CampoCodigo(linha, "NO_REG"))) {
     const DbfRecord& r = *linhaRubrica;
-    const int64_t total = DinheiroDoCampo(r, "VR_TOTAL");
+    const int64_t total = CampoDinheiro(r, "VR_TOTAL");
     if (total <= 0)
       continue;
     const std::string codigo = CodigoRubrica(r);
@@ -333,11 +332,11 @@ void TConstrutorS1200::Rubricas(const DbfRecord& linha, const TBeneficiario& w,
     }
     const DbfRecord& rubrica = eventos.front();
     const std::string detalhe = " não informado evento:" + Texto(rubrica, "CODIGO_EVE");
-    if (EstaEmBranco(CodigoDoCampo(rubrica, "codIncIRRF")))
+    if (EstaEmBranco(CampoCodigo(rubrica, "codIncIRRF")))
       ctx.Validacoes.AdicionaValidacao("codIncIRRF ", "", detalhe);
     else
       inc = Inteiro(rubrica, "codIncIRRF");
-    if (EstaEmBranco(CodigoDoCampo(rubrica, "NATRUBR")))
+    if (EstaEmBranco(CampoCodigo(rubrica, "NATRUBR")))
       ctx.Validacoes.AdicionaValidacao("CodNaturezaRubr ", "", detalhe);
     else
       nat = Inteiro(rubrica, "NATRUBR");
@@ -351,12 +350,12 @@ void TConstrutorS1200::Rubricas(const DbfRecord& linha, const TBeneficiario& w,
       ctx.Validacoes.AdicionaValidacao("codRubr incorreta ", "", Texto(r, "CODIGO_EVE"));
     item.qtdRubr = r.GetNumber("QTDE");
     item.fatorRubr = r.GetNumber("FATOR_EVE");
-    item.vrUnit = Reais(DinheiroDoCampo(r, "VR_UNIT"));
+    item.vrUnit = Reais(CampoDinheiro(r, "VR_UNIT"));
     item.vrRubr = Reais(total);
 
     // The health plan's rubric: its plan comes from ES1200SA when the statement has one,
     // else it is the employee's own.
-    if (nat == 9219 && ctx.DM().ADSq_ES1200SA(CodigoDoCampo(linha, "NO_REG")).empty())
+    if (nat == 9219 && ctx.DM().ADSq_ES1200SA(CampoCodigo(linha, "NO_REG")).empty())
       PlanoDoEmpregado(w, rem, total);
   }
 }
@@ -420,9 +419,9 @@ void TConstrutorS1200::PlanosDoDemonstrativo(const std::string& noReg,
     int64_t titular = 0;
     for (; i < todas.size() && Texto(todas[i], "COD_PLANO") == codigo; ++i) {
       const DbfRecord& r = todas[i];
-      titular += DinheiroDoCampo(r, "VLRPGTIT");
-      const int64_t dependente = DinheiroDoCampo(r, "VLRPGDEP");
-      const std::string tipo = CodigoDoCampo(r, "tpDep", 2);
+      titular += CampoDinheiro(r, "VLRPGTIT");
+      const int64_t dependente = CampoDinheiro(r, "VLRPGDEP");
+      const std::string tipo = CampoCodigo(r, "tpDep", 2);
       if (EstaEmBranco(tipo) || dependente <= 0)
         continue;
       TDetPlanoCollectionItem& dep = oper.detPlano.Add();
@@ -430,7 +429,7 @@ void TConstrutorS1200::PlanosDoDemonstrativo(const std::string& noReg,
           Valor(StrTotpTpDep, Converte(TConversor::BuscaTipoDependente, tipo, ctx.Validacoes));
       dep.cpfDep = Texto(r, "CPFDEP");
       dep.nmDep = Texto(r, "nmDep");
-      dep.dtNascto = DataDoCampo(r, "DtNascto");
+      dep.dtNascto = CampoData(r, "DtNascto");
       if (dep.dtNascto == 0)
         ctx.Validacoes.AdicionaValidacao("DtNascto ", "",
                                          " não encontrado no Dependente:" + dep.nmDep);
@@ -471,7 +470,7 @@ void TConstrutorS1210::InfoPgto(const DbfRecord& linha) {
   ChecaPeriodoDeReferencia(perRef);
 
   pcesS1210::TInfoPgtoItem& pgto = evento.IdeBenef.InfoPgto.Add();
-  pgto.DtPgto = DataDoCampo(linha, "DT_PGTO");
+  pgto.DtPgto = CampoData(linha, "DT_PGTO");
   if (pgto.DtPgto == 0)
     ctx.Validacoes.AdicionaValidacao("EvtPgto.DTPgto", "", "");
   const int tipo = Inteiro(linha, "TP_PGTO");
@@ -485,7 +484,7 @@ void TConstrutorS1210::InfoPgto(const DbfRecord& linha) {
     det.perRef = perRef;
     det.ideDmDev = Texto(linha, "IDEDMDEV");
     det.indPagtoTt = Texto(linha, "INDPGTOTOT") == "N" ? tpSimNao::tpNao : tpSimNao::tpSim;
-    det.vrLiq = Reais(DinheiroDoCampo(linha, "VR_LIQUI"));
+    det.vrLiq = Reais(CampoDinheiro(linha, "VR_LIQUI"));
     RubricasPagas(linha, det);
   }
   if (tipo == 7)
@@ -495,7 +494,7 @@ void TConstrutorS1210::InfoPgto(const DbfRecord& linha) {
 }
 
 void TConstrutorS1210::RubricasPagas(const DbfRecord& linha, pcesS1210::TdetPgtoFlItem& det) {
-  const std::string noReg = CodigoDoCampo(linha, "NO_REG");
+  const std::string noReg = CampoCodigo(linha, "NO_REG");
   const platform::DbfRowSet rubricas = ctx.DM().ADSq_ES1210rp(noReg);
   for (const DbfRecord& r : rubricas.rows()) {
     const std::string codigo = CodigoRubrica(r);
@@ -511,13 +510,13 @@ void TConstrutorS1210::RubricasPagas(const DbfRecord& linha, pcesS1210::TdetPgto
       ctx.Validacoes.AdicionaValidacao("codRubr incorreta ", "", Texto(r, "CODIGO_EVE"));
     item.qtdRubr = r.GetNumber("QTDE");
     item.fatorRubr = 1;
-    item.vrUnit = item.vrRubr = Reais(DinheiroDoCampo(r, "VR_TOTAL"));
+    item.vrUnit = item.vrRubr = Reais(CampoDinheiro(r, "VR_TOTAL"));
 
-    const platform::DbfRowSet pensoes = ctx.DM().ADSq_ES1210PA(CodigoDoCampo(r, "NO_REG"), codigo);
+    const platform::DbfRowSet pensoes = ctx.DM().ADSq_ES1210PA(CampoCodigo(r, "NO_REG"), codigo);
     for (const DbfRecord& p : pensoes.rows()) {
       TPensaoAlimCollectionItem& pen = item.penAlim().Add();
       pen.cpfBenef = Texto(p, "CPFBENIF");
-      pen.dtNasctoBenef = DataDoCampo(p, "DTNASCBEN");
+      pen.dtNasctoBenef = CampoData(p, "DTNASCBEN");
       if (pen.dtNasctoBenef == 0)
         ctx.Validacoes.AdicionaValidacao("dtNasctoBenef ", "",
                                          " não informado Colaborador:" + Texto(linha, "CODTRAB"));
@@ -525,7 +524,7 @@ void TConstrutorS1210::RubricasPagas(const DbfRecord& linha, pcesS1210::TdetPgto
       if (EstaEmBranco(pen.nmBenefic))
         ctx.Validacoes.AdicionaValidacao("nmBenefic ", "",
                                          " não informado Colaborador:" + Texto(linha, "CODTRAB"));
-      pen.vlrPensao = Reais(DinheiroDoCampo(p, "VRPensao"));
+      pen.vlrPensao = Reais(CampoDinheiro(p, "VRPensao"));
     }
   }
 }
@@ -538,19 +537,19 @@ bool IrrfDeFerias(int inc) {
 }
 
 void TConstrutorS1210::Ferias(const DbfRecord& linha, pcesS1210::TInfoPgtoItem& pgto) {
-  const std::string noReg = CodigoDoCampo(linha, "NO_REG");
+  const std::string noReg = CampoCodigo(linha, "NO_REG");
   const platform::DbfRowSet ferias = ctx.DM().ADSq_ES1210F(noReg);
   for (const DbfRecord& f : ferias.rows()) {
     pcesS1210::TDetPgtoFerItem& fer = pgto.detPgtoFer().Add();
     if (t.empregado)
       fer.matricula = Texto(*t.registro, "CD_ESOCIAL");
     fer.codCateg = Inteiro(f, "CATEGOR");
-    fer.dtIniGoz = DataDoCampo(f, "DTINIGOZ");
+    fer.dtIniGoz = CampoData(f, "DTINIGOZ");
     if (fer.dtIniGoz == 0)
       ctx.Validacoes.AdicionaValidacao("dtIniGoz ", "",
                                        " não informado Colaborador:" + Texto(linha, "CODTRAB"));
     fer.qtDias = Inteiro(f, "QTDDIAS");
-    fer.vrLiq = Reais(DinheiroDoCampo(f, "VR_LIQ"));
+    fer.vrLiq = Reais(CampoDinheiro(f, "VR_LIQ"));
 
     int inc = 0;
     const platform::DbfRowSet rubricas = ctx.DM().ADSq_ES1210RF(noReg);
@@ -559,7 +558,7 @@ void TConstrutorS1210::Ferias(const DbfRecord& linha, pcesS1210::TInfoPgtoItem& 
       const std::string codRubr = ctx.Busca_CodRubr(CodigoRubrica(r), &rubrica);
       if (!rubrica)
         continue;
-      if (EstaEmBranco(CodigoDoCampo(*rubrica, "codIncIRRF")))
+      if (EstaEmBranco(CampoCodigo(*rubrica, "codIncIRRF")))
         ctx.Validacoes.AdicionaValidacao("codIncIRRF ", "",
                                          " não informado evento:" + Texto(*rubrica, "CODIGO_EVE"));
       else
@@ -571,26 +570,26 @@ void TConstrutorS1210::Ferias(const DbfRecord& linha, pcesS1210::TInfoPgtoItem& 
       item.codRubr = codRubr;
       item.qtdRubr = r.GetNumber("QTDE");
       item.fatorRubr = r.GetNumber("FATOR_EVE");
-      item.vrUnit = Reais(DinheiroDoCampo(r, "VR_UNIT"));
-      item.vrRubr = Reais(DinheiroDoCampo(r, "VR_TOTAL"));
+      item.vrUnit = Reais(CampoDinheiro(r, "VR_UNIT"));
+      item.vrRubr = Reais(CampoDinheiro(r, "VR_TOTAL"));
     }
   }
 }
 
 void TConstrutorS1210::PeriodosAnteriores(const DbfRecord& linha, pcesS1210::TInfoPgtoItem& pgto) {
-  const platform::DbfRowSet bases = ctx.DM().ADSq_ES1210IA(CodigoDoCampo(linha, "NO_REG"));
+  const platform::DbfRowSet bases = ctx.DM().ADSq_ES1210IA(CampoCodigo(linha, "NO_REG"));
   if (bases.empty())
     return;
   pcesS1210::TDetPgtoAntItem& ant = pgto.detPgtoAnt().Add();
   const DbfRecord& primeira = bases.rows().front();
   ant.codCateg =
-      EstaEmBranco(CodigoDoCampo(primeira, "CODCATEG")) ? 101 : Inteiro(primeira, "CODCATEG");
+      EstaEmBranco(CampoCodigo(primeira, "CODCATEG")) ? 101 : Inteiro(primeira, "CODCATEG");
   for (const DbfRecord& b : bases.rows()) {
     pcesS1210::TInfoPgtoAntItem& info = ant.infoPgtoAnt.Add();
     info.tpBcIRRF =
         Valor(StrTotpCodIncIRRF, Converte(TConversor::BuscaTp1200iaPagAnt,
-                                          CodigoDoCampo(b, "TIPO_BASE", 2), ctx.Validacoes));
-    info.vrBcIRRF = Reais(DinheiroDoCampo(b, "VALOR_BASE"));
+                                          CampoCodigo(b, "TIPO_BASE", 2), ctx.Validacoes));
+    info.vrBcIRRF = Reais(CampoDinheiro(b, "VALOR_BASE"));
   }
 }
 
@@ -645,7 +644,7 @@ void GeraS1200TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const std::string chave = Texto(pagamento, "CODAUT_AUT");
   // The worker's register row has his payment's CODAUT_AUT as its CODCAD_AUT.
   const TBeneficiario t = LocalizaTrabalhador(
-      ctx, "A", platform::Trim(CodigoDoCampo(pagamento, "CODAUT_AUT", 5)), nullptr);
+      ctx, "A", platform::Trim(CampoCodigo(pagamento, "CODAUT_AUT", 5)), nullptr);
   ctx.sTipoTrabalhador = "A";
   ctx.IniciaEvento(65, "S-1200",
                    "Remuneração TSV:" + t.codigo + " " + platform::Utf8Copy(t.nome, 0, 20));
@@ -693,7 +692,7 @@ void GeraS1200TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
     item.codRubr = i.codigo;
     item.qtdRubr = 1;
     item.fatorRubr = 1;
-    item.vrUnit = item.vrRubr = Reais(DinheiroDoCampo(pagamento, i.campo));
+    item.vrUnit = item.vrRubr = Reais(CampoDinheiro(pagamento, i.campo));
   }
 }
 
@@ -718,7 +717,7 @@ void GeraS1210(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   ctx.PreencheIdeEmpregador(evento.IdeEmpregador);
   evento.IdeBenef.CpfBenef = linhas.empty() ? t.Cpf() : Texto(*linhas.front(), "CPF");
   if (!linhas.empty()) {
-    const int64_t deducao = DinheiroDoCampo(*linhas.front(), "VRDEDDEP");
+    const int64_t deducao = CampoDinheiro(*linhas.front(), "VRDEDDEP");
     if (deducao > 0)
       evento.IdeBenef.deps().vrDedDep = Reais(deducao);
   }

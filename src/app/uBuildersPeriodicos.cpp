@@ -16,15 +16,15 @@ using platform::DbfRecord;
 namespace {
 
 std::string Texto(const DbfRecord& r, std::string_view campo) {
-  return platform::Trim(r.GetText(campo));
+  return platform::Trim(CampoTexto(r, campo));
 }
 
 std::string Codigo(const DbfRecord& r, std::string_view campo) {
-  return platform::Trim(CodigoDoCampo(r, campo));
+  return CampoCodigo(r, campo);
 }
 
 double Valor(const DbfRecord& r, std::string_view campo) {
-  return Reais(DinheiroDoCampo(r, campo));
+  return Reais(CampoDinheiro(r, campo));
 }
 
 // A key of a grouping query: a number as its integer, a text trimmed.
@@ -43,9 +43,10 @@ std::string SemPontuacao(const std::string& texto) {
   return s;
 }
 
-tpTpInsc TipoInscricao(TContextoBuilder& ctx, const DbfRecord& r) {
-  bool ok = false;
-  return StrTotpTpInsc(ok, Converte(TConversor::BuscaTpInsc, Texto(r, "TPINSC"), ctx.Validacoes));
+// TPINSC of an establishment or lotação row (`tabela`) as its own event reads it.
+tpTpInsc TipoInscricao(TContextoBuilder& ctx, const DbfRecord& r, const std::string& tabela) {
+  return CodigoOuPadrao(ctx.Validacoes, tabela + ".TPINSC", CampoCodigo(r, "TPINSC", 1), "1 2 3 4",
+                        tpTpInsc::tiCNPJ);
 }
 
 // The period of a record: as stored, annual when INDAPUR is 2.
@@ -90,7 +91,7 @@ std::optional<DbfRecord> Estabelecimento(TContextoBuilder& ctx, const DbfRecord&
 TNfsItem& NotaFiscal(TContextoBuilder& ctx, TNfsItem& nf, const DbfRecord& r) {
   nf.serie = Texto(r, "NF_SERIE");
   nf.nrDocto = Texto(r, "NF_NRDOC");
-  nf.dtEmisNF = DataDoCampo(r, "NF_DTEMIS");
+  nf.dtEmisNF = CampoData(r, "NF_DTEMIS");
   if (nf.dtEmisNF == 0)
     ctx.Validacoes.AdicionaValidacao("dtEmisNF ", "", " não informado Nota:" + nf.nrDocto);
   nf.vlrBruto = Valor(r, "NF_VRBRUTO");
@@ -154,7 +155,6 @@ std::optional<T> Indicador(const TIndicador (&tabela)[N], const std::string& cod
 
 constexpr TIndicador kAquisicoes[] = {{"1", 0}, {"2", 1}, {"3", 2}};
 constexpr TIndicador kComercializacoes[] = {{"2", 0}, {"3", 1}, {"8", 3}, {"9", 4}};
-constexpr TIndicador kContribuicoes[] = {{"1", 0}, {"2", 1}, {"3", 2}, {"4", 3}};
 
 } // namespace
 
@@ -168,7 +168,7 @@ void GeraS1250(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   Cabecalho(ctx, evento, registro);
   pcesS1250::TIdeEstabAdquir& adquirente = evento.InfoAquisProd.IdeEstabAdquir;
   if (const auto estab = Estabelecimento(ctx, registro)) {
-    adquirente.tpInscAdq = TipoInscricao(ctx, *estab);
+    adquirente.tpInscAdq = TipoInscricao(ctx, *estab, "ES_1005");
     adquirente.nrInscAdq = Texto(*estab, "NRINSC");
   }
 
@@ -217,7 +217,7 @@ void GeraS1260(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   Cabecalho(ctx, evento, registro);
   // The rural establishment is the employer of this event.
   if (const auto estab = Estabelecimento(ctx, registro)) {
-    evento.IdeEmpregador.TpInsc = TipoInscricao(ctx, *estab);
+    evento.IdeEmpregador.TpInsc = TipoInscricao(ctx, *estab, "ES_1005");
     evento.IdeEmpregador.NrInsc = Texto(*estab, "NRINSC");
     evento.InfoComProd.IdeEstabel.nrInscEstabRural = Texto(*estab, "NRINSC");
   }
@@ -271,7 +271,7 @@ void GeraS1270(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const auto& linhas = ctx.DM().LinhasPorChave("ES_1020", "", "NO_REG", lotacao);
   if (!linhas.empty()) {
     const DbfRecord& linha = linhas.front();
-    remun.tpInsc = TipoInscricao(ctx, linha);
+    remun.tpInsc = TipoInscricao(ctx, linha, "ES_1020");
     remun.nrInsc = Texto(linha, "NRINSC");
     remun.codLotacao = Texto(linha, "CD_ESOCIAL");
     if (remun.codLotacao.empty())
@@ -328,8 +328,9 @@ void GeraS1300(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
     ctx.Validacoes.AdicionaValidacao("Entidade ", "", entidade + " não encontrada");
   else
     contrib.cnpjSindic = SemPontuacao(Texto(uniao.front(), "CGC_ENT"));
-  if (const auto v = Indicador<tpTpContribSind>(kContribuicoes, Codigo(registro, "TPCONTRIB")))
-    contrib.tpContribSind = *v;
+  contrib.tpContribSind =
+      CodigoOuPadrao(ctx.Validacoes, "ES_1300.TPCONTRIB", CampoCodigo(registro, "TPCONTRIB", 1),
+                     "1 2 3 4", tpTpContribSind::csContribSindical);
   contrib.vlrContribSind = Valor(registro, "VRCONTRIB");
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/eFuncoeseSocial.h"
 #include "app/uBuildersTabelasLeitura.h"
+#include "app/uBuildersTrabalhador.h"
 #include "app/uContextoBuilder.h"
 #include "app/uDMeSocial.h"
 #include "esocial/transmission/ZEVeeSocial.h"
@@ -9,8 +10,8 @@
 
 #include <stdexcept>
 
+using leitura::LeAbaEmpresa;
 using platform::DbfRecord;
-using namespace leitura;
 
 namespace {
 
@@ -45,9 +46,9 @@ void PreencheCabecalho(TContextoBuilder& ctx, TeSocialEventoTabela& e, int seque
 // Start of validity from the row, else the company's; end only when the row gives one.
 void Validade(const DbfRecord& r, const TAbaEmpresa& aba, const char* ini, const char* fim,
               std::string& iniValid, std::string& fimValid) {
-  iniValid = Branco(r, ini) ? aba.INI_VALIDAD_TABELAS : Competencia(r, ini);
-  if (!Branco(r, fim))
-    fimValid = Competencia(r, fim);
+  iniValid = CampoEmBranco(r, ini) ? aba.INI_VALIDAD_TABELAS : CampoCompetencia(r, ini);
+  if (!CampoEmBranco(r, fim))
+    fimValid = CampoCompetencia(r, fim);
 }
 
 // A judicial process number has the 20 digits of the courts' single numbering; the payroll
@@ -62,7 +63,7 @@ tpTpProc TipoDoProcesso(const std::string& numero) {
 enum class TFormaS1000 { Normal, Remocao };
 
 void PreencheS1000(TContextoBuilder& ctx, const DbfRecord& r, TFormaS1000 forma) {
-  const std::string noReg = Texto(r, "NO_REG");
+  const std::string noReg = CampoTexto(r, "NO_REG");
   ctx.IniciaEvento(56, "S-1000", "Empresa Raiz:" + noReg);
   ctx.eMostraMsgAguarde = true;
   ctx.MostraAguarde();
@@ -73,15 +74,15 @@ void PreencheS1000(TContextoBuilder& ctx, const DbfRecord& r, TFormaS1000 forma)
   TS1000Collection& lista = ctx.Componente->Eventos().Iniciais().S1000;
   lista.Clear();
   TevtInfoEmpregador& e = lista.Add().evtInfoEmpregador();
-  PreencheCabecalho(ctx, e, Inteiro(r, "NO_REG"));
+  PreencheCabecalho(ctx, e, CampoInteiroOuZero(r, "NO_REG"));
 
   TInfoEmpregador& info = e.infoEmpregador;
   Validade(r, aba, "INIVALID", "FIMVALID", info.idePeriodo.IniValid, info.idePeriodo.FimValid);
   TInfoCadastro& cad = info.infoCadastro();
   if (forma == TFormaS1000::Normal) {
     cad.NmRazao = aba.EMPRESANOME;
-    cad.ClassTrib =
-        Convertido(TConversor::BuscaClassTrib, Codigo(r, "CLASSTRIB", 2), v, TpClassTrib::ct00);
+    cad.ClassTrib = Convertido(TConversor::BuscaClassTrib, CampoCodigo(r, "CLASSTRIB", 2), v,
+                               TpClassTrib::ct00);
   } else if (ctx.TpAmb == TpTpAmb::taProducaoRestrita) {
     // The operation of this event is taken; the events built after it are inclusions.
     ctx.IndiceOperacao = 0;
@@ -90,19 +91,21 @@ void PreencheS1000(TContextoBuilder& ctx, const DbfRecord& r, TFormaS1000 forma)
     if (ctx.OnAguarde)
       ctx.OnAguarde("Esta operação pode falhar se tiver Consulta de Protocolo Pendentes");
   }
-  cad.NatJurid = Texto(r, "NATJURID");
-  cad.IndCoop =
-      Enumerado(v, "ES_1000.INDCOOP", Codigo(r, "INDCOOP", 1), TpIndCoop::icNaoecooperativa);
-  cad.IndConstr = Enumerado(v, "ES_1000.INDCONSTR", Codigo(r, "INDCONSTR", 1),
-                            TpIndConstr::iconEmpresaConstrutora);
-  cad.IndDesFolha = Enumerado(v, "ES_1000.INDDESFOL", Codigo(r, "INDDESFOL", 1),
-                              TpIndDesFolha::idfEmpresaenquadradanosArt7_9);
-  cad.IndOptRegEletron = Enumerado(v, "ES_1000.INDOPREGP", Codigo(r, "INDOPREGP", 1),
-                                   TpIndOptRegEletron::iorOptoupeloregistro);
-  cad.IndEntEd = SimNao(r, "INDENTED");
-  cad.IndEtt = SimNao(r, "INDETT");
-  if (Texto(r, "INDENTED") == "S" && !platform::Trim(Texto(ctx.DM().DADOS(), "NRREGETT")).empty())
-    cad.nrRegEtt = Texto(r, "NRREGETT");
+  cad.NatJurid = CampoTexto(r, "NATJURID");
+  // Each map's other answer, which a blank column takes too: only "0" says no.
+  cad.IndCoop = CodigoOuPadrao(v, "ES_1000.INDCOOP", CampoCodigo(r, "INDCOOP", 1), "0 1 2 3",
+                               TpIndCoop::icNaoecooperativa);
+  cad.IndConstr = CodigoOuPadrao(v, "ES_1000.INDCONSTR", CampoCodigo(r, "INDCONSTR", 1), "0 1",
+                                 TpIndConstr::iconEmpresaConstrutora);
+  cad.IndDesFolha = CodigoOuPadrao(v, "ES_1000.INDDESFOL", CampoCodigo(r, "INDDESFOL", 1), "0 1",
+                                   TpIndDesFolha::idfEmpresaenquadradanosArt7_9);
+  cad.IndOptRegEletron = CodigoOuPadrao(v, "ES_1000.INDOPREGP", CampoCodigo(r, "INDOPREGP", 1),
+                                        "0 1", TpIndOptRegEletron::iorOptoupeloregistro);
+  cad.IndEntEd = CampoSimNao(r, "INDENTED");
+  cad.IndEtt = CampoSimNao(r, "INDETT");
+  if (CampoTexto(r, "INDENTED") == "S" &&
+      !platform::Trim(CampoTexto(ctx.DM().DADOS(), "NRREGETT")).empty())
+    cad.nrRegEtt = CampoTexto(r, "NRREGETT");
   cad.Contato.NmCtt = aba.CONTATO_NOME;
   cad.Contato.CpfCtt = aba.CONTATO_CPF;
   cad.Contato.FoneFixo = aba.CONTATO_TELEFONE;
@@ -115,11 +118,11 @@ void PreencheS1000(TContextoBuilder& ctx, const DbfRecord& r, TFormaS1000 forma)
   sh.Telefone = kTelefoneSoftHouse;
   sh.email = kEmailSoftHouse;
 
-  const std::string sitPJ = Codigo(r, "INDSITPJ", 1);
-  if (auto pj = EnumeradoOpcional<tpIndSitPJ>(v, "ES_1000.INDSITPJ", sitPJ))
+  const std::string sitPJ = CampoCodigo(r, "INDSITPJ", 1);
+  if (auto pj = CodigoOuSemGrupo<tpIndSitPJ>(sitPJ, "0 1 2 3 4"))
     cad.InfoComplementares.SituacaoPJ().IndSitPJ = *pj;
   else if (EstaEmBranco(sitPJ))
-    if (auto pf = EnumeradoOpcional<tpIndSitPF>(v, "ES_1000.INDSITPF", Codigo(r, "INDSITPF", 1)))
+    if (auto pf = CodigoOuSemGrupo<tpIndSitPF>(CampoCodigo(r, "INDSITPF", 1), "0 1 2"))
       cad.InfoComplementares.SituacaoPF().IndSitPF = *pf;
 
   v.AdicionaValidacao("NmRazao", cad.NmRazao, "");
@@ -140,65 +143,65 @@ void GeraS1000Remocao(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 
 void GeraS1005(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
-  const std::string noReg = Texto(r, "NO_REG");
+  const std::string noReg = CampoTexto(r, "NO_REG");
   Inicia(ctx, 57, "S-1005", "Empresa/Departamento/Seção: " + noReg, "Estabelecimentos/CEI", noReg);
   const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabEstab& e = ctx.Componente->Eventos().Iniciais().S1005.Add().evtTabEstab();
-  PreencheCabecalho(ctx, e, Inteiro(r, "NO_REG"));
+  PreencheCabecalho(ctx, e, CampoInteiroOuZero(r, "NO_REG"));
 
   TIdeEstab& ide = e.infoEstab.IdeEstab;
-  ide.tpInsc = Enumerado(v, "ES_1005.TPINSC", Codigo(r, "TPINSC", 1), tpTpInsc::tiCNPJ);
-  ide.nrInsc = Texto(r, "NRINSC");
+  ide.tpInsc =
+      CodigoOuPadrao(v, "ES_1005.TPINSC", CampoCodigo(r, "TPINSC", 1), "1 2 3 4", tpTpInsc::tiCNPJ);
+  ide.nrInsc = CampoTexto(r, "NRINSC");
   Validade(r, aba, "INIVALID", "FIMVALID", ide.iniValid, ide.fimValid);
 
-  const std::string regPt = Codigo(r, "REGPT", 1);
+  const std::string regPt = CampoCodigo(r, "REGPT", 1);
   v.AdicionaValidacao("Tipo de Ponto", regPt, "");
 
   TDadosEstab& dados = e.infoEstab.DadosEstab();
-  dados.cnaePrep = Texto(r, "CNAEPREP");
+  dados.cnaePrep = CampoTexto(r, "CNAEPREP");
   TAliqGilRat& rat = dados.aliqGilrat;
-  rat.AliqRat = Enumerado(v, "ES_1005.ALIQRAT", Codigo(r, "ALIQRAT", 1), tpAliqRat::arat1);
-  rat.Fap = Numero(r, "FAP");
-  rat.AliqRatAjust = Inteiro(r, "ALIQRAT") * rat.Fap;
-  if (!Branco(r, "R_NRPROC")) {
+  rat.AliqRat =
+      CodigoOuPadrao(v, "ES_1005.ALIQRAT", CampoCodigo(r, "ALIQRAT", 1), "1 2 3", tpAliqRat::arat1);
+  rat.Fap = CampoValor(r, "FAP");
+  // The rate sent, adjusted: a blank rate is the 1 sent, not 0.
+  rat.AliqRatAjust = std::stoi(tpAliqRatToStr(rat.AliqRat)) * rat.Fap;
+  if (!CampoEmBranco(r, "R_NRPROC")) {
     TProcAdmJudRat& p = rat.ProcAdmJudRat();
-    p.nrProc = Texto(r, "R_NRPROC");
+    p.nrProc = CampoTexto(r, "R_NRPROC");
     p.tpProc = TipoDoProcesso(p.nrProc);
-    p.codSusp = Texto(r, "R_CODSUSP");
+    p.codSusp = CampoTexto(r, "R_CODSUSP");
   }
-  if (!Branco(r, "F_NRPROC")) {
+  if (!CampoEmBranco(r, "F_NRPROC")) {
     TProcAdmJudFap& p = rat.ProcAdmJudFap();
-    p.nrProc = Texto(r, "F_NRPROC");
+    p.nrProc = CampoTexto(r, "F_NRPROC");
     p.tpProc = TipoDoProcesso(p.nrProc);
-    p.codSusp = Texto(r, "F_CODSUSP");
+    p.codSusp = CampoTexto(r, "F_CODSUSP");
   }
-  if (auto obra = EnumeradoOpcional<tpIndSubstPatronalObra>(v, "ES_1005.INDSUBSPOB",
-                                                            Codigo(r, "INDSUBSPOB", 1)))
+  if (auto obra = CodigoOuSemGrupo<tpIndSubstPatronalObra>(CampoCodigo(r, "INDSUBSPOB", 1), "1 2"))
     dados.infoObra().indSubstPatrObra = *obra;
 
   TInfoTrab& trab = dados.infoTrab;
-  trab.regPt =
-      Enumerado(v, "infoEstab.DadosEstab.infoTrab.regPt", regPt, tpRegPt::rpNaoUtiliza, false);
-  const std::string contApr = Codigo(r, "APR_CONT", 1);
-  trab.infoApr.contApr = Enumerado(v, "ES_1005.APR_CONT", contApr, tpContApr::caDispensado);
-  if (contApr == "1" && !Branco(r, "APR_NRPROC"))
-    trab.infoApr.nrProcJud = Texto(r, "APR_NRPROC");
+  trab.regPt = CodigoOuPadrao(v, "ES_1005.REGPT", regPt, "0 1 2 3 4 5 6", tpRegPt::rpNaoUtiliza);
+  const std::string contApr = CampoCodigo(r, "APR_CONT", 1);
+  trab.infoApr.contApr =
+      CodigoOuPadrao(v, "ES_1005.APR_CONT", contApr, "0 1 2", tpContApr::caDispensado);
+  if (contApr == "1" && !CampoEmBranco(r, "APR_NRPROC"))
+    trab.infoApr.nrProcJud = CampoTexto(r, "APR_NRPROC");
   trab.infoApr.contEntEd = tpSimNao::tpNao;
-  if (!Branco(r, "NRINS_ED") && Texto(r, "CONTENTED") == "S") {
+  if (!CampoEmBranco(r, "NRINS_ED") && CampoTexto(r, "CONTENTED") == "S") {
     trab.infoApr.contEntEd = tpSimNao::tpSim;
-    trab.infoApr.infoEntEduc.Add().nrInsc = Texto(r, "NRINS_ED");
+    trab.infoApr.infoEntEduc.Add().nrInsc = CampoTexto(r, "NRINS_ED");
   }
-  const std::string contPCD = Codigo(r, "PCD_CONT", 1);
-  if (auto pcd = EnumeradoOpcional<tpContPCD>(v, "infoEstab.DadosEstab.infoTrab.infoPCD.contPCD",
-                                              contPCD)) {
+  const std::string contPCD = CampoCodigo(r, "PCD_CONT", 1);
+  if (auto pcd = CodigoOuSemGrupo<tpContPCD>(contPCD, "0 1 2 9")) {
     trab.infoPCD().contPCD = *pcd;
-    if (contPCD == "1" && !Branco(r, "PCD_NRPROC"))
-      trab.infoPCD().nrProcJud = Texto(r, "PCD_NRPROC");
+    if (contPCD == "1" && !CampoEmBranco(r, "PCD_NRPROC"))
+      trab.infoPCD().nrProcJud = CampoTexto(r, "PCD_NRPROC");
   }
 
   v.AdicionaValidacao("infoEstab.DadosEstab.cnaePrep", dados.cnaePrep, "");
-  v.AdicionaValidacao("infoEstab.DadosEstab.infoTrab.infoPCD.contPCD", contPCD, "");
   v.AdicionaValidacao("infoEstab.DadosEstab.infoTrab.regPt", regPt, "");
 }
 
@@ -206,30 +209,30 @@ void GeraS1005(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 
 void GeraS1010(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
-  const std::string codigo = Texto(r, "CODIGO_EVE");
+  const std::string codigo = CampoTexto(r, "CODIGO_EVE");
   Inicia(ctx, 49, "S-1010", "Rubricas", "Rubricas", codigo);
   const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabRubrica& e = ctx.Componente->Eventos().Tabelas().S1010.Add().EvtTabRubrica();
-  PreencheCabecalho(ctx, e, Inteiro(r, "CODIGO_EVE"));
+  PreencheCabecalho(ctx, e, CampoInteiroOuZero(r, "CODIGO_EVE"));
 
   TIdeRubrica& ide = e.InfoRubrica.ideRubrica;
-  ide.CodRubr = Texto(r, "CD_ESOCIAL");
+  ide.CodRubr = CampoTexto(r, "CD_ESOCIAL");
   ide.ideTabRubr = ctx.SufixoEstabelecimento();
   Validade(r, aba, "INI_VALID", "FIM_VALID", ide.iniValid, ide.fimValid);
 
   TDadosRubrica& d = e.InfoRubrica.DadosRubrica();
-  d.dscRubr = TiraAcentos(Texto(r, "DESC_EVE"));
-  if (Branco(r, "NATRUBR"))
+  d.dscRubr = TiraAcentos(CampoTexto(r, "DESC_EVE"));
+  if (CampoEmBranco(r, "NATRUBR"))
     v.AdicionaValidacao("natRubr", "", "");
   else
-    d.natRubr = Inteiro(r, "NATRUBR");
+    d.natRubr = CampoInteiroOuZero(r, "NATRUBR");
 
-  const std::string tpRubr = Codigo(r, "TPRUBR", 1);
+  const std::string tpRubr = CampoCodigo(r, "TPRUBR", 1);
   if (!EstaEmBranco(tpRubr)) {
-    d.tpRubr = Enumerado(v, "infoRubrica.DadosRubrica.tpRubr", tpRubr, tpTpRubr::tpVencimento);
+    d.tpRubr = CodigoOuPadrao(v, "EVENTOS.TPRUBR", tpRubr, "1 2 3 4", tpTpRubr::tpVencimento);
   } else {
-    const std::string tipo = Texto(r, "TIPO_EVE");
+    const std::string tipo = CampoTexto(r, "TIPO_EVE");
     if (tipo == "P")
       d.tpRubr = tpTpRubr::tpVencimento;
     else if (tipo == "D")
@@ -237,22 +240,22 @@ void GeraS1010(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
     else
       v.AdicionaValidacao("infoRubrica.DadosRubrica.tpRubr", "", " Não configurado no Cordalis");
   }
-  d.codIncCP = Convertido(TConversor::BuscaCodIncCP, Codigo(r, "codinccp", 2), v,
+  d.codIncCP = Convertido(TConversor::BuscaCodIncCP, CampoCodigo(r, "codinccp", 2), v,
                           tpCodIncCP::cicNaoeBasedeCalculo);
   d.codIncIRRF =
-      Convertido(TConversor::BuscaCodIncIRRF, Codigo(r, "codIncIRRF", 2), v, tpCodIncIRRF{});
+      Convertido(TConversor::BuscaCodIncIRRF, CampoCodigo(r, "codIncIRRF", 2), v, tpCodIncIRRF{});
   d.codIncFGTS =
-      Convertido(TConversor::BuscaCodIncFGTS, Codigo(r, "codIncFGTS", 2), v, tpCodIncFGTS{});
+      Convertido(TConversor::BuscaCodIncFGTS, CampoCodigo(r, "codIncFGTS", 2), v, tpCodIncFGTS{});
   d.codIncSIND =
-      Convertido(TConversor::BuscaCodIncSIND, Codigo(r, "codIncSIND", 2), v, tpCodIncSIND{});
-  d.observacao = Texto(r, "OBS");
+      Convertido(TConversor::BuscaCodIncSIND, CampoCodigo(r, "codIncSIND", 2), v, tpCodIncSIND{});
+  d.observacao = CampoTexto(r, "OBS");
 }
 
 // --- S-1020
 
 void GeraS1020(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
-  const std::string noReg = Texto(r, "NO_REG");
+  const std::string noReg = CampoTexto(r, "NO_REG");
   ctx.IniciaEvento(47, "S-1020", "S-1020:" + noReg);
   ctx.eMostraMsgAguarde = true;
   ctx.MostraAguarde();
@@ -260,22 +263,23 @@ void GeraS1020(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TevtTabLotacao& e = ctx.Componente->Eventos().Tabelas().S1020.Add().EvtTabLotacao();
-  PreencheCabecalho(ctx, e, Inteiro(r, "NO_REG"));
+  PreencheCabecalho(ctx, e, CampoInteiroOuZero(r, "NO_REG"));
 
   TIdeLotacao& ide = e.infoLotacao.ideLotacao;
-  ide.codLotacao = Texto(r, "CD_ESOCIAL");
+  ide.codLotacao = CampoTexto(r, "CD_ESOCIAL");
   Validade(r, aba, "INIVALID", "FIMVALID", ide.iniValid, ide.fimValid);
 
   TDadosLotacao& d = e.infoLotacao.dadosLotacao();
-  d.tpLotacao = Codigo(r, "TP_LOTA", 2);
-  if (!Branco(r, "O_NRINS")) {
-    d.tpInsc = Enumerado(v, "ES_1020.O_TPINS", Codigo(r, "O_TPINS", 1), tpTpInsc::tiCNPJ);
-    d.nrInsc = Texto(r, "O_NRINS");
+  d.tpLotacao = CampoCodigo(r, "TP_LOTA", 2);
+  if (!CampoEmBranco(r, "O_NRINS")) {
+    d.tpInsc = CodigoOuPadrao(v, "ES_1020.O_TPINS", CampoCodigo(r, "O_TPINS", 1), "1 2 3 4",
+                              tpTpInsc::tiCNPJ);
+    d.nrInsc = CampoTexto(r, "O_NRINS");
   }
-  d.fPasLotacao.Fpas = Codigo(r, "FPAS", 3);
-  d.fPasLotacao.codTercs = Codigo(r, "CDTERC", 4);
-  if (!Branco(r, "CDTERC_SUS"))
-    d.fPasLotacao.codTercsSusp = Codigo(r, "CDTERC_SUS", 4);
+  d.fPasLotacao.Fpas = CampoCodigo(r, "FPAS", 3);
+  d.fPasLotacao.codTercs = CampoCodigo(r, "CDTERC", 4);
+  if (!CampoEmBranco(r, "CDTERC_SUS"))
+    d.fPasLotacao.codTercsSusp = CampoCodigo(r, "CDTERC_SUS", 4);
 
   v.AdicionaValidacao("DadosLotacao.Fpas", d.fPasLotacao.Fpas, "");
   v.AdicionaValidacao("DadosLotacao.codTercs", d.fPasLotacao.codTercs, "");
@@ -286,49 +290,47 @@ void GeraS1020(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 
 void GeraS1030(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
-  Inicia(ctx, 48, "S-1030", "Funções ", "Funções ", Texto(r, "COD_FUNC"));
+  Inicia(ctx, 48, "S-1030", "Funções ", "Funções ", CampoTexto(r, "COD_FUNC"));
   const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TEvtTabCargo& e = ctx.Componente->Eventos().Tabelas().S1030.Add().EvtTabCargo();
-  PreencheCabecalho(ctx, e, Inteiro(r, "COD_FUNC"));
+  PreencheCabecalho(ctx, e, CampoInteiroOuZero(r, "COD_FUNC"));
 
   TIdeCargo& ide = e.InfoCargo.IdeCargo;
-  ide.CodCargo = Texto(r, "CD_ESOCIAL");
+  ide.CodCargo = CampoTexto(r, "CD_ESOCIAL");
   Validade(r, aba, "INI_VALID", "FIM_VALID", ide.iniValid, ide.fimValid);
   TDadosCargo& d = e.InfoCargo.DadosCargo();
-  d.nmCargo = TiraAcentos(Texto(r, "DESC_FUNC"));
-  d.codCBO = Codigo(r, "CBO_FUNC", 6);
+  d.nmCargo = TiraAcentos(CampoTexto(r, "DESC_FUNC"));
+  d.codCBO = CampoCodigo(r, "CBO_FUNC", 6);
 }
 
 // --- S-1050
 
 void GeraS1050(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
-  const std::string codigo = Texto(r, "COD_ESC");
+  const std::string codigo = CampoTexto(r, "COD_ESC");
   Inicia(ctx, 50, "S-1050", "Horarios(FOTABESC) " + codigo, "FOTABESC", codigo);
   const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabHorTur& e = ctx.Componente->Eventos().Tabelas().S1050.Add().EvtTabHorContratual();
-  PreencheCabecalho(ctx, e, Inteiro(r, "COD_ESC"));
+  PreencheCabecalho(ctx, e, CampoInteiroOuZero(r, "COD_ESC"));
 
   TideHorContratual& ide = e.InfoHorContratual.ideHorContratual;
-  ide.codHorContrat = Texto(r, "CD_ESOCIAL");
+  ide.codHorContrat = CampoTexto(r, "CD_ESOCIAL");
   Validade(r, aba, "INI_VALID", "FIM_VALID", ide.iniValid, ide.fimValid);
 
   TDadosHorContratual& d = e.InfoHorContratual.dadosHorContratual();
-  d.hrEntr = SemSeparadores(Texto(r, "ENT_01"));
-  d.hrSaida = SemSeparadores(Texto(r, "SAI_01"));
-  d.durJornada = Inteiro(r, "DURJORNADA");
-  d.perHorFlexivel = SimNao(r, "PERHORFLEX");
-  const std::string tpInterv = Codigo(r, "TPINTERV", 1);
+  d.hrEntr = SemSeparadores(CampoTexto(r, "ENT_01"));
+  d.hrSaida = SemSeparadores(CampoTexto(r, "SAI_01"));
+  d.durJornada = CampoInteiroOuZero(r, "DURJORNADA");
+  d.perHorFlexivel = CampoSimNao(r, "PERHORFLEX");
+  const std::string tpInterv = CampoCodigo(r, "TPINTERV", 1);
   if (tpInterv != "0") {
     THorarioIntervaloCollectionItem& i = d.horarioIntervalo.Add();
     i.tpInterv =
-        tpInterv == "1" ? tpTpIntervalo::tinHorarioFixo : tpTpIntervalo::tinHorarioVariavel;
-    if (tpInterv != "1" && tpInterv != "2" && !EstaEmBranco(tpInterv))
-      v.AdicionaValidacao("FOTABESC.TPINTERV", "", "código " + tpInterv + " não reconhecido");
-    i.durInterv = Inteiro(r, "durInterv");
-    i.iniInterv = SemSeparadores(Texto(r, "iniInterv"));
-    i.termInterv = SemSeparadores(Texto(r, "termInterv"));
+        CodigoOuPadrao(v, "FOTABESC.TPINTERV", tpInterv, "1 2", tpTpIntervalo::tinHorarioVariavel);
+    i.durInterv = CampoInteiroOuZero(r, "durInterv");
+    i.iniInterv = SemSeparadores(CampoTexto(r, "iniInterv"));
+    i.termInterv = SemSeparadores(CampoTexto(r, "termInterv"));
   }
 
   v.AdicionaValidacao("InfoHorContratual.dadosHorContratual.hrEntr ", d.hrEntr, "");
@@ -341,35 +343,36 @@ void GeraS1050(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 
 void GeraS1070(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
-  Inicia(ctx, 55, "S-1070", "Processos Judiciais", "Processos Jud", Texto(r, "COD_REG"));
+  Inicia(ctx, 55, "S-1070", "Processos Judiciais", "Processos Jud", CampoTexto(r, "COD_REG"));
   const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabProcesso& e = ctx.Componente->Eventos().Tabelas().S1070.Add().EvtTabProcesso();
   // The row's own code, so that its receipt finds the row again.
-  PreencheCabecalho(ctx, e, Inteiro(r, "COD_REG"));
+  PreencheCabecalho(ctx, e, CampoInteiroOuZero(r, "COD_REG"));
 
   TIdeProcesso& ide = e.InfoProcesso.ideProcesso;
-  ide.tpProc = Enumerado(v, "ES_PROCJ.TPPROC", Codigo(r, "TPPROC", 1), tpTpProc::tpAdministrativo);
-  ide.nrProc = Texto(r, "NRPROC");
+  ide.tpProc = CodigoOuPadrao(v, "ES_PROCJ.TPPROC", CampoCodigo(r, "TPPROC", 1), "1 2 3",
+                              tpTpProc::tpAdministrativo);
+  ide.nrProc = CampoTexto(r, "NRPROC");
   Validade(r, aba, "INI_VALID", "FIM_VALID", ide.iniValid, ide.fimValid);
 
   const bool judicial = ide.tpProc == tpTpProc::tpJudicial;
   TDadosProc& d = e.InfoProcesso.dadosProc();
-  d.indAutoria = Enumerado(v, "ES_PROCJ.INDAUTORI", Codigo(r, "INDAUTORI", 1),
-                           tpindAutoria::iaProprioContribuinte, judicial);
-  d.indMatProc = Enumerado(v, "ES_PROCJ.INDMATPRO", std::to_string(Inteiro(r, "INDMATPRO")),
-                           tpIndMatProc::impTributaria);
+  d.indAutoria = CodigoOuPadrao(v, "ES_PROCJ.INDAUTORI", CampoCodigo(r, "INDAUTORI", 1), "1 2",
+                                tpindAutoria::iaProprioContribuinte);
+  d.indMatProc = CodigoOuPadrao(v, "ES_PROCJ.INDMATPRO", CampoCodigo(r, "INDMATPRO", 1),
+                                "1 2 3 4 5 6 7 8 99", tpIndMatProc::impTributaria);
   // The court of a judicial process; an administrative one has none to give.
   if (judicial) {
     TDadosProcJud& jud = d.DadosProcJud();
-    jud.UfVara = Texto(r, "UFVARA");
-    jud.codMunic = Inteiro(r, "CODMUNIC");
-    jud.idVara = Texto(r, "IDVARA");
+    jud.UfVara = CampoTexto(r, "UFVARA");
+    jud.codMunic = CampoInteiroOuZero(r, "CODMUNIC");
+    jud.idVara = CampoTexto(r, "IDVARA");
   }
   TInfoSuspCollectionItem& susp = d.infoSusp().Add();
-  susp.codSusp = Texto(r, "CODSUSP");
-  susp.indSusp = Convertido(TConversor::BuscacodSupessaoProcessoJudicial, Codigo(r, "INDSUSP", 2),
-                            v, tpIndSusp::siLiminarMandadoSeguranca);
-  susp.dtDecisao = Data(r, "DTDECISAO");
-  susp.indDeposito = SimNao(r, "INDDEPOS");
+  susp.codSusp = CampoTexto(r, "CODSUSP");
+  susp.indSusp = Convertido(TConversor::BuscacodSupessaoProcessoJudicial,
+                            CampoCodigo(r, "INDSUSP", 2), v, tpIndSusp::siLiminarMandadoSeguranca);
+  susp.dtDecisao = CampoDataExigida(r, "DTDECISAO");
+  susp.indDeposito = CampoSimNao(r, "INDDEPOS");
 }

@@ -2,6 +2,7 @@
 
 #include "app/eConversoreseSocial.h"
 #include "app/eFuncoeseSocial.h"
+#include "app/uBuilderS2200.h"
 #include "app/uContextoBuilder.h"
 #include "app/uDMeSocial.h"
 #include "esocial/core/pcesRelogio.h"
@@ -194,8 +195,7 @@ void PreencheContratoS2206(TContextoBuilder& ctx, TAltContratual& alt, const Dbf
                                           : tpTpRegPrev::rpRGPS;
 
   TInfoCeletista& clt = alt.infoRegimeTrab.InfoCeletista;
-  clt.TpRegJor = DoCodigo(
-      StrTotpTpRegJor, Converte(C::BuscaTpRegJor, CampoOpcional(f, "TPREGJOR", 1), ctx.Validacoes));
+  clt.TpRegJor = RegimeDeJornada(ctx.Validacoes, f);
   clt.NatAtividade =
       CampoTexto(f, "NATATIVIDA") == "2" ? tpNatAtividade::navRural : tpNatAtividade::navUrbano;
   if (!cad.Sindicato || CampoEmBranco(*cad.Sindicato, "MES_DTBASE"))
@@ -232,9 +232,7 @@ void PreencheContratoS2206(TContextoBuilder& ctx, TAltContratual& alt, const Dbf
 
   THorContratual& h = c.HorContratual;
   h.QtdHrsSem = HorasSemanais(f);
-  h.TpJornada =
-      DoCodigo(StrTotpTpJornada,
-               Converte(C::BuscaTpJornada, CampoOpcional(f, "TPJORNADA", 1), ctx.Validacoes));
+  h.TpJornada = TipoDeJornada(ctx.Validacoes, f);
   if (h.TpJornada == tpTpJornada::tjDemaisTiposJornada)
     h.DscTpJorn = CampoTexto(f, "DSCSALVAR");
   h.tmpParc = tpTmpParc::tpNaoeTempoParcial;

@@ -6,6 +6,7 @@
 
 #include "app/eValidacoes.h"
 #include "app/uBuilder.h"
+#include "app/uLeituraColuna.h"
 #include "esocial/core/pcesCodigosEmpregador.h"
 #include "platform/DbfQuery.h"
 #include "platform/DbfRecord.h"
@@ -138,37 +139,5 @@ template <class T> T DoCodigo(T (*de)(bool&, std::string_view), const std::strin
 // A validation entry of the event being built, whatever the field holds.
 void Entrada(TContextoBuilder& ctx, std::string_view rotulo, std::string_view detalhe = {});
 
-// Columns as builders read them, whatever type and width an installation gave the column: a
-// code kept as C(3) or N(4), a date as D or as text.
-
-// The text of a column: text as read (without the padding), a number plainly ("5", "12.5"),
-// a date as "dd/mm/yyyy"; "" for an empty number or date.
-std::string CampoTexto(const platform::DbfRecord& r, std::string_view campo);
-// A coded column: a number written with `digitos` digits (N(2) holding 0 is "00"), a text of
-// digits shorter than that padded with zeros ("3" is "03"); any other text as read.
-std::string CampoCodigo(const platform::DbfRecord& r, std::string_view campo, int digitos);
-// Blank by EstaEmBranco on the text; an empty number or date is blank, 0 is not.
-bool CampoEmBranco(const platform::DbfRecord& r, std::string_view campo);
-// The date of a D or T column, or of a text "dd/mm/yyyy", "yyyy-mm-dd" or "yyyymmdd"; 0 for a
-// blank one. Text that is no date throws platform::EConvertError naming the column.
-platform::TDateTime CampoData(const platform::DbfRecord& r, std::string_view campo);
-// The integer of a number column, or of a text; text that is no number (blank included)
-// throws platform::EConvertError naming the column.
-int CampoInteiro(const platform::DbfRecord& r, std::string_view campo);
-// The amount of a number column, or of a text with a decimal point or comma; 0 when blank.
-double CampoValor(const platform::DbfRecord& r, std::string_view campo);
-// A column that installations do not all have: CampoCodigo's text, or "" without the column.
-std::string CampoOpcional(const platform::DbfRecord& r, std::string_view campo, int digitos = 0);
-
-// Payroll fields read the same whatever type and width an installation gave the column.
-
-// A code: a numeric column gives its number written with at least `digitos` digits (an N(2)
-// holding 0 is "00"), a text column its text as read; a blank column gives "".
-std::string CodigoDoCampo(const platform::DbfRecord& r, std::string_view campo, int digitos = 0);
-// An amount in ten-thousandths, exactly as the column holds it (0 when blank).
-int64_t DinheiroDoCampo(const platform::DbfRecord& r, std::string_view campo);
-double Reais(int64_t decimosDeMilesimo);
-// The same reader as CampoData, under the name the payroll builders use.
-platform::TDateTime DataDoCampo(const platform::DbfRecord& r, std::string_view campo);
 // The period "YYYY-MM" of a month given as "MM/YYYY" or already as "YYYY-MM".
 std::string PeriodoDoMes(const std::string& mes);

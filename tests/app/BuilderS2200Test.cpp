@@ -23,14 +23,14 @@ using platform::DbfRecord;
 using platform::DbfValue;
 
 std::string Col(const DbfRecord& r, const char* campo) {
-  return leitura::Texto(r, campo);
+  return CampoTexto(r, campo);
 }
 std::string SemAcento(const DbfRecord& r, const char* campo) {
-  return TiraAcentos(leitura::Texto(r, campo));
+  return TiraAcentos(CampoTexto(r, campo));
 }
 // A date column as the XML writes it.
 std::string DataXml(const DbfRecord& r, const char* campo) {
-  return platform::FormatDateTime("yyyy-mm-dd", leitura::Data(r, campo));
+  return platform::FormatDateTime("yyyy-mm-dd", CampoData(r, campo));
 }
 
 std::size_t Conta(const std::string& xml, const std::string& texto) {
@@ -201,7 +201,10 @@ TEST_F(BuilderS2200Valores, TheBranchesOfTheDemoEmployees) {
         {"codHorContrat", "=ESC002"}},
        nullptr},
       {"00006", "12x36 working day", {{"tpJornada", "=2"}}, nullptr},
-      {"00010", "education coded A", {{"grauInstr", "=11"}, {"tpRegTrab", "=2"}}, nullptr},
+      {"00010",
+       "education coded A, working regime and day left blank",
+       {{"grauInstr", "=11"}, {"tpRegTrab", "=2"}, {"tpRegJor", "=1"}, {"tpJornada", "=1"}},
+       "<trabEstrangeiro>"},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.caso);
@@ -380,11 +383,19 @@ INSTANTIATE_TEST_SUITE_P(
               {"CNH_NO", ""}},
              {"BuscaEstadoCivil 9", "BuscaGrauInstrucao X",
               "FUNCIONA.TPREGJOR código 7 não reconhecido", "BuscaTipoSalarioFixo 8"}},
-        Erro{"estrangeiro_sem_chegada_e_classe_desconhecida",
+        Erro{"estrangeiro_sem_chegada",
              "00008",
              {{"TE_DT_CHE", ""}, {"E_CLASTRA", "13"}},
-             {"Trabalhador.TrabEstrangeiro.DtChegada não informado", "BuscaTipoSalarioFixo 13"}},
+             {"Trabalhador.TrabEstrangeiro.DtChegada não informado"}},
+        Erro{"estrangeiro_de_classe_desconhecida",
+             "00008",
+             {{"E_CLASTRA", "13"}},
+             {"BuscaTipoSalarioFixo 13"}},
         Erro{"brasileiro_sem_classe_de_estrangeiro", "00003", {{"E_CLASTRA", ""}}, {}},
+        Erro{"brasileiro_com_classe_e_sem_chegada",
+             "00003",
+             {{"E_CLASTRA", "2"}, {"TE_DT_CHE", ""}},
+             {}},
         Erro{"admissao_sindicato_categoria_e_sucessao",
              "00004",
              {{"DT_ADM_FUN", ""},
@@ -416,7 +427,7 @@ DbfRecord Variante(const std::filesystem::path& arquivo, const DbfRecord& origin
   auto tabela = platform::DbfTable::Create(arquivo.string(), campos);
   DbfRecord r = tabela->NewRecord();
   for (const platform::DbfFieldDef& f : original.fields()) {
-    const std::string texto = leitura::Texto(original, f.name);
+    const std::string texto = CampoTexto(original, f.name);
     r.Set(f.name, texto.empty() ? DbfValue() : DbfValue::Text(texto));
   }
   tabela->Append(r);

@@ -12,6 +12,30 @@ namespace {
 
 using Row = std::map<std::string, std::string>;
 
+// --- Coded columns left blank where they do not apply, as installations leave them: the
+// events take the default of the column's map (the same codes these rows held before).
+struct BlankColumn {
+  const char* file;
+  const char* key;
+  const char* value;
+  const char* column;
+};
+const BlankColumn kBlankColumns[] = {
+    {"ES_1000.dbf", "NO_REG", "1", "INDCOOP"},     // not a cooperative: 0
+    {"ES_1005.dbf", "NO_REG", "2", "TPINSC"},      // the branch's CNPJ: 1
+    {"ES_1005.dbf", "NO_REG", "2", "APR_CONT"},    // no apprentice quota: 0
+    {"ES_1005.dbf", "NO_REG", "2", "PCD_CONT"},    // no disabled-worker group
+    {"ES_PROCJ.dbf", "COD_REG", "2", "TPPROC"},    // administrative: 1
+    {"ES_PROCJ.dbf", "COD_REG", "2", "INDMATPRO"}, // tax matter: 1
+};
+
+void LeaveBlank(const std::string& file, Row& row) {
+  for (const BlankColumn& b : kBlankColumns)
+    if (file == b.file && row[b.key] == b.value)
+      row[b.column] = "";
+}
+// ---
+
 void Write(const std::string& folder, const std::string& file,
            const std::vector<std::string>& columns,
            const std::vector<std::vector<std::string>>& values, const Row& common = {}) {
@@ -20,6 +44,7 @@ void Write(const std::string& folder, const std::string& file,
     Row row = common;
     for (size_t i = 0; i < columns.size(); ++i)
       row[columns[i]] = v.at(i);
+    LeaveBlank(file, row);
     platform::DbfRecord r = table->NewRecord();
     for (const auto& [name, value] : row)
       r.Set(name, DbfValue::Text(value));
@@ -113,6 +138,23 @@ void WriteEmployerTables(const std::string& c, const EmployerIds& ids) {
   // clang-format on
 }
 
+namespace {
+
+// --- What installations fill for every employee, and leave blank where it does not apply:
+// the foreign-worker class is filled for Brazilians too (only the arrival date makes a
+// foreign worker), and the working regime and day are left blank for the default kind.
+void AddInstallationHabits(Row& row) {
+  if (row["E_CLASTRA"].empty())
+    row["E_CLASTRA"] = "1";
+  if (row["CODIGO_FUN"] == "00010") {
+    row["TPREGJOR"] = "";
+    row["TPJORNADA"] = "";
+  }
+}
+// ---
+
+} // namespace
+
 void AddAdmissionDetails(Row& row) {
   const std::string code = row["CODIGO_FUN"];
   row["TPREGJOR"] = "1";
@@ -170,6 +212,7 @@ void AddAdmissionDetails(Row& row) {
   } else if (code == "00010") {
     row["GRAU_I_FUN"] = "A";
   }
+  AddInstallationHabits(row);
 }
 
 } // namespace demo
