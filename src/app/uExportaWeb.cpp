@@ -183,6 +183,8 @@ TConfiguracaoWeb TConfiguracaoWeb::Carrega(const std::string& arquivoIni) {
   c.Host = ini.ReadString(kSecao, "HOST", "");
   const int porta = ini.ReadInteger(kSecao, "PORTA", 3306);
   c.Porta = porta > 0 && porta < 65536 ? static_cast<unsigned>(porta) : 3306;
+  c.Socket = ini.ReadString(kSecao, "SOCKET", "");
+  c.CABundle = ini.ReadString(kSecao, "CABUNDLE", "");
   c.Banco = ini.ReadString(kSecao, "BANCO", "");
   c.Usuario = ini.ReadString(kSecao, "USUARIO", "");
   c.Senha = cripto_d(ini.ReadString(kSecao, "SENHA", ""));
@@ -199,6 +201,8 @@ void TConfiguracaoWeb::Salva(const std::string& arquivoIni) const {
   platform::TMemIniFile ini(arquivoIni);
   ini.WriteString(kSecao, "HOST", Host);
   ini.WriteInteger(kSecao, "PORTA", static_cast<int>(Porta));
+  ini.WriteString(kSecao, "SOCKET", Socket);
+  ini.WriteString(kSecao, "CABUNDLE", CABundle);
   ini.WriteString(kSecao, "BANCO", Banco);
   ini.WriteString(kSecao, "USUARIO", Usuario);
   ini.WriteString(kSecao, "SENHA", senha);
@@ -269,6 +273,8 @@ bool TExportaWeb::AbreTabelasBD() {
     platform::MySqlParametros p;
     p.Host = FConfiguracao.Host;
     p.Porta = FConfiguracao.Porta;
+    p.Socket = FConfiguracao.Socket;
+    p.ArquivoCA = FConfiguracao.CABundle;
     p.Banco = FConfiguracao.Banco;
     p.Usuario = FConfiguracao.Usuario;
     p.Senha = FConfiguracao.Senha;
@@ -321,13 +327,16 @@ bool TExportaWeb::ExportaDadosWeb() {
   if (FExporta.empty())
     return true;
   try {
+    // The company table may keep the CNPJ punctuated and a name longer than the column.
+    const std::string cnpj = platform::OnlyDigits(FEmpresa.CnpjCpf);
+    const std::string empresa = platform::Utf8Copy(platform::Trim(FEmpresa.Empresa), 0, 60);
     ExigeLargura(FDm.sNomeCopia, 6, "O identificador da cópia");
-    ExigeLargura(FEmpresa.CnpjCpf, 14, "O CNPJ da empresa");
-    ExigeLargura(FEmpresa.Empresa, 60, "O nome da empresa");
+    ExigeLargura(cnpj, 14, "O CNPJ da empresa");
+    if (cnpj.empty())
+      throw std::runtime_error("O CNPJ da empresa \"" + FEmpresa.CnpjCpf + "\" não tem dígitos");
     const std::string tabela = MySqlConexao::Identificador(FTabelaWeb);
-    const std::vector<MySqlValor> identificacao = {MySqlValor::Texto(FDm.sNomeCopia),
-                                                   MySqlValor::Texto(FEmpresa.CnpjCpf),
-                                                   MySqlValor::Texto(FEmpresa.Empresa)};
+    const std::vector<MySqlValor> identificacao = {
+        MySqlValor::Texto(FDm.sNomeCopia), MySqlValor::Texto(cnpj), MySqlValor::Texto(empresa)};
 
     UC.IniciaTransacao();
     std::set<TChave> naWeb;
