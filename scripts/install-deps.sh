@@ -16,6 +16,7 @@ packages=(
   libp11-dev softhsm2 opensc
   locales
   libdbd-xbase-perl
+  clang libclang-rt-dev # fuzz targets (libFuzzer), fuzz/run.sh only
 )
 
 missing=()

@@ -221,7 +221,7 @@ public:
   Impostor(const std::string& modo, const std::string& certificado = "",
            const std::string& chave = "")
       : recebido_(dir_ / "recebido.bin") {
-    const std::string cmd = "python3 " + std::string(VARNELO_SOURCE_DIR) +
+    const std::string cmd = "/usr/bin/python3 " + std::string(VARNELO_SOURCE_DIR) +
                             "/tests/support/impostor_mysql.py " + modo + " " + recebido_.string() +
                             " " + certificado + " " + chave;
     saida_ = popen(cmd.c_str(), "r");

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """An impostor MySQL server for one connection: it speaks the handshake far enough to ask for
 the password and writes every byte the client sent (after TLS, when there is TLS) to a file.
 
