@@ -11,16 +11,18 @@ namespace fuzz {
 
 namespace {
 
+// Kept to the end of the process: the exit handler that removes it runs after static strings
+// are gone.
 const std::string& Pasta() {
-  static const std::string pasta = [] {
+  static const std::string* pasta = [] {
     const char* base = std::getenv("TMPDIR");
-    std::string modelo = std::string(base && *base ? base : "/tmp") + "/varnelo-fuzz-XXXXXX";
-    if (!mkdtemp(modelo.data()))
+    auto* p = new std::string(std::string(base && *base ? base : "/tmp") + "/varnelo-fuzz-XXXXXX");
+    if (!mkdtemp(p->data()))
       throw std::runtime_error("no scratch folder");
     std::atexit([] { std::filesystem::remove_all(Pasta()); });
-    return modelo;
+    return p;
   }();
-  return pasta;
+  return *pasta;
 }
 
 } // namespace
