@@ -1,6 +1,7 @@
 #include "app/uExportaWeb.h"
 
 #include "app/eFuncoeseSocial.h"
+#include "app/uConfiguracaoEmpresa.h"
 #include "app/uDMeSocial.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
@@ -177,7 +178,8 @@ TChave Chave(const DbfRecord& r) {
 
 // --- settings
 
-TConfiguracaoWeb TConfiguracaoWeb::Carrega(const std::string& arquivoIni) {
+TConfiguracaoWeb TConfiguracaoWeb::Carrega(const std::string& arquivoIni,
+                                           platform::CofreSegredos& cofre) {
   const platform::TMemIniFile ini(arquivoIni);
   TConfiguracaoWeb c;
   c.Host = ini.ReadString(kSecao, "HOST", "");
@@ -187,11 +189,11 @@ TConfiguracaoWeb TConfiguracaoWeb::Carrega(const std::string& arquivoIni) {
   c.CABundle = ini.ReadString(kSecao, "CABUNDLE", "");
   c.Banco = ini.ReadString(kSecao, "BANCO", "");
   c.Usuario = ini.ReadString(kSecao, "USUARIO", "");
-  c.Senha = cripto_d(ini.ReadString(kSecao, "SENHA", ""));
+  c.Senha = LeSenhaIni(ini, kSecao, cofre);
   return c;
 }
 
-void TConfiguracaoWeb::Salva(const std::string& arquivoIni) const {
+void TConfiguracaoWeb::Salva(const std::string& arquivoIni, platform::CofreSegredos& cofre) const {
   const std::string senha = cripto_e(Senha);
   if (platform::Trim(senha) != senha || senha.find_first_of("\r\n") != std::string::npos ||
       cripto_d(senha) != Senha)
@@ -205,7 +207,7 @@ void TConfiguracaoWeb::Salva(const std::string& arquivoIni) const {
   ini.WriteString(kSecao, "CABUNDLE", CABundle);
   ini.WriteString(kSecao, "BANCO", Banco);
   ini.WriteString(kSecao, "USUARIO", Usuario);
-  ini.WriteString(kSecao, "SENHA", senha);
+  GravaSenhaIni(ini, kSecao, Senha, cofre);
   ini.UpdateFile(platform::TFileAccess::OwnerOnly);
 }
 

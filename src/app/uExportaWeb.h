@@ -6,6 +6,7 @@
 // the database the operator gets a message and the program goes on; unmarked rows are offered
 // again at the next export.
 
+#include "platform/CofreSegredos.h"
 #include "platform/DbfRecord.h"
 #include "platform/MySql.h"
 
@@ -30,9 +31,13 @@ struct TConfiguracaoWeb {
   unsigned TempoConexao = 5; // seconds
 
   bool Configurado() const { return !Host.empty() || !Socket.empty(); }
-  static TConfiguracaoWeb Carrega(const std::string& arquivoIni);
-  // Owner-only file; a password the file could not give back unchanged is refused.
-  void Salva(const std::string& arquivoIni) const;
+  static TConfiguracaoWeb
+  Carrega(const std::string& arquivoIni,
+          platform::CofreSegredos& cofre = platform::CofreSegredos::DaSessao());
+  // Owner-only file, the password in the desktop's secret store when the session offers one;
+  // a password the file could not give back unchanged is refused.
+  void Salva(const std::string& arquivoIni,
+             platform::CofreSegredos& cofre = platform::CofreSegredos::DaSessao()) const;
 };
 
 // What the main window gives the export besides the data module.
