@@ -300,6 +300,7 @@ TEST_F(ControladorDemo, ClosingDeletesTheWorkFilesAndPageFourRenamesTheButton) {
 TEST_F(ControladorDemo, HostileCnpjOrProtocolTouchesNothingOutsideTheFilesFolder) {
   ASSERT_TRUE(Abre());
   const fs::path docs = c->mPathSalvarArquivos;
+  fs::create_directories(docs);
   const fs::path demo = fs::path(firma1).parent_path();
   const std::vector<fs::path> fora = {dir / "a.xml", demo / "a.xml", demo / "x" / "a.xml",
                                       fs::path(firma1) / "a.xml", dir / "x" / "a.xml"};
@@ -332,8 +333,9 @@ TEST_F(ControladorDemo, HostileCnpjOrProtocolTouchesNothingOutsideTheFilesFolder
     c->MoveArquivosLote(valor);
     EXPECT_FALSE(fs::exists(docs / "lote.xml"));
     for (const fs::path& p : fora) {
+      ASSERT_TRUE(fs::exists(p)) << p << " was deleted";
       EXPECT_EQ(testenv::readFile(p), sentinela) << p;
-      EXPECT_EQ(fs::remove(p), true);
+      fs::remove(p);
     }
   }
   std::size_t arquivados = 0;

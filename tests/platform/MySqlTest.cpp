@@ -146,7 +146,7 @@ TEST(MySql, TcpNeedsAVerifiedTlsServerWhileTheSocketNeedsNone) {
 // server is not trusted.
 TEST(MySql, AServerOutsideTheGivenAuthoritiesIsRefused) {
   MariaDbTestServer servidor(ComTls());
-  for (const std::string ca : {std::string(), std::string("/nao/existe/ca.pem")}) {
+  for (const std::string& ca : {std::string(), std::string("/nao/existe/ca.pem")}) {
     SCOPED_TRACE(ca);
     MySqlParametros p = ParametrosTcp(servidor);
     p.ArquivoCA = ca;
@@ -279,6 +279,7 @@ TEST(MySql, NoPasswordReachesAnImpostor) {
     const char* modo;
     std::string certificado, chave;
     bool tlsAceito; // the handshake got through, so the impostor got more than a TLS request
+                    // (a clear-password greeting is refused before anything is sent)
   };
   const Caso casos[] = {
       {"plain TCP", "plain", "", "", false},
@@ -286,7 +287,7 @@ TEST(MySql, NoPasswordReachesAnImpostor) {
       {"clear password after a verified TLS", "tls", certs.serverCertPem.string(),
        certs.serverKeyPem.string(), true},
       {"clear password as the first method", "tls-clear", certs.serverCertPem.string(),
-       certs.serverKeyPem.string(), true},
+       certs.serverKeyPem.string(), false},
   };
   const std::string senha = "Senha-Que-Nao-Sai-77";
   for (const Caso& caso : casos) {

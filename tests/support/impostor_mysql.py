@@ -78,10 +78,10 @@ def serve(conn, mode, received, cert, key):
     if mode == "tls":
         conn.sendall(packet(seq + 1, b"\xfe" + b"mysql_clear_password\x00"))
         seq, body = read_packet(conn, received)
-    # Whatever came, the impostor says yes and waits for more.
+    # Whatever came, the impostor says yes and takes the next packet, if one comes soon.
     conn.sendall(packet(seq + 1, b"\x00\x00\x00\x02\x00\x00\x00"))
-    while True:
-        read_packet(conn, received)
+    conn.settimeout(1)
+    read_packet(conn, received)
 
 
 def main():
@@ -99,7 +99,7 @@ def main():
             conn, _ = listener.accept()
             conn.settimeout(10)
             serve(conn, mode, received, cert, key)
-        except (EOFError, OSError, ssl.SSLError):
+        except (EOFError, OSError, ssl.SSLError, socket.timeout):
             pass
 
 
