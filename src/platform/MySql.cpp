@@ -55,8 +55,9 @@ std::string TextoDaFalha(MYSQL* m, const MySqlParametros& p) {
            ". A senha não foi enviada. (" + detalhe + ")";
   case CR_PLUGIN_NOT_ALLOWED:
   case CR_AUTH_PLUGIN_CANNOT_LOAD:
-    return "O servidor do banco de dados pediu a senha por um método que a envia sem proteção; "
-           "a senha não foi enviada. (" +
+    return "O servidor do banco de dados pediu a senha por um método de autenticação que o "
+           "programa não aceita (os que enviam a senha sem proteção são recusados); a senha não "
+           "foi enviada. (" +
            detalhe + ")";
   default:
     return detalhe;
