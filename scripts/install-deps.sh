@@ -16,6 +16,8 @@ packages=(
   libp11-dev softhsm2 opensc
   locales
   libdbd-xbase-perl
+  libsecret-1-dev # the desktop's secret store for passwords, when the session offers one
+  clang libclang-rt-dev # fuzz targets (libFuzzer), fuzz/run.sh only
 )
 
 missing=()

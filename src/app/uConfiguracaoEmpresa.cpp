@@ -7,6 +7,8 @@
 #include "platform/IniFile.h"
 #include "platform/Utf8.h"
 
+#include <optional>
+
 namespace {
 
 constexpr int kItensSSLType = 7; // LT_all ... LT_SSHv2
@@ -19,7 +21,30 @@ int LeSSLType(const platform::TMemIniFile& ini, const std::string& secao) {
   return item >= 0 && item < kItensSSLType ? item : -1;
 }
 
+constexpr const char* kMarcaCofre = "SENHA_COFRE";
+
 } // namespace
+
+std::string LeSenhaIni(const platform::TMemIniFile& ini, const std::string& secao,
+                       platform::CofreSegredos& cofre) {
+  if (ini.ReadString(secao, kMarcaCofre, "") == "S")
+    if (std::optional<std::string> senha = cofre.Le(secao))
+      return *senha;
+  return cripto_d(ini.ReadString(secao, "SENHA", ""));
+}
+
+void GravaSenhaIni(platform::TMemIniFile& ini, const std::string& secao, const std::string& senha,
+                   platform::CofreSegredos& cofre) {
+  if (!senha.empty() && cofre.Grava(secao, "Varnelo: senha de " + secao, senha)) {
+    ini.WriteString(secao, "SENHA", "");
+    ini.WriteString(secao, kMarcaCofre, "S");
+    return;
+  }
+  if (senha.empty())
+    cofre.Apaga(secao);
+  ini.WriteString(secao, "SENHA", cripto_e(senha));
+  ini.DeleteKey(secao, kMarcaCofre);
+}
 
 std::string SecaoCertificado(std::string_view diretorioEmpresa) {
   return "CERTIFICADO_" + platform::AsciiUpper(diretorioEmpresa);
@@ -30,14 +55,15 @@ std::string SecaoDados(std::string_view diretorioEmpresa) {
 }
 
 TConfiguracaoEmpresa TConfiguracaoEmpresa::Carrega(const std::string& arquivoIni,
-                                                   std::string_view diretorioEmpresa) {
+                                                   std::string_view diretorioEmpresa,
+                                                   platform::CofreSegredos& cofre) {
   const platform::TMemIniFile ini(arquivoIni);
   const std::string certificado = SecaoCertificado(diretorioEmpresa);
   const std::string dados = SecaoDados(diretorioEmpresa);
 
   TConfiguracaoEmpresa c;
   c.DiretorioCertificado = ini.ReadString(certificado, "DIRETORIO", "");
-  c.Senha = cripto_d(ini.ReadString(certificado, "SENHA", ""));
+  c.Senha = LeSenhaIni(ini, certificado, cofre);
   c.NoSerie = ini.ReadString(certificado, "NOSERIE", "");
   c.UF = ini.ReadString(dados, "UF", "MG");
   c.IdTransmissor = ini.ReadString(dados, "IDTRANSMISSOR", "");
@@ -48,8 +74,8 @@ TConfiguracaoEmpresa TConfiguracaoEmpresa::Carrega(const std::string& arquivoIni
   return c;
 }
 
-void TConfiguracaoEmpresa::Salva(const std::string& arquivoIni,
-                                 std::string_view diretorioEmpresa) const {
+void TConfiguracaoEmpresa::Salva(const std::string& arquivoIni, std::string_view diretorioEmpresa,
+                                 platform::CofreSegredos& cofre) const {
   const std::string senha = cripto_e(Senha);
   // The file trims values and ends them at a line break, and the scrambler knows only cp1252:
   // a password that would come back different is refused rather than stored damaged.
@@ -63,7 +89,7 @@ void TConfiguracaoEmpresa::Salva(const std::string& arquivoIni,
   const std::string certificado = SecaoCertificado(diretorioEmpresa);
   const std::string dados = SecaoDados(diretorioEmpresa);
   ini.WriteString(certificado, "DIRETORIO", DiretorioCertificado);
-  ini.WriteString(certificado, "SENHA", senha);
+  GravaSenhaIni(ini, certificado, Senha, cofre);
   ini.WriteString(certificado, "NOSERIE", NoSerie);
   ini.WriteString(dados, "UF", UF);
   ini.WriteString(dados, "IDTRANSMISSOR", IdTransmissor);

@@ -3,6 +3,7 @@
 // Per-company settings that the payroll tables do not hold, kept in "Varnelo.ini" beside the
 // program, and the set-up of the eSocial component from them and from the company data.
 
+#include "platform/CofreSegredos.h"
 #include "platform/DateTime.h"
 
 #include <string>
@@ -27,11 +28,26 @@ struct TConfiguracaoEmpresa {
 
   // CarregaIniEmpresa: a missing file or key gives the defaults. An SSLTYPE that is not a
   // number leaves item 0; a number outside the list chooses none.
-  static TConfiguracaoEmpresa Carrega(const std::string& arquivoIni,
-                                      std::string_view diretorioEmpresa);
-  // SalvaIniEmpresa: the file is readable by its owner only, as it holds the password.
-  void Salva(const std::string& arquivoIni, std::string_view diretorioEmpresa) const;
+  static TConfiguracaoEmpresa
+  Carrega(const std::string& arquivoIni, std::string_view diretorioEmpresa,
+          platform::CofreSegredos& cofre = platform::CofreSegredos::DaSessao());
+  // SalvaIniEmpresa: the file is readable by its owner only, as it holds the password (unless
+  // the desktop's secret store keeps it).
+  void Salva(const std::string& arquivoIni, std::string_view diretorioEmpresa,
+             platform::CofreSegredos& cofre = platform::CofreSegredos::DaSessao()) const;
 };
+
+namespace platform {
+class TMemIniFile;
+}
+
+// A password of the settings file, key SENHA of `secao`: kept in the desktop's secret store
+// when the session offers one (the file then says SENHA_COFRE=S and holds no password), else
+// scrambled in the file. A password the store no longer gives back is read from the file.
+std::string LeSenhaIni(const platform::TMemIniFile& ini, const std::string& secao,
+                       platform::CofreSegredos& cofre);
+void GravaSenhaIni(platform::TMemIniFile& ini, const std::string& secao, const std::string& senha,
+                   platform::CofreSegredos& cofre);
 
 // Section names: the company folder in upper case, so one company has one pair of sections
 // however the folder was typed.

@@ -110,7 +110,7 @@ public:
   std::string sNro_ReciboConsulta;
   std::string sVersaoSistema;
   std::string mDiretorio_Empresa; // as given, its case kept
-  std::string mPathSistema;       // the company folder up to "FIRMA"
+  std::string mPathSistema;       // the company folder's parent
   std::string mUsuario;
   std::string mAtalho;
   int iAtalho = 0;

@@ -87,6 +87,16 @@ void Arquiva(const std::string& pasta, const fs::path& destino, bool apagaPedido
   }
 }
 
+// The employer's own folder under the files folder: the digits of its CNPJ and nothing else,
+// so that no value of the company table ("../..", "/", NUL) names a folder elsewhere. None
+// when the CNPJ has no digits or more than any CNPJ.
+std::optional<std::string> PastaDoEmpregador(const std::string& pasta, const std::string& cnpj) {
+  const std::string digitos = platform::OnlyDigits(cnpj);
+  if (digitos.empty() || digitos.size() > 14)
+    return std::nullopt;
+  return pasta + "/" + digitos;
+}
+
 } // namespace
 
 // --- the work files
@@ -105,8 +115,10 @@ void TControlador::ApagaArquivosTrabalho() {
     return;
   std::error_code ec;
   fs::create_directories(fs::path(mPathSalvarArquivos) / "Logsxml", ec);
-  for (const std::string& pasta :
-       {mPathSalvarArquivos, mPathSalvarArquivos + "/" + edt_IDEMPREGADO.Text})
+  std::vector<std::string> pastas{mPathSalvarArquivos};
+  if (auto doEmpregador = PastaDoEmpregador(mPathSalvarArquivos, edt_IDEMPREGADO.Text))
+    pastas.push_back(*doEmpregador);
+  for (const std::string& pasta : pastas)
     for (const fs::path& arquivo : ArquivosXml(pasta))
       fs::remove(arquivo, ec);
 }

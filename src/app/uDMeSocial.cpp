@@ -100,10 +100,8 @@ TDMeSocial::TDMeSocial() {
 }
 
 std::string TDMeSocial::DiretorioFIRMA0(const std::string& diretorioEmpresa) {
-  const std::size_t pos = platform::AsciiUpper(diretorioEmpresa).find("/FIRMA");
-  const std::string raiz =
-      platform::Trim(pos == std::string::npos ? "" : diretorioEmpresa.substr(0, pos));
-  return raiz + "/FIRMA0";
+  // Beside the company folder, whatever the names above it hold.
+  return platform::PastaMae(platform::Trim(diretorioEmpresa)) + "FIRMA0";
 }
 
 void TDMeSocial::Conecta(const std::string& diretorioEmpresa, const std::string& diretorioTabelas) {

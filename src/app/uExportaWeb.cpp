@@ -1,6 +1,7 @@
 #include "app/uExportaWeb.h"
 
 #include "app/eFuncoeseSocial.h"
+#include "app/uConfiguracaoEmpresa.h"
 #include "app/uDMeSocial.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
@@ -177,19 +178,22 @@ TChave Chave(const DbfRecord& r) {
 
 // --- settings
 
-TConfiguracaoWeb TConfiguracaoWeb::Carrega(const std::string& arquivoIni) {
+TConfiguracaoWeb TConfiguracaoWeb::Carrega(const std::string& arquivoIni,
+                                           platform::CofreSegredos& cofre) {
   const platform::TMemIniFile ini(arquivoIni);
   TConfiguracaoWeb c;
   c.Host = ini.ReadString(kSecao, "HOST", "");
   const int porta = ini.ReadInteger(kSecao, "PORTA", 3306);
   c.Porta = porta > 0 && porta < 65536 ? static_cast<unsigned>(porta) : 3306;
+  c.Socket = ini.ReadString(kSecao, "SOCKET", "");
+  c.CABundle = ini.ReadString(kSecao, "CABUNDLE", "");
   c.Banco = ini.ReadString(kSecao, "BANCO", "");
   c.Usuario = ini.ReadString(kSecao, "USUARIO", "");
-  c.Senha = cripto_d(ini.ReadString(kSecao, "SENHA", ""));
+  c.Senha = LeSenhaIni(ini, kSecao, cofre);
   return c;
 }
 
-void TConfiguracaoWeb::Salva(const std::string& arquivoIni) const {
+void TConfiguracaoWeb::Salva(const std::string& arquivoIni, platform::CofreSegredos& cofre) const {
   const std::string senha = cripto_e(Senha);
   if (platform::Trim(senha) != senha || senha.find_first_of("\r\n") != std::string::npos ||
       cripto_d(senha) != Senha)
@@ -199,9 +203,11 @@ void TConfiguracaoWeb::Salva(const std::string& arquivoIni) const {
   platform::TMemIniFile ini(arquivoIni);
   ini.WriteString(kSecao, "HOST", Host);
   ini.WriteInteger(kSecao, "PORTA", static_cast<int>(Porta));
+  ini.WriteString(kSecao, "SOCKET", Socket);
+  ini.WriteString(kSecao, "CABUNDLE", CABundle);
   ini.WriteString(kSecao, "BANCO", Banco);
   ini.WriteString(kSecao, "USUARIO", Usuario);
-  ini.WriteString(kSecao, "SENHA", senha);
+  GravaSenhaIni(ini, kSecao, Senha, cofre);
   ini.UpdateFile(platform::TFileAccess::OwnerOnly);
 }
 
@@ -269,6 +275,8 @@ bool TExportaWeb::AbreTabelasBD() {
     platform::MySqlParametros p;
     p.Host = FConfiguracao.Host;
     p.Porta = FConfiguracao.Porta;
+    p.Socket = FConfiguracao.Socket;
+    p.ArquivoCA = FConfiguracao.CABundle;
     p.Banco = FConfiguracao.Banco;
     p.Usuario = FConfiguracao.Usuario;
     p.Senha = FConfiguracao.Senha;
@@ -321,13 +329,16 @@ bool TExportaWeb::ExportaDadosWeb() {
   if (FExporta.empty())
     return true;
   try {
+    // The company table may keep the CNPJ punctuated and a name longer than the column.
+    const std::string cnpj = platform::OnlyDigits(FEmpresa.CnpjCpf);
+    const std::string empresa = platform::Utf8Copy(platform::Trim(FEmpresa.Empresa), 0, 60);
     ExigeLargura(FDm.sNomeCopia, 6, "O identificador da cópia");
-    ExigeLargura(FEmpresa.CnpjCpf, 14, "O CNPJ da empresa");
-    ExigeLargura(FEmpresa.Empresa, 60, "O nome da empresa");
+    ExigeLargura(cnpj, 14, "O CNPJ da empresa");
+    if (cnpj.empty())
+      throw std::runtime_error("O CNPJ da empresa \"" + FEmpresa.CnpjCpf + "\" não tem dígitos");
     const std::string tabela = MySqlConexao::Identificador(FTabelaWeb);
-    const std::vector<MySqlValor> identificacao = {MySqlValor::Texto(FDm.sNomeCopia),
-                                                   MySqlValor::Texto(FEmpresa.CnpjCpf),
-                                                   MySqlValor::Texto(FEmpresa.Empresa)};
+    const std::vector<MySqlValor> identificacao = {
+        MySqlValor::Texto(FDm.sNomeCopia), MySqlValor::Texto(cnpj), MySqlValor::Texto(empresa)};
 
     UC.IniciaTransacao();
     std::set<TChave> naWeb;

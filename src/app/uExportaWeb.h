@@ -6,6 +6,7 @@
 // the database the operator gets a message and the program goes on; unmarked rows are offered
 // again at the next export.
 
+#include "platform/CofreSegredos.h"
 #include "platform/DbfRecord.h"
 #include "platform/MySql.h"
 
@@ -16,19 +17,27 @@
 class TDMeSocial;
 
 // Where the web database is, kept in the settings file (section "BANCO_WEB", the password
-// scrambled). No host: the installation does not export.
+// scrambled). No host and no socket: the installation does not export. Over TCP the server
+// must prove itself with a certificate that chains to CABUNDLE (the system's authorities when
+// empty); a local socket needs no TLS.
 struct TConfiguracaoWeb {
   std::string Host;
   unsigned Porta = 3306;
+  std::string Socket;   // a local server's socket instead of Host
+  std::string CABundle; // PEM file of the authorities of the server's certificate
   std::string Banco;
   std::string Usuario;
   std::string Senha;         // in clear here only
   unsigned TempoConexao = 5; // seconds
 
-  bool Configurado() const { return !Host.empty(); }
-  static TConfiguracaoWeb Carrega(const std::string& arquivoIni);
-  // Owner-only file; a password the file could not give back unchanged is refused.
-  void Salva(const std::string& arquivoIni) const;
+  bool Configurado() const { return !Host.empty() || !Socket.empty(); }
+  static TConfiguracaoWeb
+  Carrega(const std::string& arquivoIni,
+          platform::CofreSegredos& cofre = platform::CofreSegredos::DaSessao());
+  // Owner-only file, the password in the desktop's secret store when the session offers one;
+  // a password the file could not give back unchanged is refused.
+  void Salva(const std::string& arquivoIni,
+             platform::CofreSegredos& cofre = platform::CofreSegredos::DaSessao()) const;
 };
 
 // What the main window gives the export besides the data module.

@@ -37,23 +37,6 @@ std::string UsoLinhaComando(std::string_view programa) {
          "A pasta da empresa é a pasta FIRMAn com as tabelas da folha (DADOS, ES_1000...).";
 }
 
-namespace {
-
-fs::path PastaXdg(const char* variavel, const char* padrao) {
-  if (const char* valor = std::getenv(variavel); valor && *valor && fs::path(valor).is_absolute())
-    return fs::path(valor) / "varnelo";
-  const char* home = std::getenv("HOME");
-  return fs::path(home && *home ? home : fs::temp_directory_path().c_str()) / padrao / "varnelo";
-}
-
-std::string CriaPastaDoDono(const fs::path& pasta) {
-  fs::create_directories(pasta);
-  fs::permissions(pasta, fs::perms::owner_all, fs::perm_options::replace);
-  return pasta.string() + "/";
-}
-
-} // namespace
-
 TPastas PastasDoUsuario(const std::string& pastaExecutavel, const std::string& schemasInstalados) {
   TPastas p;
   p.Executavel = platform::IncludeTrailingPathDelimiter(pastaExecutavel);
@@ -62,8 +45,8 @@ TPastas PastasDoUsuario(const std::string& pastaExecutavel, const std::string& s
   p.Schemas = platform::IncludeTrailingPathDelimiter(
       fs::is_directory(aoLado, erro) || schemasInstalados.empty() ? aoLado.string()
                                                                   : schemasInstalados);
-  p.ArquivoIni = CriaPastaDoDono(PastaXdg("XDG_CONFIG_HOME", ".config")) + "Varnelo.ini";
-  p.Dados = CriaPastaDoDono(PastaXdg("XDG_DATA_HOME", ".local/share"));
+  p.ArquivoIni = platform::PastaDoUsuario("XDG_CONFIG_HOME", ".config") + "Varnelo.ini";
+  p.Dados = platform::PastaDoUsuario("XDG_DATA_HOME", ".local/share");
   return p;
 }
 
@@ -96,9 +79,9 @@ std::vector<std::string> RecuperaInicio(TDMeSocial& dm, const TPastas& pastas) {
   return mensagens;
 }
 
+// The names above the company folder may hold "FIRMA" too ("/srv/firmas/ACME/FIRMA1").
 std::string PathSistema(const std::string& diretorioEmpresa) {
-  const std::size_t pos = platform::FindNoCaseAscii(diretorioEmpresa, "FIRMA");
-  return pos == std::string::npos ? std::string() : diretorioEmpresa.substr(0, pos);
+  return platform::PastaMae(platform::Trim(diretorioEmpresa));
 }
 
 std::string IdentificadorCopia(const std::string& campo1Decifrado) {

@@ -21,8 +21,10 @@ std::optional<TLinhaComando> LeLinhaComando(const std::vector<std::string>& argu
 std::string UsoLinhaComando(std::string_view programa);
 
 // The user's folders: settings under $XDG_CONFIG_HOME/varnelo, work and exchange files under
-// $XDG_DATA_HOME/varnelo (the usual defaults under $HOME), created owner-only. The schemas
-// are the "Schemas" folder beside the program when there is one, else `schemasInstalados`.
+// $XDG_DATA_HOME/varnelo (the usual defaults under $HOME), created owner-only; without a home
+// folder, or with a folder that is not the user's own, it throws std::runtime_error with the
+// operator's message. The schemas are the "Schemas" folder beside the program when there is
+// one, else `schemasInstalados`.
 TPastas PastasDoUsuario(const std::string& pastaExecutavel, const std::string& schemasInstalados);
 
 // What a run stopped by a kill left for the start on the company `dm` has open: temporary
@@ -32,7 +34,8 @@ TPastas PastasDoUsuario(const std::string& pastaExecutavel, const std::string& s
 // when all went well).
 std::vector<std::string> RecuperaInicio(TDMeSocial& dm, const TPastas& pastas);
 
-// The system root: the company folder up to its first "FIRMA" (any case); "" without one.
+// The system root: the company folder's parent, absolute, ending with "/"; "" without a
+// company folder.
 std::string PathSistema(const std::string& diretorioEmpresa);
 // The control table's first CAMPO1, unscrambled: its characters 1-2 and 4-6.
 std::string IdentificadorCopia(const std::string& campo1Decifrado);

@@ -1,4 +1,6 @@
 #include "dfe/ZEVeDFeWinCrypt.h"
+
+#include "platform/AppPath.h"
 #include "platform/Files.h"
 #include "platform/Utf8.h"
 
@@ -149,14 +151,9 @@ fs::path TDFeWinCrypt::PastaDaStore() const {
     return nome;
   if (FpDFeSSL.StoreLocation() == TSSLStoreLocation::slLocalMachine)
     return fs::path("/etc/varnelo/certificados") / nome;
-  fs::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home)
-    base = fs::path(home) / ".local" / "share";
-  else
-    base = fs::temp_directory_path();
-  return base / "varnelo" / "certificados" / nome;
+  // Never a shared temporary folder: without a home folder the store is refused.
+  return fs::path(platform::PastaDoUsuario("XDG_DATA_HOME", ".local/share")) / "certificados" /
+         nome;
 }
 
 void TDFeWinCrypt::AbrirStore() {

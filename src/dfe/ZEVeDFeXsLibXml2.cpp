@@ -417,9 +417,10 @@ struct TAlgoritmoC14N {
   bool comentarios;
 };
 
-// Our own profile, and exclusive C14N as other signers use it.
+// Our own profile, and the others XMLDSig names for other signers.
 const TAlgoritmoC14N kAlgoritmosC14N[] = {
     {"http://www.w3.org/TR/2001/REC-xml-c14n-20010315", XML_C14N_1_0, false},
+    {"http://www.w3.org/TR/2001/REC-xml-c14n-20010315#WithComments", XML_C14N_1_0, true},
     {"http://www.w3.org/2001/10/xml-exc-c14n#", XML_C14N_EXCLUSIVE_1_0, false},
     {"http://www.w3.org/2001/10/xml-exc-c14n#WithComments", XML_C14N_EXCLUSIVE_1_0, true},
 };
@@ -452,8 +453,17 @@ struct TDeclaracao {
   TSSLDgst assinatura = TSSLDgst::dgstSHA1;
 };
 
+// XPath transforms choose what the signature covers by an expression of the signer; eSocial
+// never uses them, so they are refused rather than run.
+const char* const kTransformsXPath[] = {"http://www.w3.org/TR/1999/REC-xpath-19991116",
+                                        "http://www.w3.org/2002/06/xmldsig-filter2"};
+
 std::string NaoSuportado(const char* onde, const std::string& uri) {
-  return std::string("Algoritmo não suportado em ") + onde + ": \"" + uri + "\"";
+  std::string texto = std::string("Algoritmo não suportado em ") + onde + ": \"" + uri + "\"";
+  for (const char* xpath : kTransformsXPath)
+    if (uri == xpath)
+      texto += " (transformações XPath não são aceitas: o eSocial não as usa)";
+  return texto;
 }
 
 xmlNode* FilhoDSig(xmlNode* pai, const char* nome) {

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +39,16 @@ int ExecutaPrograma(int argc, char* argv[]) {
   if (QStyle* estilo = QStyleFactory::create("Fusion"))
     QApplication::setStyle(estilo);
 
-  Programa programa(*linha, QCoreApplication::applicationDirPath().toStdString());
-  programa.Mostra();
+  // The user's folders may be refused (no home folder, a folder another user holds).
+  std::unique_ptr<Programa> programa;
+  try {
+    programa =
+        std::make_unique<Programa>(*linha, QCoreApplication::applicationDirPath().toStdString());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    QMessageBox::critical(nullptr, "Varnelo", QString::fromStdString(e.what()));
+    return 1;
+  }
+  programa->Mostra();
   return QApplication::exec();
 }

@@ -54,6 +54,13 @@ std::uint32_t be32(std::string_view b, std::size_t at) {
     v = (v << 8) | static_cast<unsigned char>(b[at + i]);
   return v;
 }
+// `width` bits of a packed leaf entry from bit `from`; the header check keeps both within 64.
+std::uint64_t campoDaFolha(std::uint64_t packed, unsigned from, unsigned width) {
+  if (width == 0 || from >= 64)
+    return 0;
+  const std::uint64_t v = packed >> from;
+  return width >= 64 ? v : v & ((std::uint64_t{1} << width) - 1);
+}
 void putLe(std::string& b, std::size_t at, std::uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i, v >>= 8)
     b[at + i] = static_cast<char>(v & 0xFF);
@@ -332,11 +339,13 @@ CdxTag::Node& CdxTag::node(std::uint32_t offset) const {
   n.right = le32(page, 8);
   if (n.leaf()) {
     std::uint32_t recnoMask = le32(page, 14);
-    int recnoBits = static_cast<unsigned char>(page[20]);
-    int dupBits = static_cast<unsigned char>(page[21]);
-    int trailBits = static_cast<unsigned char>(page[22]);
+    const unsigned recnoBits = static_cast<unsigned char>(page[20]);
+    const unsigned dupBits = static_cast<unsigned char>(page[21]);
+    const unsigned trailBits = static_cast<unsigned char>(page[22]);
     std::size_t entryBytes = static_cast<unsigned char>(page[23]);
-    if (entryBytes == 0 || entryBytes > 8 || recnoBits + dupBits + trailBits > 64 ||
+    // Every field inside its entry: anything else is damage, and would shift past the width
+    // of the packed value.
+    if (entryBytes == 0 || entryBytes > 8 || recnoBits + dupBits + trailBits > entryBytes * 8 ||
         kLeafHeader + count * entryBytes > kPage)
       damaged(file_.path(), "folha com cabeçalho inválido");
     std::size_t keyEnd = kPage;
@@ -347,9 +356,9 @@ CdxTag::Node& CdxTag::node(std::uint32_t offset) const {
         packed = (packed << 8) | static_cast<unsigned char>(page[kLeafHeader + i * entryBytes + b]);
       CdxEntry e;
       e.recno = static_cast<std::uint32_t>(packed & recnoMask);
-      std::size_t dup = (packed >> recnoBits) & ((1u << dupBits) - 1);
-      std::size_t trail = (packed >> (recnoBits + dupBits)) & ((1u << trailBits) - 1);
-      if (dup + trail > keyLength_ || dup > prev.size())
+      const std::uint64_t dup = campoDaFolha(packed, recnoBits, dupBits);
+      const std::uint64_t trail = campoDaFolha(packed, recnoBits + dupBits, trailBits);
+      if (dup > keyLength_ || trail > keyLength_ - dup || dup > prev.size())
         damaged(file_.path(), "chave comprimida inválida");
       std::size_t stored = keyLength_ - dup - trail;
       if (keyEnd < kLeafHeader + count * entryBytes + stored)

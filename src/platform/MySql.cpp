@@ -6,6 +6,8 @@
 #include <mysql.h>
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace platform {
 
@@ -17,6 +19,49 @@ constexpr const char* kModoSql = "SET SESSION sql_mode = 'TRADITIONAL'";
 void Opcao(MYSQL* m, mysql_option opcao, const void* valor) {
   if (mysql_options(m, opcao, valor) != 0)
     throw EMySqlError(CR_UNKNOWN_ERROR, "Opção do cliente MySQL recusada");
+}
+
+// Methods that never put the password on the wire as it is. mysql_clear_password and dialog
+// (PAM) would hand it to whoever answers.
+constexpr const char* kAutenticacoes =
+    "mysql_native_password,client_ed25519,caching_sha2_password,sha256_password";
+
+// Over TCP: TLS or nothing, the server's name and chain verified, never older than 1.2.
+void ExigeTls(MYSQL* m, const MySqlParametros& p) {
+  if (!p.ArquivoCA.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(p.ArquivoCA, ec))
+      throw EMySqlError(
+          CR_SSL_CONNECTION_ERROR,
+          "Arquivo das autoridades certificadoras do banco de dados não encontrado: " +
+              p.ArquivoCA);
+    Opcao(m, MYSQL_OPT_SSL_CA, p.ArquivoCA.c_str());
+  }
+  const my_bool sim = 1;
+  Opcao(m, MYSQL_OPT_SSL_ENFORCE, &sim);
+  Opcao(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &sim);
+  Opcao(m, MARIADB_OPT_TLS_VERSION, "TLSv1.2,TLSv1.3");
+}
+
+// The client's own text of a refusal, in the operator's language and with what to do.
+std::string TextoDaFalha(MYSQL* m, const MySqlParametros& p) {
+  const std::string detalhe = mysql_error(m);
+  switch (mysql_errno(m)) {
+  case CR_SSL_CONNECTION_ERROR:
+    return "Conexão segura (TLS) com o banco de dados em " + p.Host +
+           " recusada: o servidor não oferece TLS ou seu certificado não foi confirmado pelas "
+           "autoridades certificadoras " +
+           (p.ArquivoCA.empty() ? "do sistema" : "de " + p.ArquivoCA) +
+           ". A senha não foi enviada. (" + detalhe + ")";
+  case CR_PLUGIN_NOT_ALLOWED:
+  case CR_AUTH_PLUGIN_CANNOT_LOAD:
+    return "O servidor do banco de dados pediu a senha por um método de autenticação que o "
+           "programa não aceita (os que enviam a senha sem proteção são recusados); a senha não "
+           "foi enviada. (" +
+           detalhe + ")";
+  default:
+    return detalhe;
+  }
 }
 
 MYSQL_TIME ParaMysqlTime(const DateParts& d) {
@@ -41,6 +86,11 @@ bool EMySqlError::SemConexao() const {
   default:
     return false;
   }
+}
+
+bool EMySqlError::Inseguro() const {
+  return codigo_ == CR_SSL_CONNECTION_ERROR || codigo_ == CR_PLUGIN_NOT_ALLOWED ||
+         codigo_ == CR_AUTH_PLUGIN_CANNOT_LOAD;
 }
 
 // --- values
@@ -207,16 +257,15 @@ void MySqlConexao::Conecta(const MySqlParametros& p) {
     Opcao(m, MYSQL_OPT_WRITE_TIMEOUT, &leitura);
     Opcao(m, MYSQL_OPT_COMPRESS, nullptr);
     Opcao(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    // TLS whenever the server offers it, never older than 1.2. The web database's certificate
-    // chains to no authority we are given, so it is not verified.
-    mysql_ssl_set(m, nullptr, nullptr, nullptr, nullptr, nullptr);
-    Opcao(m, MARIADB_OPT_TLS_VERSION, "TLSv1.2,TLSv1.3");
+    Opcao(m, MARIADB_OPT_RESTRICTED_AUTH, kAutenticacoes);
+    if (p.Socket.empty())
+      ExigeTls(m, p);
     const unsigned protocolo = p.Socket.empty() ? MYSQL_PROTOCOL_TCP : MYSQL_PROTOCOL_SOCKET;
     Opcao(m, MYSQL_OPT_PROTOCOL, &protocolo);
     if (!mysql_real_connect(m, p.Socket.empty() ? p.Host.c_str() : nullptr, p.Usuario.c_str(),
                             p.Senha.c_str(), p.Banco.empty() ? nullptr : p.Banco.c_str(), p.Porta,
                             p.Socket.empty() ? nullptr : p.Socket.c_str(), 0))
-      throw EMySqlError(mysql_errno(m), mysql_error(m));
+      throw EMySqlError(mysql_errno(m), TextoDaFalha(m, p));
     if (mysql_query(m, kModoSql))
       throw EMySqlError(mysql_errno(m), mysql_error(m));
   } catch (...) {

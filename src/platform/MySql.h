@@ -1,8 +1,11 @@
 #pragma once
 
-// A connection to a MySQL or MariaDB server over MariaDB Connector/C: compressed, TLS whenever
-// the server offers it, strict SQL mode, UTF-8 text. Every value travels as a bound parameter
-// of a prepared statement, never inside the SQL text.
+// A connection to a MySQL or MariaDB server over MariaDB Connector/C: compressed, strict SQL
+// mode, UTF-8 text. Over TCP the connection is TLS 1.2 or later with the server's certificate
+// verified (name and chain), or none at all: the password never goes to a server that has not
+// proved who it is. A local socket needs no TLS. No authentication that sends the password as
+// it is (mysql_clear_password, dialog) is ever agreed to. Every value travels as a bound
+// parameter of a prepared statement, never inside the SQL text.
 
 #include "platform/DateTime.h"
 
@@ -27,6 +30,9 @@ public:
   unsigned Codigo() const { return codigo_; }
   // The server was never reached or went away: unknown host, refused, no answer in time.
   bool SemConexao() const;
+  // The server was reached but could not be trusted: no TLS, a certificate that does not
+  // verify, or an authentication that would send the password as it is.
+  bool Inseguro() const;
 
 private:
   unsigned codigo_;
@@ -39,6 +45,8 @@ struct MySqlParametros {
   std::string Banco;
   std::string Usuario;
   std::string Senha;
+  // PEM file of the authorities the server's certificate must chain to; empty: the system's.
+  std::string ArquivoCA;
   unsigned TempoConexao = 5;  // seconds to reach the server and finish the handshake
   unsigned TempoLeitura = 60; // seconds one read or write may wait on a silent server
 };

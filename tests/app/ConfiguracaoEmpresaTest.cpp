@@ -3,6 +3,7 @@
 #include "app/eSelecionaCertificado.h"
 
 #include "app/eFuncoeseSocial.h"
+#include "app/uExportaWeb.h"
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "platform/CodePage.h"
 #include "platform/DateTime.h"
@@ -14,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -109,6 +114,72 @@ struct CasoLeitura {
   int versaoItem;
   int sslItem;
 };
+
+// A secret store in memory that keeps what it is given, or refuses it as a session without a
+// store does.
+class CofreTeste : public platform::CofreSegredos {
+public:
+  explicit CofreTeste(bool aceita) : aceita_(aceita) {}
+  std::optional<std::string> Le(const std::string& chave) override {
+    const auto i = Guardados.find(chave);
+    return i == Guardados.end() ? std::nullopt : std::optional<std::string>(i->second);
+  }
+  bool Grava(const std::string& chave, const std::string&, const std::string& segredo) override {
+    if (aceita_)
+      Guardados[chave] = segredo;
+    return aceita_;
+  }
+  void Apaga(const std::string& chave) override { Guardados.erase(chave); }
+  std::map<std::string, std::string> Guardados;
+
+private:
+  bool aceita_;
+};
+
+// The certificate's and the web database's passwords go to the desktop's store when it keeps
+// them, and only then leave the file; without a store the file keeps them scrambled.
+TEST(ConfiguracaoEmpresa, PasswordsGoToTheDesktopStoreWhenItKeepsThemElseToTheFile) {
+  TempDir dir;
+  const std::string ini = (dir / "Varnelo.ini").string();
+  const std::string empresa = "/srv/cordalis/FIRMA1";
+  const std::string cert = "CERTIFICADO_/SRV/CORDALIS/FIRMA1";
+  TConfiguracaoEmpresa c;
+  c.Senha = "Senha123";
+  TConfiguracaoWeb web;
+  web.Host = "web.exemplo.com.br";
+  web.Senha = "Web-456";
+
+  CofreTeste cofre(true);
+  c.Salva(ini, empresa, cofre);
+  web.Salva(ini, cofre);
+  EXPECT_EQ(cofre.Guardados,
+            (std::map<std::string, std::string>{{cert, "Senha123"}, {"BANCO_WEB", "Web-456"}}));
+  const std::string bytes = testenv::readFile(ini);
+  for (const std::string& s :
+       {std::string("Senha123"), cripto_e("Senha123"), std::string("Web-456"), cripto_e("Web-456")})
+    EXPECT_EQ(bytes.find(s), std::string::npos) << s;
+  EXPECT_EQ(TConfiguracaoEmpresa::Carrega(ini, empresa, cofre).Senha, "Senha123");
+  EXPECT_EQ(TConfiguracaoWeb::Carrega(ini, cofre).Senha, "Web-456");
+  // Another session, without the store: no password, rather than a wrong one.
+  CofreTeste semCofre(false);
+  EXPECT_EQ(TConfiguracaoEmpresa::Carrega(ini, empresa, semCofre).Senha, "");
+
+  // A store that refuses: the file keeps it scrambled, and says nothing of the store.
+  c.Salva(ini, empresa, semCofre);
+  EXPECT_EQ(platform::TMemIniFile(ini).ReadString(cert, "SENHA_COFRE", "?"), "?");
+  EXPECT_EQ(TConfiguracaoEmpresa::Carrega(ini, empresa, semCofre).Senha, "Senha123");
+
+  // The session's own store without a session bus (CI, a terminal): the file, silently.
+  const char* barramento = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string antes = barramento ? barramento : "";
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  c.Senha = "Outra-789";
+  c.Salva(ini, empresa);
+  EXPECT_EQ(platform::TMemIniFile(ini).ReadString(cert, "SENHA", "?"), cripto_e("Outra-789"));
+  EXPECT_EQ(TConfiguracaoEmpresa::Carrega(ini, empresa).Senha, "Outra-789");
+  if (barramento)
+    setenv("DBUS_SESSION_BUS_ADDRESS", antes.c_str(), 1);
+}
 
 TEST(ConfiguracaoEmpresa, ReadsDefaultsAndListItems) {
   const CasoLeitura casos[] = {

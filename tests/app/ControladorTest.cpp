@@ -260,8 +260,8 @@ TEST_F(ControladorDemo, HistoryShortcutsNeedNoLock) {
 TEST_F(ControladorDemo, ACompanyFolderWithoutItsTablesClosesTheWindow) {
   fs::create_directories(dir / "vazia");
   c->FormCreate({(dir / "vazia").string(), "ana", "0", {}});
-  // No "FIRMA" in the folder: no system root, so no control table either.
-  EXPECT_EQ(c->mPathSistema, "");
+  // The system root is the folder's parent, which holds no control table.
+  EXPECT_EQ(c->mPathSistema, dir.path().string() + "/");
   EXPECT_EQ(c->DM.sNomeCopia, "");
   porta.Mensagens.clear();
   EXPECT_FALSE(c->FormShow());
@@ -293,6 +293,62 @@ TEST_F(ControladorDemo, ClosingDeletesTheWorkFilesAndPageFourRenamesTheButton) {
   EXPECT_FALSE(fs::exists(c->sXmlRetorno));
   EXPECT_TRUE(c->FormKeyDown(27));
   EXPECT_FALSE(c->FormKeyDown(13));
+}
+
+// Names built from the company table or from an answer stay inside the files folder: a hostile
+// CNPJ or protocol deletes or moves nothing outside it, and a punctuated CNPJ names the folder
+// of its digits.
+TEST_F(ControladorDemo, HostileCnpjOrProtocolTouchesNothingOutsideTheFilesFolder) {
+  ASSERT_TRUE(Abre());
+  const fs::path docs = c->mPathSalvarArquivos;
+  fs::create_directories(docs);
+  const fs::path demo = fs::path(firma1).parent_path();
+  const std::vector<fs::path> fora = {dir / "a.xml", demo / "a.xml", demo / "x" / "a.xml",
+                                      fs::path(firma1) / "a.xml", dir / "x" / "a.xml"};
+  const std::string valores[] = {"../../x",
+                                 "..",
+                                 "/",
+                                 "../../../x",
+                                 std::string("1\0/../..", 8),
+                                 std::string(200, '.') + "/x",
+                                 [] {
+                                   std::string s;
+                                   for (int i = 0; i < 67; ++i)
+                                     s += "../";
+                                   return s;
+                                 }(),
+                                 std::string(200, '9')};
+  const std::string sentinela = "<sentinela " + std::to_string(getpid()) + "/>";
+  for (const std::string& valor : valores) {
+    SCOPED_TRACE(valor);
+    for (const fs::path& p : fora) {
+      fs::create_directories(p.parent_path());
+      testenv::writeFile(p, sentinela);
+    }
+    testenv::writeFile(docs / "trabalho.xml", "<t/>");
+    c->edt_IDEMPREGADO.Text = valor;
+    c->ApagaArquivosTrabalho();
+    EXPECT_FALSE(fs::exists(docs / "trabalho.xml"));
+
+    testenv::writeFile(docs / "lote.xml", "<l/>");
+    c->MoveArquivosLote(valor);
+    EXPECT_FALSE(fs::exists(docs / "lote.xml"));
+    for (const fs::path& p : fora) {
+      ASSERT_TRUE(fs::exists(p)) << p << " was deleted";
+      EXPECT_EQ(testenv::readFile(p), sentinela) << p;
+      fs::remove(p);
+    }
+  }
+  std::size_t arquivados = 0;
+  for (const auto& e : fs::recursive_directory_iterator(docs / "Logsxml"))
+    arquivados += e.path().filename() == "lote.xml";
+  EXPECT_EQ(arquivados, std::size(valores));
+
+  fs::create_directories(docs / "11222333000181");
+  testenv::writeFile(docs / "11222333000181" / "velho.xml", "<v/>");
+  c->edt_IDEMPREGADO.Text = "11.222.333/0001-81";
+  c->ApagaArquivosTrabalho();
+  EXPECT_FALSE(fs::exists(docs / "11222333000181" / "velho.xml"));
 }
 
 TEST_F(ControladorDemo, FirstActivationHappensOnce) {

@@ -160,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Tabela, ConsultasNomeadas, testing::ValuesIn(kConsultas
 
 TEST(DMeSocial, SharedTablesFolderAndOpeningErrors) {
   EXPECT_EQ(TDMeSocial::DiretorioFIRMA0("/srv/Sistema/Firma12"), "/srv/Sistema/FIRMA0");
-  EXPECT_EQ(TDMeSocial::DiretorioFIRMA0("/srv/dados"), "/FIRMA0");
+  // Beside the company folder whatever its name: never the root folder's FIRMA0.
+  EXPECT_EQ(TDMeSocial::DiretorioFIRMA0("/srv/dados"), "/srv/FIRMA0");
 
   Empresa empresa;
   std::filesystem::remove(empresa.Caminho("SECAO.dbf"));

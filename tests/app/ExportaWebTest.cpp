@@ -4,6 +4,7 @@
 #include "app/uDMeSocial.h"
 #include "app/uExportaWeb.h"
 #include "support/MariaDbTestServer.h"
+#include "support/TestCertificates.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,9 @@ Linha L(const std::string& cod) {
 // A company with its history, a MariaDB server with an empty database "web", and the data
 // module of the installation "AB123".
 struct Instalacao {
-  MariaDbTestServer servidor;
+  // Served over TLS with the test authority's certificate, as a web database must be.
+  MariaDbTestServer servidor{MariaDbTestServer::Opcoes{testenv::Certs().serverCertPem.string(),
+                                                       testenv::Certs().serverKeyPem.string()}};
   Empresa empresa;
   TDMeSocial dm;
   std::vector<std::string> mensagens;
@@ -78,6 +81,7 @@ struct Instalacao {
     c.Banco = MariaDbTestServer::kBanco;
     c.Usuario = MariaDbTestServer::kUsuario;
     c.Senha = MariaDbTestServer::kSenha;
+    c.CABundle = testenv::Certs().caCertPem.string();
     c.TempoConexao = 2;
     return c;
   }
@@ -331,6 +335,36 @@ TEST(ExportaWeb, LoadsIntoTheTableTheDatabaseHasWhateverItsCase) {
             "1\tD'ÁVILA & CONSTRUÇÕES LTDA\n");
 }
 
+// The company table may keep its CNPJ punctuated and a name longer than the web column; the
+// web gets the digits and the name cut by characters, over TCP with TLS and over the socket.
+TEST(ExportaWeb, PunctuatedCnpjAndLongNameExportOverTcpAndSocket) {
+  std::string nome;
+  for (int i = 0; i < 7; ++i)
+    nome += "CONSTRUÇÃO ";
+  Instalacao inst({L("1"), L("2")});
+  struct Caso {
+    const char* nome;
+    bool socket;
+  };
+  for (const Caso caso : {Caso{"TCP with TLS", false}, Caso{"socket", true}}) {
+    SCOPED_TRACE(caso.nome);
+    inst.DesmarcaTudo();
+    inst.Web("DROP TABLE IF EXISTS ES_HIST_AB123");
+    TConfiguracaoWeb c = inst.Configuracao();
+    if (caso.socket) {
+      c.Host.clear();
+      c.CABundle.clear();
+      c.Socket = inst.servidor.Socket();
+    }
+    EXPECT_TRUE(inst.Exporta(c, {" 11.222.333/0001-81 ", nome, true}));
+    EXPECT_EQ(inst.mensagens, std::vector<std::string>{});
+    EXPECT_EQ(inst.Web("SELECT DISTINCT CNPJ_CPF, CHAR_LENGTH(EMPRESA), EMPRESA = LEFT('" + nome +
+                       "', 60) FROM ES_HIST_AB123"),
+              "11222333000181\t60\t1\n");
+    EXPECT_EQ(inst.Marcas(), (std::map<std::string, std::string>{{"1", "S"}, {"2", "S"}}));
+  }
+}
+
 TEST(ExportaWeb, ConnectionFailuresGiveTheirMessagesWithinTheTimeOut) {
   Instalacao inst({L("1")});
   struct Caso {
@@ -339,6 +373,7 @@ TEST(ExportaWeb, ConnectionFailuresGiveTheirMessagesWithinTheTimeOut) {
     unsigned porta;
     std::string senha;
     std::string mensagem; // the start of the message
+    std::string ca = testenv::Certs().caCertPem.string();
   };
   const unsigned porta = static_cast<unsigned>(inst.servidor.Porta());
   const Caso casos[] = {
@@ -346,6 +381,11 @@ TEST(ExportaWeb, ConnectionFailuresGiveTheirMessagesWithinTheTimeOut) {
        std::string(kSituacaoAtipica) + "Access denied for user"},
       {"closed port", "127.0.0.1", 1, MariaDbTestServer::kSenha, kSemInternet},
       {"unreachable host", "10.255.255.1", 3306, MariaDbTestServer::kSenha, kSemInternet},
+      {"certificate outside the system's authorities", "127.0.0.1", porta,
+       MariaDbTestServer::kSenha,
+       std::string(kSituacaoAtipica) + "Conexão segura (TLS) com o banco de dados em 127.0.0.1 "
+                                       "recusada",
+       ""},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -354,6 +394,7 @@ TEST(ExportaWeb, ConnectionFailuresGiveTheirMessagesWithinTheTimeOut) {
     c.Host = caso.host;
     c.Porta = caso.porta;
     c.Senha = caso.senha;
+    c.CABundle = caso.ca;
     const auto inicio = std::chrono::steady_clock::now();
     EXPECT_FALSE(inst.Exporta(c));
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
@@ -400,6 +441,7 @@ TEST(ExportaWeb, SettingsKeepThePasswordScrambledInAnOwnerOnlyFile) {
   c.Banco = "historicos";
   c.Usuario = "copia";
   c.Senha = "Senh@ Secreta-ção";
+  c.CABundle = "/etc/varnelo/web-ca.pem";
   c.Salva(arquivo);
 
   const TConfiguracaoWeb lida = TConfiguracaoWeb::Carrega(arquivo);
@@ -408,6 +450,7 @@ TEST(ExportaWeb, SettingsKeepThePasswordScrambledInAnOwnerOnlyFile) {
   EXPECT_EQ(lida.Banco, c.Banco);
   EXPECT_EQ(lida.Usuario, c.Usuario);
   EXPECT_EQ(lida.Senha, c.Senha);
+  EXPECT_EQ(lida.CABundle, c.CABundle);
   EXPECT_EQ(testenv::readFile(arquivo).find("Secreta"), std::string::npos);
   struct stat st {};
   ASSERT_EQ(stat(arquivo.c_str(), &st), 0);

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -33,10 +37,26 @@ TEST(LinhaComando, TheCompanyFolderIsRequiredAndTheRestDefaults) {
 }
 
 TEST(LinhaComando, SystemRootAndSharedTablesFolder) {
-  EXPECT_EQ(PathSistema("/srv/folha/FIRMA1"), "/srv/folha/");
-  EXPECT_EQ(PathSistema("/srv/folha/firma12"), "/srv/folha/");
-  EXPECT_EQ(PathSistema("/srv/folha/empresa"), "");
-  EXPECT_EQ(TDMeSocial::DiretorioFIRMA0("/srv/folha/empresa"), "/FIRMA0");
+  // The company folder's parent, absolute, whatever the names hold.
+  const std::string atual = fs::current_path().string() + "/";
+  const struct {
+    std::string empresa, raiz;
+  } casos[] = {
+      {"/srv/folha/FIRMA1", "/srv/folha/"},
+      {"/srv/folha/firma12", "/srv/folha/"},
+      {"/srv/firmas/ACME/FIRMA1", "/srv/firmas/ACME/"},
+      {"/srv/FIRMA9/folha/empresa", "/srv/FIRMA9/folha/"},
+      {"/srv/folha/./FIRMA1/", "/srv/folha/"},
+      {"/srv/x/../folha/FIRMA1", "/srv/folha/"},
+      {"FIRMA1", atual},
+      {"dados/FIRMA1", atual + "dados/"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.empresa);
+    EXPECT_EQ(PathSistema(c.empresa), c.raiz);
+    EXPECT_EQ(TDMeSocial::DiretorioFIRMA0(c.empresa), c.raiz + "FIRMA0");
+  }
+  EXPECT_EQ(PathSistema(""), "");
 }
 
 TEST(Inicio, CopyIdentifierDropsTheThirdCharacter) {
@@ -106,6 +126,8 @@ public:
       antes_ = v, tinha_ = true;
     setenv(nome, valor.c_str(), 1);
   }
+  // Unset for the test.
+  Ambiente(const char* nome, std::nullptr_t) : Ambiente(nome, std::string()) { unsetenv(nome); }
   ~Ambiente() {
     if (tinha_)
       setenv(nome_, antes_.c_str(), 1);
@@ -142,6 +164,62 @@ TEST(Inicio, UserFoldersAreOwnerOnlyAndSchemasBesideTheProgramWin) {
   Ambiente casa("HOME", (dir / "casa").string());
   p = PastasDoUsuario((dir / "bin").string(), "");
   EXPECT_EQ(p.ArquivoIni, (dir / "casa" / ".config" / "varnelo" / "Varnelo.ini").string());
+}
+
+// Without a home folder nothing falls back to a shared folder, and a folder that another user
+// or a link holds is refused: always with a message, never a filesystem_error.
+TEST(Inicio, UserFoldersThatCannotBeTrustedAreRefusedWithAMessage) {
+  testenv::TempDir dir;
+  fs::create_directories(dir / "bin");
+  fs::create_directories(dir / "outra");
+  testenv::writeFile(dir / "arquivo", "x");
+  struct Caso {
+    const char* nome;
+    std::function<void()> prepara;
+    const char* config; // XDG_CONFIG_HOME; nullptr: unset
+    const char* motivo;
+  };
+  const Caso casos[] = {
+      {"no home", [] {}, nullptr, "HOME"},
+      {"folder is a link",
+       [&] { fs::create_directory_symlink(dir / "outra", dir / "link" / "varnelo"); }, "link",
+       "link"},
+      {"folder is a file", [&] { testenv::writeFile(dir / "file" / "varnelo", ""); }, "file",
+       "não pode ser usada"},
+      {"cannot be made", [] {}, "arquivo/sub", "não pode ser usada"},
+      {"another user's",
+       [&] {
+         fs::create_directories(dir / "alheia" / "varnelo");
+         if (geteuid() == 0)
+           EXPECT_EQ(chown((dir / "alheia" / "varnelo").c_str(), 65534, 65534), 0);
+       },
+       "alheia", "outro usuário"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    if (std::string(caso.nome) == "another user's" && geteuid() != 0)
+      continue; // only root can give a folder away
+    if (caso.config && std::string(caso.config) != "arquivo/sub")
+      fs::create_directories(dir / caso.config);
+    caso.prepara();
+    Ambiente casa("HOME", nullptr);
+    Ambiente dados("XDG_DATA_HOME", (dir / "data").string());
+    std::optional<Ambiente> config;
+    if (caso.config)
+      config.emplace("XDG_CONFIG_HOME", (dir / caso.config).string());
+    else
+      config.emplace("XDG_CONFIG_HOME", nullptr);
+    try {
+      PastasDoUsuario((dir / "bin").string(), "");
+      ADD_FAILURE() << "accepted";
+    } catch (const fs::filesystem_error& e) {
+      ADD_FAILURE() << "filesystem_error: " << e.what();
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(caso.motivo), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(fs::status(dir / "outra").permissions() & fs::perms::all,
+            fs::status(dir / "bin").permissions() & fs::perms::all);
 }
 
 } // namespace

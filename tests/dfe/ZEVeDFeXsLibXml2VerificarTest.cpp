@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kIncl = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+const char* const kInclCom = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315#WithComments";
 const char* const kExc = "http://www.w3.org/2001/10/xml-exc-c14n#";
 const char* const kExcCom = "http://www.w3.org/2001/10/xml-exc-c14n#WithComments";
 const char* const kEnv = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
@@ -73,7 +74,10 @@ std::vector<Perfil> Perfis() {
   const struct {
     const char* nome;
     const char* uri;
-  } c14ns[] = {{"inclusive", kIncl}, {"exclusive", kExc}, {"exclusive with comments", kExcCom}};
+  } c14ns[] = {{"inclusive", kIncl},
+               {"inclusive with comments", kInclCom},
+               {"exclusive", kExc},
+               {"exclusive with comments", kExcCom}};
   for (const auto& h : hashes)
     for (const auto& c : c14ns)
       for (const char* uri : {"", "#D1"})
@@ -234,7 +238,8 @@ TEST(VerificarAssinatura, TamperedOrMisdeclaredSignaturesAreRefusedWithTheirReas
        Trocar(porId, transformExc,
               Alg("Transform", "http://www.w3.org/TR/1999/REC-xpath-19991116", "<XPath>1</XPath>")),
        false,
-       "Algoritmo não suportado em Transform: \"http://www.w3.org/TR/1999/REC-xpath-19991116\""},
+       "Algoritmo não suportado em Transform: \"http://www.w3.org/TR/1999/REC-xpath-19991116\" "
+       "(transformações XPath não são aceitas: o eSocial não as usa)"},
       {"MD5 digest", Trocar(porId, kSha256, "http://www.w3.org/2001/04/xmldsig-more#md5"), false,
        "Algoritmo não suportado em DigestMethod: \"http://www.w3.org/2001/04/xmldsig-more#md5\""},
       {"canonicalisation before enveloped-signature",

@@ -231,4 +231,45 @@ TEST(CdxFile, DamagedFilesAreReportedNotRead) {
   EXPECT_THROW(g->findTag("ESCODHIS")->entries(), CdxError);
 }
 
+// A leaf header whose bit widths reach past the entry (the first was found by fuzzing: its
+// fields were shifted by 32 and 64 bits) is refused as damage, never decoded.
+TEST(CdxFile, LeafHeadersWithFieldsPastTheEntryAreRefused) {
+  testenv::TempDir dir;
+  CdxNewTag newTag{"ESCODHIS", "COD_REG", 8, false, {{codeKey(1), 1}, {codeKey(2), 2}}};
+  CdxFile::create(dir / "x.cdx", {newTag});
+  const std::string original = testenv::readFile(dir / "x.cdx");
+  const std::size_t root =
+      static_cast<unsigned char>(original[1536]) | static_cast<unsigned char>(original[1537]) << 8;
+  ASSERT_EQ(original[root], 3) << "the root is a leaf";
+  struct Cabecalho {
+    unsigned char recno, dup, trail, bytes;
+    bool recusado = true; // else only decoded without undefined behaviour (sanitizer build)
+  };
+  const Cabecalho casos[] = {
+      {8, 32, 24, 8}, {0, 0, 64, 8}, {0, 64, 0, 8},      {16, 40, 8, 8},
+      {24, 8, 8, 3},  {8, 8, 8, 0},  {255, 255, 255, 8}, {64, 0, 0, 8, false},
+  };
+  for (const Cabecalho& c : casos) {
+    SCOPED_TRACE(std::to_string(c.recno) + "/" + std::to_string(c.dup) + "/" +
+                 std::to_string(c.trail) + "/" + std::to_string(c.bytes));
+    std::string bytes = original;
+    bytes[root + 20] = static_cast<char>(c.recno);
+    bytes[root + 21] = static_cast<char>(c.dup);
+    bytes[root + 22] = static_cast<char>(c.trail);
+    bytes[root + 23] = static_cast<char>(c.bytes);
+    for (std::size_t i = root + 24; i < root + 40; ++i)
+      bytes[i] = static_cast<char>(0xFF);
+    testenv::writeFile(dir / "d.cdx", bytes);
+    auto f = CdxFile::open(dir / "d.cdx");
+    f->findTag("ESCODHIS")->setCharacterKeys(false);
+    if (c.recusado)
+      EXPECT_THROW(f->findTag("ESCODHIS")->entries(), CdxError);
+    else
+      try {
+        f->findTag("ESCODHIS")->entries();
+      } catch (const CdxError&) {
+      }
+  }
+}
+
 } // namespace

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
 
 namespace {
 
@@ -15,15 +18,29 @@ using platform::MySqlParametros;
 using platform::MySqlValor;
 using testenv::MariaDbTestServer;
 
+// Over the server's socket: no TLS needed.
 MySqlParametros Parametros(const MariaDbTestServer& s) {
   MySqlParametros p;
-  p.Host = "127.0.0.1";
-  p.Porta = static_cast<unsigned>(s.Porta());
+  p.Socket = s.Socket();
   p.Banco = MariaDbTestServer::kBanco;
   p.Usuario = MariaDbTestServer::kUsuario;
   p.Senha = MariaDbTestServer::kSenha;
   p.TempoConexao = 3;
   return p;
+}
+
+// Over TCP, trusting the test authority.
+MySqlParametros ParametrosTcp(const MariaDbTestServer& s) {
+  MySqlParametros p = Parametros(s);
+  p.Socket.clear();
+  p.Host = "127.0.0.1";
+  p.Porta = static_cast<unsigned>(s.Porta());
+  p.ArquivoCA = testenv::Certs().caCertPem.string();
+  return p;
+}
+
+MariaDbTestServer::Opcoes ComTls() {
+  return {testenv::Certs().serverCertPem.string(), testenv::Certs().serverKeyPem.string()};
 }
 
 std::string Status(MySqlConexao& c, const std::string& nome) {
@@ -92,38 +109,63 @@ TEST(MySql, RolledBackRowsAreGoneAndCommittedOnesStay) {
   EXPECT_EQ(servidor.Sql("SELECT n FROM t"), "2\n");
 }
 
-TEST(MySql, ConnectionIsCompressedAndUsesTlsWhenTheServerOffersIt) {
-  const auto& certs = testenv::Certs();
+TEST(MySql, TcpNeedsAVerifiedTlsServerWhileTheSocketNeedsNone) {
   struct Caso {
     bool tls;
   };
   for (const Caso caso : {Caso{false}, Caso{true}}) {
     SCOPED_TRACE(caso.tls ? "server with TLS" : "server without TLS");
-    MariaDbTestServer::Opcoes opcoes;
-    if (caso.tls) {
-      opcoes.CertificadoPem = certs.serverCertPem.string();
-      opcoes.ChavePem = certs.serverKeyPem.string();
-    }
-    MariaDbTestServer servidor(opcoes);
+    MariaDbTestServer servidor(caso.tls ? ComTls() : MariaDbTestServer::Opcoes{});
     MySqlConexao c;
-    c.Conecta(Parametros(servidor));
-    EXPECT_EQ(Status(c, "Compression"), "ON");
     if (caso.tls) {
+      c.Conecta(ParametrosTcp(servidor));
       EXPECT_FALSE(c.Cifra().empty());
       const std::string versao = Status(c, "Ssl_version");
       EXPECT_TRUE(versao == "TLSv1.2" || versao == "TLSv1.3") << versao;
+      EXPECT_EQ(Status(c, "Compression"), "ON");
+      EXPECT_NE(
+          c.Consulta("SELECT @@SESSION.sql_mode")[0][0].value_or("").find("STRICT_ALL_TABLES"),
+          std::string::npos);
     } else {
-      EXPECT_EQ(c.Cifra(), "");
+      try {
+        c.Conecta(ParametrosTcp(servidor));
+        ADD_FAILURE() << "connected without TLS";
+      } catch (const EMySqlError& e) {
+        EXPECT_TRUE(e.Inseguro()) << e.Codigo() << " " << e.what();
+        EXPECT_NE(std::string(e.what()).find("A senha não foi enviada"), std::string::npos);
+      }
     }
-    EXPECT_NE(c.Consulta("SELECT @@SESSION.sql_mode")[0][0].value_or("").find("STRICT_ALL_TABLES"),
-              std::string::npos);
+    // The socket is the local server itself: no TLS asked for.
+    c.Conecta(Parametros(servidor));
+    EXPECT_EQ(Status(c, "Compression"), "ON");
+    EXPECT_EQ(c.Consulta("SELECT CURRENT_USER()")[0][0], "varnelo@localhost");
+  }
+}
+
+// The test authority is not the system's: without the CA file, or with a missing one, the
+// server is not trusted.
+TEST(MySql, AServerOutsideTheGivenAuthoritiesIsRefused) {
+  MariaDbTestServer servidor(ComTls());
+  for (const std::string& ca : {std::string(), std::string("/nao/existe/ca.pem")}) {
+    SCOPED_TRACE(ca);
+    MySqlParametros p = ParametrosTcp(servidor);
+    p.ArquivoCA = ca;
+    MySqlConexao c;
+    try {
+      c.Conecta(p);
+      ADD_FAILURE() << "connected";
+    } catch (const EMySqlError& e) {
+      EXPECT_TRUE(e.Inseguro()) << e.what();
+      EXPECT_FALSE(e.SemConexao());
+    }
+    EXPECT_FALSE(c.Conectado());
   }
 }
 
 // Which failures mean "the server was not reached", each within the connect time-out, and a
 // refused login whose text does not carry the password.
 TEST(MySql, ConnectionFailuresAreToldApartWithinTheTimeOut) {
-  MariaDbTestServer servidor;
+  MariaDbTestServer servidor(ComTls());
   struct Caso {
     const char* nome;
     std::string host;
@@ -139,7 +181,7 @@ TEST(MySql, ConnectionFailuresAreToldApartWithinTheTimeOut) {
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
-    MySqlParametros p = Parametros(servidor);
+    MySqlParametros p = ParametrosTcp(servidor);
     p.Host = caso.host;
     p.Porta = caso.porta;
     p.Senha = caso.senha;
@@ -170,6 +212,109 @@ TEST(MySql, BuiltNamesEnterSqlOnlyAsQuotedIdentifiers) {
   c.Executa("CREATE TABLE " + MySqlConexao::Identificador("x`; DROP DATABASE web; --") +
             " (n INT)");
   EXPECT_EQ(servidor.Sql("SHOW TABLES"), "x`; DROP DATABASE web; --\n");
+}
+
+// An impostor on the configured address (tests/support/impostor_mysql.py) serving one client:
+// what the client sent it, after TLS when there was TLS.
+class Impostor {
+public:
+  Impostor(const std::string& modo, const std::string& certificado = "",
+           const std::string& chave = "")
+      : recebido_(dir_ / "recebido.bin") {
+    const std::string cmd = "/usr/bin/python3 " + std::string(VARNELO_SOURCE_DIR) +
+                            "/tests/support/impostor_mysql.py " + modo + " " + recebido_.string() +
+                            " " + certificado + " " + chave;
+    saida_ = popen(cmd.c_str(), "r");
+    char linha[32] = {};
+    if (!saida_ || !fgets(linha, sizeof linha, saida_))
+      throw std::runtime_error("impostor did not start");
+    porta_ = static_cast<unsigned>(std::stoul(linha));
+  }
+  ~Impostor() { Termina(); }
+  unsigned Porta() const { return porta_; }
+  // Everything the client sent, once the impostor has ended.
+  std::string Recebido() {
+    Termina();
+    return testenv::readFile(recebido_);
+  }
+
+private:
+  void Termina() {
+    if (saida_)
+      pclose(saida_);
+    saida_ = nullptr;
+  }
+  testenv::TempDir dir_;
+  std::filesystem::path recebido_;
+  FILE* saida_ = nullptr;
+  unsigned porta_ = 0;
+};
+
+// The impostor must be able to catch a password: an unguarded client (the mariadb command-line
+// client) hands it over in clear.
+TEST(MySql, ImpostorCatchesThePasswordOfAnUnguardedClient) {
+  Impostor impostor("plain");
+  const std::string senha = "Segredo-Do-Cliente-42";
+  testenv::shellOutput("mariadb --no-defaults --connect-timeout=3 -h 127.0.0.1 -P " +
+                       std::to_string(impostor.Porta()) + " -u varnelo -p" + senha +
+                       " -e 'SELECT 1' >/dev/null 2>&1");
+  EXPECT_NE(impostor.Recebido().find(senha), std::string::npos);
+}
+
+// No password reaches an impostor: over plain TCP, to a certificate that does not verify, or
+// through the clear-password method asked for at once or after a verified TLS handshake.
+TEST(MySql, NoPasswordReachesAnImpostor) {
+  const auto& certs = testenv::Certs();
+  testenv::TempDir pasta;
+  const std::string autoCert = (pasta / "auto.pem").string(),
+                    autoChave = (pasta / "auto.key").string();
+  int status = 0;
+  testenv::shellOutput("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+                       "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+                           autoChave + " -out " + autoCert + " 2>&1",
+                       &status);
+  ASSERT_EQ(status, 0);
+  struct Caso {
+    const char* nome;
+    const char* modo;
+    std::string certificado, chave;
+    bool tlsAceito; // the handshake got through, so the impostor got more than a TLS request
+                    // (a clear-password greeting is refused before anything is sent)
+  };
+  const Caso casos[] = {
+      {"plain TCP", "plain", "", "", false},
+      {"self-signed certificate", "tls", autoCert, autoChave, false},
+      {"clear password after a verified TLS", "tls", certs.serverCertPem.string(),
+       certs.serverKeyPem.string(), true},
+      {"clear password as the first method", "tls-clear", certs.serverCertPem.string(),
+       certs.serverKeyPem.string(), false},
+  };
+  const std::string senha = "Senha-Que-Nao-Sai-77";
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Impostor impostor(caso.modo, caso.certificado, caso.chave);
+    MySqlParametros p;
+    p.Host = "127.0.0.1";
+    p.Porta = impostor.Porta();
+    p.Usuario = "varnelo";
+    p.Senha = senha;
+    p.ArquivoCA = certs.caCertPem.string();
+    p.TempoConexao = 3;
+    p.TempoLeitura = 3;
+    MySqlConexao c;
+    try {
+      c.Conecta(p);
+      ADD_FAILURE() << "connected to the impostor";
+    } catch (const EMySqlError& e) {
+      EXPECT_TRUE(e.Inseguro()) << e.Codigo() << " " << e.what();
+      EXPECT_NE(std::string(e.what()).find("senha não foi enviada"), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find(senha), std::string::npos);
+    }
+    const std::string recebido = impostor.Recebido();
+    EXPECT_EQ(recebido.find(senha), std::string::npos);
+    // Past the TLS request (4 + 32 bytes) the impostor read the client's login.
+    EXPECT_EQ(recebido.size() > 36, caso.tlsAceito) << recebido.size();
+  }
 }
 
 } // namespace

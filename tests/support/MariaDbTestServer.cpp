@@ -135,9 +135,12 @@ MariaDbTestServer::MariaDbTestServer(const Opcoes& opcoes) : opcoes_(opcoes) {
     fs::copy(modelo, pasta_ / "d", fs::copy_options::recursive);
     porta_ = PortaLivre();
     Inicia();
-    Sql(std::string("CREATE DATABASE web CHARACTER SET utf8mb4;") + "CREATE USER '" + kUsuario +
-        "'@'127.0.0.1' IDENTIFIED BY '" + kSenha + "';" + "GRANT ALL ON web.* TO '" + kUsuario +
-        "'@'127.0.0.1';");
+    // The account over TCP and over the socket ('localhost').
+    std::string sql = "CREATE DATABASE web CHARACTER SET utf8mb4;";
+    for (const char* origem : {"127.0.0.1", "localhost"})
+      sql += std::string("CREATE USER '") + kUsuario + "'@'" + origem + "' IDENTIFIED BY '" +
+             kSenha + "';" + "GRANT ALL ON web.* TO '" + kUsuario + "'@'" + origem + "';";
+    Sql(sql);
   } catch (...) {
     Para();
     std::error_code ec;
