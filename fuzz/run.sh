@@ -12,9 +12,14 @@ alvos=("$@")
 [ ${#alvos[@]} -gt 0 ] || alvos=(dbf cdx ini respostas)
 build=${VARNELO_FUZZ_BUILD:-$raiz/build-fuzz}
 
-if ! command -v clang++ >/dev/null; then
-  echo "clang++ não encontrado: instale as dependências (scripts/install-deps.sh)" >&2
-  exit 2
+# clang and its libFuzzer runtime serve only this script, so the test machines go without them.
+if ! command -v clang++ >/dev/null || ! dpkg-query -W libclang-rt-dev >/dev/null 2>&1; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "clang++ ou libclang-rt-dev não encontrados: instale-os (apt-get install clang libclang-rt-dev)" >&2
+    exit 2
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends clang libclang-rt-dev ||
+    { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends clang libclang-rt-dev; }
 fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

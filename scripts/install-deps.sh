@@ -17,7 +17,6 @@ packages=(
   locales
   libdbd-xbase-perl
   libsecret-1-dev # the desktop's secret store for passwords, when the session offers one
-  clang libclang-rt-dev # fuzz targets (libFuzzer), fuzz/run.sh only
 )
 
 missing=()

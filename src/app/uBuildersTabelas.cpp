@@ -92,15 +92,16 @@ void PreencheS1000(TContextoBuilder& ctx, const DbfRecord& r, TFormaS1000 forma)
       ctx.OnAguarde("Esta operação pode falhar se tiver Consulta de Protocolo Pendentes");
   }
   cad.NatJurid = CampoTexto(r, "NATJURID");
-  // Each map's other answer, which a blank column takes too: only "0" says no.
+  // A blank column does not apply to the employer: it says no, as "0" does, rather than
+  // declaring a construction company, payroll relief or an option nobody stated.
   cad.IndCoop = CodigoOuPadrao(v, "ES_1000.INDCOOP", CampoCodigo(r, "INDCOOP", 1), "0 1 2 3",
                                TpIndCoop::icNaoecooperativa);
   cad.IndConstr = CodigoOuPadrao(v, "ES_1000.INDCONSTR", CampoCodigo(r, "INDCONSTR", 1), "0 1",
-                                 TpIndConstr::iconEmpresaConstrutora);
+                                 TpIndConstr::iconNaoeConstrutora);
   cad.IndDesFolha = CodigoOuPadrao(v, "ES_1000.INDDESFOL", CampoCodigo(r, "INDDESFOL", 1), "0 1",
-                                   TpIndDesFolha::idfEmpresaenquadradanosArt7_9);
+                                   TpIndDesFolha::idfNaoAplicavel);
   cad.IndOptRegEletron = CodigoOuPadrao(v, "ES_1000.INDOPREGP", CampoCodigo(r, "INDOPREGP", 1),
-                                        "0 1", TpIndOptRegEletron::iorOptoupeloregistro);
+                                        "0 1", TpIndOptRegEletron::iorNaooptou);
   cad.IndEntEd = CampoSimNao(r, "INDENTED");
   cad.IndEtt = CampoSimNao(r, "INDETT");
   if (CampoTexto(r, "INDENTED") == "S" &&

@@ -73,9 +73,9 @@ const Ultimo kS2206 = Ultimo_(
 // clang-format off
 const Caso kCasos[] = {
     {"S1000_INDCOOP", GeraS1000, "ES_1000", "", "NO_REG", "1", "INDCOOP", "<indCoop>0</indCoop>", nullptr, "7", "ES_1000.INDCOOP código 7 não reconhecido", kS1000},
-    {"S1000_INDCONSTR", GeraS1000, "ES_1000", "", "NO_REG", "1", "INDCONSTR", "<indConstr>1</indConstr>", nullptr, "7", "ES_1000.INDCONSTR código 7 não reconhecido", kS1000},
-    {"S1000_INDDESFOL", GeraS1000, "ES_1000", "", "NO_REG", "1", "INDDESFOL", "<indDesFolha>1</indDesFolha>", nullptr, "7", "ES_1000.INDDESFOL código 7 não reconhecido", kS1000},
-    {"S1000_INDOPREGP", GeraS1000, "ES_1000", "", "NO_REG", "1", "INDOPREGP", "<indOptRegEletron>1</indOptRegEletron>", nullptr, "7", "ES_1000.INDOPREGP código 7 não reconhecido", kS1000},
+    {"S1000_INDCONSTR", GeraS1000, "ES_1000", "", "NO_REG", "1", "INDCONSTR", "<indConstr>0</indConstr>", nullptr, "7", "ES_1000.INDCONSTR código 7 não reconhecido", kS1000},
+    {"S1000_INDDESFOL", GeraS1000, "ES_1000", "", "NO_REG", "1", "INDDESFOL", "<indDesFolha>0</indDesFolha>", nullptr, "7", "ES_1000.INDDESFOL código 7 não reconhecido", kS1000},
+    {"S1000_INDOPREGP", GeraS1000, "ES_1000", "", "NO_REG", "1", "INDOPREGP", "<indOptRegEletron>0</indOptRegEletron>", nullptr, "7", "ES_1000.INDOPREGP código 7 não reconhecido", kS1000},
     {"S1000_INDSITPJ", GeraS1000, "ES_1000", "", "NO_REG", "1", "INDSITPJ", nullptr, "<situacaoPJ>", "8", nullptr, kS1000},
     {"S1005_TPINSC", GeraS1005, "ES_1005", "", "NO_REG", "1", "TPINSC", "<ideEstab><tpInsc>1</tpInsc>", nullptr, "7", "ES_1005.TPINSC código 7 não reconhecido", kS1005},
     {"S1005_ALIQRAT", GeraS1005, "ES_1005", "", "NO_REG", "2", "ALIQRAT", "<aliqRat>1</aliqRat><fap>1.2000</fap><aliqRatAjust>1.2000</aliqRatAjust>", nullptr, "5", "ES_1005.ALIQRAT código 5 não reconhecido", kS1005},
