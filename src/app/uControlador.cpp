@@ -4,9 +4,11 @@
 #include "app/uBuildersTrabalhador.h"
 
 #include "app/eFuncoeseSocial.h"
+#include "app/uImpressao.h"
 #include "app/uInicio.h"
 #include "app/uPortaOperador.h"
 #include "app/uRelogio.h"
+#include "app/uTextoExibido.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
@@ -394,7 +396,7 @@ TGrade Grade(const platform::DbfRowSet& linhas, const std::vector<std::string>& 
   for (const platform::DbfRecord& r : linhas.rows()) {
     std::vector<std::string> celulas;
     for (const std::string& c : colunas)
-      celulas.push_back(r.GetText(c));
+      celulas.push_back(TextoExibido(r.Get(c)));
     g.Linhas.push_back(std::move(celulas));
   }
   return g;
@@ -520,25 +522,26 @@ void TControlador::SincronizaContexto() {
 
 // --- printing the validation list
 
+// Without a printer installed the list still prints, into a PDF file.
 void TControlador::Button2Click() {
-  if (Porta.ImpressoraAtual().empty()) {
-    Porta.Mensagem("Não há impressoras instaladas.");
-    return;
-  }
   ImprimeArquivoImpressora();
 }
 
 void TControlador::ImprimeArquivoImpressora() {
   Memo_Retorno.Clear();
-  if (Porta.ImpressoraAtual().empty())
-    return;
   try {
-    if (ComboBox1.ItemIndex < 0 ||
-        ComboBox1.ItemIndex >= static_cast<int>(ComboBox1.Items.size())) {
-      Porta.Mensagem("Lista de impressoras não disponível.");
-      return;
+    std::string impressora;
+    if (!ComboBox1.Items.empty()) {
+      if (ComboBox1.ItemIndex < 0 ||
+          ComboBox1.ItemIndex >= static_cast<int>(ComboBox1.Items.size())) {
+        Porta.Mensagem("Lista de impressoras não disponível.");
+        return;
+      }
+      impressora = ComboBox1.Texto();
     }
-    Porta.Imprime(ComboBox1.Texto(), "Validações do Varnelo", memo_Validacoes());
+    Porta.Imprime(impressora,
+                  DocumentoImpressao("Validações do Varnelo", edt_EMPRESANOME.Text,
+                                     edt_IDEMPREGADO.Text, Relogio.Agora(), memo_Validacoes()));
   } catch (const std::exception&) {
     Porta.Mensagem("Erro ao tentar imprimir ou impressora não disponivel.");
     Memo_Retorno.Add("Impressão finalizada com erro.");
