@@ -64,20 +64,24 @@ std::vector<TLinhaImpressa> PaginaDocumento(const TDocumentoImpressao& documento
     paginas.emplace_back();
     y = inicioCorpo;
   };
+  bool comecoDePagina = false;
   for (const std::string& linha : documento.Linhas) {
-    const bool vazia = platform::Trim(linha).empty();
     // A line that would run past the bottom starts the next page, so none is cut in two; a
     // page takes one line at least, however low it is.
     if (paginas.empty() || (y > inicioCorpo && y + alturaLinha > alturaPagina)) {
       novaPagina();
-      if (paginas.size() > 1 && vazia)
-        continue; // a page does not start with a gap
+      comecoDePagina = paginas.size() > 1;
+    }
+    if (comecoDePagina) {
+      if (platform::Trim(linha).empty())
+        continue; // a continued page does not start with a gap
       const std::size_t recuo = BrancosIniciais(linha);
-      if (paginas.size() > 1 && recuo > 0 && !ultimoEvento.empty()) {
+      if (recuo > 0 && !ultimoEvento.empty()) {
         paginas.back().push_back(
             {0, kX, y, CabecalhoDoEvento(ultimoEvento, recuo) + " (continuação)"});
         y += alturaLinha;
       }
+      comecoDePagina = false;
     }
     if (linha.rfind(kEvento, 0) == 0)
       ultimoEvento = linha;

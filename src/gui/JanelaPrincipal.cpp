@@ -53,17 +53,17 @@ void AjustaColunas(QTableWidget* grade) {
   static const QStringList kSempreInteiras = {"NR_RECIBO", "PROTOCOLO", "ID_EVENTO"};
   grade->resizeColumnsToContents();
   const QFontMetrics medidas(grade->font());
-  const int folga =
-      2 * grade->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grade) + 8;
   for (int c = 0; c < grade->columnCount(); ++c) {
     const QTableWidgetItem* cabecalho = grade->horizontalHeaderItem(c);
     const bool inteira = cabecalho && kSempreInteiras.contains(cabecalho->text());
-    if (!inteira && grade->columnWidth(c) > kLarguraMaxima)
+    const bool limitada = !inteira && grade->columnWidth(c) > kLarguraMaxima;
+    if (limitada)
       grade->setColumnWidth(c, kLarguraMaxima);
     for (int r = 0; r < grade->rowCount(); ++r)
       if (QTableWidgetItem* item = grade->item(r, c)) {
+        // The cell's own margins take a few pixels of the column.
         const bool cortada =
-            medidas.horizontalAdvance(item->text()) + folga > grade->columnWidth(c);
+            limitada && medidas.horizontalAdvance(item->text()) + 8 > kLarguraMaxima;
         item->setToolTip(cortada ? item->text() : QString());
       }
   }

@@ -127,7 +127,11 @@ int ExecutaPrograma(int argc, char* argv[]) {
     return falha ? falha->Status : ssSemTela;
   }
 
-  std::optional<TGuardaPlataforma> guarda(std::in_place, falha ? "" : kSemTela,
+  const std::string naoIniciou =
+      "não há tela para abrir a janela: a tela " +
+      qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY")).toStdString() +
+      " não respondeu.";
+  std::optional<TGuardaPlataforma> guarda(std::in_place, falha ? "" : naoIniciou,
                                           falha ? falha->Status : ssSemTela);
   QApplication app(argc, argv);
   guarda.reset();

@@ -69,6 +69,14 @@ TEST(Impressao, AnEventRunningOntoTheNextPageHasItsHeaderThere) {
                                    {1, 110, ""},
                                    {2, 66, "Evento:S-2200 Admissão (continuação)"},
                                    {2, 88, recuo + "Nascimento não informado"}}));
+  // A page that ends before an entry's blank line: the next page starts with the header.
+  EXPECT_EQ(Corpo(PaginaDocumento(d, 22, 110)),
+            (std::vector<L>{{0, 66, ""},
+                            {0, 88, "Evento:S-2200 Admissão CPF não informado"},
+                            {1, 66, "Evento:S-2200 Admissão (continuação)"},
+                            {1, 88, recuo + "NIS não informado"},
+                            {2, 66, "Evento:S-2200 Admissão (continuação)"},
+                            {2, 88, recuo + "Nascimento não informado"}}));
 }
 
 TEST(Impressao, TaxNumbersAreShownWithTheirPunctuation) {
