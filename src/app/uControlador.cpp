@@ -531,7 +531,8 @@ void TControlador::ImprimeArquivoImpressora() {
   Memo_Retorno.Clear();
   try {
     std::string impressora;
-    if (!ComboBox1.Items.empty()) {
+    const bool semImpressora = ComboBox1.Items.empty() && Porta.ImpressoraAtual().empty();
+    if (!semImpressora) {
       if (ComboBox1.ItemIndex < 0 ||
           ComboBox1.ItemIndex >= static_cast<int>(ComboBox1.Items.size())) {
         Porta.Mensagem("Lista de impressoras não disponível.");
