@@ -12,6 +12,7 @@ packages=(
   python3 python3-dbf
   libmariadb-dev mariadb-server
   qt6-base-dev
+  qt6-translations-l10n  # Qt's own dialog texts (Sim/Não, print dialog) in Portuguese
   poppler-utils xvfb xauth x11-utils
   libp11-dev softhsm2 opensc
   locales

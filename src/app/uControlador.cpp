@@ -4,9 +4,11 @@
 #include "app/uBuildersTrabalhador.h"
 
 #include "app/eFuncoeseSocial.h"
+#include "app/uImpressao.h"
 #include "app/uInicio.h"
 #include "app/uPortaOperador.h"
 #include "app/uRelogio.h"
+#include "app/uTextoExibido.h"
 #include "esocial/core/pcesRelogio.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
@@ -153,15 +155,6 @@ const char* const kMensagemErro = "Situação Atípica encontrado no Sistema\r\r
 const char* const kMensagemBloqueio =
     "Outro Usuário Esta no Modulo eSocial, ou esta editando o ES_1000 da empresa.";
 
-// A date field kept as a date or as "dd/mm/yyyy" text; 0 when blank.
-platform::TDateTime Data(const platform::DbfRecord& r, std::string_view campo) {
-  const platform::DbfValue v = r.Get(campo);
-  if (v.kind() == platform::DbfValue::Kind::Date || v.kind() == platform::DbfValue::Kind::DateTime)
-    return v.asDate();
-  const std::string texto = v.asText();
-  return EstaEmBranco(texto) ? 0 : platform::StrToDate(platform::Trim(texto));
-}
-
 std::string SemBarraFinal(std::string pasta) {
   while (pasta.size() > 1 && pasta.back() == '/')
     pasta.pop_back();
@@ -255,7 +248,7 @@ bool TControlador::AbreEmpresa() {
         Copia(DM.sNomeCopia, 1, 2) + "-" + Copia(DM.sNomeCopia, 3, 3) + " v." + sVersaoSistema;
     StatusBar1[5] = platform::DateToStr(Relogio.Agora());
 
-    const platform::TDateTime inicio = Data(dados, "DT_INIES");
+    const platform::TDateTime inicio = CampoData(dados, "DT_INIES");
     dDataInicio_eSocial_NaoPeriodicos = inicio;
     dDataInicioPeriodicos = platform::IsZeroDate(inicio) ? 0 : InicioPeriodicos(inicio);
 
@@ -456,7 +449,7 @@ TGrade Grade(const platform::DbfRowSet& linhas, const std::vector<std::string>& 
   for (const platform::DbfRecord& r : linhas.rows()) {
     std::vector<std::string> celulas;
     for (const std::string& c : colunas)
-      celulas.push_back(r.GetText(c));
+      celulas.push_back(TextoExibido(r.Get(c)));
     g.Linhas.push_back(std::move(celulas));
   }
   return g;
@@ -602,27 +595,29 @@ void TControlador::SincronizaContexto() {
 
 // --- printing the validation list
 
+// Without a printer installed the list still prints, into a PDF file.
 void TControlador::Button2Click() {
   if (FExecucao)
     return;
-  if (Porta.ImpressoraAtual().empty()) {
-    Porta.Mensagem("Não há impressoras instaladas.");
-    return;
-  }
   ImprimeArquivoImpressora();
 }
 
 void TControlador::ImprimeArquivoImpressora() {
   Memo_Retorno.Clear();
-  if (Porta.ImpressoraAtual().empty())
-    return;
   try {
-    if (ComboBox1.ItemIndex < 0 ||
-        ComboBox1.ItemIndex >= static_cast<int>(ComboBox1.Items.size())) {
-      Porta.Mensagem("Lista de impressoras não disponível.");
-      return;
+    std::string impressora;
+    const bool semImpressora = ComboBox1.Items.empty() && Porta.ImpressoraAtual().empty();
+    if (!semImpressora) {
+      if (ComboBox1.ItemIndex < 0 ||
+          ComboBox1.ItemIndex >= static_cast<int>(ComboBox1.Items.size())) {
+        Porta.Mensagem("Lista de impressoras não disponível.");
+        return;
+      }
+      impressora = ComboBox1.Texto();
     }
-    Porta.Imprime(ComboBox1.Texto(), "Validações do Varnelo", memo_Validacoes());
+    Porta.Imprime(impressora,
+                  DocumentoImpressao("Validações do Varnelo", edt_EMPRESANOME.Text,
+                                     edt_IDEMPREGADO.Text, Relogio.Agora(), memo_Validacoes()));
   } catch (const std::exception&) {
     Porta.Mensagem("Erro ao tentar imprimir ou impressora não disponivel.");
     Memo_Retorno.Add("Impressão finalizada com erro.");

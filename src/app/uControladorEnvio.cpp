@@ -220,11 +220,11 @@ void TControlador::Valida_Campos_Iniciais() {
   // Installations keep the start as a date or as "dd/mm/yyyy" text.
   const platform::DbfRecord dados = DM.DADOS();
   const char* const rotuloInicio = "Dados da Empresa Aba F7 Data Inicio eSocial";
-  if (leitura::Branco(dados, "DT_INIES")) {
+  if (CampoEmBranco(dados, "DT_INIES")) {
     v.AdicionaValidacao(rotuloInicio, "", "");
   } else {
     try {
-      dDataInicio_eSocial_NaoPeriodicos = leitura::Data(dados, "DT_INIES");
+      dDataInicio_eSocial_NaoPeriodicos = CampoData(dados, "DT_INIES");
     } catch (const platform::EConvertError& e) {
       v.AdicionaValidacao(rotuloInicio, "", e.what());
     }

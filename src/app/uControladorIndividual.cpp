@@ -6,6 +6,7 @@
 #include "app/eFuncoeseSocial.h"
 #include "app/uControlador.h"
 #include "app/uPortaOperador.h"
+#include "app/uTextoExibido.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
@@ -74,7 +75,7 @@ TGrade Grade(const DbfRowSet& linhas) {
   for (const DbfRecord& r : linhas.rows()) {
     std::vector<std::string> celulas;
     for (const std::string& c : g.Colunas)
-      celulas.push_back(r.GetText(c));
+      celulas.push_back(TextoExibido(r.Get(c)));
     g.Linhas.push_back(std::move(celulas));
   }
   g.Row = 0;
@@ -297,7 +298,7 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
     if (!f)
       return;
     Posiciona("FO_AVISOP", *a, Texto(*a, "NO_REG"));
-    descricao = f->GetText("NOME_FUN") + " Dt. Aviso:" + a->GetText("DTAVPRV");
+    descricao = f->GetText("NOME_FUN") + " Dt. Aviso:" + DataExibida(*a, "DTAVPRV");
     edt_Evento_Individual_Codigo.Text = codigo;
     encontrado(62, codigo, "S2250");
     return;
@@ -312,7 +313,8 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
       return;
     Posiciona("FUNAFA", *a, codigo);
     descricao = f->GetText("CODIGO_FUN") + " - " + f->GetText("NOME_FUN") +
-                " Dt. Aviso:" + a->GetText("DTINI_AFA") + " Cod.Afast:" + a->GetText("CODAFA_AFA");
+                " Dt. Aviso:" + DataExibida(*a, "DTINI_AFA") +
+                " Cod.Afast:" + a->GetText("CODAFA_AFA");
     edt_Evento_Individual_Codigo.Text = codigo;
     encontrado(64, codigo, "S2230");
     return;
@@ -327,7 +329,7 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
       return;
     Posiciona("FORECISA", *r, Texto(*r, "CODFUN_REC"));
     Posiciona("FUNCIONA", *f, Texto(*f, "CODIGO_FUN"));
-    descricao = f->GetText("NOME_FUN") + " -" + r->GetText("DT_DEM");
+    descricao = f->GetText("NOME_FUN") + " -" + DataExibida(*r, "DT_DEM");
     edt_Evento_Individual_Codigo.Text = Texto(*f, "CODIGO_FUN");
     encontrado(63, Texto(*f, "CODIGO_FUN"), "S2299");
     return;
@@ -407,7 +409,8 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
       return;
     Posiciona("FOAUTONO", *pg, codigo);
     Posiciona("FOCADAUT", *a, autonomo);
-    descricao = a->GetText("NOME_AUT") + "(" + autonomo + ") Dt. Adm: " + a->GetText("DATA_ADM") +
+    descricao = a->GetText("NOME_AUT") + "(" + autonomo +
+                ") Dt. Adm: " + DataExibida(*a, "DATA_ADM") +
                 " Vr.:" + platform::FormatFloat("R$ ###,###,##0.00", pg->GetNumber("VRSAL_AUT"));
     edt_Evento_Individual_Codigo.Text = codigo;
     encontrado(65, codigo, "S1200");
@@ -455,7 +458,8 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
     Posiciona("AUTAFA", *a, codigo);
     Posiciona("FOCADAUT", *t, Texto(*t, "CODCAD_AUT"));
     descricao = t->GetText("CODCAD_AUT") + " - " + t->GetText("NOME_AUT") +
-                " Dt. Aviso:" + a->GetText("DTINI_AFA") + " Cod.Afast:" + a->GetText("CODAFA_AFA");
+                " Dt. Aviso:" + DataExibida(*a, "DTINI_AFA") +
+                " Cod.Afast:" + a->GetText("CODAFA_AFA");
     edt_Evento_Individual_Codigo.Text = codigo;
     encontrado(72, codigo, "S2230");
     return;

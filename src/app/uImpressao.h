@@ -1,11 +1,31 @@
 #pragma once
 
-// Where each line of a printed list goes: one column at x = 50, lines 1.1 times the height
-// of "My" apart from the top of the printable page, and a new page when the next line would
-// not fit whole.
+// A printed list: each page starts with the company, its CNPJ, the date and the page number;
+// the lines go down one column at x = 50, 1.1 times the height of "My" apart, and a line that
+// would not fit whole starts the next page. An event whose entries run onto the next page has
+// its header repeated there.
+
+#include "platform/DateTime.h"
 
 #include <string>
 #include <vector>
+
+// What is printed: the document's name in the print queue, the page header's data and the
+// lines.
+struct TDocumentoImpressao {
+  std::string Titulo;
+  std::string Empresa;
+  std::string Cnpj; // as shown: 11.222.333/0001-81
+  std::string Data; // dd/mm/yyyy
+  std::vector<std::string> Linhas;
+};
+
+TDocumentoImpressao DocumentoImpressao(const std::string& titulo, const std::string& empresa,
+                                       const std::string& idEmpregador, platform::TDateTime data,
+                                       const std::vector<std::string>& linhas);
+
+// A CNPJ (14 digits) or CPF (11 digits) with its punctuation; any other text as it is.
+std::string CnpjCpfFormatado(const std::string& numero);
 
 struct TLinhaImpressa {
   int Pagina; // from 0
@@ -17,5 +37,6 @@ struct TLinhaImpressa {
 // The line height from the height of "My" in the printer's font (truncated).
 int AlturaLinhaImpressao(int alturaMy);
 
-std::vector<TLinhaImpressa> DistribuiLinhas(const std::vector<std::string>& linhas, int alturaLinha,
+// Every line of every page, headers included, in page order.
+std::vector<TLinhaImpressa> PaginaDocumento(const TDocumentoImpressao& documento, int alturaLinha,
                                             int alturaPagina);

@@ -8,12 +8,15 @@
 #include "platform/DbfQuery.h"
 #include "platform/DbfTable.h"
 #include "platform/Files.h"
+#include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -34,7 +37,63 @@ std::optional<TLinhaComando> LeLinhaComando(const std::vector<std::string>& argu
 std::string UsoLinhaComando(std::string_view programa) {
   return "Uso: " + std::string(programa) +
          " <pasta da empresa> [usuário] [código de atalho] [chave1] [chave2] [chave3] [chave4]\n"
-         "A pasta da empresa é a pasta FIRMAn com as tabelas da folha (DADOS, ES_1000...).";
+         "A pasta da empresa é a pasta FIRMAn com as tabelas da folha (DADOS, ES_1000...).\n"
+         "O código de atalho é um número (0 = janela completa).\n"
+         "Status de saída: 0 fechamento normal; 1 empresa não aberta (tabelas, bloqueio, pasta "
+         "sem gravação); 2 argumento ausente ou inválido; 3 sem tela para abrir a janela.";
+}
+
+bool PedeAjuda(const std::vector<std::string>& argumentos) {
+  return !argumentos.empty() && (argumentos[0] == "--help" || argumentos[0] == "-h");
+}
+
+namespace {
+
+std::optional<TFalhaInicio> VerificaAtalho(const std::string& atalho) {
+  int codigo = 0;
+  if (platform::TryStrToInt(atalho, codigo) && codigo >= 0)
+    return std::nullopt;
+  return TFalhaInicio{ssLinhaComando, "Código de atalho inválido no 3º argumento: \"" + atalho +
+                                          "\". Informe um número (0 = janela completa)."};
+}
+
+std::optional<TFalhaInicio> VerificaPasta(const std::string& pasta) {
+  std::error_code erro;
+  const fs::file_status status = fs::status(pasta, erro);
+  if (!fs::exists(status))
+    return TFalhaInicio{ssLinhaComando, "A pasta da empresa do 1º argumento não existe: " + pasta};
+  if (!fs::is_directory(status))
+    return TFalhaInicio{ssLinhaComando, "O 1º argumento não é uma pasta, é um arquivo: " + pasta};
+  if (::access(pasta.c_str(), R_OK | X_OK) != 0)
+    return TFalhaInicio{ssFalhaEmpresa,
+                        "Sem permissão para ler a pasta da empresa (1º argumento): " + pasta};
+  const std::string base = platform::IncludeTrailingPathDelimiter(pasta);
+  std::vector<std::string> tabelas;
+  for (const char* tabela : {"DADOS", "ES_1000", "ES_HIST"}) {
+    const std::optional<std::string> arquivo = platform::DbfTable::FindFile(base + tabela + ".dbf");
+    if (!arquivo)
+      return TFalhaInicio{ssFalhaEmpresa, "A pasta da empresa do 1º argumento não tem a tabela " +
+                                              std::string(tabela) + ": " + pasta};
+    tabelas.push_back(*arquivo);
+  }
+  // The history is written there, and the lock is taken on ES_1000.
+  bool gravavel = ::access(pasta.c_str(), W_OK) == 0;
+  for (const std::string& arquivo : tabelas)
+    gravavel = gravavel && ::access(arquivo.c_str(), W_OK) == 0;
+  if (!gravavel)
+    return TFalhaInicio{ssFalhaEmpresa,
+                        "A pasta da empresa do 1º argumento não permite gravação (o histórico "
+                        "do eSocial é gravado nela): " +
+                            pasta};
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TFalhaInicio> VerificaInicio(const TLinhaComando& linha) {
+  if (auto falha = VerificaAtalho(linha.Atalho.empty() ? "0" : linha.Atalho))
+    return falha;
+  return VerificaPasta(linha.DiretorioEmpresa);
 }
 
 TPastas PastasDoUsuario(const std::string& pastaExecutavel, const std::string& schemasInstalados) {

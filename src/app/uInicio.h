@@ -19,6 +19,26 @@ class TDMeSocial;
 // is called (UsoLinhaComando) and ends with a failure status.
 std::optional<TLinhaComando> LeLinhaComando(const std::vector<std::string>& argumentos);
 std::string UsoLinhaComando(std::string_view programa);
+// "--help" or "-h" as the first argument.
+bool PedeAjuda(const std::vector<std::string>& argumentos);
+
+// The process's exit status: 0 only for a normal close.
+enum TStatusSaida : int {
+  ssNormal = 0,
+  ssFalhaEmpresa = 1, // the company could not be opened (tables, lock, read-only folder)
+  ssLinhaComando = 2, // missing or bad argument
+  ssSemTela = 3,      // no display to open the window on
+};
+
+// What keeps the program from starting on that command line, before any window: a message
+// naming the argument at fault and the status to end with.
+struct TFalhaInicio {
+  TStatusSaida Status;
+  std::string Mensagem;
+};
+// Checks the shortcut code and the company folder (exists, is a folder, holds the company's
+// tables DADOS, ES_1000 and ES_HIST, may be written).
+std::optional<TFalhaInicio> VerificaInicio(const TLinhaComando& linha);
 
 // The user's folders: settings under $XDG_CONFIG_HOME/varnelo, work and exchange files under
 // $XDG_DATA_HOME/varnelo (the usual defaults under $HOME), created owner-only; without a home

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+struct TDocumentoImpressao;
 struct TfrmAguradeeSocial;
 
 class TPortaOperador {
@@ -33,7 +34,7 @@ public:
   // The installed printers, and the current one ("" when there is none).
   virtual std::vector<std::string> Impressoras() = 0;
   virtual std::string ImpressoraAtual() = 0;
-  // Prints the lines as one document on that printer; raises on any failure.
-  virtual void Imprime(const std::string& impressora, const std::string& titulo,
-                       const std::vector<std::string>& linhas) = 0;
+  // Prints the document on that printer, or into a PDF file when `impressora` is "" (no
+  // printer installed); the operator may still choose or cancel. Raises on any failure.
+  virtual void Imprime(const std::string& impressora, const TDocumentoImpressao& documento) = 0;
 };

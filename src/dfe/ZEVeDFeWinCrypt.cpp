@@ -164,10 +164,14 @@ void TDFeWinCrypt::AbrirStore() {
     if (const char* modulo = std::getenv("VARNELO_PKCS11_MODULE"); modulo && *modulo)
       tokens = platform::Pkcs11Module::Load(modulo);
     FpStore = std::make_unique<platform::CertStore>(PastaDaStore(), tokens);
-  } catch (const platform::CryptoError&) {
-    throw EZEVeDFeException(
-        "TDFeWinCrypt. Erro ao abrir StoreName: " + FpDFeSSL.StoreName() +
-        " Location: " + std::to_string(static_cast<int>(FpDFeSSL.StoreLocation())));
+  } catch (const platform::CryptoError& e) {
+    // On Linux the store is a folder of PFX files, which a new installation does not have yet.
+    std::error_code erro;
+    if (fs::is_directory(PastaDaStore(), erro))
+      throw EZEVeDFeException(e.what());
+    throw EZEVeDFeException("Repositório de certificados não encontrado: a pasta " +
+                            PastaDaStore().string() +
+                            " não existe. Copie para ela o arquivo PFX de cada certificado.");
   }
 }
 

@@ -1,15 +1,10 @@
 #pragma once
 
-// Printing a list of lines: one column at x = 50, lines 1.1 times the height of "My" in the
-// printer's font, a new page when the next line would not fit.
-
-#include <QString>
-
-#include <string>
-#include <vector>
+// Painting a document on a printer or into a PDF file, as the application lays it out: margins
+// inside the printable area, each page's header, one column of whole lines.
 
 class QPrinter;
+struct TDocumentoImpressao;
 
 // Raises std::runtime_error when the printer cannot start the document.
-void ImprimeLinhas(QPrinter& impressora, const QString& titulo,
-                   const std::vector<std::string>& linhas);
+void ImprimeDocumento(QPrinter& impressora, const TDocumentoImpressao& documento);

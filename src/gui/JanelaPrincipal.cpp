@@ -16,10 +16,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -42,6 +44,29 @@ QString Texto(const std::vector<std::string>& linhas) {
   for (const std::string& s : linhas)
     l << Q(s);
   return l.join('\n');
+}
+
+// Columns as wide as their contents, so receipts and protocols show whole; only a long
+// free text (a description) is capped, and a cell it cuts shows its whole text on hover.
+void AjustaColunas(QTableWidget* grade) {
+  constexpr int kLarguraMaxima = 420;
+  static const QStringList kSempreInteiras = {"NR_RECIBO", "PROTOCOLO", "ID_EVENTO"};
+  grade->resizeColumnsToContents();
+  const QFontMetrics medidas(grade->font());
+  for (int c = 0; c < grade->columnCount(); ++c) {
+    const QTableWidgetItem* cabecalho = grade->horizontalHeaderItem(c);
+    const bool inteira = cabecalho && kSempreInteiras.contains(cabecalho->text());
+    const bool limitada = !inteira && grade->columnWidth(c) > kLarguraMaxima;
+    if (limitada)
+      grade->setColumnWidth(c, kLarguraMaxima);
+    for (int r = 0; r < grade->rowCount(); ++r)
+      if (QTableWidgetItem* item = grade->item(r, c)) {
+        // The cell's own margins take a few pixels of the column.
+        const bool cortada =
+            limitada && medidas.horizontalAdvance(item->text()) + 8 > kLarguraMaxima;
+        item->setToolTip(cortada ? item->text() : QString());
+      }
+  }
 }
 
 void PreencheArvore(QTreeWidgetItem* pai, QTreeWidget* arvore, const std::vector<TNoArvore>& nos) {
@@ -67,11 +92,10 @@ void Assinatura(const std::vector<TNoArvore>& nos, std::string& saida) {
 JanelaPrincipal::JanelaPrincipal(TControlador& controlador, PortaQt& porta, QWidget* parent)
     : QMainWindow(parent), Ctrl(controlador), Porta(porta) {
   setObjectName("frmeSocial");
-  resize(1024, 768);
 
   PageControl1 = new QTabWidget;
   PageControl1->setObjectName("PageControl1");
-  PageControl1->addTab(PaginaEventos(), "");
+  PageControl1->addTab(Rolavel(PaginaEventos()), "");
   PageControl1->addTab(PaginaMemo(Ctrl.mmoRet, "mmoRet"), "");
   auto* BitBtn1 = Botao("BitBtn1", Ctrl.BitBtn1);
   connect(BitBtn1, &QPushButton::clicked, this, &JanelaPrincipal::BitBtn1Click);
@@ -82,7 +106,7 @@ JanelaPrincipal::JanelaPrincipal(TControlador& controlador, PortaQt& porta, QWid
                                  "TreeView_Retorno", "Memo_Retorno", "WebBrowserRetorno", BitBtn1),
                        "");
   PageControl1->addTab(PaginaConsultaStatus(), "");
-  PageControl1->addTab(PaginaEmpresa(), "");
+  PageControl1->addTab(Rolavel(PaginaEmpresa()), "");
   PageControl1->addTab(PaginaValidacoes(), "");
   PageControl1->addTab(PaginaConferencia(), "");
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
@@ -109,6 +133,7 @@ JanelaPrincipal::JanelaPrincipal(TControlador& controlador, PortaQt& porta, QWid
   CriaBarraDeStatus();
 
   FParaTela.push_back([this] { setWindowTitle(Q(Ctrl.Caption)); });
+  AjustaAoMonitor();
 
   // The window sees Escape before its controls.
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -300,6 +325,8 @@ QTableWidget* JanelaPrincipal::Grade(const char* nome, TGrade& modelo,
     QStringList colunas;
     for (const std::string& c : modelo.Colunas)
       colunas << Q(c);
+    bool mudou = w->columnCount() != colunas.size() ||
+                 w->rowCount() != static_cast<int>(modelo.Linhas.size());
     w->setColumnCount(static_cast<int>(colunas.size()));
     w->setHorizontalHeaderLabels(colunas);
     w->setRowCount(static_cast<int>(modelo.Linhas.size()));
@@ -307,11 +334,16 @@ QTableWidget* JanelaPrincipal::Grade(const char* nome, TGrade& modelo,
       for (std::size_t c = 0; c < modelo.Linhas[r].size(); ++c) {
         const QString texto = Q(modelo.Linhas[r][c]);
         QTableWidgetItem* item = w->item(static_cast<int>(r), static_cast<int>(c));
-        if (!item)
+        if (!item) {
           w->setItem(static_cast<int>(r), static_cast<int>(c), new QTableWidgetItem(texto));
-        else if (item->text() != texto)
+          mudou = true;
+        } else if (item->text() != texto) {
           item->setText(texto);
+          mudou = true;
+        }
       }
+    if (mudou)
+      AjustaColunas(w);
     if (modelo.Row >= 0)
       w->selectRow(modelo.Row);
     w->setHidden(!modelo.Visible);
@@ -373,6 +405,27 @@ QWidget* JanelaPrincipal::Radio(const char* nome, const char* titulo,
 
 // --- pages
 
+// A page that scrolls when the window is smaller than its fields (a 1024x768 screen).
+QScrollArea* JanelaPrincipal::Rolavel(QWidget* pagina) {
+  auto* area = new QScrollArea;
+  area->setWidget(pagina);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  return area;
+}
+
+// 1024x768 as the program was drawn for, but never larger than the screen's free area, so the
+// whole window shows on a 1366x768 notebook with its panel.
+void JanelaPrincipal::AjustaAoMonitor() {
+  QSize tamanho(1024, 768);
+  if (const QScreen* tela = screen()) {
+    const QRect livre = tela->availableGeometry();
+    const int moldura = 40; // title bar and borders, not known before the window shows
+    tamanho = tamanho.boundedTo(QSize(livre.width(), livre.height() - moldura));
+  }
+  resize(tamanho);
+}
+
 QWidget* JanelaPrincipal::PaginaEventos() {
   auto* pagina = new QWidget;
   auto* layout = new QVBoxLayout(pagina);
@@ -397,9 +450,10 @@ QWidget* JanelaPrincipal::PaginaEventos() {
   layout->addWidget(PagCont_Eventos, 1);
   const auto aba = [this](const char* nome) {
     auto* w = new QWidget;
-    w->setObjectName(nome);
     auto* l = new QVBoxLayout(w);
-    PagCont_Eventos->addTab(w, "");
+    QScrollArea* rolavel = Rolavel(w);
+    rolavel->setObjectName(nome);
+    PagCont_Eventos->addTab(rolavel, "");
     return l;
   };
 
@@ -763,8 +817,12 @@ void JanelaPrincipal::showEvent(QShowEvent* e) {
   FMostrada = true;
   bool aberta = false;
   Executa([&] { aberta = Ctrl.FormShow(); });
+  // Not for a window that its opening has already closed (a record that could not be prepared).
   if (aberta)
-    QTimer::singleShot(0, this, [this] { Executa([this] { Ctrl.FormActivate(); }); });
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible())
+        Executa([this] { Ctrl.FormActivate(); });
+    });
 }
 
 void JanelaPrincipal::closeEvent(QCloseEvent* e) {

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
@@ -69,6 +70,8 @@ private:
   // Executa for the handlers that send or query: the history grids are read again after them.
   void ExecutaEnvio(const std::function<void()>& acao);
 
+  QScrollArea* Rolavel(QWidget* pagina);
+  void AjustaAoMonitor();
   QWidget* PaginaEventos();
   QWidget* PaginaMemo(TMemo& memo, const char* nome);
   QWidget* PaginaXML(TTreeView& arvore, TMemo& memo, TMemo& navegador, const char* nomeArvore,

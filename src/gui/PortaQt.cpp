@@ -1,14 +1,22 @@
 #include "gui/PortaQt.h"
 
+#include "app/uImpressao.h"
+#include "app/uTipoMensagem.h"
 #include "gui/Impressao.h"
 #include "gui/JanelaAguarde.h"
 #include "gui/JanelaPrincipal.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTimer>
+
+#include <cstdio>
+#include <stdexcept>
 
 QString TextoQt(const std::string& texto) {
   QString t = QString::fromStdString(texto);
@@ -22,12 +30,39 @@ void PortaQt::Liga(JanelaPrincipal* principal, JanelaAguarde* aguarde) {
   FAguarde = aguarde;
 }
 
+namespace {
+
+QMessageBox::Icon Icone(const std::string& texto) {
+  switch (TipoMensagem(texto)) {
+  case TTipoMensagem::Erro:
+    return QMessageBox::Critical;
+  case TTipoMensagem::Aviso:
+    return QMessageBox::Warning;
+  case TTipoMensagem::Informacao:
+    break;
+  }
+  return QMessageBox::Information;
+}
+
+void NaSaidaDeErro(const std::string& texto) {
+  std::fprintf(stderr, "Varnelo: %s\n", TextoQt(texto).toLocal8Bit().constData());
+  std::fflush(stderr);
+}
+
+} // namespace
+
 void PortaQt::Mensagem(const std::string& texto) {
   if (SemCaixas) {
     Mensagens.push_back(texto);
     return;
   }
-  QMessageBox::information(FPrincipal, QCoreApplication::applicationName(), TextoQt(texto));
+  if (SemTela) {
+    NaSaidaDeErro(texto);
+    return;
+  }
+  QMessageBox caixa(Icone(texto), QCoreApplication::applicationName(), TextoQt(texto),
+                    QMessageBox::Ok, FPrincipal);
+  caixa.exec();
 }
 
 bool PortaQt::Confirma(const std::string& pergunta) {
@@ -39,8 +74,19 @@ bool PortaQt::Confirma(const std::string& pergunta) {
     Respostas.pop_front();
     return r;
   }
-  return QMessageBox::question(FPrincipal, QCoreApplication::applicationName(), TextoQt(pergunta),
-                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  if (SemTela) {
+    NaSaidaDeErro(pergunta + "\rResposta: Não");
+    return false;
+  }
+  QMessageBox caixa(QMessageBox::Question, QCoreApplication::applicationName(), TextoQt(pergunta),
+                    QMessageBox::NoButton, FPrincipal);
+  // Named here too, so that the answer reads the same when Qt's translation is missing.
+  QPushButton* sim = caixa.addButton("&Sim", QMessageBox::YesRole);
+  QPushButton* nao = caixa.addButton("&Não", QMessageBox::NoRole);
+  caixa.setDefaultButton(sim);
+  caixa.setEscapeButton(nao);
+  caixa.exec();
+  return caixa.clickedButton() == sim;
 }
 
 void PortaQt::AtualizaAguarde(const TfrmAguradeeSocial&) {
@@ -80,13 +126,38 @@ std::string PortaQt::ImpressoraAtual() {
   return QPrinterInfo::defaultPrinterName().toStdString();
 }
 
-void PortaQt::Imprime(const std::string& impressora, const std::string& titulo,
-                      const std::vector<std::string>& linhas) {
-  QPrinter printer(QPrinterInfo::printerInfo(QString::fromStdString(impressora)),
-                   QPrinter::HighResolution);
+namespace {
+
+// The PDF file offered when there is no printer: the list's title in the home folder.
+QString ArquivoPdfSugerido(const std::string& titulo) {
+  QString nome = QString::fromStdString(titulo);
+  nome.replace('/', '-');
+  return QDir::home().filePath(nome + ".pdf");
+}
+
+} // namespace
+
+void PortaQt::Imprime(const std::string& impressora, const TDocumentoImpressao& documento) {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!impressora.empty())
+    printer.setPrinterName(QString::fromStdString(impressora));
   if (!ArquivoPdf.isEmpty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(ArquivoPdf);
+    ImprimeDocumento(printer, documento);
+    return;
   }
-  ImprimeLinhas(printer, QString::fromStdString(titulo), linhas);
+  if (impressora.empty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(ArquivoPdfSugerido(documento.Titulo));
+  }
+  printer.setDocName(QString::fromStdString(documento.Titulo));
+  if (SemTela)
+    throw std::runtime_error("Sem tela para escolher a impressora.");
+  QPrintDialog dialogo(&printer, FPrincipal);
+  dialogo.setObjectName("DialogoImpressao");
+  dialogo.setOption(QAbstractPrintDialog::PrintToFile, true);
+  if (dialogo.exec() != QDialog::Accepted)
+    return; // the operator gave up printing: nothing to report
+  ImprimeDocumento(printer, documento);
 }

@@ -2,7 +2,8 @@
 
 // The operator port over Qt: message boxes, the wait window, the event loop, the main
 // window's pages and the printers. Tests may queue answers instead of showing boxes, and
-// name the printers and a PDF file that printing then writes.
+// name the printers and a PDF file that printing then writes. Without a screen (Qt's
+// offscreen platform) messages go to standard error.
 
 #include "app/uPortaOperador.h"
 
@@ -28,8 +29,11 @@ public:
   void FechaJanela() override;
   std::vector<std::string> Impressoras() override;
   std::string ImpressoraAtual() override;
-  void Imprime(const std::string& impressora, const std::string& titulo,
-               const std::vector<std::string>& linhas) override;
+  void Imprime(const std::string& impressora, const TDocumentoImpressao& documento) override;
+
+  // Nobody can see a box: messages are written to standard error and questions are answered
+  // "Não".
+  bool SemTela = false;
 
   // --- for tests: no modal box. Messages are kept, questions take the queued answers (Yes
   // when none is left).

@@ -11,14 +11,19 @@
 
 #include <string>
 
+class QCoreApplication;
+
 // The parts of one run, made as the program makes them: the user's folders (the schemas
 // beside `pastaPrograma`), the system clock, the operator port, the controller and the two
 // windows, with the command line taken. Needs a QApplication; `Mostra` opens the company at
-// the window's first showing.
+// the window's first showing. Without a screen (`semTela`) messages go to standard error.
 class Programa {
 public:
-  Programa(const TLinhaComando& linha, const std::string& pastaPrograma);
+  Programa(const TLinhaComando& linha, const std::string& pastaPrograma, bool semTela = false);
   void Mostra();
+  // The window closed before the company was open (tables, lock, a record that could not be
+  // prepared): the run failed.
+  bool Falhou() const;
 
   TRelogioSistema Relogio;
   PortaQt Porta;
@@ -27,5 +32,9 @@ public:
   JanelaAguarde Aguarde;
 };
 
-// Returns the process's exit status.
+// Qt's own texts (dialog buttons, the print dialog) in Brazilian Portuguese; false when the
+// translation is not installed (they then stay in English).
+bool CarregaTraducaoQt(QCoreApplication& app);
+
+// Returns the process's exit status (TStatusSaida).
 int ExecutaPrograma(int argc, char* argv[]);

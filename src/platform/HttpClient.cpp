@@ -257,6 +257,50 @@ CURLcode run(CURLM* multi, CURL* e, Transfer& t, long timeoutMs, const std::atom
   return result;
 }
 
+// What a failure means to the clerk, in Portuguese; the library's own text follows it as the
+// technical detail.
+const char* failureMeaning(CURLcode result) {
+  switch (result) {
+  case CURLE_UNSUPPORTED_PROTOCOL:
+  case CURLE_URL_MALFORMAT:
+    return "Endereço do serviço inválido";
+  case CURLE_COULDNT_RESOLVE_PROXY:
+    return "Não foi possível encontrar o servidor proxy: verifique o endereço do proxy";
+  case CURLE_COULDNT_RESOLVE_HOST:
+    return "Não foi possível encontrar o servidor do serviço: verifique a conexão com a Internet "
+           "e o endereço do serviço";
+  case CURLE_COULDNT_CONNECT:
+    return "Não foi possível conectar ao servidor: verifique a conexão com a Internet, o proxy e "
+           "o firewall";
+  case CURLE_OPERATION_TIMEDOUT:
+    return "Tempo de espera esgotado na comunicação com o servidor";
+  case CURLE_SSL_CONNECT_ERROR:
+    return "Falha na conexão segura (TLS) com o servidor";
+  case CURLE_PEER_FAILED_VERIFICATION:
+    return "O certificado do servidor não é confiável (cadeia de certificação desconhecida ou "
+           "nome diferente do endereço): verifique o arquivo de certificados de AC configurado";
+  case CURLE_SSL_CERTPROBLEM:
+    return "Problema com o certificado digital da empresa ao abrir a conexão segura";
+  case CURLE_SSL_CIPHER:
+    return "Nenhum algoritmo de criptografia em comum com o servidor";
+  case CURLE_SSL_CACERT_BADFILE:
+    return "Arquivo de certificados de AC inválido ou ilegível";
+  case CURLE_GOT_NOTHING:
+    return "O servidor fechou a conexão sem responder";
+  case CURLE_SEND_ERROR:
+    return "Falha ao enviar dados ao servidor";
+  case CURLE_RECV_ERROR:
+    return "Falha ao receber dados do servidor (a conexão caiu ou o servidor recusou o "
+           "certificado da empresa)";
+  case CURLE_PARTIAL_FILE:
+    return "Resposta do servidor incompleta";
+  case CURLE_TOO_MANY_REDIRECTS:
+    return "O servidor redirecionou a requisição vezes demais";
+  default:
+    return "Falha na comunicação com o servidor";
+  }
+}
+
 std::string failureMessage(const Transfer& t, CURLcode result, const HttpRequest& req) {
   if (t.end == Transfer::End::TooLarge || result == CURLE_FILESIZE_EXCEEDED)
     return "Resposta do servidor maior que o limite de " +
@@ -266,7 +310,10 @@ std::string failureMessage(const Transfer& t, CURLcode result, const HttpRequest
   if (t.end == Transfer::End::Deadline)
     return "Tempo total da requisição esgotado (" +
            std::to_string(req.timeoutMs * kTotalTimeFactor) + " ms)";
-  return *t.error ? t.error : curl_easy_strerror(result);
+  if (result == kAbortedCode)
+    return *t.error ? t.error : "Envio cancelado";
+  const std::string detail = *t.error ? t.error : curl_easy_strerror(result);
+  return std::string(failureMeaning(result)) + " (detalhe técnico: " + detail + ")";
 }
 
 } // namespace

@@ -189,6 +189,26 @@ TEST_F(ControladorDemo, AHistoryShortcutWithAnUnknownRowSaysSo) {
   EXPECT_FALSE(porta.Fechada);
 }
 
+// The clerk reads the history's dates as dates, and its receipts and protocols whole.
+TEST_F(ControladorDemo, TheHistoryGridShowsDatesAsDayMonthYear) {
+  AcrescentaHistorico(7, "1.2.201807.0000000000000000007", "00012");
+  {
+    auto hist = platform::DbfTable::Open(firma1 + "/ES_HIST");
+    platform::DbfRecord r = hist->Read(hist->RecordCount());
+    r.Set("DATA", platform::DbfValue::Date(platform::EncodeDate(2018, 12, 17)));
+    hist->Update(r);
+  }
+  ASSERT_TRUE(Abre("0"));
+  const auto& colunas = c->DBGrid1.Colunas;
+  const auto coluna = [&](const std::string& nome) {
+    return static_cast<std::size_t>(std::find(colunas.begin(), colunas.end(), nome) -
+                                    colunas.begin());
+  };
+  ASSERT_LT(coluna("DATA"), colunas.size());
+  EXPECT_EQ(c->DBGrid1.Linhas.back()[coluna("DATA")], "17/12/2018");
+  EXPECT_EQ(c->DBGrid1.Linhas.back()[coluna("PROTOCOLO")], "1.2.201807.0000000000000000007");
+}
+
 TEST_F(ControladorDemo, TheHistoryGivesTheProtocolOfTheStartAndOfAQueryShortcut) {
   AcrescentaHistorico(7, "1.2.201807.0000000000000000007", "00012");
   AcrescentaHistorico(8, "1.2.201807.0000000000000000008", "00013");

@@ -124,6 +124,17 @@ TEST(EventoIndividualChave, NotFoundSendsNothingAndNamesTheKey) {
   }
 }
 
+// A notice's date reads as the clerk writes it, not as the table keeps it.
+TEST(EventoIndividualChave, TheDescriptionShowsDatesAsDayMonthYear) {
+  LoteFixture f;
+  f.c->iAtalho = 22;
+  f.c->mSelecao1 = "1";
+  f.c->eSocialEvento("Funcionário S-2250 - Aviso Prévio");
+  EXPECT_TRUE(f.porta.Mensagens.empty()) << f.porta.Mensagens.front();
+  const std::string& descricao = f.c->edt_Evento_Individual_Descricao.Text;
+  EXPECT_NE(descricao.find(" Dt. Aviso:02/07/2018"), std::string::npos) << descricao;
+}
+
 TEST(EventoIndividualChave, AWorkerWithoutBondOfAnotherCategoryIsNoS2300) {
   LoteFixture f;
   f.c->iAtalho = 28;

@@ -85,7 +85,8 @@ TEST(TDFeWinCrypt, LoadFailures) {
          s.SetStoreName("/nao/existe/store");
          s.SetNumeroSerie("01");
        },
-       "TDFeWinCrypt. Erro ao abrir StoreName: /nao/existe/store Location: 2"},
+       "Repositório de certificados não encontrado: a pasta /nao/existe/store não existe. "
+       "Copie para ela o arquivo PFX de cada certificado."},
   };
   for (const auto& c : cases) {
     Facade f;

@@ -9,12 +9,19 @@
 #include "support/TestCertificates.h"
 #include "support/TestEnv.h"
 
+#include "app/uImpressao.h"
+#include "platform/DbfTable.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -385,12 +392,176 @@ TEST_F(Janela, TheValidationListPrintsOverPagesInOrderWithNoLineSplit) {
   EXPECT_EQ(esperado, 121);
 }
 
-TEST_F(Janela, PrintingWithoutPrintersSaysSo) {
+// No printer installed: Qt's print dialog offers a PDF file, and every page of it carries the
+// company, its CNPJ, the date and the page number, and an event's header where its entries
+// run on.
+TEST_F(Janela, WithoutAPrinterThePrintDialogWritesAPdf) {
   Abre("0");
+  c->Contexto.Validacoes.sEvento_Codigo = "S-2200";
+  c->Contexto.Validacoes.sEvento_Descricao = "Admissão";
+  for (int i = 1; i <= 90; ++i)
+    c->Contexto.Validacoes.AdicionaValidacao("Campo " + std::to_string(i), "", "");
+  janela->AtualizaTela();
   Acha<QTabWidget>("PageControl1")->setCurrentIndex(pgValidacoes);
+  const fs::path pdf = dir / "sem-impressora.pdf";
+  bool feito = false;
+  NoProximoDialogo(
+      [&](QWidget* d) {
+        auto* dialogo = qobject_cast<QPrintDialog*>(d);
+        ASSERT_NE(dialogo, nullptr) << d->metaObject()->className();
+        Grava(d, "dialogo-impressao");
+        EXPECT_EQ(dialogo->printer()->outputFormat(), QPrinter::PdfFormat);
+        auto* arquivo = d->findChild<QLineEdit*>("filename");
+        ASSERT_NE(arquivo, nullptr);
+        arquivo->setText(QString::fromStdString(pdf.string()));
+        QMetaObject::invokeMethod(dialogo, "accept");
+      },
+      feito);
   QTest::mouseClick(Acha<QPushButton>("Button2"), Qt::LeftButton);
-  EXPECT_EQ(porta.Mensagens, std::vector<std::string>{"Não há impressoras instaladas."});
-  Grava(janela.get(), "validacoes-sem-impressora");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, 10000));
+  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  ASSERT_TRUE(fs::exists(pdf));
+
+  const std::string info = Saida("pdfinfo " + pdf.string());
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")));
+  const int paginas = std::stoi(m[1]);
+  ASSERT_GE(paginas, 2);
+  const std::string empresa =
+      "Metalúrgica Ipê Amarelo Ltda - CNPJ: " + CnpjCpfFormatado(c->edt_IDEMPREGADO.Text);
+  for (int p = 1; p <= paginas; ++p) {
+    const std::string texto = Saida("pdftotext -layout -f " + std::to_string(p) + " -l " +
+                                    std::to_string(p) + " " + pdf.string() + " -");
+    EXPECT_NE(texto.find(empresa), std::string::npos) << "page " << p << "\n" << texto;
+    EXPECT_NE(texto.find("Data: 10/08/2018"), std::string::npos) << "page " << p;
+    EXPECT_NE(texto.find("Página " + std::to_string(p) + " de " + std::to_string(paginas)),
+              std::string::npos)
+        << "page " << p;
+    if (p > 1) {
+      EXPECT_NE(texto.find("Evento:S-2200 Admissão (continuação)"), std::string::npos)
+          << "page " << p << "\n"
+          << texto;
+    }
+  }
+}
+
+// Qt's own dialogs speak Portuguese; questions answer "Sim" or "Não", and a failure shows the
+// critical icon, a warning the warning icon.
+TEST_F(Janela, BoxesArePortugueseWithTheIconOfTheirKind) {
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Cancelar");
+  porta.SemCaixas = false;
+  const struct {
+    std::string texto;
+    QMessageBox::Icon icone;
+  } mensagens[] = {
+      {"Situação Atípica encontrado no Sistema\r\r\rTabela não encontrada", QMessageBox::Critical},
+      {"Registro não encontrado :12", QMessageBox::Warning},
+      {"Validade:10/08/2019\r\rCNPJ:11222333000181", QMessageBox::Information},
+  };
+  for (const auto& m : mensagens) {
+    bool feito = false;
+    QMessageBox::Icon visto = QMessageBox::NoIcon;
+    NoProximoDialogo(
+        [&](QWidget* d) {
+          auto* caixa = qobject_cast<QMessageBox*>(d);
+          ASSERT_NE(caixa, nullptr);
+          visto = caixa->icon();
+          caixa->accept();
+        },
+        feito);
+    porta.Mensagem(m.texto);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, 5000));
+    EXPECT_EQ(visto, m.icone) << m.texto;
+  }
+
+  for (const bool sim : {true, false}) {
+    bool feito = false;
+    NoProximoDialogo(
+        [&](QWidget* d) {
+          auto* caixa = qobject_cast<QMessageBox*>(d);
+          ASSERT_NE(caixa, nullptr);
+          QStringList textos;
+          for (QAbstractButton* b : caixa->buttons())
+            textos << b->text();
+          textos.sort();
+          EXPECT_EQ(textos.join('|').toStdString(), "&Não|&Sim");
+          Grava(d, "pergunta");
+          for (QAbstractButton* b : caixa->buttons())
+            if (b->text() == (sim ? "&Sim" : "&Não"))
+              b->click();
+        },
+        feito);
+    EXPECT_EQ(porta.Confirma("Confirma o envio?"), sim);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, 5000));
+  }
+  porta.SemCaixas = true;
+}
+
+// The window fits a 1366x768 notebook and scrolls at 1024x768; the history shows receipts and
+// protocols whole. The pictures are for people to look at.
+TEST_F(Janela, FitsTheScreenAndShowsWholeReceipts) {
+  {
+    auto hist = platform::DbfTable::Open(firma1 + "/ES_HIST");
+    for (int i = 1; i <= 3; ++i) {
+      platform::DbfRecord r = hist->NewRecord();
+      r.Set("COD_REG", platform::DbfValue::Number(i));
+      r.Set("EVENTO", platform::DbfValue::Text("S-2200"));
+      r.Set("TIPO", platform::DbfValue::Text("Funcionário"));
+      r.Set("REGISTRO", platform::DbfValue::Text("0000" + std::to_string(i)));
+      r.Set("DATA", platform::DbfValue::Date(platform::EncodeDate(2018, 7, 10 + i)));
+      r.Set("PROTOCOLO",
+            platform::DbfValue::Text("1.2.201807.000000000000000000" + std::to_string(i)));
+      r.Set("NR_RECIBO", platform::DbfValue::Text("1.1.000000000000000000" + std::to_string(i)));
+      r.Set("COD_RET", platform::DbfValue::Text("201"));
+      r.Set("DESCRICAO", platform::DbfValue::Text("Sucesso."));
+      hist->Append(r);
+    }
+  }
+  Abre("0");
+  const QSize minimo = janela->minimumSizeHint();
+  EXPECT_LE(minimo.width(), 1024);
+  EXPECT_LE(minimo.height(), 768 - 40);
+
+  auto* paginas = Acha<QTabWidget>("PageControl1");
+  auto* eventos = Acha<QTabWidget>("PagCont_Eventos");
+  for (const QSize tamanho : {QSize(1366, 768 - 40), QSize(1024, 768 - 40)}) {
+    janela->resize(tamanho);
+    const std::string medida = std::to_string(tamanho.width());
+    for (int i = 0; i < paginas->count(); ++i) {
+      paginas->setCurrentIndex(i);
+      QCoreApplication::processEvents();
+      Grava(janela.get(), "tela-" + medida + "-pagina" + std::to_string(i));
+      if (i != pgEventos)
+        continue;
+      for (int e = 0; e < eventos->count(); ++e) {
+        eventos->setCurrentIndex(e);
+        QCoreApplication::processEvents();
+        Grava(janela.get(), "tela-" + medida + "-eventos" + std::to_string(e));
+      }
+    }
+  }
+
+  paginas->setCurrentIndex(pgConferencia);
+  QCoreApplication::processEvents();
+  auto* grade = Acha<QTableWidget>("DBGrid1");
+  ASSERT_EQ(grade->rowCount(), 3);
+  const QFontMetrics medidas(grade->font());
+  for (int c = 0; c < grade->columnCount(); ++c) {
+    const std::string coluna = grade->horizontalHeaderItem(c)->text().toStdString();
+    if (coluna != "NR_RECIBO" && coluna != "PROTOCOLO" && coluna != "DATA")
+      continue;
+    for (int r = 0; r < grade->rowCount(); ++r) {
+      const QString texto = grade->item(r, c)->text();
+      EXPECT_GE(grade->columnWidth(c), medidas.horizontalAdvance(texto)) << coluna;
+      EXPECT_TRUE(grade->item(r, c)->toolTip().isEmpty()) << coluna << " is not cut";
+    }
+  }
+  int data = -1;
+  for (int c = 0; c < grade->columnCount(); ++c)
+    if (grade->horizontalHeaderItem(c)->text() == "DATA")
+      data = c;
+  ASSERT_GE(data, 0);
+  EXPECT_EQ(grade->item(0, data)->text().toStdString(), "11/07/2018");
 }
 
 } // namespace

@@ -26,11 +26,10 @@ void TPortaTeste::BombeiaEventos() {
     AoBombear();
 }
 
-void TPortaTeste::Imprime(const std::string& impressora, const std::string& titulo,
-                          const std::vector<std::string>& linhas) {
+void TPortaTeste::Imprime(const std::string& impressora, const TDocumentoImpressao& documento) {
   if (FalhaAoImprimir)
     throw std::runtime_error("impressora desligada");
-  Impressos.push_back({impressora, titulo, linhas});
+  Impressos.push_back({impressora, documento.Titulo, documento.Linhas, documento});
 }
 
 void TRelogioTeste::Espera(int ms) {

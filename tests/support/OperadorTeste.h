@@ -3,6 +3,7 @@
 // A scripted operator and a clock that does not sleep, for driving the controller in tests.
 
 #include "app/uControles.h"
+#include "app/uImpressao.h"
 #include "app/uPortaOperador.h"
 #include "app/uRelogio.h"
 
@@ -34,6 +35,7 @@ public:
   struct TDocumento {
     std::string Impressora, Titulo;
     std::vector<std::string> Linhas;
+    TDocumentoImpressao Documento;
   };
   std::vector<TDocumento> Impressos;
 
@@ -45,8 +47,7 @@ public:
   void FechaJanela() override { Fechada = true; }
   std::vector<std::string> Impressoras() override { return ListaImpressoras; }
   std::string ImpressoraAtual() override { return Atual; }
-  void Imprime(const std::string& impressora, const std::string& titulo,
-               const std::vector<std::string>& linhas) override;
+  void Imprime(const std::string& impressora, const TDocumentoImpressao& documento) override;
 };
 
 // Starts at a fixed moment; each pause is recorded and moves the clock on by its length.
