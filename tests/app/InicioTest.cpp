@@ -190,8 +190,9 @@ TEST(Inicio, UserFoldersThatCannotBeTrustedAreRefusedWithAMessage) {
       {"another user's",
        [&] {
          fs::create_directories(dir / "alheia" / "varnelo");
-         if (geteuid() == 0)
+         if (geteuid() == 0) {
            EXPECT_EQ(chown((dir / "alheia" / "varnelo").c_str(), 65534, 65534), 0);
+         }
        },
        "alheia", "outro usuário"},
   };
