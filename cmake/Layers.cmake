@@ -23,8 +23,26 @@ function(varnelo_test_binary name dir)
   endif()
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${T_LIBS} varnelo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name}
+  varnelo_discover_tests(${name}
+    "VARNELO_SCHEMAS_DIR=${VARNELO_SCHEMAS_DIR}/"
+    "VARNELO_ARTIFACTS_DIR=${CMAKE_BINARY_DIR}/artifacts"
+    "VARNELO_FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tests/fixtures")
+endfunction()
+
+# Registers the tests of a GoogleTest binary, each run with the environment given after the
+# target. gtest_discover_tests splits a list given in its PROPERTIES at the semicolons, so
+# that only the first variable would reach the tests: the list is set instead by a script
+# that ctest reads after the discovered tests. The listing itself may be slow on a loaded
+# machine or in a sanitizer build, hence the long discovery time-out.
+function(varnelo_discover_tests target)
+  gtest_discover_tests(${target}
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "VARNELO_SCHEMAS_DIR=${VARNELO_SCHEMAS_DIR}/;VARNELO_ARTIFACTS_DIR=${CMAKE_BINARY_DIR}/artifacts;VARNELO_FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tests/fixtures")
+    DISCOVERY_TIMEOUT 120)
+  set(_script "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+  file(WRITE "${_script}"
+    "if(${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${ARGN}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_script}")
 endfunction()

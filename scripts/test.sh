@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs every test.
+# With VARNELO_CI=1 (as .ci/run sets it) the build keeps line tables only as debug
+# information: a fresh tree builds far faster, and a failure still names files and lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+opcoes=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ -n "${VARNELO_CI:-}" ]; then
+  opcoes+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+fi
+cmake -S . -B build "${opcoes[@]}"
 cmake --build build -j "$(nproc)"
 cd build
 ctest --output-on-failure -j "$(nproc)" --timeout 600

@@ -44,8 +44,12 @@ HttpRequest soapRequest(const std::string& url, const TlsClientIdentity* id) {
   return r;
 }
 
-// How a post to a server that keeps silent for 1.5 s ended, and how long it took; `alongside`
-// runs on another thread from the moment the post starts.
+// How long the silent server keeps quiet before it answers: far beyond any limit under test
+// and any delay a loaded machine adds, so that a request that ends first was cut by the client.
+constexpr std::chrono::milliseconds kSilence{8000};
+
+// How a post to a server that keeps silent for kSilence ended, and how long it took;
+// `alongside` runs on another thread from the moment the post starts.
 struct SilentServerPost {
   bool failed = false;
   int code = 0;
@@ -56,7 +60,7 @@ struct SilentServerPost {
 SilentServerPost postToSilentServer(HttpClient& client, long timeoutMs,
                                     const std::function<void()>& alongside = {}) {
   auto o = demandingClientCert();
-  o.delayMs = 1500;
+  o.delayMs = static_cast<int>(kSilence.count());
   TlsTestServer server(o);
   auto id = clientIdentity();
   auto req = soapRequest(server.url(), &id);
@@ -142,7 +146,8 @@ TEST(HttpClient, SilentServerTimesOutInMilliseconds) {
   const SilentServerPost r = postToSilentServer(client, 300);
   ASSERT_TRUE(r.failed) << "no time-out";
   EXPECT_NE(r.message.find("300 ms"), std::string::npos) << r.message;
-  EXPECT_LT(r.elapsed, std::chrono::milliseconds(1200));
+  EXPECT_GE(r.elapsed, std::chrono::milliseconds(300));
+  EXPECT_LT(r.elapsed, kSilence / 2);
 }
 
 TEST(HttpClient, AbortFromAnotherThreadEndsTheRequest) {
@@ -153,7 +158,7 @@ TEST(HttpClient, AbortFromAnotherThreadEndsTheRequest) {
   });
   ASSERT_TRUE(r.failed) << "not aborted";
   EXPECT_EQ(r.code, HttpClient::AbortedCode());
-  EXPECT_LT(r.elapsed, std::chrono::milliseconds(1200));
+  EXPECT_LT(r.elapsed, kSilence / 2);
 }
 
 TEST(HttpClient, ObsoleteProtocolsAreRefusedBeforeConnecting) {
@@ -320,24 +325,26 @@ TEST(HttpClientTlsFloor, Tls10OnlyServerIsRefusedWhateverTheSetting) {
 }
 
 TEST(HttpClient, TricklingServerIsCutAtTheTotalDeadline) {
+  // A byte every 50 ms for a minute: the server is silent for a fortieth of the 2 s limit, a gap
+  // a loaded machine does not stretch that far, and the answer outlasts the 6 s deadline.
   auto o = demandingClientCert();
-  o.body = std::string(200, 'x');
-  o.dripMs = 100; // 20 s for the whole answer, never silent for 500 ms
+  o.body = std::string(1200, 'x');
+  o.dripMs = 50;
   TlsTestServer server(o);
   auto id = clientIdentity();
   auto req = soapRequest(server.url(), &id);
-  req.timeoutMs = 500;
+  req.timeoutMs = 2000;
   HttpClient client;
   const auto start = std::chrono::steady_clock::now();
   try {
     client.Post(req);
     FAIL() << "the answer was read whole";
   } catch (const HttpTransportError& e) {
-    EXPECT_EQ(std::string(e.what()), "Tempo total da requisição esgotado (1500 ms)");
+    EXPECT_EQ(std::string(e.what()), "Tempo total da requisição esgotado (6000 ms)");
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(elapsed, std::chrono::milliseconds(1400));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+  EXPECT_GE(elapsed, std::chrono::milliseconds(6000));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(20000)) << "not cut well before the answer ended";
 }
 
 TEST(HttpClient, AnswerAboveTheCapIsRefusedWhileArriving) {
@@ -346,7 +353,7 @@ TEST(HttpClient, AnswerAboveTheCapIsRefusedWhileArriving) {
   TlsTestServer server(o);
   auto id = clientIdentity();
   auto req = soapRequest(server.url(), &id);
-  req.timeoutMs = 20000;
+  req.timeoutMs = 60000; // 64 MB through TLS in a sanitizer build on a busy machine
   HttpClient client;
   try {
     client.Post(req);

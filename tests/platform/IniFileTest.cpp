@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "support/CpuClock.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -221,11 +222,12 @@ TEST(IniFile, ListingManySectionsAndKeysTakesLinearTime) {
   linhas.push_back("K5=repetida");
   TMemIniFile ini;
   ini.SetStrings(linhas);
-  const auto inicio = std::chrono::steady_clock::now();
+  // Processor time, not the wall clock: a loaded machine must not pass for a quadratic listing.
+  const auto inicio = testenv::ThreadCpuTime();
   const std::vector<std::string> secoes = ini.ReadSections();
   const std::vector<std::string> chaves = ini.ReadSection("CHAVES");
   const std::vector<std::string> valores = ini.ReadSectionValues("chaves");
-  const auto gasto = std::chrono::steady_clock::now() - inicio;
+  const auto gasto = testenv::ThreadCpuTime() - inicio;
   EXPECT_EQ(secoes.size(), 100001u);
   EXPECT_EQ(secoes[7], "S7");
   EXPECT_EQ(chaves.size(), 100000u);

@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
     std::cerr << "tls_test_server: cannot load the server certificate or CA\n";
     return 1;
   }
+  // A client held up by a busy machine is waited for, not cut off after the library's 5 s.
+  svr.set_read_timeout(60, 0);
+  svr.set_write_timeout(60, 0);
   const std::string answer = o.bodyFile.empty() ? std::string("ok") : readAll(o.bodyFile);
   std::atomic<int> count{0};
   svr.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {

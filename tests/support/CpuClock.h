@@ -1,0 +1,11 @@
+#pragma once
+
+#include <chrono>
+
+namespace testenv {
+
+// Processor time the calling thread has used so far. A bound on the work a call does, unlike
+// one on the wall clock, holds however busy the machine is.
+std::chrono::nanoseconds ThreadCpuTime();
+
+} // namespace testenv
