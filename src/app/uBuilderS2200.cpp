@@ -153,16 +153,7 @@ void PreencheTrabalhador(TContextoBuilder& ctx, const DbfRecord& f, TTrabalhador
     v.AdicionaValidacao("Trabalhador.TrabEstrangeiro.DtChegada", "", "");
   }
 
-  TInfoDeficiencia& def = t.InfoDeficiencia;
-  def.DefFisica = CampoSimNao(f, "DEF_MOT");
-  def.DefVisual = CampoSimNao(f, "DEF_VIS");
-  def.DefAuditiva = CampoSimNao(f, "DEF_AUD");
-  def.DefMental = CampoSimNao(f, "DEF_MENT");
-  def.DefIntelectual = CampoSimNao(f, "DEF_INTE");
-  def.ReabReadap = CampoSimNao(f, "DEF_REAB");
-  def.infoCota = CampoSimNao(f, "DEF_COTA");
-  if (!CampoEmBranco(f, "DEF_OBS"))
-    def.Observacao = CampoTexto(f, "DEF_OBS");
+  PreencheDeficiencia(t.InfoDeficiencia, f);
   t.Aposentadoria.TrabAposent = CampoSimNao(f, "TRAAPOS");
 
   const std::string fone = SemSeparadores(CampoTexto(f, "FONE_FUN"));

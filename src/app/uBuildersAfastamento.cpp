@@ -21,10 +21,6 @@ namespace {
 
 using C = TConversor;
 
-tpSimNao SimSeS(const DbfRecord& r, std::string_view campo) {
-  return CampoTexto(r, campo) == "S" ? tpSimNao::tpSim : tpSimNao::tpNao;
-}
-
 // A date the event cannot go without: blank is an entry, not a date nobody gave.
 platform::TDateTime DataExigida(TContextoBuilder& ctx, const DbfRecord& r, std::string_view campo,
                                 std::string_view rotulo) {
@@ -247,12 +243,12 @@ void PreencheTrabalhadorTSV(TContextoBuilder& ctx, TTrabalhador& t, const DbfRec
     n.NmPai = CampoTexto(a, "PAI_AUT");
 
   TInfoDeficiencia& def = t.InfoDeficiencia;
-  def.DefFisica = SimSeS(a, "DEF_FIS");
-  def.DefVisual = SimSeS(a, "DEF_VIS");
-  def.DefAuditiva = SimSeS(a, "DEF_AUD");
-  def.DefMental = SimSeS(a, "DEF_MENT");
-  def.DefIntelectual = SimSeS(a, "DEF_INTE");
-  def.ReabReadap = SimSeS(a, "DEF_REAB");
+  def.DefFisica = CampoSimNao(a, "DEF_FIS");
+  def.DefVisual = CampoSimNao(a, "DEF_VIS");
+  def.DefAuditiva = CampoSimNao(a, "DEF_AUD");
+  def.DefMental = CampoSimNao(a, "DEF_MENT");
+  def.DefIntelectual = CampoSimNao(a, "DEF_INTE");
+  def.ReabReadap = CampoSimNao(a, "DEF_REAB");
 
   TBrasil& b = t.Endereco.Brasil;
   std::string tipo = CampoTexto(a, "END_TP");
@@ -273,7 +269,7 @@ void PreencheTrabalhadorTSV(TContextoBuilder& ctx, TTrabalhador& t, const DbfRec
   else
     b.UF = DoCodigo(StrTotpuf, Converte(C::Busca_UF, CampoTexto(a, "ESTADO_AUT"), ctx.Validacoes));
 
-  t.Aposentadoria.TrabAposent = SimSeS(a, "TRABAPOS");
+  t.Aposentadoria.TrabAposent = CampoSimNao(a, "TRABAPOS");
   if (!CampoEmBranco(a, "FONE_AUT"))
     t.Contato.FonePrinc = SemSeparadores(CampoTexto(a, "FONE_AUT"));
 }
@@ -486,7 +482,7 @@ void GeraS2298(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   // The product keeps the two dates crosswise to their names.
   info.dtEfeito = DataExigida(ctx, reint, "DTEFTRET", "InfoReintegr.dtEfeito");
   info.dtEfetRetorno = DataExigida(ctx, reint, "DTEFEITO", "InfoReintegr.dtEfetRetorno");
-  info.indPagtoJuizo = SimSeS(reint, "INDPGTOJUI");
+  info.indPagtoJuizo = CampoSimNao(reint, "INDPGTOJUI");
 }
 
 void GeraS2300(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {

@@ -20,10 +20,6 @@ namespace {
 
 using C = TConversor;
 
-tpSimNao SimSeS(const DbfRecord& r, std::string_view campo) {
-  return CampoTexto(r, campo) == "S" ? tpSimNao::tpSim : tpSimNao::tpNao;
-}
-
 // A date read only when the column is not blank; otherwise the entry.
 platform::TDateTime DataOuEntrada(TContextoBuilder& ctx, const DbfRecord& r, std::string_view campo,
                                   std::string_view rotulo) {
@@ -109,9 +105,9 @@ void PreencheDependentes(TContextoBuilder& ctx, TDependenteCollection& lista, co
     dep.nmDep = CampoTexto(d, "NOME_DEP");
     dep.dtNascto = DataOuEntrada(ctx, d, "DTNASC_DEP", "Depedend.DtNacto");
     dep.cpfDep = CampoTexto(d, "DEP_CPF");
-    dep.depIRRF = SimSeS(d, "DEP_IRRF");
-    dep.depSF = SimSeS(d, "DEP_SF");
-    dep.incTrab = SimSeS(d, "DEP_INCT");
+    dep.depIRRF = CampoSimNao(d, "DEP_IRRF");
+    dep.depSF = CampoSimNao(d, "DEP_SF");
+    dep.incTrab = CampoSimNao(d, "DEP_INCT");
   }
 }
 
@@ -145,17 +141,8 @@ void PreencheTrabalhadorS2205(TContextoBuilder& ctx, TTrabalhador& t, const DbfR
   PreencheDocumentos(ctx, t.Documentos, f);
   PreencheEndereco(ctx, t.Endereco.Brasil, f);
 
-  TInfoDeficiencia& def = t.InfoDeficiencia;
-  def.DefFisica = SimSeS(f, "DEF_MOT");
-  def.DefVisual = SimSeS(f, "DEF_VIS");
-  def.DefAuditiva = SimSeS(f, "DEF_AUD");
-  def.DefMental = SimSeS(f, "DEF_MENT");
-  def.DefIntelectual = SimSeS(f, "DEF_INTE");
-  def.ReabReadap = SimSeS(f, "DEF_REAB");
-  def.infoCota = SimSeS(f, "DEF_COTA");
-  if (!CampoEmBranco(f, "DEF_OBS"))
-    def.Observacao = CampoTexto(f, "DEF_OBS");
-  t.Aposentadoria.TrabAposent = SimSeS(f, "TRAAPOS");
+  PreencheDeficiencia(t.InfoDeficiencia, f);
+  t.Aposentadoria.TrabAposent = CampoSimNao(f, "TRAAPOS");
 
   const std::string fone = SemSeparadores(CampoTexto(f, "FONE_FUN"));
   const std::string fone2 = SemSeparadores(CampoTexto(f, "FONE2_FUN"));
@@ -321,6 +308,18 @@ DbfRecord LocalizaFuncionario(TContextoBuilder& ctx, const std::string& codigo) 
     return *f;
   Entrada(ctx, "Funcionário não Cadastrado", codigo);
   return ctx.DM().Tabela("FUNCIONA").NewRecord();
+}
+
+void PreencheDeficiencia(TInfoDeficiencia& def, const DbfRecord& f) {
+  def.DefFisica = CampoSimNao(f, "DEF_MOT");
+  def.DefVisual = CampoSimNao(f, "DEF_VIS");
+  def.DefAuditiva = CampoSimNao(f, "DEF_AUD");
+  def.DefMental = CampoSimNao(f, "DEF_MENT");
+  def.DefIntelectual = CampoSimNao(f, "DEF_INTE");
+  def.ReabReadap = CampoSimNao(f, "DEF_REAB");
+  def.infoCota = CampoSimNao(f, "DEF_COTA");
+  if (!CampoEmBranco(f, "DEF_OBS"))
+    def.Observacao = CampoTexto(f, "DEF_OBS");
 }
 
 void PreencheIdeVinculo(TContextoBuilder& ctx, TIdeVinculo& ide, const DbfRecord& funcionario) {

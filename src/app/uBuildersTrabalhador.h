@@ -13,6 +13,7 @@
 
 class TContextoBuilder;
 class TIdeVinculo;
+class TInfoDeficiencia;
 
 // Entrada.Registro: the employee (FUNCIONA).
 void GeraS2190(TContextoBuilder& ctx, const TEntradaBuilder& entrada);
@@ -38,6 +39,8 @@ bool ConstroiExclusaoSeEscolhida(TContextoBuilder& ctx, const TEntradaBuilder& e
 platform::DbfRecord LocalizaFuncionario(TContextoBuilder& ctx, const std::string& codigo);
 // cpfTrab, nisTrab and matricula of the employee; each one missing is an entry (an employee
 // not found has its own).
+// The worker's disability flags and remark, as admission and registration change read them.
+void PreencheDeficiencia(TInfoDeficiencia& def, const platform::DbfRecord& f);
 void PreencheIdeVinculo(TContextoBuilder& ctx, TIdeVinculo& ide,
                         const platform::DbfRecord& funcionario);
 // The text without ".", ":", ",", "/", "-" and blanks.
