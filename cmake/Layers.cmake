@@ -1,8 +1,8 @@
-# A layer is every .cpp of one folder, built as one static library. Sources are globbed so
-# that adding a unit needs no edit here.
+# A layer is every .cpp of one folder and its subfolders, built as one static library. Sources
+# are globbed so that adding a unit needs no edit here.
 function(varnelo_layer name dir)
   cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
   if(_src)
     add_library(${name} STATIC ${_src})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
@@ -14,10 +14,14 @@ function(varnelo_layer name dir)
   endif()
 endfunction()
 
-# One test binary per test folder; every .cpp in it is a test source.
+# One test binary per test folder; every .cpp in it and its subfolders is a test source, but
+# for the programs that tests start, which live in folders of their own named in EXCLUDE.
 function(varnelo_test_binary name dir)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+  cmake_parse_arguments(T "" "" "LIBS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+  foreach(_fora IN LISTS T_EXCLUDE)
+    list(FILTER _src EXCLUDE REGEX "/${_fora}/")
+  endforeach()
   if(NOT _src)
     return()
   endif()

@@ -1,6 +1,6 @@
 #include "gui/Impressao.h"
 
-#include "app/uImpressao.h"
+#include "app/view/uImpressao.h"
 
 #include <QMarginsF>
 #include <QPageLayout>

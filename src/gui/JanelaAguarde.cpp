@@ -1,6 +1,6 @@
 #include "gui/JanelaAguarde.h"
 
-#include "app/uControles.h"
+#include "app/view/uControles.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

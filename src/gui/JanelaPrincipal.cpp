@@ -1,6 +1,6 @@
 #include "gui/JanelaPrincipal.h"
 
-#include "app/uControlador.h"
+#include "app/controller/uControlador.h"
 #include "gui/PortaQt.h"
 #include "gui/SeletorCertificado.h"
 

@@ -1,7 +1,7 @@
 #include "gui/PortaQt.h"
 
-#include "app/uImpressao.h"
-#include "app/uTipoMensagem.h"
+#include "app/view/uImpressao.h"
+#include "app/view/uTipoMensagem.h"
 #include "gui/Impressao.h"
 #include "gui/JanelaAguarde.h"
 #include "gui/JanelaPrincipal.h"

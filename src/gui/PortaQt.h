@@ -5,7 +5,7 @@
 // name the printers and a PDF file that printing then writes. Without a screen (Qt's
 // offscreen platform) messages go to standard error.
 
-#include "app/uPortaOperador.h"
+#include "app/controller/uPortaOperador.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "gui/Programa.h"
 
-#include "app/uInicio.h"
+#include "app/controller/uInicio.h"
 
 #include <QApplication>
 #include <QDir>

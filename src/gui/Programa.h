@@ -3,8 +3,8 @@
 // The program as the payroll product starts it: reads the command line, opens the window on
 // the company and runs until it closes.
 
-#include "app/uControlador.h"
-#include "app/uRelogio.h"
+#include "app/controller/uControlador.h"
+#include "app/controller/uRelogio.h"
 #include "gui/JanelaAguarde.h"
 #include "gui/JanelaPrincipal.h"
 #include "gui/PortaQt.h"

@@ -2,7 +2,7 @@
 
 // The certificate picker: the store's certificates that carry a CNPJ, one per row.
 
-#include "app/eSelecionaCertificado.h"
+#include "app/data/eSelecionaCertificado.h"
 
 #include <QDialog>
 

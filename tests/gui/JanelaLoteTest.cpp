@@ -4,8 +4,8 @@
 // window shows the same receipts.
 
 #include "DemoCompany.h"
-#include "app/uConfiguracaoEmpresa.h"
-#include "app/uControlador.h"
+#include "app/controller/uControlador.h"
+#include "app/data/uConfiguracaoEmpresa.h"
 #include "gui/JanelaAguarde.h"
 #include "gui/JanelaPrincipal.h"
 #include "gui/PortaQt.h"

@@ -1,5 +1,5 @@
 #include "DemoCompany.h"
-#include "app/uControlador.h"
+#include "app/controller/uControlador.h"
 #include "gui/JanelaAguarde.h"
 #include "gui/JanelaPrincipal.h"
 #include "gui/PortaQt.h"
@@ -9,7 +9,7 @@
 #include "support/TestCertificates.h"
 #include "support/TestEnv.h"
 
-#include "app/uImpressao.h"
+#include "app/view/uImpressao.h"
 #include "platform/DbfTable.h"
 
 #include <QAbstractButton>

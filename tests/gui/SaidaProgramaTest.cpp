@@ -3,7 +3,7 @@
 // close gives 0.
 
 #include "DemoCompany.h"
-#include "app/uControlador.h"
+#include "app/controller/uControlador.h"
 #include "support/OperadorTeste.h"
 #include "support/TestEnv.h"
 

@@ -2,10 +2,10 @@
 
 // A scripted operator and a clock that does not sleep, for driving the controller in tests.
 
-#include "app/uControles.h"
-#include "app/uImpressao.h"
-#include "app/uPortaOperador.h"
-#include "app/uRelogio.h"
+#include "app/controller/uPortaOperador.h"
+#include "app/controller/uRelogio.h"
+#include "app/view/uControles.h"
+#include "app/view/uImpressao.h"
 
 #include <deque>
 #include <functional>

@@ -11,7 +11,7 @@
 // picture of the history page in $VARNELO_ARTIFACTS_DIR/screens when that is set. Ends with 0
 // when the run showed no message and left no validation.
 
-#include "app/uInicio.h"
+#include "app/controller/uInicio.h"
 #include "gui/Programa.h"
 
 #include <QApplication>

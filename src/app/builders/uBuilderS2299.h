@@ -1,0 +1,11 @@
+#pragma once
+
+// Builder of the dismissal (S-2299) from the payroll's termination record: the dismissal data,
+// and for dismissals from the start of the periodic events on, the final pay's rubrics (the
+// fixed value columns, the columns whose rubric stands in the row, the movement rows) and the
+// health plan they hold.
+
+#include "app/builders/uBuilder.h"
+
+// Entrada.Registro: the termination (FORECISA).
+void GeraS2299(TContextoBuilder& ctx, const TEntradaBuilder& entrada);

@@ -1,0 +1,484 @@
+// The query of a batch by its protocol: the interactive loop after a send, the quiet loop of
+// the batch mode, one query with its report and the recording of receipts, codes and the
+// bases and contributions of the returned S-5001 totalizers.
+
+#include "app/common/eFuncoeseSocial.h"
+#include "app/controller/uControlador.h"
+#include "app/controller/uPortaOperador.h"
+#include "app/controller/uRelogio.h"
+#include "app/view/uArvoreXML.h"
+#include "esocial/transmission/ZEVeeSocialWebServices.h"
+#include "esocial/transmission/pcesS5002.h"
+#include "esocial/transmission/pcesS5011.h"
+#include "esocial/transmission/pcesS5012.h"
+#include "platform/FormatSettings.h"
+#include "platform/Utf8.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kSemRetorno = "Não houve rotorno da Consulta do Protocolo";
+
+std::string Tentativa(int i) {
+  std::string n = std::to_string(i);
+  return "Consultando Tentativa:" + std::string(n.size() < 3 ? 3 - n.size() : 0, ' ') + n;
+}
+
+// The shortest text that reads back as the same number, with "." as decimal point.
+std::string Geral(double v) {
+  char s[64];
+  const auto r = std::to_chars(s, s + sizeof s, v);
+  return std::string(s, r.ptr);
+}
+
+double Arredonda4(double v) {
+  return std::round(v * 10000.0) / 10000.0;
+}
+
+constexpr const char* kInscricoes[] = {"CNPJ", "CPF", "CAEPF", "CNO"};
+
+} // namespace
+
+// The result of one event of an answer, written once its totals are in.
+struct TControlador::TResultadoEvento {
+  platform::DbfRecord historico;
+  std::string codRet, recibo, descricao, id;
+  bool totaisGravados = true;
+};
+
+// Results are written after the answer's totals, in the order of their rows, each with its
+// link before its receipt: a run stopped part-way leaves the protocol's last row without its
+// result, so the next start finds the batch pending, and querying it again writes only what
+// is missing (totals are written once however often an answer is read). An event whose
+// totals were not all written stays pending, and so do the rows after it.
+void TControlador::GravaResultados(std::vector<TResultadoEvento>& resultados) {
+  std::sort(resultados.begin(), resultados.end(),
+            [](const auto& a, const auto& b) { return a.historico.recno() < b.historico.recno(); });
+  for (std::size_t i = 0; i < resultados.size(); ++i) {
+    TResultadoEvento& r = resultados[i];
+    if (!r.totaisGravados) {
+      for (std::size_t j = i; j < resultados.size(); ++j)
+        mmoStatus.Add(" Resultado não gravado, o evento fica pendente: " + resultados[j].id);
+      return;
+    }
+    DM.GravaResultadoConsulta(r.historico, r.codRet, r.recibo, r.descricao);
+  }
+}
+
+// --- the loops
+
+// The waits between queries: 2 s up to the 20th, 4 s from there on; after the 50th unanswered
+// query the loop gives up.
+void TControlador::Aguarda_Retorno_Protocolo() {
+  sProtocoloConsulta.clear();
+  edRecibo.Text.clear();
+  if (EstaEmBranco(edProtocolo.Text)) {
+    Porta.Mensagem("Protocolo não informado");
+    return;
+  }
+  sProtocoloConsulta = edProtocolo.Text;
+  AdicionaAguarde("");
+  AdicionaAguarde("Consultando protocolo:" + sProtocoloConsulta);
+  AdicionaAguarde(Tentativa(0));
+  HabilitaFecharAguarde(true);
+
+  for (int i = 1;; ++i) {
+    Bombeia();
+    Porta.AtualizaAguarde(frmAguarde);
+    if (i > 20)
+      Relogio.Espera(2000);
+    if (i > 50) {
+      Porta.Mensagem(kSemRetorno);
+      return;
+    }
+    if (SairConsulta())
+      return;
+    ApagaArquivosTrabalho();
+    Consulta_Retorno_Protocolo();
+    frmAguarde.Memo1.Lines.back() = Tentativa(i);
+    Porta.AtualizaAguarde(frmAguarde);
+    if (sCodRetorno_ConsultaProtocolo != 101 && sCodRetorno_ConsultaProtocolo != 0) {
+      edRecibo.Text = sNro_ReciboConsulta;
+      MostraPagina(pgConsultaStatus);
+      EscondeJanelaAguarde();
+      MoveArquivosLote(edProtocolo.Text);
+      return;
+    }
+    Bombeia();
+    Relogio.Espera(2000);
+  }
+}
+
+void TControlador::Consulta_Protocolo_Lote() {
+  if (check_Somente_Validar.Checked)
+    return;
+  sCodRetorno_ConsultaProtocolo = 0;
+  sProtocoloConsulta.clear();
+  edRecibo.Text.clear();
+  if (EstaEmBranco(edProtocolo.Text)) {
+    if (!bGerandoLote)
+      Porta.Mensagem("Protocolo não informado");
+    return;
+  }
+  sProtocoloConsulta = edProtocolo.Text;
+  AdicionaAguarde("");
+  AdicionaAguarde("Consultando protocolo:" + sProtocoloConsulta);
+  AdicionaAguarde(Tentativa(0));
+  HabilitaFecharAguarde(true);
+
+  for (int i = 1;; ++i) {
+    Porta.AtualizaAguarde(frmAguarde);
+    if (i > 20) {
+      Porta.Mensagem(kSemRetorno);
+      return;
+    }
+    if (SairConsulta())
+      return;
+    ApagaArquivosTrabalho();
+    Consulta_Retorno_Protocolo();
+    frmAguarde.Memo1.Lines.back() = Tentativa(i);
+    Porta.AtualizaAguarde(frmAguarde);
+    if (sCodRetorno_ConsultaProtocolo != 101 && sCodRetorno_ConsultaProtocolo != 0) {
+      edRecibo.Text = sNro_ReciboConsulta;
+      if (!bGerandoLote) {
+        MostraPagina(pgConsultaStatus);
+        EscondeJanelaAguarde();
+      }
+      MoveArquivosLote(edProtocolo.Text);
+      return;
+    }
+    Bombeia();
+    Relogio.Espera(2000);
+  }
+}
+
+// --- one query
+
+void TControlador::Consulta_Retorno_Protocolo() {
+  sNro_ReciboConsulta.clear();
+  const std::vector<std::string> enviado = Memo_Envio.Lines;
+  LigaAvisos();
+  mPathSalvarArquivos = PastaSalvar();
+  std::error_code ec;
+  std::filesystem::create_directory(mPathSalvarArquivos, ec);
+
+  edProtocolo.Text = sProtocoloConsulta;
+  ZEVeeSocial1.Consultar(platform::Trim(edProtocolo.Text));
+  TConsultaLote& servico = ZEVeeSocial1.WebServices().ConsultaLote();
+  TRetConsultaLote& ret = servico.RetConsultaLote();
+  Memo_Retorno.SetText(XMLIndentado(servico.RetWS()));
+
+  sCodRetorno_ConsultaProtocolo = ret.Status().cdResposta;
+  mmoStatus.Add("Código Retorno: " + std::to_string(ret.Status().cdResposta));
+  mmoStatus.Add("Tempo  Retorno: " + std::to_string(ret.Status().tempoEstimadoConclusao));
+  if (ret.Status().tempoEstimadoConclusao > 5)
+    Porta.Mensagem("Tempo de Retorno(WebService):" +
+                   std::to_string(ret.Status().tempoEstimadoConclusao));
+  mmoStatus.Add("Mensagem: " + ret.Status().descResposta);
+  MostraErroLeitura(mmoStatus, "Erro na leitura do retorno:", ret.MsgErroLeitura());
+
+  if (ret.Status().cdResposta != 201 && ret.Status().cdResposta != 202) {
+    for (std::size_t i = 0; i < ret.RetEventos().Count(); ++i)
+      mConsultaRetorno.Add("Ocorrencias");
+    Memo_Envio.Lines = enviado;
+    return;
+  }
+
+  mmoStatus.Add("ideEmpregador");
+  mmoStatus.Add(" - TpInsc: " + std::to_string(static_cast<int>(ret.IdeEmpregador().TpInsc)));
+  mmoStatus.Add(" - NrInsc: " + ret.IdeEmpregador().NrInsc);
+  mmoStatus.Add("ideTransmissor");
+  mmoStatus.Add(" - TpInsc: " + std::string(NomeDoValor(ret.IdeTransmissor().TpInsc)));
+  mmoStatus.Add(" - NrInsc: " + ret.IdeTransmissor().NrInsc);
+  mmoStatus.Add("dadosRecepcaoLote");
+  mmoStatus.Add(" - dhRecepcao: " + DataHoraDaResposta(ret.DadosRecLote().dhRecepcao));
+  mmoStatus.Add(" - versaoAplicativoRecepcao: " + ret.DadosRecLote().versaoAplicRecepcao);
+  mmoStatus.Add(" - protocoloEnvio: " + ret.DadosRecLote().Protocolo);
+
+  bool aguardando = false;
+  std::set<int> gravados;
+  std::vector<TResultadoEvento> resultados;
+  for (TRetEventosCollectionItem& evento : ret.RetEventos()) {
+    const TProcessamento& proc = evento.Processamento;
+    aguardando = aguardando || proc.cdResposta == 101;
+    std::optional<platform::DbfRecord> historico;
+    TResultadoEvento* resultado = nullptr;
+    if (proc.cdResposta != 0) {
+      sCodRetorno_ConsultaProtocolo = proc.cdResposta;
+      sMsg_ConsultaProtocolo = proc.descResposta;
+      sNro_ReciboConsulta = evento.Recibo.nrRecibo;
+      mConsultaRetorno.Add("Código Retorno: " + std::to_string(proc.cdResposta));
+      mConsultaRetorno.Add("Descrição     : " + proc.descResposta);
+      mConsultaRetorno.Add("Nr Recibo     : " + evento.Recibo.nrRecibo);
+      mConsultaRetorno.Add("ID            : " + evento.Id);
+      // An event accepted without its receipt is left pending, so that a later query of
+      // the batch still brings the receipt; recorded, it would stay without one for good.
+      const bool aceitoSemRecibo = (proc.cdResposta == 201 || proc.cdResposta == 202) &&
+                                   platform::Trim(evento.Recibo.nrRecibo).empty();
+      if (aceitoSemRecibo) {
+        mmoStatus.Add(" Evento aceito sem recibo, fica pendente: " + evento.Id);
+      } else if (proc.cdResposta != 101) {
+        historico = DM.LocalizaConsultaProtocolo(evento.Id, sProtocoloConsulta, "", &gravados);
+        if (historico) {
+          gravados.insert(platform::StrToIntDef(platform::Trim(historico->GetText("COD_REG")), 0));
+          resultados.push_back({*historico, std::to_string(proc.cdResposta), evento.Recibo.nrRecibo,
+                                proc.descResposta, evento.Id});
+          resultado = &resultados.back();
+        }
+        mmoStatus.Add(historico ? " COD_REG =" + historico->GetText("COD_REG")
+                                : " Evento sem registro no histórico: " + evento.Id);
+      }
+      mmoStatus.Add(" - versaoAplicProcLote: " + proc.versaoAplicProcLote);
+      mmoStatus.Add(" - dhProcessamento: " + DataHoraDaResposta(proc.dhProcessamento));
+      mmoStatus.Add("Recibo");
+    }
+    if (proc.Ocorrencias.Count() > 0) {
+      mConsultaRetorno.Add("Ocorrencias");
+      for (const TOcorrenciasProcCollectionItem& o : proc.Ocorrencias) {
+        mConsultaRetorno.Add("");
+        mConsultaRetorno.Add("   Código:" + std::to_string(o.Codigo));
+        mConsultaRetorno.Add("   Descrição: " + o.Descricao);
+        mConsultaRetorno.Add("   Tipo: " + std::to_string(o.Tipo));
+        mConsultaRetorno.Add("   Localização:" + o.Localizacao);
+      }
+    }
+    MostraErroLeitura(mConsultaRetorno, "Erro na leitura do retorno do evento " + evento.Id + ":",
+                      evento.ErroLeitura);
+    for (std::size_t n = 0; n < evento.tot.Count(); ++n) {
+      TtotCollectionItem& tot = evento.tot[n];
+      mmoStatus.Add(" Tot " + std::to_string(n));
+      mmoStatus.Add("   Tipo.........: " + tot.tipo);
+      IEventoeSocial* objeto = tot.Evento.get();
+      if (auto* s5001 = dynamic_cast<TS5001*>(objeto)) {
+        if (!Mostra_Totalizador_S5001(*s5001, historico ? &*historico : nullptr) && resultado)
+          resultado->totaisGravados = false;
+      } else if (auto* s5002 = dynamic_cast<TS5002*>(objeto)) {
+        mmoStatus.Add("   Id.(5002)....: " + s5002->EvtirrfBenef().Id());
+        mmoStatus.Add("   nrRecArqBase.: " + s5002->EvtirrfBenef().IdeEvento.nrRecArqBase);
+      } else if (auto* s5011 = dynamic_cast<TS5011*>(objeto)) {
+        const auto& cs = s5011->EvtCS().InfoCS;
+        mmoStatus.Add("   Id.(5011)....: " + s5011->EvtCS().Id());
+        mmoStatus.Add("   nrRecArqBase.: " + cs.nrRecArqBase);
+        mmoStatus.Add("   InfoCpSeg. Vr. Des: " + Geral(cs.InfoCpSeg.vrDescCP));
+        mmoStatus.Add("   InfoCpSeg.:Vr.Seg.:" + Geral(cs.InfoCpSeg.vrCpSeg));
+        for (const auto& cr : cs.infoCRContrib)
+          mmoStatus.Add("   infoRContrib.: " + cr.tpCR + " - " + Geral(cr.vrCR));
+      } else if (auto* s5012 = dynamic_cast<TS5012*>(objeto)) {
+        mmoStatus.Add("   Id...(5012)..: " + s5012->EvtIrrf().Id());
+        mmoStatus.Add("   nrRecArqBase.: " + s5012->EvtIrrf().InfoIRRF.nrRecArqBase);
+      }
+    }
+  }
+  GravaResultados(resultados);
+  // An event still waiting keeps the batch waiting, whatever the events after it say: the
+  // loops query again, and what was recorded now is found recorded then.
+  if (aguardando)
+    sCodRetorno_ConsultaProtocolo = 101;
+  Memo_Envio.Lines = enviado;
+}
+
+// --- the S-5001 report and its rows
+
+bool TControlador::Mostra_Totalizador_S5001(TS5001& s5001, const platform::DbfRecord* historico) {
+  bool gravado = true;
+  pcesS5001::TEvtBasesTrab& e = s5001.EvtBasesTrab();
+  const std::string reg = historico ? historico->GetText("COD_REG") : "";
+  mmoStatus.Add("   Id.(5001)....: " + e.Id());
+  mmoStatus.Add("   nrRecArqBase.: " + e.IdeEvento.nrRecArqBase);
+  const int tpInsc = static_cast<int>(e.IdeEmpregador.TpInsc);
+  // How many items of the same keys came before: each is stored (see Grava_Bases_S5001).
+  std::map<std::string, int> vezesCalc;
+  std::map<std::pair<std::string, int>, int> vezesBase;
+  for (const auto& calc : e.InfoCpCalc) {
+    mmoStatus.Add(std::string("   TpInsc    :") +
+                  (tpInsc >= 0 && tpInsc < 4 ? kInscricoes[tpInsc] : ""));
+    mmoStatus.Add("   NrINsc    :" + e.IdeEmpregador.NrInsc);
+    mConsultaRetorno.Add("");
+    mConsultaRetorno.Add(
+        "  CPF         : " + e.IdeTrabalhador.cpfTrab + "         Mês : " + e.IdeEvento.perApur +
+        (e.IdeEvento.IndApuracao == tpIndApuracao::ipaAnual ? "  - 13o" : "") + "  Reg:" + reg);
+    mConsultaRetorno.Add("  InfocpCalc  :");
+    mConsultaRetorno.Add("     tpCr.....: " + calc.tpCR);
+    mConsultaRetorno.Add("     vrCpSeg..: " + FormataNumero(2, calc.vrCpSeg) +
+                         "            vrDescSeg: " + FormataNumero(2, calc.vrDescSeg) +
+                         (calc.vrCpSeg != calc.vrDescSeg ? " ->Diferença" : ""));
+    gravado = Grava_Contribuicoes_S5001(historico, calc.tpCR, calc.vrDescSeg, calc.vrCpSeg,
+                                        ++vezesCalc[calc.tpCR]) &&
+              gravado;
+  }
+  for (const auto& estab : e.InfoCp.IdeEstabLot) {
+    mConsultaRetorno.Add("");
+    mConsultaRetorno.Add("  NrInsc      : " + estab.nrInsc + " CodLotacao:" + estab.codLotacao);
+    for (const auto& categ : estab.InfoCategIncid) {
+      if (!categ.matricula.empty())
+        mConsultaRetorno.Add("  Matricula   : " + categ.matricula);
+      mConsultaRetorno.Add("  CodCateg    : " + std::to_string(categ.codCateg));
+      mConsultaRetorno.Add("");
+      if (categ.InfoBaseCS.Count() > 0)
+        mConsultaRetorno.Add("  InfoBaseCS  :");
+      for (const auto& base : categ.InfoBaseCS) {
+        const double valor = Arredonda4(base.valor);
+        const std::string linha = std::string(base.ind13 != 0 ? " 13o" : "    ") +
+                                  "  Tipo: " + std::to_string(base.tpValor) +
+                                  "  Valor: " + FormataNumero(2, valor);
+        if (valor != 0)
+          mConsultaRetorno.Add("    " + linha);
+        const std::string categoria = std::to_string(categ.codCateg);
+        gravado = Grava_Bases_S5001(historico, categoria, base.tpValor, valor,
+                                    ++vezesBase[{categoria, base.tpValor}]) &&
+                  gravado;
+      }
+    }
+  }
+  if (!historico)
+    mConsultaRetorno.Add("  Totalizador " + e.Id() +
+                         " não gravado: evento sem registro no histórico");
+  mConsultaRetorno.Add("  ");
+  return gravado;
+}
+
+// Bases and contributions belong to the history row the event's result was recorded in; a
+// totalizer of an event no row was found for is reported instead.
+bool TControlador::Grava_Bases_S5001(const platform::DbfRecord* historico, const std::string& categ,
+                                     int tpValor, double valor, int ordem) {
+  if (!historico)
+    return true;
+  try {
+    DM.Grava_Bases_S5001(*historico, categ, tpValor, Arredonda4(valor), ordem);
+    return true;
+  } catch (const std::exception& e) {
+    Porta.Mensagem(std::string("Situação Atípica encontrado no Sistema\r\r\r") + e.what());
+    return false;
+  }
+}
+
+bool TControlador::Grava_Contribuicoes_S5001(const platform::DbfRecord* historico,
+                                             const std::string& tpCR, double vrDescSeg,
+                                             double vrCpSeg, int ordem) {
+  if (!historico)
+    return true;
+  try {
+    DM.Grava_Contribuicoes_S5001(*historico, tpCR, Arredonda4(vrDescSeg), Arredonda4(vrCpSeg),
+                                 ordem);
+    return true;
+  } catch (const std::exception& e) {
+    Porta.Mensagem(std::string("Situação Atípica encontrado no Sistema\r\r\r") + e.what());
+    return false;
+  }
+}
+
+// --- the buttons
+
+void TControlador::BtnConsultaProtocoloClick() {
+  const TExecucao execucao(*this);
+  if (execucao.Iniciada)
+    ConsultaProtocolo();
+}
+
+void TControlador::ConsultaProtocolo() {
+  bGerandoLote = false;
+  ZEVeeSocial1.Eventos().Clear();
+  MostraJanelaAguarde(false);
+  eMostraMsgAguarde = true;
+  LimpaAguarde();
+  mConsultaRetorno.Clear();
+  mmoStatus.Clear();
+  ApagaArquivosTrabalho();
+  sCodRetorno_ConsultaProtocolo = 0;
+  Aguarda_Retorno_Protocolo();
+}
+
+// The row the operator picked in the history grid is the one queried.
+void TControlador::Btn2_ConsultaprotocoloClick() {
+  const TExecucao execucao(*this);
+  if (!execucao.Iniciada)
+    return;
+  if (const platform::DbfRecord* historico = RegistroHistoricoAtual())
+    edProtocolo.Text = historico->GetText("PROTOCOLO");
+  ConsultaProtocolo();
+  MostraXML();
+}
+
+void TControlador::btn_Consulta_Protocolo_loteClick() {
+  const TExecucao execucao(*this);
+  if (!execucao.Iniciada)
+    return;
+  try {
+    ConsultaProtocolosPendentes();
+  } catch (const std::exception& e) {
+    Porta.Mensagem(e.what());
+  }
+}
+
+// The pending protocols are taken once, before the walk: recording a result changes the rows
+// the walk would otherwise still visit. Each protocol's report is appended once. An error ends
+// the walk after the closing steps and reaches the caller: inside the batch mode it ends the
+// batch. There the wait window stays up for the groups that follow, so that "Fechar" can still
+// stop them.
+void TControlador::ConsultaProtocolosPendentes(bool noLote) {
+  if (check_Somente_Validar.Checked)
+    return;
+  bGerandoLote = true;
+  ZEVeeSocial1.Eventos().Clear();
+  MostraJanelaAguarde(false);
+  eMostraMsgAguarde = true;
+  LimpaAguarde();
+  mConsultaRetorno.Clear();
+  mmoStatus.Clear();
+  btn_Consulta_Protocolo_lote.Enabled = false;
+
+  std::exception_ptr erro;
+  try {
+    ApagaArquivosTrabalho();
+    mm_Lote.Clear();
+    sCodRetorno_ConsultaProtocolo = 0;
+    std::vector<std::string> protocolos;
+    std::set<std::string> vistos;
+    const platform::DbfRowSet hist =
+        platform::DbfRowSet::InKeyOrder(DM.Tabela("ES_HIST"), "ESCODHIS", {"COD_REG"});
+    for (const platform::DbfRecord& r : hist.rows()) {
+      const std::string protocolo = r.GetText("PROTOCOLO");
+      if (EstaEmBranco(r.GetText("COD_RET")) && EstaEmBranco(r.GetText("NR_RECIBO")) &&
+          !EstaEmBranco(protocolo) && vistos.insert(protocolo).second)
+        protocolos.push_back(protocolo);
+    }
+    for (const std::string& protocolo : protocolos) {
+      if (Interrompido())
+        break;
+      edProtocolo.Text = protocolo;
+      AdicionaAguarde("Protocolo:" + protocolo);
+      const std::size_t inicio = mConsultaRetorno.Lines.size();
+      Consulta_Protocolo_Lote();
+      mm_Lote.Lines.insert(mm_Lote.Lines.end(), mConsultaRetorno.Lines.begin() + inicio,
+                           mConsultaRetorno.Lines.end());
+      AdicionaAguarde("- - - - - - - - - - ");
+      Bombeia();
+      Relogio.Espera(200);
+      Porta.AtualizaAguarde(frmAguarde);
+    }
+    mConsultaRetorno.Clear();
+    mConsultaRetorno.Add("Consulta Lote:");
+    mConsultaRetorno.Lines.insert(mConsultaRetorno.Lines.end(), mm_Lote.Lines.begin(),
+                                  mm_Lote.Lines.end());
+    mConsultaRetorno.Add("");
+    mConsultaRetorno.Add("Consulta Lote Finalizada:");
+  } catch (...) {
+    erro = std::current_exception();
+  }
+  MostraPagina(pgConsultaStatus);
+  if (!noLote)
+    EscondeJanelaAguarde();
+  bGerandoLote = false;
+  btn_Consulta_Protocolo_lote.Enabled = true;
+  if (erro)
+    std::rethrow_exception(erro);
+}

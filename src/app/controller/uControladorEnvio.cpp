@@ -1,0 +1,442 @@
+// The send cycle: company checks, generation through the dispatcher, signing and validation,
+// the batch sent with the group chosen, the answer recorded in the history, the exchanged files
+// filed under the batch's protocol, and the display of what was sent and received.
+
+#include "app/builders/uBuildersTabelasLeitura.h"
+#include "app/common/eFuncoeseSocial.h"
+#include "app/controller/uControlador.h"
+#include "app/controller/uPortaOperador.h"
+#include "app/controller/uRelogio.h"
+#include "app/view/uArvoreXML.h"
+#include "esocial/transmission/ZEVeeSocialWebServices.h"
+#include "platform/AppPath.h"
+#include "platform/Files.h"
+#include "platform/FormatSettings.h"
+#include "platform/Utf8.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Branco(const std::string& s) {
+  return platform::Trim(s).empty();
+}
+
+// Files (not folders) named "*.xml" directly in the folder; none when it does not exist.
+std::vector<fs::path> ArquivosXml(const std::string& pasta) {
+  std::vector<fs::path> arquivos;
+  std::error_code ec;
+  if (pasta.empty() || !fs::is_directory(pasta, ec))
+    return arquivos;
+  for (const auto& e : fs::directory_iterator(pasta, ec))
+    if (e.is_regular_file(ec) && e.path().extension() == ".xml")
+      arquivos.push_back(e.path());
+  return arquivos;
+}
+
+// The copy is written owner-only and in one step: these files hold workers' data.
+bool Copia(const fs::path& origem, const fs::path& destino) {
+  const std::optional<std::string> dados = platform::ReadFile(origem.string());
+  if (!dados)
+    return false;
+  try {
+    platform::WriteFileAtomic(destino.string(), *dados);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Where the file goes in the batch folder: its own name, or that name with "-2", "-3"... when
+// another file holds it (two queries of a protocol in the same second are named alike), so
+// no answer filed is replaced and none is lost. None when the same file is filed already.
+std::optional<fs::path> LugarNoLote(const fs::path& arquivo, const fs::path& destino) {
+  const std::optional<std::string> dados = platform::ReadFile(arquivo.string());
+  for (int n = 1;; ++n) {
+    const fs::path alvo = n == 1 ? destino / arquivo.filename()
+                                 : destino / (arquivo.stem().string() + "-" + std::to_string(n) +
+                                              arquivo.extension().string());
+    std::error_code ec;
+    if (!fs::exists(alvo, ec))
+      return alvo;
+    if (dados && platform::ReadFile(alvo.string()) == dados)
+      return std::nullopt;
+  }
+}
+
+// Moves the folder's files into the batch folder, except the query files that are not kept.
+void Arquiva(const std::string& pasta, const fs::path& destino, bool apagaPedidos) {
+  for (const fs::path& arquivo : ArquivosXml(pasta)) {
+    const std::string nome = arquivo.filename().string();
+    std::error_code ec;
+    if (nome == "-Consul.xml" || nome.find("Resp-") != std::string::npos ||
+        (apagaPedidos && nome.find("-ped-sit") != std::string::npos)) {
+      fs::remove(arquivo, ec);
+      continue;
+    }
+    const std::optional<fs::path> livre = LugarNoLote(arquivo, destino);
+    if (!livre || Copia(arquivo, *livre))
+      fs::remove(arquivo, ec);
+  }
+}
+
+// The employer's own folder under the files folder: the digits of its CNPJ and nothing else,
+// so that no value of the company table ("../..", "/", NUL) names a folder elsewhere. None
+// when the CNPJ has no digits or more than any CNPJ.
+std::optional<std::string> PastaDoEmpregador(const std::string& pasta, const std::string& cnpj) {
+  const std::string digitos = platform::OnlyDigits(cnpj);
+  if (digitos.empty() || digitos.size() > 14)
+    return std::nullopt;
+  return pasta + "/" + digitos;
+}
+
+} // namespace
+
+// --- the work files
+
+// Never a folder relative to wherever the program was started.
+std::string TControlador::PastaSalvar() const {
+  if (platform::Trim(mDiretorio_Empresa).empty())
+    throw std::runtime_error("Pasta da empresa não informada");
+  return PathSalvarArquivos(mDiretorio_Empresa);
+}
+
+void TControlador::ApagaArquivosTrabalho() {
+  if (mPathSalvarArquivos.empty() && !mDiretorio_Empresa.empty())
+    mPathSalvarArquivos = PathSalvarArquivos(mDiretorio_Empresa);
+  if (mPathSalvarArquivos.empty())
+    return;
+  std::error_code ec;
+  fs::create_directories(fs::path(mPathSalvarArquivos) / "Logsxml", ec);
+  std::vector<std::string> pastas{mPathSalvarArquivos};
+  if (auto doEmpregador = PastaDoEmpregador(mPathSalvarArquivos, edt_IDEMPREGADO.Text))
+    pastas.push_back(*doEmpregador);
+  for (const std::string& pasta : pastas)
+    for (const fs::path& arquivo : ArquivosXml(pasta))
+      fs::remove(arquivo, ec);
+}
+
+void TControlador::MoveArquivosLote(const std::string& protocolo) {
+  if (mPathSalvarArquivos.empty())
+    return;
+  const std::string cauda =
+      platform::Utf8Length(protocolo) > 15
+          ? platform::Utf8Copy(protocolo, platform::Utf8Length(protocolo) - 15, 15)
+          : protocolo;
+  const fs::path lote = fs::path(mPathSalvarArquivos) / "Logsxml" / NomeDeArquivoRecebido(cauda);
+  std::error_code ec;
+  fs::create_directories(lote, ec);
+  Arquiva(mPathSalvarArquivos, lote, true);
+  Arquiva(ZEVeeSocial1.Dono().GetPatheSocial(Relogio.Agora(), edt_IDEMPREGADO.Text), lote, false);
+}
+
+std::string TControlador::ArquivoTroca(const std::string& nome) const {
+  return Pastas.Dados.empty() ? "" : platform::IncludeTrailingPathDelimiter(Pastas.Dados) + nome;
+}
+
+// --- memos, progress lines, display
+
+void TControlador::Limpamemos() {
+  mConsultaRetorno.Clear();
+  mmoStatus.Clear();
+  mmoRet.Clear();
+  Memo_Envio.Clear();
+  Memo_Retorno.Clear();
+  DM.iNoEventos_Enviar = 0;
+}
+
+void TControlador::MostraAguarde(const std::string& extra) {
+  Contexto.MostraAguarde(extra);
+}
+
+void TControlador::MostraValidacoes() {
+  MostraPagina(pgValidacoes);
+}
+
+void TControlador::TransmissaoEventos(const std::string& mensagem, TeSocialEventos tipo) {
+  switch (tipo) {
+  case TeSocialEventos::eseEnvioLote:
+  case TeSocialEventos::eseEnvioConsulta:
+    Memo_Envio.SetText(XMLIndentado(mensagem));
+    break;
+  case TeSocialEventos::eseRetornoLote:
+  case TeSocialEventos::eseRetornoConsulta:
+    Memo_Retorno.SetText(XMLIndentado(mensagem));
+    break;
+  }
+}
+
+// The component's exchange goes to the memos; the data module's failures (a history row not
+// written) reach the operator instead of passing in silence.
+void TControlador::LigaAvisos() {
+  if (!ZEVeeSocial1.OnTransmissaoEventos)
+    ZEVeeSocial1.OnTransmissaoEventos = [this](const std::string& xml, TeSocialEventos tipo) {
+      TransmissaoEventos(xml, tipo);
+    };
+  if (!DM.OnMensagem)
+    DM.OnMensagem = [this](const std::string& texto) { Porta.Mensagem(texto); };
+}
+
+// Each pane on its own: a work file that cannot be written, or a text that is no document,
+// leaves the other panes filled. What failed here is in the filed exchange files.
+void TControlador::MostraXML() {
+  const auto grava = [](const std::string& arquivo, const std::string& texto) {
+    try {
+      if (!arquivo.empty())
+        platform::WriteFileAtomic(arquivo, texto);
+    } catch (...) {
+    }
+  };
+  const auto mostra = [&grava](const TMemo& memo, const std::string& trabalho,
+                               const std::string& troca, TMemo& navegador, TTreeView& arvore) {
+    if (memo.Lines.empty())
+      return;
+    const std::string texto = memo.Text();
+    grava(trabalho, texto);
+    grava(troca, texto);
+    navegador.SetText(XMLIndentado(texto));
+    arvore.Items.clear();
+    try {
+      arvore.Items.push_back(ArvoreXML(texto));
+    } catch (...) {
+    }
+  };
+  mostra(Memo_Retorno, sXmlRetorno, ArquivoTroca("retorno.xml"), WebBrowserRetorno,
+         TreeView_Retorno);
+  mostra(Memo_Envio, sXmlEnvio, ArquivoTroca("envio.xml"), WebBrowserEnvio, TreeView_Envio);
+}
+
+// --- the send
+
+void TControlador::Valida_Campos_Iniciais() {
+  TValidacoes& v = Contexto.Validacoes;
+  // Installations keep the start as a date or as "dd/mm/yyyy" text.
+  const platform::DbfRecord dados = DM.DADOS();
+  const char* const rotuloInicio = "Dados da Empresa Aba F7 Data Inicio eSocial";
+  if (CampoEmBranco(dados, "DT_INIES")) {
+    v.AdicionaValidacao(rotuloInicio, "", "");
+  } else {
+    try {
+      dDataInicio_eSocial_NaoPeriodicos = CampoData(dados, "DT_INIES");
+    } catch (const platform::EConvertError& e) {
+      v.AdicionaValidacao(rotuloInicio, "", e.what());
+    }
+  }
+  v.AdicionaValidacao("Classificação Tributária", edt_EMPRESA_CLASSTRIB.Text, "");
+  v.AdicionaValidacao("Natureza Jurídica", edt_EMPRESA_NATJURIDICA.Text, "");
+  v.AdicionaValidacao("CNAE", edt_EMPRESA_CNAE.Text, "");
+  if (Branco(Configuracao.NoSerie) && Branco(Configuracao.DiretorioCertificado)) {
+    v.AdicionaValidacao("Certificado", Configuracao.DiretorioCertificado, "");
+    v.AdicionaValidacao("Certificado Senha", Configuracao.Senha, "");
+  }
+  v.AdicionaValidacao("UF", Configuracao.UF, "");
+  v.AdicionaValidacao("ID TRANSMISSOR", Configuracao.IdTransmissor, "");
+  v.AdicionaValidacao("Inscrição(CNPJ)", edt_IDEMPREGADO.Text, "");
+  v.AdicionaValidacao("iniValid Tabelas", edt_INI_VALIDAD_TABELAS.Text, "");
+}
+
+// The identifier each event received is kept with its staging row, and so with its history
+// row: the query's receipts are matched by it.
+void TControlador::RegistraIdentificadores() {
+  const std::vector<TeSocialEvento*>& eventos = Despachante.EventosDoEnvio();
+  std::vector<TvtEnvio>& linhas = DM.vt_esENVIO();
+  for (std::size_t i = 0; i < linhas.size() && i < eventos.size(); ++i)
+    if (eventos[i])
+      linhas[i].NR_ID = eventos[i]->Id;
+}
+
+// The send is one part of the component's chunked run: the dispatcher fills it (its limits keep
+// it to one batch), the component writes, signs, validates and saves it, and it is dropped as
+// soon as it is sent or, only validating, on disk. A month of thousands of workers sent batch
+// after batch so holds one batch in memory.
+void TControlador::GeraEnviaEventos() {
+  ApagaArquivosTrabalho();
+  Relogio.Espera(1000);
+  Bombeia();
+  if (Interrompido())
+    return;
+
+  DM.LimpaVt_Envio();
+  Despachante.Limpa();
+  ZEVeeSocial1.Eventos().Clear();
+  mPathSalvarArquivos = PastaSalvar();
+  std::error_code ec;
+  fs::create_directory(mPathSalvarArquivos, ec);
+  chkClear.Checked = false;
+  edProtocolo.Text.clear();
+  mmoRet.Clear();
+
+  bool gerado = false, enviado = false;
+  const auto preenche = [this, &gerado](TEventos& eventos, std::size_t) {
+    if (std::exchange(gerado, true))
+      return;
+    GeraEventosSelecionados();
+    // Nothing to send, or something to correct first: the part ends unsigned.
+    if (DM.iNoEventos_Enviar == 0 || Contexto.Validacoes.TemValidacoes()) {
+      Despachante.Limpa();
+      eventos.Clear();
+    }
+  };
+  const auto entrega = [this, &enviado](TZEVeeSocial& componente) {
+    RegistraIdentificadores();
+    // Its pointers are into the part, which goes once it is delivered or has failed.
+    Despachante.Limpa();
+    if (check_Somente_Validar.Checked)
+      return;
+    Bombeia();
+    // Asked to stop: nothing more goes out.
+    if (Interrompido())
+      return;
+    const int grupo = rdgGrupo.ItemIndex == 0 ? 1 : rdgGrupo.ItemIndex == 1 ? 2 : 3;
+    componente.Enviar(static_cast<std::uint8_t>(grupo));
+    Bombeia();
+    enviado = true;
+  };
+  ZEVeeSocial1.AssinarEventosEmPartes(preenche, entrega);
+
+  if (DM.iNoEventos_Enviar == 0) {
+    AdicionaAguarde("");
+    AdicionaAguarde(">>> Sem Eventos para Enviar <<<");
+    return;
+  }
+  if (Contexto.Validacoes.TemValidacoes()) {
+    MostraValidacoes();
+    return;
+  }
+  if (enviado)
+    RegistraRetornoEnvio();
+}
+
+void TControlador::MostraErroLeitura(TMemo& memo, const std::string& titulo,
+                                     const std::string& erros) {
+  if (erros.empty())
+    return;
+  memo.Add(titulo);
+  std::size_t inicio = 0;
+  while (inicio <= erros.size()) {
+    const std::size_t fim = std::min(erros.find("\r\n", inicio), erros.size());
+    memo.Add("   " + erros.substr(inicio, fim - inicio));
+    inicio = fim + 2;
+  }
+}
+
+// The send answer into "Dados de Retorno Envio", the history and the batch folder. The batch's
+// events are gone by now: what is recorded comes from the staging rows and the answer.
+void TControlador::RegistraRetornoEnvio() {
+  TRetEnvioLote& ret = ZEVeeSocial1.WebServices().EnvioLote().RetEnvioLote();
+  mmoRet.Add("Código Retorno: " + std::to_string(ret.Status().cdResposta));
+  mmoRet.Add("Mensagem: " + ret.Status().descResposta);
+  MostraErroLeitura(mmoRet, "Erro na leitura do retorno:", ret.MsgErroLeitura());
+  std::string data, hora, versao;
+  const std::string protocolo = ret.DadosRecLote().Protocolo;
+  if (ret.Status().cdResposta == 201 || ret.Status().cdResposta == 202) {
+    const platform::TDateTime recepcao = ret.DadosRecLote().dhRecepcao;
+    data = DataHoraDaResposta(recepcao, "dd/mm/yyyy");
+    hora = DataHoraDaResposta(recepcao, " hh:nn:ss");
+    versao = ret.DadosRecLote().versaoAplicRecepcao;
+    mmoRet.Add("ideEmpregador");
+    mmoRet.Add(" - TpInsc: " + std::string(NomeDoValor(ret.IdeEmpregador().TpInsc)));
+    mmoRet.Add(" - NrInsc: " + ret.IdeEmpregador().NrInsc);
+    mmoRet.Add("ideTransmissor");
+    mmoRet.Add(" - TpInsc: " + std::string(NomeDoValor(ret.IdeTransmissor().TpInsc)));
+    mmoRet.Add(" - NrInsc: " + ret.IdeTransmissor().NrInsc);
+    mmoRet.Add("dadosRecepcaoLote");
+    mmoRet.Add(" - dhRecepcao: " + DataHoraDaResposta(recepcao));
+    mmoRet.Add(" - versaoAplicativoRecepcao: " + versao);
+    mmoRet.Add(" - protocoloEnvio: " + protocolo);
+    edProtocolo.Text = protocolo;
+  }
+
+  eEnvioueSocial = true;
+  if (!protocolo.empty()) {
+    const bool gravado =
+        DM.VT_Atualiza_Protocolo(std::to_string(ret.Status().cdResposta), data, hora,
+                                 edProtocolo.Text, versao, ret.Status().descResposta);
+    MoveArquivosLote(edProtocolo.Text);
+    // The service holds the batch: the run stops here, with its protocol shown, rather than
+    // query a batch whose results would have no row to go to.
+    if (!gravado)
+      throw std::runtime_error(
+          "O lote foi recebido pelo eSocial com o protocolo " + edProtocolo.Text +
+          ", mas não pôde ser gravado no histórico." +
+          (DM.LotePendenteGuardado(edProtocolo.Text)
+               ? " Ele ficou guardado e será gravado no histórico na próxima abertura da empresa."
+               : " Anote o protocolo para consultá-lo."));
+  } else {
+    AdicionaAguarde("Sem retorno de Protocolo");
+    AdicionaAguarde("Sem retorno webservice eSocial");
+  }
+}
+
+// The wait window stays open, closable, for the run's last lines.
+void TControlador::AbreFechoAguarde() {
+  HabilitaFecharAguarde(true);
+  frmAguarde.Visible = true;
+  Porta.AtualizaAguarde(frmAguarde);
+  AdicionaAguarde("");
+  if (!memo_Validacoes().empty())
+    AdicionaAguarde("Favor verificar as Validações.");
+}
+
+void TControlador::btnGerarClick() {
+  const TExecucao execucao(*this);
+  if (!execucao.Iniciada)
+    return;
+  std::string erro;
+  try {
+    Contexto.Validacoes.Limpar();
+    bGerandoLote = false;
+    Limpamemos();
+    ZEVeeSocial1.Eventos().Clear();
+    sCodRetorno_ConsultaProtocolo = 0;
+    LigaAvisos();
+
+    ChecaSelecionados();
+    ApagaArquivosTrabalho();
+    DM.LimpaVt_Envio();
+    Despachante.Limpa();
+    eEnvioueSocial = false;
+
+    MostraJanelaAguarde(false);
+    eMostraMsgAguarde = true;
+    LimpaAguarde();
+    Bombeia();
+    AdicionaAguarde("Validando campos");
+    btnGerar.Enabled = false;
+
+    Valida_Campos_Iniciais();
+    if (!Contexto.Validacoes.TemValidacoes()) {
+      GeraEnviaEventos();
+      if (!EstaEmBranco(edProtocolo.Text))
+        Aguarda_Retorno_Protocolo();
+      EscondeJanelaAguarde();
+    }
+  } catch (const std::exception& e) {
+    erro = e.what();
+  }
+
+  AbreFechoAguarde();
+  if (eEnvioueSocial)
+    AdicionaAguarde(sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101
+                        ? "Geração Finalizada."
+                        : "Consulta Protocolo abortada");
+  else
+    AdicionaAguarde(check_Somente_Validar.Checked ? "Simulação sem enviar selecionado."
+                                                  : "Não enviado, favor verificar o motivo");
+  MostraXML();
+  btnGerar.Enabled = !(eEnvioueSocial && bEvento_Individual);
+
+  if (!erro.empty()) {
+    Porta.Mensagem(erro);
+    return;
+  }
+  if (Contexto.Validacoes.TemValidacoes())
+    MostraValidacoes();
+}

@@ -1,0 +1,344 @@
+// The batch mode ("Envia Lote"): the employer tables and the first worker events of a company
+// in one operator action, group after group in a fixed order, each group as one or more sends
+// followed by the query of their protocols. A group that leaves validation messages ends the
+// run after its query.
+
+#include "app/builders/eConversoreseSocial.h"
+#include "app/common/eFuncoeseSocial.h"
+#include "app/controller/uControlador.h"
+#include "app/controller/uPortaOperador.h"
+#include "platform/FormatSettings.h"
+#include "platform/Utf8.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+
+using platform::DbfRecord;
+using platform::DbfRowSet;
+using platform::DbfValue;
+
+namespace {
+
+std::string Texto(const DbfRecord& r, std::string_view campo) {
+  return platform::Trim(r.GetText(campo));
+}
+
+std::optional<DbfRecord> Localiza(DbfRowSet linhas, const std::string& campo,
+                                  const std::string& valor) {
+  if (linhas.empty() || !linhas.Locate({{campo, DbfValue::Text(valor)}}))
+    return std::nullopt;
+  return linhas.Current();
+}
+
+// A back-link of 0 (or blank): the record has not been receipted yet.
+bool NaoEnviado(const DbfRecord& r) {
+  return EstaEmBranco(r.GetText("CDES_REG")) || r.GetInteger("CDES_REG") == 0;
+}
+
+} // namespace
+
+// Each send of the run counts its own events: a record whose builder built nothing must not
+// send the events counted by an earlier send as an empty batch. The query of a group ends
+// the batch state, but the run goes on: its later sends are still the batch mode's (the leave
+// group builds only then).
+void TControlador::EnviaDoLote() {
+  // Asked to stop: the sends already made are recorded, no other goes out.
+  if (Interrompido())
+    return;
+  DM.iNoEventos_Enviar = 0;
+  bGerandoLote = true;
+  GeraEnviaEventos();
+}
+
+bool TControlador::LoteParado() const {
+  return !platform::Trim(sMsgErro()).empty();
+}
+
+namespace {
+
+const char* const kGruposDoLote[] = {"c_Lote_1000", "c_Lote_1005", "c_Lote_1020", "c_Lote_1030",
+                                     "c_Lote_1050", "c_Lote_1010", "c_Lote_2200", "c_Lote_2300",
+                                     "c_Lote_2230", "c_Lote_1200", "c_Lote_1210"};
+
+} // namespace
+
+// The run's last line says once what happened: sent, nothing to send, nothing chosen, stopped,
+// or not sent for a reason shown.
+void TControlador::Bnt_Lote_TabelasClick() {
+  const TExecucao execucao(*this);
+  if (!execucao.Iniciada)
+    return;
+  std::string erro;
+  bool semGrupo = false, percorrido = false;
+  try {
+    Contexto.Validacoes.Limpar();
+    bGerandoLote = true;
+    ChecaSelecionados();
+    eEnvioueSocial = false;
+    LigaAvisos();
+
+    MostraJanelaAguarde(false);
+    eMostraMsgAguarde = true;
+    LimpaAguarde();
+    Bombeia();
+    btnGerar.Enabled = false;
+
+    Valida_Campos_Iniciais();
+    DM.iNoEventos_Enviar = 9999;
+    if (!LoteParado() && memo_Validacoes().empty()) {
+      DM.iNoEventos_Enviar = 0;
+      semGrupo = std::none_of(std::begin(kGruposDoLote), std::end(kGruposDoLote),
+                              [this](const char* g) { return CaixaDoLote(g).Checked; });
+      if (!semGrupo) {
+        AdicionaAguarde("- - - - - - - - - - ");
+        AdicionaAguarde(" ");
+        AdicionaAguarde("Enviando Lote");
+        check_Somente_Validar.Checked = false;
+        Gera_Lote_Envio();
+        percorrido = true;
+      }
+    }
+    if (eEnvioueSocial) {
+      AdicionaAguarde("");
+      AdicionaAguarde("Lote enviado");
+    }
+    EscondeJanelaAguarde();
+  } catch (const std::exception& e) {
+    erro = e.what();
+  }
+
+  AbreFechoAguarde();
+  if (Interrompido()) {
+    AdicionaAguarde("Lote interrompido pelo operador.");
+  } else if (eEnvioueSocial) {
+    if (sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101)
+      AdicionaAguarde("Geração Finalizada.");
+  } else if (semGrupo) {
+    AdicionaAguarde("Nenhum grupo do Lote selecionado.");
+  } else if (percorrido && erro.empty() && !LoteParado()) {
+    AdicionaAguarde("Nenhum evento a enviar nos grupos selecionados.");
+  } else {
+    AdicionaAguarde(check_Somente_Validar.Checked ? "Simulação sem enviar selecionado."
+                                                  : "Não enviado, favor verificar o motivo");
+  }
+  // As after a send: only the individual mode's one event keeps the button off.
+  btnGerar.Enabled = !(eEnvioueSocial && bEvento_Individual);
+  if (!erro.empty()) {
+    Porta.Mensagem(erro);
+    return;
+  }
+  if (LoteParado())
+    MostraValidacoes();
+}
+
+TCheckBox& TControlador::CaixaDoLote(std::string_view nome) {
+  const std::pair<std::string_view, TCheckBox TControlador::*> caixas[] = {
+      {"c_Lote_1000", &TControlador::c_Lote_1000}, {"c_Lote_1005", &TControlador::c_Lote_1005},
+      {"c_Lote_1020", &TControlador::c_Lote_1020}, {"c_Lote_1030", &TControlador::c_Lote_1030},
+      {"c_Lote_1050", &TControlador::c_Lote_1050}, {"c_Lote_1010", &TControlador::c_Lote_1010},
+      {"c_Lote_2200", &TControlador::c_Lote_2200}, {"c_Lote_2300", &TControlador::c_Lote_2300},
+      {"c_Lote_2230", &TControlador::c_Lote_2230}, {"c_Lote_1200", &TControlador::c_Lote_1200},
+      {"c_Lote_1210", &TControlador::c_Lote_1210}};
+  for (const auto& [n, caixa] : caixas)
+    if (n == nome)
+      return this->*caixa;
+  throw std::logic_error("grupo desconhecido");
+}
+
+void TControlador::Gera_Lote_Envio() {
+  GruposDoLote.clear();
+  Limpamemos();
+  DM.LimpaVt_Envio();
+  Despachante.Limpa();
+  ZEVeeSocial1.Eventos().Clear();
+  sCodRetorno_ConsultaProtocolo = 0;
+  ApagaArquivosTrabalho();
+  Bombeia();
+  if (LoteParado())
+    return;
+  rdgGrupo.ItemIndex = 0;
+
+  // The groups in the order they run; after each, whether it ran or not, a validation
+  // message ends the batch.
+  const std::function<void()> grupos[] = {
+      [this] { LoteTabela(cbS1000, "c_Lote_1000"); },
+      [this] { LoteTabela(cbS1005, "c_Lote_1005"); },
+      [this] { LoteTabela(cbS1020, "c_Lote_1020"); },
+      [this] { LoteTabelaPorLinha(cbS1030, "c_Lote_1030", "cbS1030"); },
+      [this] { LoteTabela(cbS1050, "c_Lote_1050"); },
+      [this] { LoteTabelaPorLinha(cbS1010, "c_Lote_1010", "cbS1010"); },
+      [this] { LoteFuncionarios(); },
+      [this] { LoteAutonomos(); },
+      [this] { LoteAfastamentos(); },
+      [this] { LoteFolha(cbS1200, "c_Lote_1200", false); },
+      [this] { LoteFolha(cbS1210, "c_Lote_1210", true); },
+  };
+  for (const auto& grupo : grupos) {
+    grupo();
+    if (LoteParado() || Interrompido())
+      return;
+  }
+}
+
+// Employer, establishments, lotações, working hours: one send of every record still to send.
+void TControlador::LoteTabela(TCheckBox& caixa, const char* nome) {
+  if (!CaixaDoLote(nome).Checked)
+    return;
+  GruposDoLote.push_back(nome);
+  caixa.Checked = true;
+  EnviaDoLote();
+  caixa.Checked = false;
+  Consulta_Protocolo_Lote();
+}
+
+// Functions and rubrics: from the first row of the table, each qualifying row starts a send
+// that the dispatcher fills from there up to its limit; the walk goes on after the row where
+// it stopped.
+void TControlador::LoteTabelaPorLinha(TCheckBox& caixa, const char* nome,
+                                      const std::string& evento) {
+  if (!CaixaDoLote(nome).Checked)
+    return;
+  GruposDoLote.push_back(nome);
+  const TLinhaEvento* linha = LinhaDaCaixa(Despachante.Tabela(), evento);
+  if (!linha)
+    return;
+  const bool rubricas = linha->Percurso == TPercurso::Rubricas;
+  if (rubricas)
+    AdicionaAguarde("");
+  caixa.Checked = true;
+  DbfRowSet& tabela = Despachante.Cursores[linha->Tabela] =
+      DbfRowSet::Read(DM.Tabela(linha->Tabela, linha->Pasta)).OrderBy({linha->Chave});
+  tabela.First();
+  while (!tabela.Eof()) {
+    const DbfRecord& r = tabela.Current();
+    const bool candidato = rubricas
+                               ? Texto(r, "STATUS_EVE") != "N"
+                               : !Texto(r, "COD_FUNC").empty() && !Texto(r, "DESC_FUNC").empty();
+    if (candidato && DM.BuscaUltimoCod_Es_Hist(linha->TipoReg, Texto(r, linha->Chave)) == 0) {
+      EnviaDoLote();
+      Consulta_Protocolo_Lote();
+      if (tabela.Eof() || Interrompido())
+        break;
+    }
+    tabela.Next();
+  }
+  caixa.Checked = false;
+}
+
+// One admission per employee still to send (not dismissed, no back-link).
+void TControlador::LoteFuncionarios() {
+  if (!c_Lote_2200.Checked)
+    return;
+  GruposDoLote.push_back("c_Lote_2200");
+  cbS2200.Checked = true;
+  rdgGrupo.ItemIndex = 1;
+  const DbfRowSet funcionarios = DM.adsq_FUNCIONARIOS();
+  for (const DbfRecord& r : funcionarios.rows()) {
+    const std::string codigo = Texto(r, "CODIGO_FUN");
+    if (codigo.empty() || Texto(r, "SITUAC_FUN") == "D" || !NaoEnviado(r))
+      continue;
+    Posiciona("FUNCIONA", r, codigo);
+    EnviaDoLote();
+    if (LoteParado() || Interrompido())
+      break;
+  }
+  Despachante.Posicionados.erase("FUNCIONA");
+  FRegistrosIndividuais.erase("FUNCIONA");
+  cbS2200.Checked = false;
+  ConsultaProtocolosPendentes(true);
+}
+
+// One S-2300 per worker without bond still to send, whose category is not one of those the
+// event does not take; a worker paid more than once in the month is sent once.
+void TControlador::LoteAutonomos() {
+  if (!c_Lote_2300.Checked)
+    return;
+  GruposDoLote.push_back("c_Lote_2300");
+  AdicionaAguarde(" ");
+  cbS2300.Checked = true;
+  rdgGrupo.ItemIndex = 1;
+  const DbfRowSet pagamentos = DbfRowSet::Read(DM.Tabela("FOAUTONO"));
+  const DbfRowSet cadastro = DbfRowSet::Read(DM.Tabela("FOCADAUT"));
+  std::set<std::string> enviados;
+  for (const DbfRecord& pg : pagamentos.rows()) {
+    const std::optional<DbfRecord> a = Localiza(cadastro, "CODCAD_AUT", Texto(pg, "CODAUT_AUT"));
+    if (!a || !NaoEnviado(*a) || Checa_Categoria_TSV(Texto(*a, "CODCATEG")))
+      continue;
+    const std::string codigo = Texto(*a, "CODCAD_AUT");
+    if (!enviados.insert(codigo).second)
+      continue;
+    Posiciona("FOCADAUT", *a, codigo);
+    EnviaDoLote();
+    if (LoteParado() || Interrompido())
+      break;
+  }
+  Despachante.Posicionados.erase("FOCADAUT");
+  FRegistrosIndividuais.erase("FOCADAUT");
+  cbS2300.Checked = false;
+  ConsultaProtocolosPendentes(true);
+}
+
+// One S-2230 per leave still to send. A leave that names a health professional needs that
+// professional in ES_PROFS; one that names none needs none.
+void TControlador::LoteAfastamentos() {
+  if (!c_Lote_2230.Checked)
+    return;
+  GruposDoLote.push_back("c_Lote_2230");
+  AdicionaAguarde(" ");
+  cbS2230.Checked = true;
+  rdgGrupo.ItemIndex = 1;
+  const DbfRowSet afastamentos = DbfRowSet::Read(DM.Tabela("FUNAFA"));
+  const DbfRowSet profissionais = DbfRowSet::Read(DM.Tabela("ES_PROFS"));
+  const bool porNoReg = !profissionais.empty()
+                            ? profissionais.rows().front().layout().FieldIndex("NO_REG").has_value()
+                            : false;
+  for (const DbfRecord& a : afastamentos.rows()) {
+    const std::string prof =
+        a.layout().FieldIndex("COD_PROFS") ? Texto(a, "COD_PROFS") : std::string();
+    const bool semProfissional = prof.empty() || platform::StrToIntDef(prof, -1) == 0;
+    if (!semProfissional && !Localiza(profissionais, porNoReg ? "NO_REG" : "COD_PROFS", prof)) {
+      Contexto.Validacoes.AdicionaValidacao("Profissioal Saude não econtrado", "",
+                                            prof + " AFastamento:" + Texto(a, "CODIGO_AFA"));
+      continue;
+    }
+    // Installations without the column hold no leave back.
+    const std::string st = a.layout().FieldIndex("ST_ES") ? Texto(a, "ST_ES") : "S";
+    if (st != "S" || !NaoEnviado(a))
+      continue;
+    Posiciona("FUNAFA", a, Texto(a, "CODIGO_AFA"));
+    EnviaDoLote();
+    if (LoteParado() || Interrompido())
+      break;
+  }
+  Despachante.Posicionados.erase("FUNAFA");
+  FRegistrosIndividuais.erase("FUNAFA");
+  cbS2230.Checked = false;
+  ConsultaProtocolosPendentes(true);
+}
+
+// Remuneration or payments: the CPFs of the payroll month, batch after batch from the CPF
+// where the last one stopped.
+void TControlador::LoteFolha(TCheckBox& caixa, const char* nome, bool pagamentos) {
+  if (!CaixaDoLote(nome).Checked)
+    return;
+  GruposDoLote.push_back(nome);
+  caixa.Checked = true;
+  rdgGrupo.ItemIndex = 2;
+  TCpfsDoMes& cpfs = Despachante.CpfsDoMes[pagamentos ? "ES1210" : "ES1200"];
+  cpfs.Grupos = pagamentos ? DM.ADSq_ES1210CPFMes(edt_MES_FOLHA.Text, "1")
+                           : DM.ADSq_ES1200CPFMes(edt_MES_FOLHA.Text, "1");
+  cpfs.Posicao = 0;
+  if (cpfs.Grupos.empty())
+    AdicionaAguarde("Sem Movimento de Funcionários ou TSV");
+  while (cpfs.Posicao < cpfs.Grupos.size()) {
+    EnviaDoLote();
+    if (LoteParado() || Interrompido())
+      break;
+    ++cpfs.Posicao;
+  }
+  ConsultaProtocolosPendentes(true);
+  if (LoteParado())
+    return;
+  caixa.Checked = false;
+}

@@ -1,0 +1,112 @@
+// The choice of events on the main window and the dispatcher's run over it.
+
+#include "app/common/eFuncoeseSocial.h"
+#include "app/controller/uControlador.h"
+#include "app/controller/uPortaOperador.h"
+
+#include <utility>
+
+namespace {
+
+constexpr const char* kTextoFechamento =
+    "Destina-se a informar ao ambiente do eSocial o encerramento da transmissão dos eventos "
+    "periódicos, no período de apuração. Neste momento são consolidadas todas as informações "
+    "prestadasnos eventos S-1200 a S-1280.\r\rA aceitação deste evento pelo eSocial, após "
+    "processadas asdevidas validações, conclui a totalização das bases de cálculorelativas à "
+    "remuneração dos trabalhadores e possibilita a integração com a respectiva DCTF.Apos o Envio "
+    ", as guias de recolhimento poderáo ser geradas pelo eSocial.\r\r\r";
+
+} // namespace
+
+void TControlador::cbS1000Click() {
+  if (FExecucao)
+    return;
+  ChecaSelecionados();
+}
+
+// At most one table box is ticked: the first in the table's order wins, so a later box cannot
+// override an earlier one until the operator unticks it.
+void TControlador::ChecaSelecionados() {
+  if (bGerandoLote)
+    return;
+  c_Lote_2200.Checked = false;
+  c_Lote_2300.Checked = false;
+  TCheckBox* caixas[] = {&cbS1000, &cbS1005, &cbS1010, &cbS1020, &cbS1030, &cbS1050, &cbS1070};
+  for (TCheckBox* vencedora : caixas) {
+    if (!vencedora->Checked)
+      continue;
+    rdgGrupo.ItemIndex = 0;
+    for (TCheckBox* outra : caixas)
+      if (outra != vencedora)
+        outra->Checked = false;
+    return;
+  }
+}
+
+void TControlador::cbS1298Click() {
+  if (FExecucao)
+    return;
+  if (!cbS1298.Checked)
+    return;
+  const std::string mes = edt_MES_FOLHA.Text;
+  if (!Porta.Confirma("Deseja reabrir movimento do  período " + mes +
+                      " já encerrado, possibilitando o envio de retificações" +
+                      " ou novos eventos periódicos." + "\r\r\r" +
+                      "Confirma a Reabertura da Folha do mês: " + mes))
+    cbS1298.Checked = false;
+}
+
+void TControlador::cbS1299Click() {
+  if (FExecucao)
+    return;
+  if (!cbS1299.Checked)
+    return;
+  if (!Porta.Confirma(std::string(kTextoFechamento) +
+                      "Confirma o Fechamento da Folha do mês: " + edt_MES_FOLHA.Text))
+    cbS1299.Checked = false;
+}
+
+void TControlador::chb_RetificacaoClick() {
+  if (!chb_Retificacao.Checked || !EstaEmBranco(edRecibo.Text))
+    return;
+  Porta.Mensagem("Para retificação é necessario o No do Recibo");
+  chb_Retificacao.Checked = false;
+}
+
+// The window's choices as the builders and the dispatcher read them.
+void TControlador::PreparaDespacho() {
+  SincronizaContexto();
+
+  const std::pair<const char*, const TCheckBox*> caixas[] = {
+      {"cbS1000", &cbS1000}, {"cbS1005", &cbS1005}, {"cbS1010", &cbS1010},
+      {"cbS1020", &cbS1020}, {"cbS1030", &cbS1030}, {"cbS1050", &cbS1050},
+      {"cbS1070", &cbS1070}, {"cbS1200", &cbS1200}, {"cbS1210", &cbS1210},
+      {"cbS1295", &cbS1295}, {"cbS1298", &cbS1298}, {"cbS1299", &cbS1299},
+      {"cbS2200", &cbS2200}, {"cbS2300", &cbS2300}, {"c_Lote_2230", &c_Lote_2230}};
+  // The leave box stays ticked for the whole batch mode: it builds only in the leave group,
+  // never into a batch of employer tables.
+  const bool tabelas = cbS1000.Checked || cbS1005.Checked || cbS1010.Checked || cbS1020.Checked ||
+                       cbS1030.Checked || cbS1050.Checked || cbS1070.Checked;
+  Despachante.CaixaMarcada = [this, caixas, tabelas](std::string_view nome) {
+    for (const auto& [caixa, estado] : caixas)
+      if (nome == caixa)
+        return estado->Checked && (nome != "c_Lote_2230" || (bGerandoLote && !tabelas));
+    return false;
+  };
+  Despachante.chkS1000Excluir = chkS1000Excluir.Checked;
+  Despachante.bEvento_Individual = bEvento_Individual;
+  Despachante.cbS3000 = cbS3000.Checked;
+  Despachante.iAtalho = iAtalho;
+}
+
+void TControlador::GeraEventosSelecionados() {
+  PreparaDespacho();
+  // Tables may have changed since the last generation.
+  DM.NovaLeitura();
+  Despachante.GeraEventosSelecionados();
+  // The dispatcher and the builders choose the batch's group (an S-3000 goes with the
+  // non-periodic events) and the S-1000 removal puts the operation back at inclusion: the window
+  // shows, and the send uses, what they left.
+  rdgGrupo.ItemIndex = Contexto.rdgGrupo;
+  rdgOperacao.ItemIndex = Contexto.IndiceOperacao;
+}

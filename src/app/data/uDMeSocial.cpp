@@ -1,0 +1,864 @@
+#include "app/data/uDMeSocial.h"
+
+#include "app/common/eFuncoeseSocial.h"
+#include "app/data/uConfiguracaoEmpresa.h"
+#include "platform/AppPath.h"
+#include "platform/CdxTableIndex.h"
+#include "platform/FormatSettings.h"
+#include "platform/IniFile.h"
+#include "platform/Utf8.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include <sys/stat.h>
+
+using platform::DbfCondition;
+using platform::DbfGroup;
+using platform::DbfRecord;
+using platform::DbfRowSet;
+using platform::DbfTable;
+using platform::DbfValue;
+
+namespace {
+
+constexpr const char* kMensagemErro = "Situação Atípica encontrado no Sistema\r\r\r";
+
+DbfCondition Igual(std::string campo, const std::string& valor) {
+  return {std::move(campo), platform::DbfOp::Equal, DbfValue::Text(valor)};
+}
+
+DbfRowSet Seleciona(const DbfTable& tabela, const std::vector<DbfCondition>& onde,
+                    const std::vector<std::string>& ordem = {}) {
+  DbfRowSet linhas = DbfRowSet::Read(tabela).Where(onde);
+  return ordem.empty() ? linhas : linhas.OrderBy(ordem);
+}
+
+DbfRowSet Ordena(const DbfTable& tabela, const std::vector<std::string>& ordem) {
+  return DbfRowSet::Read(tabela).OrderBy(ordem);
+}
+
+std::string Texto(const DbfRecord& r, std::string_view campo) {
+  return r.GetText(campo);
+}
+
+int Inteiro(const DbfRecord& r, std::string_view campo) {
+  return static_cast<int>(r.GetInteger(campo));
+}
+
+// The payroll record that a record kind links back to its history row.
+struct TVinculo {
+  int tipoReg;
+  const char* arquivo;
+  const char* flag; // DADOS flag of the table's folder; "" for the company folder
+  const char* chave;
+};
+
+constexpr TVinculo kVinculos[] = {
+    {47, "ES_1020", "", "NO_REG"},
+    {48, "FUNCAO", "ARQ_FUN", "COD_FUNC"},
+    {49, "EVENTOS", "ARQ_EVE", "CODIGO_EVE"},
+    {50, "FOTABESC", "", "COD_ESC"},
+    {51, "FUNCIONA", "", "CODIGO_FUN"},
+    {55, "ES_PROCJ", "", "COD_REG"},
+    {56, "ES_1000", "", "NO_REG"},
+    {57, "ES_1005", "", "NO_REG"},
+    {61, "FOCADAUT", "", "CODCAD_AUT"},
+    {63, "FORECISA", "", "CODFUN_REC"},
+    {64, "FUNAFA", "", "CODIGO_AFA"},
+    {65, "FOAUTONO", "", "CODAUT_AUT"},
+    {66, "FOAUTONO", "", "CODAUT_AUT"},
+    {78, "FUNCIONA", "", "CODIGO_FUN"},
+};
+
+// Tables opened by AbreTabelas, in its order, with the flag of their folder.
+constexpr std::pair<const char*, const char*> kTabelasAbertas[] = {
+    {"EVENTOS", "ARQ_EVE"}, {"FOPLANO", "ARQ_EVE"},  {"FOENTIDA", "ARQ_ENT"},
+    {"FUNCAO", "ARQ_FUN"},  {"FOHORESC", "ARQ_HOR"}, {"SINDICAT", "ARQ_SID"},
+    {"ES_HIST", ""},        {"ES_PROCJ", ""},        {"ES_HINFC", ""},
+    {"ES_HINFB", ""},       {"FOHORAR", "ARQ_HOR"},  {"FOTABESC", "ARQ_HOR"},
+    {"FOTABESC", ""},       {"SECAO", ""},           {"FUNCIONA", ""},
+    {"FODEPEND", ""},       {"FOCADAUT", ""},        {"FOAUTONO", ""},
+    {"FO_AVISOP", ""},      {"FUNAFA", ""},          {"FORECISA", ""},
+    {"ES_1005", ""},        {"ES_1020", ""},         {"ES_PROFS", ""},
+};
+
+// The last `n` characters of the identifier (all of it when shorter).
+std::string Cauda(const std::string& id, std::size_t n) {
+  return n >= id.size() ? id : id.substr(id.size() - n);
+}
+
+} // namespace
+
+// --- folders and tables
+
+TDMeSocial::TDMeSocial() {
+  DbfTable::SetIndexOpener(platform::CdxIndexOpener());
+}
+
+std::string TDMeSocial::DiretorioFIRMA0(const std::string& diretorioEmpresa) {
+  // Beside the company folder, whatever the names above it hold.
+  return platform::PastaMae(platform::Trim(diretorioEmpresa)) + "FIRMA0";
+}
+
+void TDMeSocial::Conecta(const std::string& diretorioEmpresa, const std::string& diretorioTabelas) {
+  FTabelas.clear();
+  FIndices.clear();
+  FTabelaDados = nullptr;
+  FDadosLido.reset();
+  FDadosVersao = {};
+  FDiretorioEmpresa = diretorioEmpresa;
+  FDiretorioTabelas = diretorioTabelas;
+  Tabela("DADOS");
+}
+
+platform::DbfTable& TDMeSocial::Tabela(const std::string& arquivo, const std::string& flag) {
+  const std::string caminho = platform::IncludeTrailingPathDelimiter(Pasta(flag)) + arquivo;
+  auto& tabela = FTabelas[caminho];
+  if (!tabela)
+    tabela = DbfTable::Open(caminho);
+  return *tabela;
+}
+
+std::string TDMeSocial::Pasta(const std::string& flag) {
+  if (flag.empty())
+    return FDiretorioEmpresa;
+  return Texto(DADOSLido(), flag) == "S" ? FDiretorioEmpresa : FDiretorioTabelas;
+}
+
+platform::DbfRecord TDMeSocial::DADOS() {
+  DbfRowSet linhas = DbfRowSet::Read(Tabela("DADOS"));
+  if (linhas.empty())
+    throw platform::EDbfError("A tabela DADOS da empresa está vazia");
+  return linhas.rows().front();
+}
+
+bool TDMeSocial::BloqueiaEmpresa() {
+  DbfTable& es1000 = Tabela("ES_1000");
+  return es1000.RecordCount() > 0 && es1000.TryLockRecord(1);
+}
+
+void TDMeSocial::Reporta(const std::exception& e) {
+  if (OnMensagem)
+    OnMensagem(kMensagemErro + std::string(e.what()));
+}
+
+bool TDMeSocial::AbreTabelas() {
+  try {
+    for (const auto& [arquivo, flag] : kTabelasAbertas)
+      Tabela(arquivo, flag);
+    return true;
+  } catch (const std::exception& e) {
+    Reporta(e);
+    return false;
+  }
+}
+
+// --- named queries
+
+DbfRowSet TDMeSocial::adsq_FUNCIONARIOS() {
+  return Ordena(Tabela("FUNCIONA"), {"CODIGO_FUN"});
+}
+DbfRowSet TDMeSocial::adsq_Eventos() {
+  return Ordena(Tabela("EVENTOS", "ARQ_EVE"), {"CODIGO_EVE"});
+}
+DbfRowSet TDMeSocial::adsq_SECAO() {
+  return Ordena(Tabela("SECAO"), {"CODIGO_SEC"});
+}
+DbfRowSet TDMeSocial::adsq_FUNCAO() {
+  return Ordena(Tabela("FUNCAO", "ARQ_FUN"), {"COD_FUNC"});
+}
+DbfRowSet TDMeSocial::adsq_FOHORARIO() {
+  return DbfRowSet::Read(Tabela("FOHORAR", "ARQ_HOR"));
+}
+DbfRowSet TDMeSocial::adsq_SINDICATOS() {
+  return Ordena(Tabela("SINDICAT", "ARQ_SID"), {"CODIGO_SID"});
+}
+DbfRowSet TDMeSocial::adsq_FOTABESC() {
+  return DbfRowSet::Read(Tabela("FOTABESC", "ARQ_HOR"));
+}
+DbfRowSet TDMeSocial::adsq_FOHORESC() {
+  return DbfRowSet::Read(Tabela("FOHORESC", "ARQ_HOR"));
+}
+DbfRowSet TDMeSocial::adsq_Auxiliar_HORARIO(const std::string& XCODHORARIO) {
+  const DbfRowSet dias = Seleciona(Tabela("FOHORESC", "ARQ_HOR"), {Igual("COD_HOR", XCODHORARIO)});
+  return DbfRowSet::Join(dias, {"COD_ESC", "DIA_ESC"}, "COD_ESC",
+                         DbfRowSet::Read(Tabela("FOTABESC", "ARQ_HOR")), "COD_ESC");
+}
+DbfRowSet TDMeSocial::adsq_FODEPEND(const std::string& xCodigoFun) {
+  return Seleciona(Tabela("FODEPEND"), {Igual("CODIGO_FUN", xCodigoFun)});
+}
+DbfRowSet TDMeSocial::adsq_FOREC_MOV(const std::string& xCodigoFun) {
+  return Seleciona(Tabela("FOREC_MOV"), {Igual("CODFUN_REC", xCodigoFun)});
+}
+DbfRowSet TDMeSocial::adsq_Consulta_Protocolo_ES_HIST(const std::string& xCodigoREg) {
+  return Seleciona(Tabela("ES_HIST"), {Igual("COD_REG", xCodigoREg)});
+}
+DbfRowSet TDMeSocial::adsq_Consulta_Protocolo_Auxiliar(const std::string& xCodPROTOCOLO) {
+  return Seleciona(Tabela("ES_HIST"), {Igual("PROTOCOLO", xCodPROTOCOLO)});
+}
+// S-1250 and S-1260 keep their rural production alike: items of an event row per indicator,
+// the processes of an item, and the total per indicator.
+struct TProducaoRural {
+  const char* itens;
+  const char* evento;
+  const char* indicador;
+  const char* valor;
+  const char* processos;
+  const char* item;
+};
+constexpr TProducaoRural kAquisicao{"ES_1250P",   "NO_S1250", "ADQ_IND",
+                                    "PRO_VRBRUT", "ES_1250N", "NO_S1250P"};
+constexpr TProducaoRural kComercializacao{"ES_1260A",  "NO_S1260", "COM_IND",
+                                          "ADQ_VRCOM", "ES_1260N", "NO_S1260A"};
+
+DbfRowSet TDMeSocial::ItensRurais(const TProducaoRural& p, const std::string& xNoReg,
+                                  const std::string& indicador) {
+  return Seleciona(Tabela(p.itens), {Igual(p.evento, xNoReg), Igual(p.indicador, indicador)},
+                   {"NO_REG"});
+}
+DbfRowSet TDMeSocial::ProcessosRurais(const TProducaoRural& p, const std::string& xNoReg) {
+  return Seleciona(Tabela(p.processos), {Igual(p.item, xNoReg)}, {"NO_REG"});
+}
+std::vector<DbfGroup> TDMeSocial::TotaisRurais(const TProducaoRural& p, const std::string& xNoReg) {
+  return Seleciona(Tabela(p.itens), {Igual(p.evento, xNoReg)}).GroupBy({p.indicador}, {p.valor});
+}
+
+DbfRowSet TDMeSocial::adsq_s1250P(const std::string& xNoReg, const std::string& xAdqInd) {
+  return ItensRurais(kAquisicao, xNoReg, xAdqInd);
+}
+DbfRowSet TDMeSocial::adsq_s1250N(const std::string& xNoReg) {
+  return ProcessosRurais(kAquisicao, xNoReg);
+}
+std::vector<DbfGroup> TDMeSocial::adsq_s1250Adq(const std::string& xNoReg) {
+  return TotaisRurais(kAquisicao, xNoReg);
+}
+DbfRowSet TDMeSocial::adsq_s1260A(const std::string& xNoReg, const std::string& xComInd) {
+  return ItensRurais(kComercializacao, xNoReg, xComInd);
+}
+DbfRowSet TDMeSocial::adsq_s1260N(const std::string& xNoReg) {
+  return ProcessosRurais(kComercializacao, xNoReg);
+}
+std::vector<DbfGroup> TDMeSocial::adsq_s1260IndCom(const std::string& xNoReg) {
+  return TotaisRurais(kComercializacao, xNoReg);
+}
+DbfRowSet TDMeSocial::ADSq_ES1200(const std::string& xPeriodo, const std::string& xIndApur,
+                                  const std::string& xCodTrab) {
+  return Seleciona(
+      Tabela("ES1200"),
+      {Igual("PERAPUR", xPeriodo), Igual("INDAPUR", xIndApur), Igual("CODTRAB", xCodTrab)},
+      {"PERAPUR", "CODCATEG", "IDEDMDEV", "CPF"});
+}
+std::vector<DbfGroup> TDMeSocial::ADSq_ES1200CPFMes(const std::string& xPeriodo,
+                                                    const std::string& xIndApur) {
+  return Seleciona(Tabela("ES1200"), {Igual("PERAPUR", xPeriodo), Igual("INDAPUR", xIndApur)})
+      .GroupBy({"PERAPUR", "INDAPUR", "CPF"});
+}
+DbfRowSet TDMeSocial::ADSq_ES1200RE(const std::string& xNoReg) {
+  return DbfRowSet(LinhasPorChave("ES1200RE", "", "NO_REG", xNoReg))
+      .OrderBy({"NO_REG", "IDEDMDEV"});
+}
+DbfRowSet TDMeSocial::ADSq_ES1200OE(const std::string& xNoReg) {
+  return DbfRowSet(LinhasPorChave("ES1200OE", "", "NO_REG", xNoReg));
+}
+DbfRowSet TDMeSocial::ADSq_ES1200SA(const std::string& xNoReg) {
+  return DbfRowSet(LinhasPorChave("ES1200SA", "", "NO_REG", xNoReg))
+      .OrderBy({"NO_REG", "COD_PLANO"});
+}
+DbfRowSet TDMeSocial::ADSq_ES1200PorCPF(const std::string& xPeriodo, const std::string& xIndApur,
+                                        const std::string& xCPF) {
+  return DbfRowSet(LinhasPorChave("ES1200", "", "CPF", xCPF))
+      .Where({Igual("PERAPUR", xPeriodo), Igual("INDAPUR", xIndApur)})
+      .OrderBy({"PERAPUR", "CPF", "CODCATEG", "IDEDMDEV"});
+}
+DbfRowSet TDMeSocial::ADSq_ES1210(const std::string& xPerApur, const std::string& xCPF) {
+  return DbfRowSet(LinhasPorChave("ES1210", "", "CPF", xCPF)).Where({Igual("PERAPUR", xPerApur)});
+}
+std::vector<DbfGroup> TDMeSocial::ADSq_ES1210CPFMes(const std::string& xPeriodo,
+                                                    const std::string& xIndApur) {
+  return Seleciona(Tabela("ES1210"), {Igual("PERAPUR", xPeriodo), Igual("INDAPUR", xIndApur)})
+      .GroupBy({"PERAPUR", "INDAPUR", "CPF"});
+}
+DbfRowSet TDMeSocial::ADSq_ES1210rp(const std::string& xNoReg) {
+  return DbfRowSet(LinhasPorChave("ES1210RP", "", "NO_REG", xNoReg));
+}
+DbfRowSet TDMeSocial::ADSq_ES1210PA(const std::string& xNoReg, const std::string& xCodEve) {
+  return DbfRowSet(LinhasPorChave("ES1210PA", "", "NO_REG", xNoReg))
+      .Where({Igual("CODIGO_EVE", xCodEve)});
+}
+DbfRowSet TDMeSocial::ADSq_ES1210F(const std::string& xNoReg) {
+  return DbfRowSet(LinhasPorChave("ES1210F", "", "NO_REG", xNoReg));
+}
+DbfRowSet TDMeSocial::ADSq_ES1210RF(const std::string& xNoReg) {
+  return DbfRowSet(LinhasPorChave("ES1210RF", "", "NO_REG", xNoReg));
+}
+DbfRowSet TDMeSocial::ADSq_ES1210IA(const std::string& xNoReg) {
+  return DbfRowSet(LinhasPorChave("ES1210IA", "", "NO_REG", xNoReg));
+}
+
+namespace {
+
+// Size and modification time of a file; "" when it cannot be looked at.
+std::string AssinaturaDoArquivo(const std::string& caminho) {
+  struct stat st {};
+  if (::stat(caminho.c_str(), &st) != 0)
+    return "";
+  return std::to_string(st.st_size) + "/" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec);
+}
+
+bool Numerico(platform::DbfType tipo) {
+  return tipo == platform::DbfType::Numeric || tipo == platform::DbfType::Float ||
+         tipo == platform::DbfType::Integer || tipo == platform::DbfType::Currency ||
+         tipo == platform::DbfType::Double;
+}
+
+// Rows kept per table and field: a table of a few hundred rubrics stays whole, a detail table
+// of the whole month passes through.
+constexpr std::size_t kBytesLidos = 256 * 1024;
+
+} // namespace
+
+bool TDMeSocial::Atual(DbfTable& tabela, TVersaoArquivo& versao, uint64_t& lida) {
+  if (lida == FLeitura && versao.gravacoes == tabela.Writes() && !versao.arquivo.empty())
+    return true;
+  lida = FLeitura;
+  TVersaoArquivo agora{AssinaturaDoArquivo(tabela.path()), tabela.RecordCount(), tabela.Writes()};
+  if (!agora.arquivo.empty() && agora == versao)
+    return true;
+  // Rows another program appended are counted by the header.
+  tabela.Refresh();
+  agora.registros = tabela.RecordCount();
+  versao = agora;
+  return false;
+}
+
+void TDMeSocial::IndexaChave(DbfTable& tabela, const std::string& campo, TIndiceChave& indice) {
+  indice.numerico = Numerico(tabela.fields().at(tabela.layout().RequireField(campo)).type);
+  indice.porTexto.clear();
+  indice.porNumero.clear();
+  indice.lidas.clear();
+  indice.bytesLidos = 0;
+  tabela.Scan([&](const DbfRecord& r) {
+    const platform::DbfValue v = r.Get(campo);
+    if (indice.numerico)
+      indice.porNumero[v.asNumber()].push_back(r.recno());
+    else
+      indice.porTexto[platform::TrimRight(v.asText())].push_back(r.recno());
+  });
+}
+
+const std::vector<DbfRecord>& TDMeSocial::LinhasPorChave(const std::string& arquivo,
+                                                         const std::string& flag,
+                                                         const std::string& campo,
+                                                         const std::string& valor) {
+  static const std::vector<DbfRecord> nenhuma;
+  FChaveIndice.assign(arquivo).append("|").append(flag).append("|").append(campo);
+  for (std::size_t i = FChaveIndice.size() - campo.size(); i < FChaveIndice.size(); ++i)
+    FChaveIndice[i] = platform::AsciiUpper(FChaveIndice[i]);
+  auto achado = FIndices.find(FChaveIndice);
+  if (achado == FIndices.end())
+    achado = FIndices.emplace(FChaveIndice, TIndiceChave{}).first;
+  TIndiceChave& indice = achado->second;
+  // DADOS, and with it the table's folder, stays as read until the next NovaLeitura.
+  if (!indice.tabela || indice.lida != FLeitura) {
+    DbfTable* tabela = &Tabela(arquivo, flag);
+    if (tabela != indice.tabela)
+      indice.versao = {};
+    indice.tabela = tabela;
+  }
+  DbfTable& tabela = *indice.tabela;
+  if (!Atual(tabela, indice.versao, indice.lida))
+    IndexaChave(tabela, campo, indice);
+
+  const std::vector<uint32_t>* numeros = nullptr;
+  if (indice.numerico) {
+    double n = 0;
+    if (!platform::TryStrToFloatDotOrComma(platform::Trim(valor), n) &&
+        !platform::Trim(valor).empty())
+      return nenhuma;
+    const auto it = indice.porNumero.find(n);
+    numeros = it == indice.porNumero.end() ? nullptr : &it->second;
+  } else {
+    const auto it = indice.porTexto.find(platform::TrimRight(valor));
+    numeros = it == indice.porTexto.end() ? nullptr : &it->second;
+  }
+  if (!numeros)
+    return nenhuma;
+  if (const auto lida = indice.lidas.find(numeros); lida != indice.lidas.end())
+    return lida->second;
+  const std::size_t bytes = numeros->size() * (tabela.layout().recordLength() + sizeof(DbfRecord));
+  if (indice.bytesLidos + bytes > kBytesLidos) {
+    indice.lidas.clear();
+    indice.bytesLidos = 0;
+  }
+  indice.bytesLidos += bytes;
+  return indice.lidas[numeros] = tabela.ReadMany(*numeros);
+}
+
+const DbfRecord& TDMeSocial::DADOSLido() {
+  if (!FTabelaDados)
+    FTabelaDados = &Tabela("DADOS");
+  if (!Atual(*FTabelaDados, FDadosVersao, FDadosLida) || !FDadosLido)
+    FDadosLido = DADOS();
+  return *FDadosLido;
+}
+
+void TDMeSocial::NovaLeitura() {
+  ++FLeitura;
+}
+
+// --- staging and history
+
+bool TDMeSocial::IncluirRegistro_Vt_Envio(int OpcaoModo, int iTipoReg, const std::string& sTipo,
+                                          const std::string& sEvento,
+                                          const std::string& sRegistro) {
+  TvtEnvio linha;
+  linha.PERAPUR = sPerApur;
+  linha.OPCAO = OpcaoModo;
+  linha.TIPO = sTipo;
+  linha.TIPO_REG = iTipoReg;
+  linha.EVENTO = sEvento;
+  linha.REGISTRO = sRegistro;
+  FvtEnvio.push_back(std::move(linha));
+  ++iNoEventos_Enviar;
+  return true;
+}
+
+platform::DbfTable& TDMeSocial::TabelaIds() {
+  const std::string caminho =
+      platform::IncludeTrailingPathDelimiter(FDiretorioEmpresa) + kTabelaIds;
+  if (const auto aberta = FTabelas.find(caminho); aberta != FTabelas.end() && aberta->second)
+    return *aberta->second;
+  // Looked for, made and opened under the history's lock: a process recording at the same
+  // time has it made once, and the file is written whole before its name appears.
+  DbfTable::AppendLock trava(Tabela("ES_HIST"));
+  if (!DbfTable::FindFile(caminho + ".dbf"))
+    FTabelas[caminho] = DbfTable::Create(caminho + ".dbf",
+                                         {{"COD_REG", platform::DbfType::Numeric, 10, 0},
+                                          {"NR_ID", platform::DbfType::Character, 40, 0}},
+                                         platform::DbfFlavor::DBase3);
+  return Tabela(kTabelaIds);
+}
+
+int TDMeSocial::ProximoCodReg() {
+  // Deleted rows keep their codes: a code is never given twice.
+  int maior = 0;
+  for (DbfTable* t : {&Tabela("ES_HIST"), &TabelaIds()})
+    for (uint32_t n = 1; n <= t->RecordCount(); ++n)
+      maior = std::max(maior, Inteiro(t->Read(n), "COD_REG"));
+  return maior + 1;
+}
+
+// --- batches received but not yet in the history
+
+std::string TDMeSocial::PastaLotesPendentes() const {
+  return PathSalvarArquivos(FDiretorioEmpresa) + "/Pendentes";
+}
+
+std::string TDMeSocial::ArquivoLotePendente(const std::string& sProtocolo) const {
+  std::string nome;
+  for (const unsigned char c : sProtocolo)
+    nome += std::isalnum(c) && c < 0x80 ? static_cast<char>(c) : c == '.' ? '.' : '_';
+  return PastaLotesPendentes() + "/lote-" + nome + ".ini";
+}
+
+bool TDMeSocial::LotePendenteGuardado(const std::string& sProtocolo) const {
+  std::error_code ec;
+  return std::filesystem::exists(ArquivoLotePendente(sProtocolo), ec);
+}
+
+namespace {
+
+constexpr const char* kCamposLote[] = {"EVENTO",    "TIPO",    "REGISTRO", "HORA",
+                                       "PROTOCOLO", "PERAPUR", "NR_ID"};
+
+std::string& CampoLote(TvtEnvio& l, std::string_view campo) {
+  if (campo == "EVENTO")
+    return l.EVENTO;
+  if (campo == "TIPO")
+    return l.TIPO;
+  if (campo == "REGISTRO")
+    return l.REGISTRO;
+  if (campo == "HORA")
+    return l.HORA;
+  if (campo == "PROTOCOLO")
+    return l.PROTOCOLO;
+  if (campo == "PERAPUR")
+    return l.PERAPUR;
+  return l.NR_ID;
+}
+
+} // namespace
+
+// Written before the rows are appended and removed once they are: a batch the service holds
+// is never forgotten, whatever stops its recording.
+std::string TDMeSocial::GuardaLote(const std::vector<TvtEnvio>& linhas) {
+  const std::string arquivo = ArquivoLotePendente(linhas.front().PROTOCOLO);
+  try {
+    std::filesystem::create_directories(PastaLotesPendentes());
+    platform::TMemIniFile ini(arquivo, platform::TIniEncoding::Utf8);
+    ini.Clear();
+    int n = 0;
+    for (TvtEnvio l : linhas) {
+      const std::string secao = "LINHA" + std::to_string(++n);
+      for (const char* campo : kCamposLote)
+        ini.WriteString(secao, campo, CampoLote(l, campo));
+      ini.WriteInteger(secao, "TIPO_REG", l.TIPO_REG);
+      ini.WriteInteger(secao, "OPCAO", l.OPCAO);
+      ini.WriteInteger(secao, "DATA", static_cast<int>(l.DATA));
+      ini.WriteString(secao, "VERS_LOTE", l.VERSAO_RET_LOTE);
+    }
+    ini.UpdateFile();
+    return arquivo;
+  } catch (const std::exception&) {
+    return ""; // the rows are still appended; only what stops that is reported
+  }
+}
+
+std::vector<TvtEnvio> TDMeSocial::LeLote(const std::string& arquivo) {
+  platform::TMemIniFile ini(arquivo, platform::TIniEncoding::Utf8);
+  std::vector<TvtEnvio> linhas;
+  for (const std::string& secao : ini.ReadSections()) {
+    TvtEnvio l;
+    for (const char* campo : kCamposLote)
+      CampoLote(l, campo) = ini.ReadString(secao, campo, "");
+    l.TIPO_REG = ini.ReadInteger(secao, "TIPO_REG", 0);
+    l.OPCAO = ini.ReadInteger(secao, "OPCAO", 0);
+    l.DATA = ini.ReadInteger(secao, "DATA", 0);
+    l.VERSAO_RET_LOTE = ini.ReadString(secao, "VERS_LOTE", "");
+    if (EstaEmBranco(l.PROTOCOLO))
+      throw platform::EDbfError("Lote pendente sem protocolo: " + arquivo);
+    linhas.push_back(std::move(l));
+  }
+  return linhas;
+}
+
+// Under the history's lock. With `retomada`, the rows of this protocol already in the history
+// (a recording stopped part-way: they go in the batch's order) are not appended again, and an
+// identifier that did not follow its row is put beside it.
+void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas, bool retomada) {
+  DbfTable& hist = Tabela("ES_HIST");
+  DbfTable& ids = TabelaIds();
+  // Another process may record its batch in the same company at once: the largest code is
+  // read and the rows appended under one lock, so that no two rows share a code.
+  DbfTable::AppendLock trava(hist);
+  ids.Refresh();
+  std::size_t primeira = 0;
+  if (retomada) {
+    std::vector<int> codigos;
+    hist.Scan([&](const DbfRecord& r) {
+      if (platform::Trim(Texto(r, "PROTOCOLO")) == platform::Trim(linhas.front().PROTOCOLO))
+        codigos.push_back(Inteiro(r, "COD_REG"));
+    });
+    std::set<int> comId;
+    ids.Scan([&](const DbfRecord& r) { comId.insert(Inteiro(r, "COD_REG")); });
+    primeira = std::min(codigos.size(), linhas.size());
+    for (std::size_t i = 0; i < primeira; ++i)
+      if (!linhas[i].NR_ID.empty() && !comId.count(codigos[i])) {
+        DbfRecord id = ids.NewRecord();
+        id.SetInteger("COD_REG", codigos[i]);
+        id.SetText("NR_ID", linhas[i].NR_ID);
+        ids.Append(id);
+      }
+  }
+  int codReg = ProximoCodReg() - 1;
+  for (std::size_t i = primeira; i < linhas.size(); ++i) {
+    const TvtEnvio& linha = linhas[i];
+    ++codReg;
+    DbfRecord r = hist.NewRecord();
+    r.SetInteger("COD_REG", codReg);
+    r.SetText("EVENTO", linha.EVENTO);
+    r.SetText("TIPO", linha.TIPO);
+    r.SetInteger("TIPO_REG", linha.TIPO_REG);
+    r.SetText("REGISTRO", linha.REGISTRO);
+    r.SetInteger("OPCAO", linha.OPCAO);
+    if (linha.DATA != 0)
+      r.SetDate("DATA", linha.DATA);
+    // The answer's time comes as " hh:nn:ss", one character too many for the column.
+    r.SetText("HORA", platform::Trim(linha.HORA));
+    r.SetText("PROTOCOLO", linha.PROTOCOLO);
+    r.SetText("VERS_LOTE", linha.VERSAO_RET_LOTE);
+    r.SetText("PERAPUR", linha.PERAPUR);
+    hist.Append(r);
+    if (!linha.NR_ID.empty()) {
+      DbfRecord id = ids.NewRecord();
+      id.SetInteger("COD_REG", codReg);
+      id.SetText("NR_ID", linha.NR_ID);
+      ids.Append(id);
+    }
+  }
+}
+
+std::vector<std::string> TDMeSocial::GravaLotesPendentes() {
+  std::vector<std::string> gravados;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(PastaLotesPendentes(), ec))
+    return gravados;
+  std::vector<std::filesystem::path> arquivos;
+  for (const auto& e : std::filesystem::directory_iterator(PastaLotesPendentes(), ec)) {
+    const std::string nome = e.path().filename().string();
+    if (e.is_regular_file(ec) && nome.starts_with("lote-") && nome.ends_with(".ini"))
+      arquivos.push_back(e.path());
+  }
+  std::sort(arquivos.begin(), arquivos.end());
+  for (const auto& arquivo : arquivos) {
+    NovaLeitura();
+    const std::vector<TvtEnvio> linhas = LeLote(arquivo.string());
+    if (!linhas.empty())
+      GravaNoHistorico(linhas, true);
+    std::filesystem::remove(arquivo, ec);
+    if (!linhas.empty())
+      gravados.push_back(linhas.front().PROTOCOLO);
+  }
+  return gravados;
+}
+
+bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std::string& sData,
+                                       const std::string& sHora, const std::string& sProtocolo,
+                                       const std::string& sVersaoRetLote,
+                                       const std::string& sDescricao) {
+  NovaLeitura();
+  try {
+    const platform::TDateTime data = sData.empty() ? 0 : platform::StrToDate(sData);
+    std::vector<TvtEnvio> comProtocolo;
+    for (TvtEnvio& linha : FvtEnvio) {
+      linha.COD_RETORNO = sCodRetorno;
+      if (!sData.empty())
+        linha.DATA = data;
+      if (!sHora.empty())
+        linha.HORA = sHora;
+      linha.PROTOCOLO = sProtocolo;
+      linha.VERSAO_RET_LOTE = sVersaoRetLote;
+      linha.DESCRICAO = sDescricao;
+      if (!linha.PROTOCOLO.empty())
+        comProtocolo.push_back(linha);
+    }
+    if (comProtocolo.empty())
+      return true;
+    const std::string guardado = GuardaLote(comProtocolo);
+    GravaNoHistorico(comProtocolo, false);
+    std::error_code ec;
+    if (!guardado.empty())
+      std::filesystem::remove(guardado, ec);
+    return true;
+  } catch (const std::exception& e) {
+    Reporta(e);
+    return false;
+  }
+}
+
+// The back-link goes first and the receipt last: a row with its result is an event done, so
+// nothing it brings may be missing once it shows one (the S-5001 rows are written before it
+// too, by the query). A link that cannot be written stops the recording with its error.
+void TDMeSocial::GravaRetorno(DbfRecord& historico, const std::string& sCodRet,
+                              const std::string& sNroRecibo, const std::string& sMessageRet) {
+  NovaLeitura();
+  historico.SetText("NR_RECIBO", sNroRecibo);
+  historico.SetText("COD_RET", sCodRet);
+  historico.SetText("DESCRICAO", sMessageRet);
+  if (!platform::Trim(sNroRecibo).empty())
+    Vincula(Inteiro(historico, "TIPO_REG"), Texto(historico, "REGISTRO"),
+            Inteiro(historico, "COD_REG"), &historico);
+  Tabela("ES_HIST").Update(historico);
+}
+
+std::optional<DbfRecord> TDMeSocial::LocalizaConsultaProtocolo(const std::string& sRegistro,
+                                                               const std::string& sProtocolo,
+                                                               const std::string& sEvento,
+                                                               const std::set<int>* jaGravados) {
+  std::vector<DbfRecord> linhas = adsq_Consulta_Protocolo_Auxiliar(sProtocolo).rows();
+  // Two events generated in the same second with the same sequence number share their
+  // identifier: the answer's results for it go to their rows in turn.
+  if (jaGravados)
+    std::erase_if(linhas,
+                  [&](const DbfRecord& r) { return jaGravados->count(Inteiro(r, "COD_REG")) > 0; });
+
+  std::map<int, std::string> idDoCodigo;
+  const DbfRowSet ids = DbfRowSet::Read(TabelaIds());
+  for (const DbfRecord& id : ids.rows())
+    idDoCodigo[Inteiro(id, "COD_REG")] = Texto(id, "NR_ID");
+  // A row kept with another event's identifier is not this event's.
+  const auto deOutroEvento = [&](const DbfRecord& r) {
+    auto it = idDoCodigo.find(Inteiro(r, "COD_REG"));
+    return !sRegistro.empty() && it != idDoCodigo.end() && it->second != sRegistro;
+  };
+
+  DbfRecord* alvo = nullptr;
+  if (!sRegistro.empty()) {
+    for (DbfRecord& r : linhas)
+      if (!alvo && idDoCodigo.count(Inteiro(r, "COD_REG")) &&
+          idDoCodigo[Inteiro(r, "COD_REG")] == sRegistro)
+        alvo = &r;
+    for (DbfRecord& r : linhas) {
+      const std::string registro = Texto(r, "REGISTRO");
+      if (alvo || registro.empty() || deOutroEvento(r) ||
+          (!sEvento.empty() && Texto(r, "EVENTO") != sEvento))
+        continue;
+      std::string cauda = Cauda(sRegistro, platform::Utf8Length(registro));
+      const int tipoReg = Inteiro(r, "TIPO_REG");
+      const bool semVinculo = tipoReg == 65 || tipoReg == 66;
+      // Workers without bond are sent with their code + 80000 as the sequence number.
+      if (cauda.starts_with('8') != semVinculo)
+        continue;
+      if (semVinculo && registro.size() == 5) {
+        char cinco[8];
+        std::snprintf(cinco, sizeof cinco, "%05d", platform::StrToIntDef(Cauda(sRegistro, 4), 0));
+        cauda = cinco;
+      }
+      if (registro == cauda)
+        alvo = &r;
+    }
+  }
+  if (!alvo) {
+    // The receipt of an event that no row names goes to the only row still waiting for one.
+    std::vector<DbfRecord*> semRecibo;
+    for (DbfRecord& r : linhas)
+      if (platform::Trim(Texto(r, "NR_RECIBO")).empty() && !deOutroEvento(r))
+        semRecibo.push_back(&r);
+    if (semRecibo.size() != 1)
+      return std::nullopt;
+    alvo = semRecibo.front();
+  }
+  return *alvo;
+}
+
+bool TDMeSocial::GravaResultadoConsulta(DbfRecord& historico, const std::string& sCodRet,
+                                        const std::string& sNroRecibo,
+                                        const std::string& sMessageRet) {
+  // A processed event keeps its receipt: a later result without one under the same
+  // identifier (the answer naming an event twice) is shown, not recorded over it.
+  if (!platform::Trim(Texto(historico, "NR_RECIBO")).empty() && platform::Trim(sNroRecibo).empty())
+    return false;
+  GravaRetorno(historico, sCodRet, sNroRecibo, sMessageRet);
+  return true;
+}
+
+std::optional<DbfRecord>
+TDMeSocial::Grava_Consulta_Protocolo(const std::string& sRegistro, const std::string& sProtocolo,
+                                     const std::string& sCodRet, const std::string& sNroRecibo,
+                                     const std::string& sMessageRet, const std::string& sEvento,
+                                     const std::set<int>* jaGravados) {
+  std::optional<DbfRecord> alvo =
+      LocalizaConsultaProtocolo(sRegistro, sProtocolo, sEvento, jaGravados);
+  if (alvo)
+    GravaResultadoConsulta(*alvo, sCodRet, sNroRecibo, sMessageRet);
+  return alvo;
+}
+
+bool TDMeSocial::AtualizaTabela(int iTipoReg, const std::string& sRegistro, int iOpcao,
+                                int icdes_Reg, const DbfRecord* historico) {
+  (void)iOpcao;
+  try {
+    return Vincula(iTipoReg, sRegistro, icdes_Reg, historico);
+  } catch (const std::exception& e) {
+    Reporta(e);
+    return false;
+  }
+}
+
+bool TDMeSocial::Vincula(int iTipoReg, const std::string& sRegistro, int icdes_Reg,
+                         const DbfRecord* historico) {
+  NovaLeitura();
+  if (iTipoReg == 52)
+    return true;
+  const auto vinculo = std::find_if(std::begin(kVinculos), std::end(kVinculos),
+                                    [&](const TVinculo& v) { return v.tipoReg == iTipoReg; });
+  if (vinculo == std::end(kVinculos))
+    return false;
+  const std::string chave =
+      iTipoReg == 65 || iTipoReg == 66 ? "0" + Cauda(sRegistro, 4) : sRegistro;
+  DbfTable& tabela = Tabela(vinculo->arquivo, vinculo->flag);
+  DbfRowSet linhas = DbfRowSet::Read(tabela);
+  if (!linhas.Locate({{vinculo->chave, DbfValue::Text(chave)}}))
+    return false;
+  DbfRecord& registro = linhas.Current();
+
+  std::optional<DbfRecord> localizado;
+  if (iTipoReg == 78 && !historico) {
+    DbfRowSet h = adsq_Consulta_Protocolo_ES_HIST(std::to_string(icdes_Reg));
+    if (h.empty())
+      return false;
+    localizado = h.rows().front();
+    historico = &*localizado;
+  }
+  if (iTipoReg == 78 && Texto(*historico, "EVENTO") == "S-2190") {
+    registro.SetText("REG_PRELIM", Texto(*historico, "NR_RECIBO"));
+  } else {
+    // A receipt of an older row recorded late does not move the link back.
+    if (!registro.Get("CDES_REG").isNull() && Inteiro(registro, "CDES_REG") > icdes_Reg)
+      return false;
+    registro.SetInteger("CDES_REG", icdes_Reg);
+  }
+  tabela.Update(registro);
+  return true;
+}
+
+std::optional<DbfRecord> TDMeSocial::UltimoComRecibo(int iNoReg, const std::string& sRegistro,
+                                                     const std::string* sPeriodo) {
+  std::vector<DbfCondition> onde = {Igual("TIPO_REG", std::to_string(iNoReg))};
+  if (sPeriodo)
+    onde.push_back(Igual("PERAPUR", *sPeriodo));
+  std::optional<DbfRecord> ultimo;
+  // Keyed by the record: the history grows with every send and every month, and a month's walk
+  // asks once per worker.
+  const DbfRowSet linhas =
+      DbfRowSet(LinhasPorChave("ES_HIST", "", "REGISTRO", sRegistro)).Where(onde);
+  for (const DbfRecord& r : linhas.rows())
+    if (!EstaEmBranco(Texto(r, "NR_RECIBO")))
+      ultimo = r;
+  return ultimo;
+}
+
+std::optional<DbfRecord> TDMeSocial::BuscaUltimoCD_Es_Hist(int iNoReg,
+                                                           const std::string& sRegistro) {
+  return UltimoComRecibo(iNoReg, sRegistro, nullptr);
+}
+
+std::optional<DbfRecord> TDMeSocial::BuscaUltimoCD_Es_Hist_Mes(int iNoReg,
+                                                               const std::string& sRegistro,
+                                                               const std::string& sPeriodo) {
+  return UltimoComRecibo(iNoReg, sRegistro, &sPeriodo);
+}
+
+int TDMeSocial::BuscaUltimoCod_Es_Hist(int iNoReg, const std::string& sRegistro) {
+  const std::optional<DbfRecord> r = BuscaUltimoCD_Es_Hist(iNoReg, sRegistro);
+  return r && Inteiro(*r, "OPCAO") != 3 ? Inteiro(*r, "COD_REG") : 0;
+}
+
+void TDMeSocial::GravaTotalizador(const std::string& arquivo, const DbfRecord& historico,
+                                  const std::vector<std::pair<std::string, std::string>>& chaves,
+                                  const std::vector<std::pair<std::string, double>>& valores,
+                                  int ordem) {
+  DbfTable& tabela = Tabela(arquivo);
+  std::vector<DbfCondition> onde = {Igual("COD_REG", Texto(historico, "COD_REG"))};
+  for (const auto& [campo, valor] : chaves)
+    onde.push_back(Igual(campo, valor));
+  if (Seleciona(tabela, onde).rows().size() >= static_cast<std::size_t>(std::max(ordem, 1)))
+    return;
+  DbfRecord r = tabela.NewRecord();
+  r.SetInteger("COD_REG", Inteiro(historico, "COD_REG"));
+  r.SetText("EVENTO", "5001");
+  r.SetInteger("TIPO_REG", Inteiro(historico, "TIPO_REG"));
+  r.SetText("REGISTRO", Texto(historico, "REGISTRO"));
+  for (const auto& [campo, valor] : chaves)
+    r.SetText(campo, valor);
+  for (const auto& [campo, valor] : valores)
+    r.SetNumber(campo, valor);
+  tabela.Append(r);
+}
+
+void TDMeSocial::Grava_Bases_S5001(const DbfRecord& historico, const std::string& CATEGOR,
+                                   int tpValor, double valor, int ordem) {
+  GravaTotalizador("ES_HINFB", historico, {{"CATEGOR", CATEGOR}, {"TIPO", std::to_string(tpValor)}},
+                   {{"VALOR", valor}}, ordem);
+}
+
+void TDMeSocial::Grava_Contribuicoes_S5001(const DbfRecord& historico, const std::string& tpCR,
+                                           double vrDescSeg, double vrCpSeg, int ordem) {
+  GravaTotalizador("ES_HINFC", historico, {{"TPCR", tpCR}},
+                   {{"vrCpSeg", vrCpSeg}, {"vrDescSeg", vrDescSeg}}, ordem);
+}

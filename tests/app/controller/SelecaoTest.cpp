@@ -1,0 +1,172 @@
+// The rules that keep the operator's choice of events consistent while boxes are clicked.
+
+#include "app/data/EmpresaTeste.h"
+
+#include "app/controller/uControlador.h"
+#include "support/OperadorTeste.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Selecao : public testing::Test {
+protected:
+  testenv::TempDir dados;
+  TPortaTeste porta;
+  TRelogioTeste relogio{43295.5};
+  TControlador c{porta, relogio,
+                 TPastas{dados.path().string() + "/", "", dados.path().string() + "/Varnelo.ini",
+                         dados.path().string() + "/"}};
+
+  TCheckBox* Caixa(const std::string& nome) {
+    const std::pair<const char*, TCheckBox*> caixas[] = {
+        {"cbS1000", &c.cbS1000}, {"cbS1005", &c.cbS1005}, {"cbS1010", &c.cbS1010},
+        {"cbS1020", &c.cbS1020}, {"cbS1030", &c.cbS1030}, {"cbS1050", &c.cbS1050},
+        {"cbS1070", &c.cbS1070}};
+    for (const auto& [n, caixa] : caixas)
+      if (nome == n)
+        return caixa;
+    return nullptr;
+  }
+  // Ticks or unticks a box as the operator does: its handler runs.
+  void Clica(const std::string& nome) {
+    Caixa(nome)->Checked = !Caixa(nome)->Checked;
+    c.cbS1000Click();
+  }
+  std::string Marcadas() {
+    std::string s;
+    for (const char* n :
+         {"cbS1000", "cbS1005", "cbS1010", "cbS1020", "cbS1030", "cbS1050", "cbS1070"})
+      if (Caixa(n)->Checked)
+        s += std::string(s.empty() ? "" : " ") + n;
+    return s;
+  }
+};
+
+TEST_F(Selecao, TheFirstTickedTableBoxWins) {
+  const struct {
+    std::vector<std::string> cliques;
+    std::string marcadas;
+  } casos[] = {
+      {{"cbS1020"}, "cbS1020"},
+      {{"cbS1000", "cbS1020"}, "cbS1000"},
+      {{"cbS1020", "cbS1000"}, "cbS1000"},
+      {{"cbS1000", "cbS1000", "cbS1020"}, "cbS1020"},
+      {{"cbS1070", "cbS1005", "cbS1010"}, "cbS1005"},
+      {{"cbS1050", "cbS1050"}, ""},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(testing::PrintToString(caso.cliques));
+    for (const char* n :
+         {"cbS1000", "cbS1005", "cbS1010", "cbS1020", "cbS1030", "cbS1050", "cbS1070"})
+      Caixa(n)->Checked = false;
+    c.rdgGrupo.ItemIndex = 2;
+    c.c_Lote_2200.Checked = c.c_Lote_2300.Checked = true;
+    for (const auto& n : caso.cliques)
+      Clica(n);
+    EXPECT_EQ(Marcadas(), caso.marcadas);
+    EXPECT_EQ(c.rdgGrupo.ItemIndex, 0);
+    EXPECT_FALSE(c.c_Lote_2200.Checked || c.c_Lote_2300.Checked);
+  }
+  // With none ticked the group stays.
+  c.rdgGrupo.ItemIndex = 2;
+  Clica("cbS1050");
+  Clica("cbS1050");
+  c.rdgGrupo.ItemIndex = 2;
+  c.cbS1000Click();
+  EXPECT_EQ(c.rdgGrupo.ItemIndex, 2);
+}
+
+TEST_F(Selecao, TheBatchModeTicksBoxesItself) {
+  c.bGerandoLote = true;
+  c.c_Lote_2200.Checked = true;
+  Clica("cbS1000");
+  Clica("cbS1020");
+  EXPECT_EQ(Marcadas(), "cbS1000 cbS1020");
+  EXPECT_TRUE(c.c_Lote_2200.Checked);
+}
+
+TEST_F(Selecao, ReopeningAndClosingThePeriodAreConfirmed) {
+  c.edt_MES_FOLHA.Text = "2018-07";
+  porta.Respostas = {false, true, false};
+  c.cbS1298.Checked = true;
+  c.cbS1298Click();
+  EXPECT_FALSE(c.cbS1298.Checked);
+  c.cbS1298.Checked = true;
+  c.cbS1298Click();
+  EXPECT_TRUE(c.cbS1298.Checked);
+  c.cbS1299.Checked = true;
+  c.cbS1299Click();
+  EXPECT_FALSE(c.cbS1299.Checked);
+  c.cbS1299Click(); // unticking asks nothing
+  ASSERT_EQ(porta.Perguntas.size(), 3u);
+  EXPECT_EQ(porta.Perguntas[0],
+            "Deseja reabrir movimento do  período 2018-07 já encerrado, possibilitando o envio "
+            "de retificações ou novos eventos periódicos.\r\r\rConfirma a Reabertura da Folha "
+            "do mês: 2018-07");
+  EXPECT_TRUE(porta.Perguntas[2].starts_with("Destina-se a informar ao ambiente do eSocial"));
+  EXPECT_TRUE(porta.Perguntas[2].ends_with(
+      "geradas pelo eSocial.\r\r\rConfirma o Fechamento da Folha do mês: 2018-07"));
+}
+
+TEST_F(Selecao, ARectificationNeedsAReceipt) {
+  for (const char* recibo : {"", " - ", "./:,"}) {
+    c.edRecibo.Text = recibo;
+    c.chb_Retificacao.Checked = true;
+    c.chb_RetificacaoClick();
+    EXPECT_FALSE(c.chb_Retificacao.Checked) << recibo;
+  }
+  EXPECT_EQ(porta.Mensagens,
+            std::vector<std::string>(3, "Para retificação é necessario o No do Recibo"));
+  c.edRecibo.Text = "1.2.0000000000000000001";
+  c.chb_Retificacao.Checked = true;
+  c.chb_RetificacaoClick();
+  EXPECT_TRUE(c.chb_Retificacao.Checked);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> gEventos;
+
+void Anota(TContextoBuilder& ctx, const TEntradaBuilder&) {
+  gEventos.push_back(ctx.Validacoes.sEvento_Codigo);
+}
+
+// The leave box stays ticked through the whole batch mode; it builds only in the leave group.
+TEST_F(Selecao, TheLeaveBoxBuildsOnlyInTheBatchModesLeaveGroup) {
+  empresateste::Empresa empresa;
+  c.DM.Conecta(empresa.firma1, empresa.firma0);
+  std::vector<TLinhaEvento> tabela(TabelaEventos().begin(), TabelaEventos().end());
+  for (TLinhaEvento& l : tabela)
+    l.Builder = +[](TContextoBuilder& ctx, const TEntradaBuilder& e) {
+      ctx.IniciaEvento(0, "x", "");
+      Anota(ctx, e);
+    };
+  for (TLinhaEvento& l : tabela)
+    if (std::string_view(l.Caixa) == "c_Lote_2230")
+      l.Builder = +[](TContextoBuilder& ctx, const TEntradaBuilder& e) {
+        ctx.IniciaEvento(64, "S-2230", "");
+        Anota(ctx, e);
+      };
+  c.Despachante.Tabela(tabela);
+  c.c_Lote_2230.Checked = true;
+
+  const struct {
+    bool lote, tabelas;
+    std::size_t afastamentos;
+  } casos[] = {{false, false, 0}, {true, true, 0}, {true, false, 1}};
+  for (const auto& caso : casos) {
+    gEventos.clear();
+    c.bGerandoLote = caso.lote;
+    c.cbS1005.Checked = caso.tabelas; // ES_1005 of this company is empty
+    c.GeraEventosSelecionados();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(gEventos.begin(), gEventos.end(), "S-2230")),
+              caso.afastamentos)
+        << caso.lote << caso.tabelas;
+  }
+}
+
+} // namespace

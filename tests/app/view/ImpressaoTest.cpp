@@ -1,0 +1,147 @@
+#include "app/view/uImpressao.h"
+
+#include "app/builders/eValidacoes.h"
+#include "app/controller/uControlador.h"
+#include "support/OperadorTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace {
+
+// The body lines of a layout, as (page, y, text).
+std::vector<std::tuple<int, int, std::string>> Corpo(const std::vector<TLinhaImpressa>& linhas) {
+  std::vector<std::tuple<int, int, std::string>> r;
+  for (const TLinhaImpressa& l : linhas)
+    if (l.Y >= 3 * 22)
+      r.emplace_back(l.Pagina, l.Y, l.Texto);
+  return r;
+}
+
+TEST(Impressao, EachPageHasItsHeaderAndWholeLinesStartTheNextPage) {
+  EXPECT_EQ(AlturaLinhaImpressao(20), 22);
+  EXPECT_EQ(AlturaLinhaImpressao(19), 20); // 20.9 truncated
+  TDocumentoImpressao d =
+      DocumentoImpressao("Lista", "Ipê Ltda ", "11222333000181", platform::EncodeDate(2018, 12, 17),
+                         {"a", "b", "c", "d", "e"});
+  // Three header lines and three body lines a page; a page height that is not a multiple of
+  // the line moves the line that would run past it.
+  const auto linhas = PaginaDocumento(d, 22, 140);
+  for (const TLinhaImpressa& l : linhas)
+    EXPECT_EQ(l.X, 50);
+  using L = std::tuple<int, int, std::string>;
+  EXPECT_EQ(
+      Corpo(linhas),
+      (std::vector<L>{{0, 66, "a"}, {0, 88, "b"}, {0, 110, "c"}, {1, 66, "d"}, {1, 88, "e"}}));
+  std::vector<std::string> cabecalhos;
+  for (const TLinhaImpressa& l : linhas)
+    if (l.Y < 66)
+      cabecalhos.push_back(std::to_string(l.Pagina) + ":" + l.Texto);
+  EXPECT_EQ(cabecalhos, (std::vector<std::string>{"0:Ipê Ltda - CNPJ: 11.222.333/0001-81",
+                                                  "0:Data: 17/12/2018    Página 1 de 2",
+                                                  "1:Ipê Ltda - CNPJ: 11.222.333/0001-81",
+                                                  "1:Data: 17/12/2018    Página 2 de 2"}));
+
+  // A page lower than a line still takes one line per page; an empty list prints its header.
+  d.Linhas = {"a", "b"};
+  EXPECT_EQ(Corpo(PaginaDocumento(d, 22, 10)), (std::vector<L>{{0, 66, "a"}, {1, 66, "b"}}));
+  d.Linhas.clear();
+  EXPECT_EQ(PaginaDocumento(d, 22, 100).size(), 2u);
+}
+
+TEST(Impressao, AnEventRunningOntoTheNextPageHasItsHeaderThere) {
+  TValidacoes v;
+  v.sEvento_Codigo = "S-2200";
+  v.sEvento_Descricao = "Admissão";
+  for (const char* campo : {"CPF", "NIS", "Nascimento"})
+    v.AdicionaValidacao(campo, "", "");
+  const TDocumentoImpressao d = DocumentoImpressao("Lista", "Ipê", "", 0, v.Linhas());
+  // Page body: three lines (blank, event line, blank), then the next page.
+  const auto corpo = Corpo(PaginaDocumento(d, 22, 132));
+  using L = std::tuple<int, int, std::string>;
+  const std::string recuo(std::string("Evento:S-2200 Admissão ").size() - 1, ' ');
+  EXPECT_EQ(corpo, (std::vector<L>{{0, 66, ""},
+                                   {0, 88, "Evento:S-2200 Admissão CPF não informado"},
+                                   {0, 110, ""},
+                                   {1, 66, "Evento:S-2200 Admissão (continuação)"},
+                                   {1, 88, recuo + "NIS não informado"},
+                                   {1, 110, ""},
+                                   {2, 66, "Evento:S-2200 Admissão (continuação)"},
+                                   {2, 88, recuo + "Nascimento não informado"}}));
+  // A page that ends before an entry's blank line: the next page starts with the header.
+  EXPECT_EQ(Corpo(PaginaDocumento(d, 22, 110)),
+            (std::vector<L>{{0, 66, ""},
+                            {0, 88, "Evento:S-2200 Admissão CPF não informado"},
+                            {1, 66, "Evento:S-2200 Admissão (continuação)"},
+                            {1, 88, recuo + "NIS não informado"},
+                            {2, 66, "Evento:S-2200 Admissão (continuação)"},
+                            {2, 88, recuo + "Nascimento não informado"}}));
+}
+
+TEST(Impressao, TaxNumbersAreShownWithTheirPunctuation) {
+  EXPECT_EQ(CnpjCpfFormatado("11222333000181"), "11.222.333/0001-81");
+  EXPECT_EQ(CnpjCpfFormatado("11144477735"), "111.444.777-35");
+  EXPECT_EQ(CnpjCpfFormatado("11.222.333/0001-81"), "11.222.333/0001-81");
+  EXPECT_EQ(CnpjCpfFormatado(""), "");
+}
+
+class ImpressaoValidacoes : public testing::Test {
+protected:
+  TPortaTeste porta;
+  TRelogioTeste relogio{0};
+  TControlador c{porta, relogio, {}};
+
+  void SetUp() override {
+    c.Contexto.Validacoes.sEvento_Codigo = "S-2200";
+    c.Contexto.Validacoes.AdicionaValidacao("CPF", "", "funcionário 00012");
+  }
+};
+
+// With no printer installed the list goes to a PDF file (the print dialog offers one).
+TEST_F(ImpressaoValidacoes, WithoutPrintersItPrintsIntoAPdf) {
+  c.edt_EMPRESANOME.Text = "Metalúrgica Ipê Amarelo Ltda";
+  c.edt_IDEMPREGADO.Text = "11222333000181";
+  relogio.Momento = platform::EncodeDate(2018, 12, 17);
+  c.Button2Click();
+  EXPECT_TRUE(porta.Mensagens.empty());
+  ASSERT_EQ(porta.Impressos.size(), 1u);
+  EXPECT_EQ(porta.Impressos[0].Impressora, "");
+  const TDocumentoImpressao& d = porta.Impressos[0].Documento;
+  EXPECT_EQ(d.Empresa, "Metalúrgica Ipê Amarelo Ltda");
+  EXPECT_EQ(d.Cnpj, "11.222.333/0001-81");
+  EXPECT_EQ(d.Data, "17/12/2018");
+  EXPECT_EQ(d.Linhas, c.memo_Validacoes());
+}
+
+TEST_F(ImpressaoValidacoes, PrintsTheListOnTheChosenPrinter) {
+  porta.ListaImpressoras = {"Escritorio", "PDF"};
+  porta.Atual = "Escritorio";
+  c.ComboBox1.Items = porta.ListaImpressoras;
+  c.ComboBox1.ItemIndex = 1;
+  c.Memo_Retorno.Add("antes");
+  c.Button2Click();
+  ASSERT_EQ(porta.Impressos.size(), 1u);
+  EXPECT_EQ(porta.Impressos[0].Impressora, "PDF");
+  EXPECT_EQ(porta.Impressos[0].Titulo, "Validações do Varnelo");
+  EXPECT_EQ(porta.Impressos[0].Linhas, c.memo_Validacoes());
+  EXPECT_TRUE(c.Memo_Retorno.Lines.empty());
+}
+
+TEST_F(ImpressaoValidacoes, NoChoiceOrAFailureIsReported) {
+  porta.ListaImpressoras = {"Escritorio"};
+  porta.Atual = "Escritorio";
+  c.Button2Click();
+  EXPECT_EQ(porta.Mensagens, std::vector<std::string>{"Lista de impressoras não disponível."});
+
+  porta.Mensagens.clear();
+  porta.FalhaAoImprimir = true;
+  c.ComboBox1.Items = porta.ListaImpressoras;
+  c.ComboBox1.ItemIndex = 0;
+  c.Button2Click();
+  EXPECT_EQ(porta.Mensagens,
+            std::vector<std::string>{"Erro ao tentar imprimir ou impressora não disponivel."});
+  EXPECT_EQ(c.Memo_Retorno.Lines, std::vector<std::string>{"Impressão finalizada com erro."});
+}
+
+} // namespace
