@@ -1,7 +1,7 @@
-#pragma once
-
 // The signing facade as the events see it, over the framework's facade. The component hands
 // one of these to its events; tests do the same with a facade of their own.
+
+#pragma once
 
 #include "dfe/ZEVeDFeSSL.h"
 #include "esocial/core/pcesComponente.h"

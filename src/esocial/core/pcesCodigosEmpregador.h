@@ -1,7 +1,7 @@
-#pragma once
-
 // Code tables of the event header, of fields many events share and of the employer-table events.
 // Each type: its values, then its conversions; its one table of codes is in the .cpp.
+
+#pragma once
 
 #include "dfe/pcnConversaoEnum.h"
 

@@ -1,7 +1,7 @@
-#pragma once
-
 // Code tables of pay items and their incidences, of proceedings and of the periodic events.
 // Each type: its values, then its conversions; its one table of codes is in the .cpp.
+
+#pragma once
 
 #include "dfe/pcnConversaoEnum.h"
 

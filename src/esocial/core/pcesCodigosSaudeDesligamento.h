@@ -1,7 +1,7 @@
-#pragma once
-
 // Code tables of occupational health and safety, leave, prior notice, reinstatement and dismissal.
 // Each type: its values, then its conversions; its one table of codes is in the .cpp.
+
+#pragma once
 
 #include "dfe/pcnConversaoEnum.h"
 

@@ -1,8 +1,8 @@
-#pragma once
-
 // Code tables of the worker and of the bond: regime, admission, contract, hours, internship,
 // documents and dependants. Each type: its values, then its conversions; its one table of codes is
 // in the .cpp.
+
+#pragma once
 
 #include "dfe/pcnConversaoEnum.h"
 

@@ -1,8 +1,8 @@
-#pragma once
-
 // The two shapes every layout group is built from: a list that owns its items, and an
 // optional group. Records hold hundreds of them, so the templates stay thin: what does not
 // depend on the item type is compiled once, in pcesColecao.cpp.
+
+#pragma once
 
 #include <cstddef>
 #include <type_traits>

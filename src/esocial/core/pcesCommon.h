@@ -1,8 +1,8 @@
-#pragma once
-
 // Records of the layout groups that many events share. Pure data: they validate and convert
 // nothing; writers turn coded fields into layout codes when they write.
-//
+
+#pragma once
+
 // A fresh record is zeroed: empty texts, 0, false, date 0 and every enumeration at its first
 // value, except the disability and retirement flags, which start at "N" so that an event
 // built without them does not declare a fact about the worker that nobody gave.

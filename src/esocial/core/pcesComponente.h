@@ -1,8 +1,8 @@
-#pragma once
-
 // What events and event containers need of the eSocial component that owns them. The
 // component (transmission layer) implements IZEVeeSocial; the core never sees the component
 // itself, and tests hand events a small owner of their own.
+
+#pragma once
 
 #include "dfe/ZEVeDFeException.h"
 #include "dfe/ZEVeDFeSSLTypes.h"

@@ -1,8 +1,8 @@
-#pragma once
-
 // Vocabulary of the eSocial layout: the event types, schemas, layout versions and operations,
 // and (in the included pcesCodigos*.h) every coded field type with its conversions.
 // Everything here reads constant tables only: no state, nothing raises.
+
+#pragma once
 
 #include "dfe/pcnConversaoEnum.h"
 #include "esocial/core/pcesCodigosEmpregador.h"

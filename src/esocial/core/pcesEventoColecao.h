@@ -1,7 +1,7 @@
-#pragma once
-
 // The list of one event type. Every item owns its event from the moment it exists, created
 // with the list's owner (the eSocial component). Containers see a list through IEventoLista.
+
+#pragma once
 
 #include "esocial/core/pcesGerador.h"
 

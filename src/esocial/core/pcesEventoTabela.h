@@ -1,11 +1,12 @@
+// What the employer-table events (S-1000 to S-1080) share: the operation, ideEvento and
+// ideEmpregador, and one shape of body, written and read from INI text alike.
+
 #pragma once
 
-// What the employer-table events (S-1000 to S-1080) share: the operation, ideEvento and
-// ideEmpregador, and one shape of body. Inside the event's information group the operation
-// group holds the identification (every operation), the data (not in an exclusion) and the new
-// validity (only in an alteration, and only when it was given). The INI reader follows the same
-// shape, so a section the operation does not write is not read either. Each event supplies only
-// its own groups.
+// Inside the event's information group the operation group holds the identification (every
+// operation), the data (not in an exclusion) and the new validity (only in an alteration, and
+// only when it was given). The INI reader follows the same shape, so a section the operation does
+// not write is not read either. Each event supplies only its own groups.
 
 #include "esocial/core/pcesEventoColecao.h"
 

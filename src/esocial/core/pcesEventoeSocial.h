@@ -1,7 +1,7 @@
-#pragma once
-
 // A totalizer that eSocial returns with a processed event. The processing result holds every
 // kind through this interface; the application asks its type and casts to the kind it reads.
+
+#pragma once
 
 #include "esocial/core/pcesConversaoeSocial.h"
 

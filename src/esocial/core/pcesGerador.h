@@ -1,8 +1,8 @@
-#pragma once
-
 // Base of every eSocial event: identifier, header, signature, schema validation, file, and the
 // writers of the groups that many events share.
-//
+
+#pragma once
+
 // An event class supplies its type and its employer identification and writes its own groups
 // in GerarConteudo; GerarXML does everything else, once for all events.
 

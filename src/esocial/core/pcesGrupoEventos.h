@@ -1,8 +1,8 @@
-#pragma once
-
 // What the event groups (initial events, tables, non-periodic, periodic) do alike: each holds
 // one list per event type, in a fixed order that is also the order of clearing, counting,
 // writing and saving. A group registers its lists in that order in its constructor.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

@@ -1,6 +1,6 @@
-#pragma once
-
 // The employer's initial events: S-1000 and S-1005.
+
+#pragma once
 
 #include "esocial/core/pcesGrupoEventos.h"
 #include "esocial/core/pcesS1000.h"

@@ -1,8 +1,8 @@
-#pragma once
-
 // Reading an event from INI text: the kinds of value every reader uses (text, integer,
 // decimal, date, code), optional groups behind a presence key, numbered list sections, and the
 // head that every employer-table event shares.
+
+#pragma once
 
 #include "esocial/core/pcesCommon.h"
 #include "platform/IniFile.h"

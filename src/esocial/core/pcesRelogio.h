@@ -1,8 +1,8 @@
-#pragma once
-
 // The moment events and exchange files are stamped with. It is the machine's clock unless the
 // application hands its own, so an event's identifier and its dates follow the clock the
 // application runs on.
+
+#pragma once
 
 #include "platform/DateTime.h"
 

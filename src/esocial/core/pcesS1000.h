@@ -1,6 +1,6 @@
-#pragma once
-
 // S-1000: who the employer is, valid from a period on.
+
+#pragma once
 
 #include "esocial/core/pcesEventoTabela.h"
 

@@ -1,6 +1,6 @@
-#pragma once
-
 // S-1005: one establishment of the employer, valid from a period on.
+
+#pragma once
 
 #include "esocial/core/pcesEventoTabela.h"
 

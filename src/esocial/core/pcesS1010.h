@@ -1,7 +1,7 @@
-#pragma once
-
 // S-1010: one entry of the employer's table of pay items, with its incidences and the
 // proceedings that suspend them.
+
+#pragma once
 
 #include "esocial/core/pcesEventoTabela.h"
 

@@ -1,7 +1,7 @@
-#pragma once
-
 // S-1020: one entry of the employer's table of tax and work locations: its kind, the place or
 // contractor it stands for, its FPAS code and the other entities it collects for.
+
+#pragma once
 
 #include "esocial/core/pcesEventoTabela.h"
 

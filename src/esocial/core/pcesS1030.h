@@ -1,6 +1,6 @@
-#pragma once
-
 // S-1030: one entry of the employer's table of posts, with the law behind a public post.
+
+#pragma once
 
 #include "esocial/core/pcesEventoTabela.h"
 

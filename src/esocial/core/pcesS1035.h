@@ -1,6 +1,6 @@
-#pragma once
-
 // S-1035: one entry of a public employer's table of careers and the law that governs it.
+
+#pragma once
 
 #include "esocial/core/pcesEventoTabela.h"
 

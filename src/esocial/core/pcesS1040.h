@@ -1,7 +1,7 @@
-#pragma once
-
 // S-1040: one entry of the employer's table of functions (positions of trust and gratified
 // functions).
+
+#pragma once
 
 #include "esocial/core/pcesEventoTabela.h"
 

@@ -1,7 +1,7 @@
-#pragma once
-
 // S-1050: one entry of the employer's table of contractual working hours and shifts, with its
 // breaks.
+
+#pragma once
 
 #include "esocial/core/pcesEventoTabela.h"
 

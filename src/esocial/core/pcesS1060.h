@@ -1,6 +1,6 @@
-#pragma once
-
 // S-1060: one entry of the employer's table of work environments and the risk factors in it.
+
+#pragma once
 
 #include "esocial/core/pcesEventoTabela.h"
 

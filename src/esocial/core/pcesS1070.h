@@ -1,7 +1,7 @@
-#pragma once
-
 // S-1070: one administrative or judicial proceeding of the employer, with the decisions that
 // suspend a contribution. Its data depend on the layout version.
+
+#pragma once
 
 #include "esocial/core/pcesEventoTabela.h"
 

@@ -1,6 +1,6 @@
-#pragma once
-
 // S-1080: one port operator in the employer's table, with its accident-insurance rates.
+
+#pragma once
 
 #include "esocial/core/pcesEventoTabela.h"
 

@@ -1,7 +1,7 @@
-#pragma once
-
 // The employer's table events, S-1010 to S-1080, one list per event type in the order S-1010,
 // S-1020, S-1030, S-1035, S-1040, S-1050, S-1060, S-1070, S-1080.
+
+#pragma once
 
 #include "esocial/core/pcesGrupoEventos.h"
 #include "esocial/core/pcesS1010.h"

@@ -1,8 +1,8 @@
-#pragma once
-
 // The work environments and their risk factors, which the risk exposure event and the
 // insalubrity and special retirement event both report: one writer and one INI reader of the
 // nested lists (environment, factor, equipment) for both.
+
+#pragma once
 
 #include "esocial/core/pcesGerador.h"
 #include "esocial/core/pcesLeitorIni.h"

@@ -1,8 +1,8 @@
-#pragma once
-
 // What the periodic payroll events read alike from INI text: the head (event section,
 // ideEvento with the rectification and the period, ideEmpregador), pay items, health plans
 // and court cases.
+
+#pragma once
 
 #include "esocial/core/pcesLeitorIni.h"
 

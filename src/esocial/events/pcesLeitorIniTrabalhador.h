@@ -1,7 +1,7 @@
-#pragma once
-
 // Reading the worker's personal data and the contract from INI text: the sections that the
 // admission, the registration change and the contract change share.
+
+#pragma once
 
 #include "esocial/core/pcesLeitorIni.h"
 

@@ -1,7 +1,7 @@
-#pragma once
-
 // The non-periodic worker events of one send, S-2190 to S-3000: one list per event type, in
 // the layout's order, which is also the order of clearing, counting, writing and saving.
+
+#pragma once
 
 #include "esocial/core/pcesGrupoEventos.h"
 #include "esocial/events/pcesS2190.h"

@@ -1,7 +1,7 @@
-#pragma once
-
 // The periodic payroll events of one send, S-1200 to S-1300: one list per event type, in the
 // layout's order, which is also the order of clearing, counting, writing and saving.
+
+#pragma once
 
 #include "esocial/core/pcesGrupoEventos.h"
 #include "esocial/events/pcesS1200.h"

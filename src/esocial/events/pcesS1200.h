@@ -1,8 +1,8 @@
-#pragma once
-
 // S-1200: the remuneration of one worker for one period, by statement (dmDev), establishment
 // and allocation unit, with the differences owed for earlier periods by collective
 // instrument. The payroll sends one per worker per month.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

@@ -1,7 +1,7 @@
-#pragma once
-
 // S-1202: the remuneration of a worker under an own social-security regime for one period,
 // by statement and establishment, with the differences that a law grants for earlier periods.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

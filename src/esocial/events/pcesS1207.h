@@ -1,7 +1,7 @@
-#pragma once
-
 // S-1207: the benefits paid under an own social-security regime to one beneficiary for one
 // period, one statement per benefit with its pay items.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

@@ -1,8 +1,8 @@
-#pragma once
-
 // S-1210: every payment of income made to one beneficiary in one period: payroll
 // statements, own-regime benefits, vacations, earlier periods and data of a beneficiary
 // abroad. Groups below a payment exist only once they are read.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

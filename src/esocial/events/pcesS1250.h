@@ -1,8 +1,8 @@
-#pragma once
-
 // S-1250: the rural production that one establishment acquired in a period, by kind of
 // acquisition and producer, with the producers' invoices and court cases. Every list exists
 // from the start; an empty one writes nothing.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

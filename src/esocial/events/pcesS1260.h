@@ -1,8 +1,8 @@
-#pragma once
-
 // S-1260: the sale of the employer's own rural production by one rural establishment in a
 // period, by kind of sale, with the acquirers, their invoices and the court cases that suspend
 // the contribution on that kind of sale.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

@@ -1,7 +1,7 @@
-#pragma once
-
 // S-1270: the remuneration bases of non-port casual workers in a period, one group per
 // establishment and tax allocation.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

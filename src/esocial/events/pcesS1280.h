@@ -1,8 +1,8 @@
-#pragma once
-
 // S-1280: what completes a period: the substitution of the employer's contribution, the port
 // operators it applies to, and the factors of concurrent activities. Each block exists only
 // once read, and only the blocks that exist are written.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

@@ -1,6 +1,6 @@
-#pragma once
-
 // S-1295: asks eSocial to totalise a period in contingency and names who answers for it.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

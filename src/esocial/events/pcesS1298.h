@@ -1,6 +1,6 @@
-#pragma once
-
 // S-1298: reopens a closed period; it carries only the period and the employer.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

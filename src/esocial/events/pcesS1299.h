@@ -1,7 +1,7 @@
-#pragma once
-
 // S-1299: closes a period, names who answers for it and says, per kind of periodic event,
 // whether the period had any.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

@@ -1,6 +1,6 @@
-#pragma once
-
 // S-1300: the union contributions the employer paid in a period, one group per union.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

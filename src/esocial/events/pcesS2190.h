@@ -1,6 +1,6 @@
-#pragma once
-
 // S-2190: the preliminary registration of an admission, sent before the full admission.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

@@ -1,6 +1,6 @@
-#pragma once
-
 // S-2200: the admission of an employee, with personal data and the whole bond.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

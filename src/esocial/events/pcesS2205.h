@@ -1,6 +1,6 @@
-#pragma once
-
 // S-2205: a change of the worker's registration data from a given date.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

@@ -1,8 +1,8 @@
-#pragma once
-
 // S-2206: a change of an employment contract from a given date. It writes its regime and
 // contract groups itself, without the admission-only fields, and uses the shared bond writer
 // only for the social-security regime.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

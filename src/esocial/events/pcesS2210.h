@@ -1,7 +1,7 @@
-#pragma once
-
 // S-2210: the work accident report (CAT): who registers it, the accident, the body parts and
 // agents, the medical certificate and, for a reopening or a death, the report it refers to.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

@@ -1,7 +1,7 @@
-#pragma once
-
 // S-2220: a worker's occupational health certificate (ASO), with the examinations made and
 // the health service and physician that issued it.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

@@ -1,7 +1,7 @@
-#pragma once
-
 // S-2230: the start and the end of a worker's temporary leave, and the rectification of an
 // earlier one.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

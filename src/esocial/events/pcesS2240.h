@@ -1,8 +1,8 @@
-#pragma once
-
 // S-2240: the worker's exposure to risk factors, from the start, change or end of a working
 // condition, with the environments, factors and protective equipment, and who keeps the
 // environmental records.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 #include "esocial/events/pcesAmbienteRisco.h"

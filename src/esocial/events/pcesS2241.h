@@ -1,7 +1,7 @@
-#pragma once
-
 // S-2241: the periods in which a worker's work is unhealthy or dangerous, and those that count
 // towards special retirement. Both subjects have the same start, change and end periods.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 #include "esocial/events/pcesAmbienteRisco.h"

@@ -1,6 +1,6 @@
-#pragma once
-
 // S-2250: a prior notice of dismissal, or the cancellation of one given earlier.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

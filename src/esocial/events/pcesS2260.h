@@ -1,7 +1,7 @@
-#pragma once
-
 // S-2260: a call of a worker under an intermittent contract: its period, expected payment,
 // hours and place of work.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

@@ -1,7 +1,7 @@
-#pragma once
-
 // S-2298: the reinstatement of a dismissed worker, with the return date and the date from
 // which it takes effect.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

@@ -1,8 +1,8 @@
-#pragma once
-
 // S-2299: the end of an employment bond, with its reason, notice, alimony, the final pay
 // statements, quarantine and FGTS-backed loans. Several fields depend on the reason and on
 // the layout version.
+
+#pragma once
 
 #include "esocial/events/pcesVerbasResc.h"
 

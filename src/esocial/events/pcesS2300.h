@@ -1,7 +1,7 @@
-#pragma once
-
 // S-2300: the start of a worker without employment bond (trainee, union officer, lent worker
 // and the other categories), with the complementary data of each kind of worker.
+
+#pragma once
 
 #include "esocial/events/pcesTrabSemVinculo.h"
 

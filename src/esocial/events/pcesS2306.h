@@ -1,6 +1,6 @@
-#pragma once
-
 // S-2306: a change in the contract data of a worker without employment bond.
+
+#pragma once
 
 #include "esocial/events/pcesTrabSemVinculo.h"
 

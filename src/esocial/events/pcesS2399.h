@@ -1,7 +1,7 @@
-#pragma once
-
 // S-2399: the end of the service of a worker without employment bond, with its final pay and
 // quarantine. Its pay statements carry the establishments directly.
+
+#pragma once
 
 #include "esocial/events/pcesVerbasResc.h"
 

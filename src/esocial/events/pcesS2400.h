@@ -1,7 +1,7 @@
-#pragma once
-
 // S-2400: a beneficiary of the employer's own pension regime and the start, change or end of
 // the benefit.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

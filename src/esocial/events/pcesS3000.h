@@ -1,6 +1,6 @@
-#pragma once
-
 // S-3000: asks for the exclusion of an event sent earlier, named by its type and receipt.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 

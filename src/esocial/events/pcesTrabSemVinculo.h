@@ -1,8 +1,8 @@
-#pragma once
-
 // What the start (S-2300) and the contract change (S-2306) of a worker without bond share:
 // the nature of the activity, post and function, pay, and the trainee with school, agent and
 // supervisor.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 #include "esocial/core/pcesLeitorIni.h"

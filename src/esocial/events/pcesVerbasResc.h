@@ -1,8 +1,8 @@
-#pragma once
-
 // The final pay that a dismissal (S-2299) and the end of a worker without bond (S-2399) both
 // carry: pay statements by establishment, with their rubrics, health plans, harmful agents,
 // court cases and multiple bonds. Each event adds what its own statements hold.
+
+#pragma once
 
 #include "esocial/core/pcesEventoColecao.h"
 #include "esocial/core/pcesLeitorIni.h"

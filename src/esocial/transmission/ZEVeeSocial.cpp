@@ -44,6 +44,11 @@ void TZEVeeSocial::SetStatus(TStatusZEVeeSocial stNewStatus) {
     OnStatusChange(*this);
 }
 
+void TZEVeeSocial::NotificarTransmissao(const std::string& XML, TeSocialEventos Tipo) {
+  if (OnTransmissaoEventos)
+    OnTransmissaoEventos(XML, Tipo);
+}
+
 bool TZEVeeSocial::Enviar(std::uint8_t grupo) {
   FWebServices->EnvioLote().Clear();
   return FWebServices->Envia(grupo);

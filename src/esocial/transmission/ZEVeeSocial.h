@@ -1,14 +1,15 @@
-#pragma once
-
 // The eSocial component: the document component with the eSocial settings, the event
 // container, the send and query services and the service address list of eSocial. Events and
-// event groups see it through IZEVeeSocial (Dono()).
+// event groups see it through IZEVeeSocial (Dono()), its services through IZEVeeSocialTransmissao.
+
+#pragma once
 
 #include "dfe/ZEVeDFe.h"
 #include "esocial/core/pcesAssinador.h"
 #include "esocial/core/pcesComponente.h"
 #include "esocial/transmission/ZEVeeSocialConfiguracoes.h"
 #include "esocial/transmission/ZEVeeSocialEventos.h"
+#include "esocial/transmission/ZEVeeSocialTransmissao.h"
 #include "esocial/transmission/ZEVeeSocialWebServices.h"
 
 #include <cstddef>
@@ -17,28 +18,28 @@
 #include <memory>
 #include <string>
 
-// Scheme and host that begin every eSocial name space and SOAP action.
-inline constexpr const char* kNameSpaceeSocial = "http://www.esocial.gov.br";
-
 // Receives every message the services send and receive, with its kind.
 using TNotifyEventoseSocial = std::function<void(const std::string& AXML, TeSocialEventos ATipo)>;
 
-class TZEVeeSocial : public TZEVeDFe {
+class TZEVeeSocial : public TZEVeDFe, public IZEVeeSocialTransmissao {
 public:
   TZEVeeSocial();
   ~TZEVeeSocial() override;
 
   std::string About() const override { return "ZEVeeSocial Ver: 2.4.1"; }
 
-  TConfiguracoeseSocial& Configuracoes() {
+  TConfiguracoeseSocial& Configuracoes() override {
     return static_cast<TConfiguracoeseSocial&>(TZEVeDFe::Configuracoes());
   }
-  TEventos& Eventos() { return *FEventos; }
+  TEventos& Eventos() override { return *FEventos; }
   TWebServices& WebServices() { return *FWebServices; }
   TStatusZEVeeSocial Status() const { return FStatus; }
   // A change of status reaches OnStatusChange; setting the current one does nothing.
-  void SetStatus(TStatusZEVeeSocial stNewStatus);
+  void SetStatus(TStatusZEVeeSocial stNewStatus) override;
   TNotifyEventoseSocial OnTransmissaoEventos;
+  // The services' messages reach OnTransmissaoEventos, when set.
+  void NotificarTransmissao(const std::string& XML, TeSocialEventos Tipo) override;
+  TZEVeDFe& Componente() override { return *this; }
 
   // Sends every generated (signed) event as one batch of the group (1 tables, 2 non-periodic,
   // 3 periodic). True, or the error raised.
@@ -73,7 +74,7 @@ public:
   using TZEVeDFe::LerServicoDeParams;
   // The address of a service in the section of the configured environment; Versao becomes
   // the number of the configured layout version.
-  void LerServicoDeParams(TLayOut LayOutServico, double& Versao, std::string& URL);
+  void LerServicoDeParams(TLayOut LayOutServico, double& Versao, std::string& URL) override;
   using TZEVeDFe::LerVersaoDeParams;
   // The version the list gives for the service, as "0.00" text.
   std::string LerVersaoDeParams(TLayOut LayOutServico);

@@ -1,7 +1,7 @@
-#pragma once
-
 // Settings of the eSocial component: the framework's settings with the eSocial section, the
 // eSocial address list, and the employer and layout the events are written for.
+
+#pragma once
 
 #include "dfe/ZEVeDFeConfiguracoes.h"
 #include "esocial/core/pcesConversaoeSocial.h"

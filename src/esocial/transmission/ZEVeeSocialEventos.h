@@ -1,8 +1,8 @@
-#pragma once
-
 // Every event of one send, in the layout's groups: initial employer events, table events,
 // non-periodic and periodic events. The groups are written, saved and loaded in that order;
 // Gerados lists the files the last save wrote.
+
+#pragma once
 
 #include "esocial/core/pcesComponente.h"
 #include "esocial/core/pcesIniciais.h"

@@ -1,7 +1,10 @@
 #include "esocial/transmission/ZEVeeSocialLoteEventos.h"
 
+#include "dfe/ZEVeDFe.h"
 #include "dfe/pcnAuxiliar.h"
-#include "esocial/transmission/ZEVeeSocial.h"
+#include "esocial/transmission/ZEVeeSocialConfiguracoes.h"
+#include "esocial/transmission/ZEVeeSocialEventos.h"
+#include "esocial/transmission/ZEVeeSocialTransmissao.h"
 #include "esocial/transmission/pcesRetornoClass.h"
 #include "platform/Utf8.h"
 
@@ -81,7 +84,7 @@ bool TLoteEventos::ValidarLote() {
   TConfiguracoeseSocial& conf = FZEVeeSocial.Configuracoes();
   const std::string xsd = conf.Arquivos().PathSchemas() + "EnvioLoteEventos-v1_1_1.xsd";
   std::string erro;
-  if (FZEVeeSocial.SSL().Validar(FXML, xsd, erro))
+  if (FZEVeeSocial.Componente().SSL().Validar(FXML, xsd, erro))
     return true;
   if (conf.Geral().ExibirErroSchema())
     throw EZEVeeSocialException("Houve erro na validação do Lote: " + erro);

@@ -1,8 +1,8 @@
-#pragma once
-
 // The batch of signed events that the send service carries: the document "envioLoteEventos"
 // naming the employer and the transmitter, with each event wrapped in an "evento" element
 // that carries the event's identifier.
+
+#pragma once
 
 #include "dfe/pcnLeitor.h"
 #include "esocial/core/pcesCommon.h"
@@ -10,7 +10,7 @@
 #include <istream>
 #include <string>
 
-class TZEVeeSocial;
+class IZEVeeSocialTransmissao;
 class TGeralConfeSocial;
 
 class TItemLoteEventos {
@@ -26,7 +26,7 @@ public:
 
 class TLoteEventos : public TColecao<TItemLoteEventos> {
 public:
-  explicit TLoteEventos(TZEVeeSocial& AOwner) : FZEVeeSocial(AOwner) {}
+  explicit TLoteEventos(IZEVeeSocialTransmissao& AOwner) : FZEVeeSocial(AOwner) {}
 
   TIdeEmpregador& IdeEmpregador() { return FIdeEmpregador; }
   TIdeTransmissor& IdeTransmissor() { return FIdeTransmissor; }
@@ -51,7 +51,7 @@ public:
   bool ValidarLote();
 
 private:
-  TZEVeeSocial& FZEVeeSocial;
+  IZEVeeSocialTransmissao& FZEVeeSocial;
   TIdeEmpregador FIdeEmpregador;
   TIdeTransmissor FIdeTransmissor;
   std::string FXML;

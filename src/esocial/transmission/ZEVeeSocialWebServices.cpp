@@ -1,8 +1,9 @@
 #include "esocial/transmission/ZEVeeSocialWebServices.h"
 
+#include "dfe/ZEVeDFe.h"
 #include "dfe/pcnAuxiliar.h"
 #include "esocial/core/pcesRelogio.h"
-#include "esocial/transmission/ZEVeeSocial.h"
+#include "esocial/transmission/ZEVeeSocialConfiguracoes.h"
 #include "platform/AppPath.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
@@ -72,8 +73,9 @@ std::string NomeDeArquivoRecebido(const std::string& Valor) {
 
 // --------------------------------------------------------------------- TeSocialWebService
 
-TeSocialWebService::TeSocialWebService(TZEVeeSocial& AOwner)
-    : TDFeWebService(AOwner), FPeSocial(AOwner), FPConfiguracoeseSocial(AOwner.Configuracoes()) {
+TeSocialWebService::TeSocialWebService(IZEVeeSocialTransmissao& AOwner)
+    : TDFeWebService(AOwner.Componente()), FPeSocial(AOwner),
+      FPConfiguracoeseSocial(AOwner.Configuracoes()) {
   FPSoapVersion = "soap";
   FPHeaderElement = "Header";
   FPBodyElement = "Body";
@@ -85,7 +87,7 @@ TeSocialWebService::TeSocialWebService(TZEVeeSocial& AOwner)
 void TeSocialWebService::Clear() {
   TDFeWebService::Clear();
   FStatus = TStatusZEVeeSocial::stIdle;
-  FPeSocial.SSL().SetUseCertificateHTTP(true);
+  FPeSocial.Componente().SSL().SetUseCertificateHTTP(true);
 }
 
 void TeSocialWebService::PrepararServico() {
@@ -142,13 +144,12 @@ std::string TeSocialWebService::MontarMsgLogDe(const TStatus& Status,
 }
 
 void TeSocialWebService::Notificar(const std::string& XML, TeSocialEventos Tipo) {
-  if (FPeSocial.OnTransmissaoEventos)
-    FPeSocial.OnTransmissaoEventos(XML, Tipo);
+  FPeSocial.NotificarTransmissao(XML, Tipo);
 }
 
 // ----------------------------------------------------------------------------- TEnvioLote
 
-TEnvioLote::TEnvioLote(TZEVeeSocial& AOwner)
+TEnvioLote::TEnvioLote(IZEVeeSocialTransmissao& AOwner)
     : TeSocialWebService(AOwner), FLote(std::make_unique<TLoteEventos>(AOwner)) {
   Clear();
 }
@@ -163,7 +164,8 @@ void TEnvioLote::Clear() {
 }
 
 void TEnvioLote::DefinirServicoEAction() {
-  FPServico = FPeSocial.GetNameSpaceURI() + "/ServicoEnviarLoteEventos/EnviarLoteEventos";
+  FPServico =
+      FPeSocial.Componente().GetNameSpaceURI() + "/ServicoEnviarLoteEventos/EnviarLoteEventos";
   FPSoapAction = platform::Trim(FPServico);
 }
 
@@ -196,7 +198,7 @@ std::string TEnvioLote::MontarMsgErro(const std::exception&) {
 
 // -------------------------------------------------------------------------- TConsultaLote
 
-TConsultaLote::TConsultaLote(TZEVeeSocial& AOwner) : TeSocialWebService(AOwner) {
+TConsultaLote::TConsultaLote(IZEVeeSocialTransmissao& AOwner) : TeSocialWebService(AOwner) {
   Clear();
 }
 
@@ -272,20 +274,20 @@ std::string TConsultaLote::MontarMsgLog() {
 
 // ---------------------------------------------------------------------------- TWebServices
 
-TWebServices::TWebServices(TZEVeeSocial& AOwner)
+TWebServices::TWebServices(IZEVeeSocialTransmissao& AOwner)
     : FZEVeeSocial(AOwner), FEnvioLote(AOwner), FConsultaLote(AOwner) {}
 
 bool TWebServices::Envia(std::uint8_t grupo) {
   FEnvioLote.Clear();
   FEnvioLote.AGrupo = grupo;
   if (!FEnvioLote.Executar())
-    FZEVeeSocial.GerarException(FEnvioLote.Msg());
+    FZEVeeSocial.Componente().GerarException(FEnvioLote.Msg());
   return true;
 }
 
 bool TWebServices::Consultar(const std::string& AProtocolo) {
   FConsultaLote.Protocolo = AProtocolo;
   if (!FConsultaLote.Executar())
-    FZEVeeSocial.GerarException(FConsultaLote.Msg());
+    FZEVeeSocial.Componente().GerarException(FConsultaLote.Msg());
   return true;
 }

@@ -1,21 +1,19 @@
-#pragma once
-
 // The two eSocial SOAP services: sending a batch of events (TEnvioLote) and querying the
 // processing result of a batch by its protocol (TConsultaLote), and TWebServices, which holds
-// both for the component.
+// both. They reach the component through IZEVeeSocialTransmissao only.
+
+#pragma once
 
 #include "dfe/ZEVeDFeWebService.h"
 #include "esocial/core/pcesConversaoeSocial.h"
 #include "esocial/transmission/ZEVeeSocialLoteEventos.h"
+#include "esocial/transmission/ZEVeeSocialTransmissao.h"
 #include "esocial/transmission/pcesRetConsultaLote.h"
 #include "esocial/transmission/pcesRetEnvioLote.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-
-class TZEVeeSocial;
-class TConfiguracoeseSocial;
 
 // The content of the first element of that name, with or without a name-space prefix (the
 // start tag's name is matched without regard to letter case); empty when there is none.
@@ -27,7 +25,7 @@ std::string NomeDeArquivoRecebido(const std::string& Valor);
 
 class TeSocialWebService : public TDFeWebService {
 public:
-  explicit TeSocialWebService(TZEVeeSocial& AOwner);
+  explicit TeSocialWebService(IZEVeeSocialTransmissao& AOwner);
 
   std::string ClassName() const override { return "TeSocialWebService"; }
   void Clear() override;
@@ -49,7 +47,7 @@ protected:
   std::string MontarMsgLogDe(const TStatus& Status, const TDadosRecepcaoLote& Recepcao);
   void Notificar(const std::string& XML, TeSocialEventos Tipo);
 
-  TZEVeeSocial& FPeSocial;
+  IZEVeeSocialTransmissao& FPeSocial;
   TConfiguracoeseSocial& FPConfiguracoeseSocial;
   TStatusZEVeeSocial FStatus = TStatusZEVeeSocial::stIdle;
   TLayOut FLayout = TLayOut::LayEnvioLoteEventos;
@@ -57,7 +55,7 @@ protected:
 
 class TEnvioLote : public TeSocialWebService {
 public:
-  explicit TEnvioLote(TZEVeeSocial& AOwner);
+  explicit TEnvioLote(IZEVeeSocialTransmissao& AOwner);
 
   std::string ClassName() const override { return "TEnvioLote"; }
   void Clear() override;
@@ -83,7 +81,7 @@ private:
 
 class TConsultaLote : public TeSocialWebService {
 public:
-  explicit TConsultaLote(TZEVeeSocial& AOwner);
+  explicit TConsultaLote(IZEVeeSocialTransmissao& AOwner);
 
   std::string ClassName() const override { return "TConsultaLote"; }
   void Clear() override;
@@ -112,9 +110,8 @@ private:
 
 class TWebServices {
 public:
-  explicit TWebServices(TZEVeeSocial& AOwner);
+  explicit TWebServices(IZEVeeSocialTransmissao& AOwner);
 
-  TZEVeeSocial& ZEVeeSocial() { return FZEVeeSocial; }
   TEnvioLote& EnvioLote() { return FEnvioLote; }
   TConsultaLote& ConsultaLote() { return FConsultaLote; }
 
@@ -123,7 +120,7 @@ public:
   bool Consultar(const std::string& AProtocolo);
 
 private:
-  TZEVeeSocial& FZEVeeSocial;
+  IZEVeeSocialTransmissao& FZEVeeSocial;
   TEnvioLote FEnvioLote;
   TConsultaLote FConsultaLote;
 };

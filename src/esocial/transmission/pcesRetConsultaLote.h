@@ -1,8 +1,8 @@
-#pragma once
-
 // The processing result of a batch: its status and, for every event, its own result (reception,
 // processing code and occurrences, receipt) with the totalizers eSocial computed from it.
-//
+
+#pragma once
+
 // Each event is read on its own: a value that cannot be read ends the reading of that event
 // only, is reported in its ErroLeitura, and the events after it are still read.
 

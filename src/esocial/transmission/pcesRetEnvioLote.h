@@ -1,6 +1,6 @@
-#pragma once
-
 // The answer of the send service: the batch's status and, when it was received, its protocol.
+
+#pragma once
 
 #include "esocial/transmission/pcesRetornoClass.h"
 

@@ -1,8 +1,8 @@
-#pragma once
-
 // The records both eSocial answers are read into (status and occurrences, reception and
 // processing data, the receipt with its contract summary), and the field readings the two
 // answer readers share.
+
+#pragma once
 
 #include "dfe/pcnLeitor.h"
 #include "esocial/core/pcesCommon.h"

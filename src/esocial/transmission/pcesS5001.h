@@ -1,7 +1,7 @@
-#pragma once
-
 // S-5001: the contribution bases eSocial calculated for one worker and one period, read from
 // the totalizer returned with the worker's payroll event.
+
+#pragma once
 
 #include "esocial/transmission/pcesTotalizadores.h"
 

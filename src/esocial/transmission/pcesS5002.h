@@ -1,7 +1,7 @@
-#pragma once
-
 // S-5002: the income-tax bases eSocial calculated for one beneficiary and one period, read
 // from the totalizer returned with the payment event.
+
+#pragma once
 
 #include "esocial/transmission/pcesTotalizadores.h"
 

@@ -1,7 +1,7 @@
-#pragma once
-
 // S-5011: the employer's social-security contributions of one period, consolidated by eSocial
 // and returned with the event that closed the period.
+
+#pragma once
 
 #include "esocial/transmission/pcesTotalizadores.h"
 

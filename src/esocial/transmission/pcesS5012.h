@@ -1,7 +1,7 @@
-#pragma once
-
 // S-5012: the income tax the employer withheld in one period, consolidated by eSocial and
 // returned with the event that closed the period.
+
+#pragma once
 
 #include "esocial/transmission/pcesTotalizadores.h"
 

@@ -1,8 +1,8 @@
-#pragma once
-
 // What the four totalizers that eSocial returns with a processed event share: the wrapper the
 // processing result holds them by, the members common to their events, and the rules by which
 // each of them reads its document.
+
+#pragma once
 
 #include "dfe/pcnLeitor.h"
 #include "esocial/core/pcesCommon.h"

@@ -1,8 +1,8 @@
-#pragma once
-
 // What the event tests share: a minimal event for tests of the event base and the shared
 // writers (the writers become public, and the body is whatever the test puts in `corpo`), and
 // the event input files.
+
+#pragma once
 
 #include "esocial/core/pcesGerador.h"
 #include "support/eSocialTestOwner.h"

@@ -1,7 +1,7 @@
-#pragma once
-
 // Table events filled with every group they have: data, every optional group and list, and a
 // new validity. The operation decides what of it is written.
+
+#pragma once
 
 #include "esocial/core/pcesTabelas.h"
 

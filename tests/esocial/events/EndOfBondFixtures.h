@@ -1,7 +1,7 @@
-#pragma once
-
 // Reinstatement, dismissal, workers without bond, pension and exclusion events filled as the
 // payroll office would fill them; together they write every optional group of each event.
+
+#pragma once
 
 #include "esocial/events/pcesNaoPeriodicos.h"
 

@@ -1,9 +1,8 @@
-#pragma once
+// Signed-event cases of one event group (non-periodic or periodic), in both layout versions:
+// built, signed with a test certificate, validated against the official schema, saved where the
+// group saves it, and checked again from the file by xmllint and xmlsec1.
 
-// Signed-event cases of one event group (non-periodic or periodic), each run in both layout
-// versions: built, signed with a certificate made for the test, validated against the official
-// schema, saved where the group saves it, and checked again from the file by xmllint and
-// xmlsec1.
+#pragma once
 
 #include "esocial/core/pcesGerador.h"
 #include "support/ComponenteAssinador.h"

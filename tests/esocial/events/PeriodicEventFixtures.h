@@ -1,7 +1,7 @@
-#pragma once
-
 // Payroll events filled as the payroll product fills them: a plain month, and a full one in
 // which every optional group of the event is written.
+
+#pragma once
 
 #include "esocial/events/pcesPeriodicos.h"
 

@@ -1,7 +1,7 @@
-#pragma once
-
 // The rural-production, casual-work, complement, union and period-control events as the
 // payroll product fills them: a plain one, and a full one that writes every optional group.
+
+#pragma once
 
 #include "esocial/events/pcesPeriodicos.h"
 

@@ -1,7 +1,7 @@
-#pragma once
-
 // Leave, notice, intermittent call, accident, health and exposure events filled as the payroll
 // office would fill them; between them every optional group of each event is written.
+
+#pragma once
 
 #include "esocial/events/pcesNaoPeriodicos.h"
 

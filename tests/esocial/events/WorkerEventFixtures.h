@@ -1,7 +1,7 @@
-#pragma once
-
 // Worker events filled as the payroll product would fill them, full enough that every
 // optional group of each event is written in at least one of them.
+
+#pragma once
 
 #include "esocial/events/pcesNaoPeriodicos.h"
 
