@@ -1,3 +1,6 @@
+// The code tables of the event header, of the fields many events share and of the employer-table
+// events (S-1000 to S-1060): one table per type, which both of its conversions read.
+
 #include "esocial/core/pcesCodigosEmpregador.h"
 
 #include "dfe/pcnTabelaCodigos.h"

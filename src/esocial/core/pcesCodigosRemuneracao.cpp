@@ -1,3 +1,6 @@
+// The code tables of pay items and their incidences (S-1010), of proceedings and of the
+// remuneration, payment and production events: one table per type, read both ways.
+
 #include "esocial/core/pcesCodigosRemuneracao.h"
 
 #include "dfe/pcnTabelaCodigos.h"

@@ -1,3 +1,6 @@
+// The code tables of the accident, health, leave, risk, notice, reinstatement and dismissal
+// events (S-2210 to S-2299): one table per type, read both ways.
+
 #include "esocial/core/pcesCodigosSaudeDesligamento.h"
 
 #include "dfe/pcnTabelaCodigos.h"

@@ -1,3 +1,6 @@
+// The code tables of the bond and its regime, of contract, pay and hours, of the internship and
+// of the worker's data: one table per type, read both ways.
+
 #include "esocial/core/pcesCodigosTrabalhador.h"
 
 #include "dfe/pcnTabelaCodigos.h"

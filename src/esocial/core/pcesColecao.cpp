@@ -1,3 +1,6 @@
+// The part of the layout lists that does not depend on the item type, compiled once: the owning
+// list of pointers, and the error of reading an optional group nobody created.
+
 #include "esocial/core/pcesColecao.h"
 
 #include <stdexcept>

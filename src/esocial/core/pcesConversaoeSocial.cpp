@@ -1,3 +1,6 @@
+// The layout's vocabulary tables: each event type with its code, root element and schema, and the
+// layouts, versions and operations, with the conversions that read them.
+
 #include "esocial/core/pcesConversaoeSocial.h"
 
 #include "dfe/pcnTabelaCodigos.h"

@@ -1,3 +1,6 @@
+// The body every employer-table event writes and reads from INI text alike: the operation group
+// with identification, data and new validity, as the operation asks.
+
 #include "esocial/core/pcesEventoTabela.h"
 
 #include "esocial/core/pcesLeitorIni.h"

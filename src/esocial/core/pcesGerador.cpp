@@ -1,3 +1,6 @@
+// The life of every event once its body is written: identifier, header, signature, schema
+// validation, the stored text and the saved file.
+
 #include "esocial/core/pcesGerador.h"
 
 #include "dfe/ZEVeDFeUtil.h"

@@ -1,3 +1,6 @@
+// What every event group does over its lists in their fixed order: clearing, counting, writing,
+// saving, and loading events from XML or INI text into the list of their type.
+
 #include "esocial/core/pcesGrupoEventos.h"
 
 #include "esocial/core/pcesRelogio.h"

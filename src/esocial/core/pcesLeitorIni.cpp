@@ -1,3 +1,6 @@
+// Reading values from an event's INI text: dates, integers and decimals that are either read
+// or refused (never silently 0), and the event and period heads many events share.
+
 #include "esocial/core/pcesLeitorIni.h"
 
 #include "dfe/ZEVeDFeIniUtil.h"

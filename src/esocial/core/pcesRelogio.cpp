@@ -1,3 +1,6 @@
+// The one clock events are stamped with: the machine's, unless its owner handed another, and
+// only that owner gives the machine's back.
+
 #include "esocial/core/pcesRelogio.h"
 
 #include <utility>

@@ -1,3 +1,6 @@
+// S-1000 event: who the employer is - identification, registration data with its exemption,
+// contact, public-body and software-house groups written, and read from INI text.
+
 #include "esocial/core/pcesS1000.h"
 
 #include "esocial/core/pcesLeitorIni.h"

@@ -1,3 +1,6 @@
+// S-1005 event: one establishment - its rate group with its processes, works, apprentice and
+// disability quotas written, and read from INI text.
+
 #include "esocial/core/pcesS1005.h"
 
 #include "esocial/core/pcesLeitorIni.h"

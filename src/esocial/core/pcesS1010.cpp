@@ -1,3 +1,6 @@
+// S-1010 event: one pay item of the employer's table - its incidences and the proceedings that
+// suspend each of them written, and read from INI text.
+
 #include "esocial/core/pcesS1010.h"
 
 #include "esocial/core/pcesLeitorIni.h"

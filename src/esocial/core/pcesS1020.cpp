@@ -1,3 +1,6 @@
+// S-1020 event: one tax and work location - its FPAS code, third-party proceedings and partial
+// contractor written, and read from INI text.
+
 #include "esocial/core/pcesS1020.h"
 
 #include "esocial/core/pcesLeitorIni.h"

@@ -1,3 +1,6 @@
+// S-1030 event: one post of the employer's table and the law behind a public post, written and
+// read from INI text.
+
 #include "esocial/core/pcesS1030.h"
 
 #include "esocial/core/pcesLeitorIni.h"

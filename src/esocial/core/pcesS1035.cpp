@@ -1,3 +1,5 @@
+// S-1035 event: one career of a public employer, written and read from INI text.
+
 #include "esocial/core/pcesS1035.h"
 
 #include "esocial/core/pcesLeitorIni.h"

@@ -1,3 +1,5 @@
+// S-1040 event: one function of the employer's table, written and read from INI text.
+
 #include "esocial/core/pcesS1040.h"
 
 #include "esocial/core/pcesLeitorIni.h"

@@ -1,3 +1,5 @@
+// S-1050 event: one working-hours entry with its breaks, written and read from INI text.
+
 #include "esocial/core/pcesS1050.h"
 
 #include "esocial/core/pcesLeitorIni.h"

@@ -1,3 +1,5 @@
+// S-1060 event: one work environment of the employer's table, written and read from INI text.
+
 #include "esocial/core/pcesS1060.h"
 
 #include "esocial/core/pcesLeitorIni.h"

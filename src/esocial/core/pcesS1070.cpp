@@ -1,3 +1,6 @@
+// S-1070 event: one proceeding of the employer - its judicial data and the suspension decisions
+// written, and read from INI text.
+
 #include "esocial/core/pcesS1070.h"
 
 #include "esocial/core/pcesLeitorIni.h"

@@ -1,3 +1,6 @@
+// S-1080 event: one port operator and its accident-insurance rates, written and read from INI
+// text.
+
 #include "esocial/core/pcesS1080.h"
 
 #include "esocial/core/pcesLeitorIni.h"

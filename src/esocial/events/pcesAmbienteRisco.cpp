@@ -1,3 +1,6 @@
+// The work environments, their risk factors, protective equipment and periods, written once for
+// the risk exposure and the insalubrity events, and read from INI text.
+
 #include "esocial/events/pcesAmbienteRisco.h"
 
 void TEventoAmbienteRisco::GerarPeriodo(const std::string& Tag, const std::string& TagData,

@@ -1,3 +1,6 @@
+// Reading what the periodic events share from INI text: the head with the rectification and
+// the period, and who answers for the period.
+
 #include "esocial/events/pcesLeitorIniPeriodicos.h"
 
 namespace {

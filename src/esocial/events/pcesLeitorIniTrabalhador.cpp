@@ -1,3 +1,6 @@
+// Reading the worker and the bond from INI text: documents, foreign worker, disability,
+// dependants, contact, address, birth, place of work and bond identification.
+
 #include "esocial/events/pcesLeitorIniTrabalhador.h"
 
 namespace {

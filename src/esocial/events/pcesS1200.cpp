@@ -1,3 +1,6 @@
+// S-1200 event: a worker's remuneration for a period - statements by establishment and
+// allocation, earlier periods and complements written, and read from INI text.
+
 #include "esocial/events/pcesS1200.h"
 
 #include "esocial/events/pcesLeitorIniPeriodicos.h"

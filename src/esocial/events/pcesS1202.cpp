@@ -1,3 +1,6 @@
+// S-1202 event: the remuneration of an own-regime worker - statements by establishment and
+// earlier periods by law written, and read from INI text.
+
 #include "esocial/events/pcesS1202.h"
 
 #include "esocial/events/pcesLeitorIniPeriodicos.h"

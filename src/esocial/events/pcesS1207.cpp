@@ -1,3 +1,6 @@
+// S-1207 event: own-regime benefits paid to one beneficiary, one statement per benefit, written
+// and read from INI text.
+
 #include "esocial/events/pcesS1207.h"
 
 #include "esocial/events/pcesLeitorIniPeriodicos.h"

@@ -1,3 +1,6 @@
+// S-1210 event: the payments of income to one beneficiary - payroll, benefits, vacations, earlier
+// periods and payments abroad written, and read from INI text.
+
 #include "esocial/events/pcesS1210.h"
 
 #include "esocial/events/pcesLeitorIniPeriodicos.h"

@@ -1,3 +1,6 @@
+// S-1250 event: the rural production acquired in a period, by kind of acquisition and producer,
+// written and read from INI text.
+
 #include "esocial/events/pcesS1250.h"
 
 #include "esocial/events/pcesLeitorIniPeriodicos.h"

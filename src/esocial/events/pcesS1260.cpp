@@ -1,3 +1,6 @@
+// S-1260 event: the sale of the employer's own rural production, by kind of sale and acquirer,
+// written and read from INI text.
+
 #include "esocial/events/pcesS1260.h"
 
 #include "esocial/events/pcesLeitorIniPeriodicos.h"

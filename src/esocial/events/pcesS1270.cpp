@@ -1,3 +1,6 @@
+// S-1270 event: the remuneration bases of non-port casual workers, written and read from INI
+// text.
+
 #include "esocial/events/pcesS1270.h"
 
 #include "esocial/events/pcesLeitorIniPeriodicos.h"

@@ -1,3 +1,6 @@
+// S-1280 event: the period's complements (contribution substitution, port operators, concurrent
+// activities), written block by block as read from INI text.
+
 #include "esocial/events/pcesS1280.h"
 
 #include "esocial/events/pcesLeitorIniPeriodicos.h"

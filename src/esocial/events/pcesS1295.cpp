@@ -1,3 +1,5 @@
+// S-1295 event: the request to totalise a period in contingency, written and read from INI text.
+
 #include "esocial/events/pcesS1295.h"
 
 #include "esocial/events/pcesLeitorIniPeriodicos.h"

@@ -1,3 +1,5 @@
+// S-1298 event: the reopening of a closed period, written and read from INI text.
+
 #include "esocial/events/pcesS1298.h"
 
 #include "esocial/events/pcesLeitorIniPeriodicos.h"

@@ -1,3 +1,6 @@
+// S-1299 event: the closing of a period with what it held per kind of periodic event, written
+// and read from INI text.
+
 #include "esocial/events/pcesS1299.h"
 
 #include "esocial/events/pcesLeitorIniPeriodicos.h"

@@ -1,3 +1,5 @@
+// S-1300 event: the union contributions paid in a period, written and read from INI text.
+
 #include "esocial/events/pcesS1300.h"
 
 #include "esocial/events/pcesLeitorIniPeriodicos.h"

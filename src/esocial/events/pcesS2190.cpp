@@ -1,3 +1,5 @@
+// S-2190 event: the preliminary registration of an admission, written and read from INI text.
+
 #include "esocial/events/pcesS2190.h"
 
 #include "esocial/core/pcesLeitorIni.h"

@@ -1,3 +1,6 @@
+// S-2200 event: the admission of an employee - worker and bond through the shared writers, and
+// both read from INI text with temporary work, regime and end of bond.
+
 #include "esocial/events/pcesS2200.h"
 
 #include "esocial/events/pcesLeitorIniTrabalhador.h"

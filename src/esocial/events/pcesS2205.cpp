@@ -1,3 +1,5 @@
+// S-2205 event: a change of the worker's registration data, written and read from INI text.
+
 #include "esocial/events/pcesS2205.h"
 
 #include "esocial/events/pcesLeitorIniTrabalhador.h"

@@ -1,3 +1,6 @@
+// S-2206 event: a change of an employment contract - its own regime and contract groups written,
+// and read from INI text.
+
 #include "esocial/events/pcesS2206.h"
 
 #include "esocial/events/pcesLeitorIniTrabalhador.h"

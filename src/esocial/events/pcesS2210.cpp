@@ -1,3 +1,6 @@
+// S-2210 event: the work accident report - registrar, accident, body parts, agents, certificate
+// and the original report written, and read from INI text.
+
 #include "esocial/events/pcesS2210.h"
 
 #include "esocial/events/pcesLeitorIniTrabalhador.h"

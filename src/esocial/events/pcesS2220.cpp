@@ -1,3 +1,6 @@
+// S-2220 event: an occupational health certificate with its examinations, health service and
+// physician, written and read from INI text.
+
 #include "esocial/events/pcesS2220.h"
 
 #include "esocial/events/pcesLeitorIniTrabalhador.h"

@@ -1,3 +1,6 @@
+// S-2230 event: a worker's temporary leave - start with certificate, assignment or union mandate,
+// rectification and end written, and read from INI text.
+
 #include "esocial/events/pcesS2230.h"
 
 #include "esocial/events/pcesLeitorIniTrabalhador.h"

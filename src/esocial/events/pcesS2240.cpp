@@ -1,3 +1,6 @@
+// S-2240 event: a worker's exposure to risk factors and who keeps the environmental records,
+// written and read from INI text.
+
 #include "esocial/events/pcesS2240.h"
 
 #include "esocial/events/pcesLeitorIniTrabalhador.h"

@@ -1,3 +1,6 @@
+// S-2241 event: the insalubrity, danger and special-retirement periods of a worker, written and
+// read from INI text.
+
 #include "esocial/events/pcesS2241.h"
 
 #include "esocial/events/pcesLeitorIniTrabalhador.h"

@@ -1,3 +1,5 @@
+// S-2250 event: a prior notice of dismissal or its cancellation, written and read from INI text.
+
 #include "esocial/events/pcesS2250.h"
 
 #include "esocial/events/pcesLeitorIniTrabalhador.h"

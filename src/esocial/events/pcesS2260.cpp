@@ -1,3 +1,6 @@
+// S-2260 event: a call under an intermittent contract with its hours and place of work, written
+// and read from INI text.
+
 #include "esocial/events/pcesS2260.h"
 
 #include "esocial/events/pcesLeitorIniTrabalhador.h"

@@ -1,3 +1,5 @@
+// S-2298 event: the reinstatement of a dismissed worker, written and read from INI text.
+
 #include "esocial/events/pcesS2298.h"
 
 #include "esocial/core/pcesLeitorIni.h"

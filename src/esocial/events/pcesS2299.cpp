@@ -1,3 +1,6 @@
+// S-2299 event: the end of an employment bond - reason, succession, final pay by period, FGTS
+// loans and the fields each reason and layout version asks for; XML writer and INI reader.
+
 #include "esocial/events/pcesS2299.h"
 
 #include "esocial/events/pcesLeitorIniPeriodicos.h"

@@ -1,3 +1,6 @@
+// S-2300 event: the start of a worker without bond with the complements of each kind (FGTS,
+// union officer, lent worker, end), written and read from INI text.
+
 #include "esocial/events/pcesS2300.h"
 
 #include "esocial/events/pcesLeitorIniTrabalhador.h"

@@ -1,3 +1,6 @@
+// S-2306 event: a change in the contract of a worker without bond, written and read from INI
+// text.
+
 #include "esocial/events/pcesS2306.h"
 
 using namespace pcesS2306;

@@ -1,3 +1,6 @@
+// S-2399 event: the end of the service of a worker without bond with its final pay, written and
+// read from INI text.
+
 #include "esocial/events/pcesS2399.h"
 
 #include "esocial/events/pcesLeitorIniPeriodicos.h"

@@ -1,3 +1,6 @@
+// S-2400 event: a beneficiary of the own pension regime and the start, change or end of the
+// benefit, written and read from INI text.
+
 #include "esocial/events/pcesS2400.h"
 
 #include "esocial/events/pcesLeitorIniTrabalhador.h"

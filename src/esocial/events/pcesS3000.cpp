@@ -1,3 +1,5 @@
+// S-3000 event: the exclusion of an event sent earlier, written and read from INI text.
+
 #include "esocial/events/pcesS3000.h"
 
 #include "esocial/core/pcesLeitorIni.h"

@@ -1,3 +1,6 @@
+// The writers and INI readers that S-2300 and S-2306 share: activity, post and function, pay,
+// and the trainee's school, integration agent and supervisor.
+
 #include "esocial/events/pcesTrabSemVinculo.h"
 
 #include <string>

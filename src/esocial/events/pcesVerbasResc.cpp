@@ -1,3 +1,6 @@
+// The final-pay parts that S-2299 and S-2399 share: court cases and multiple bonds written once,
+// and the establishments of a statement read from INI text.
+
 #include "esocial/events/pcesVerbasResc.h"
 
 #include "esocial/events/pcesLeitorIniPeriodicos.h"

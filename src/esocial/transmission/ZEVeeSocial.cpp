@@ -1,3 +1,6 @@
+// The eSocial component: its settings, its signer, sending and querying through its services,
+// signing events whole or a part at a time, and the service addresses by layout version.
+
 #include "esocial/transmission/ZEVeeSocial.h"
 
 #include "platform/FormatSettings.h"

@@ -1,3 +1,6 @@
+// The eSocial settings: the general and file parts kept in the eSocial INI section, the event
+// files' folder per employer and date, and eSocial's service address list.
+
 #include "esocial/transmission/ZEVeeSocialConfiguracoes.h"
 
 namespace {

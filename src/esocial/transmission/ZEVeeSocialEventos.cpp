@@ -1,3 +1,6 @@
+// Every event of one send over its four groups: clearing, counting, writing with identifiers
+// that never repeat within a run, saving, and loading from files, streams and text.
+
 #include "esocial/transmission/ZEVeeSocialEventos.h"
 
 #include "dfe/ZEVeDFeSSL.h"

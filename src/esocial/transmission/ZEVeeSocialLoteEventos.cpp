@@ -1,3 +1,6 @@
+// The batch the send service carries: the component's signed events loaded in order,
+// wrapped in the batch document with its header, and checked against the batch schema.
+
 #include "esocial/transmission/ZEVeeSocialLoteEventos.h"
 
 #include "dfe/ZEVeDFe.h"

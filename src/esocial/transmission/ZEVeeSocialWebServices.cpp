@@ -1,3 +1,6 @@
+// The eSocial send and query services: their envelopes, addresses and actions, the reading of
+// the answers, the saved totalizers and the file names taken from received values.
+
 #include "esocial/transmission/ZEVeeSocialWebServices.h"
 
 #include "dfe/ZEVeDFe.h"

@@ -1,3 +1,6 @@
+// Reading the processing result of a batch: its head, then each event on its own with its
+// occurrences, receipt and totalizers, so one bad event spoils no other.
+
 #include "esocial/transmission/pcesRetConsultaLote.h"
 
 #include "esocial/transmission/pcesTotalizadores.h"

@@ -1,3 +1,5 @@
+// Reading the send service's answer: the batch's status and, once received, its protocol.
+
 #include "esocial/transmission/pcesRetEnvioLote.h"
 
 #include <exception>

@@ -1,3 +1,6 @@
+// The readings both eSocial answers share: fields that report what they could not read instead
+// of stopping, status, occurrences, reception data and the receipt's contract summary.
+
 #include "esocial/transmission/pcesRetornoClass.h"
 
 #include "dfe/pcnAuxiliar.h"

@@ -1,3 +1,5 @@
+// Reading the S-5001 totalizer: a worker's contribution bases by establishment and allocation.
+
 #include "esocial/transmission/pcesS5001.h"
 
 namespace pcesS5001 {

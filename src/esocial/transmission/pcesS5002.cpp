@@ -1,3 +1,5 @@
+// Reading the S-5002 totalizer: a beneficiary's income-tax bases, with payments abroad.
+
 #include "esocial/transmission/pcesS5002.h"
 
 namespace pcesS5002 {

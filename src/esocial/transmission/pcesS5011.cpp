@@ -1,3 +1,6 @@
+// Reading the S-5011 totalizer: the employer's contributions of a period by establishment and
+// allocation, under both spellings of the substitution flag.
+
 #include "esocial/transmission/pcesS5011.h"
 
 namespace pcesS5011 {

@@ -1,3 +1,5 @@
+// Reading the S-5012 totalizer: the income tax the employer withheld in a period.
+
 #include "esocial/transmission/pcesS5012.h"
 
 namespace pcesS5012 {

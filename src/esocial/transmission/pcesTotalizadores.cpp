@@ -1,3 +1,6 @@
+// The totalizers' shared reading: the totalizer made for a returned kind, the root, Id and head
+// every one reads, and the wrapper that raises on a document read with errors.
+
 #include "esocial/transmission/pcesTotalizadores.h"
 
 #include "esocial/transmission/pcesRetornoClass.h"

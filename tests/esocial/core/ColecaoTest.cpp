@@ -1,3 +1,6 @@
+// The layout lists own their items (each destroyed once), refuse an index past the end, and an
+// optional group exists only once written.
+
 #include "esocial/core/pcesColecao.h"
 
 #include <gtest/gtest.h>

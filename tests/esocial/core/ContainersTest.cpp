@@ -1,3 +1,6 @@
+// The event containers: saving in list order, loading only the events a container holds, and
+// dropping an event whose reading failed.
+
 #include "EventProbe.h"
 
 #include "esocial/core/pcesIniciais.h"

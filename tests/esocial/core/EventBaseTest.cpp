@@ -1,3 +1,6 @@
+// The event base: the identifier, one signed and validated document per run, the errors of
+// signing and schema, the stored text and the saved file.
+
 #include "EventProbe.h"
 
 #include "platform/DateTime.h"

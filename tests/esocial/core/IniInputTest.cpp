@@ -1,3 +1,6 @@
+// Reading events from INI text: a full employer file, the ANSI code page, the operation, list
+// stop words, bad dates and numbers that raise, and flags nobody gave.
+
 #include "EventProbe.h"
 
 #include "esocial/core/pcesIniciais.h"

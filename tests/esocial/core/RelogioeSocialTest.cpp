@@ -1,3 +1,5 @@
+// The events' clock: the last owner's clock is used until that owner releases it.
+
 #include "esocial/core/pcesRelogio.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// S-1000's writing: what each operation writes, the groups a CPF employer or a public body gets,
+// the software-house limit and the optional exemption dates.
+
 #include "EventProbe.h"
 
 #include "esocial/core/pcesS1000.h"

@@ -1,3 +1,6 @@
+// S-1005's writing: the exclusion, the required groups of an empty inclusion, the apprentice and
+// disability quota fields and the educational-entity limit.
+
 #include "EventProbe.h"
 
 #include "esocial/core/pcesS1005.h"

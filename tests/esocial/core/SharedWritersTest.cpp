@@ -1,3 +1,6 @@
+// The writers many events share: employer number, rectification, periods, operation groups,
+// list limits, accident rate, and process numbers by layout version.
+
 #include "EventProbe.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Every table event filled with all its groups and a new validity, and the events of a container
+// by type, for the table tests.
+
 #include "TabelasFixture.h"
 
 #include "platform/DateTime.h"

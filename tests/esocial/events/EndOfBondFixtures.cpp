@@ -1,3 +1,6 @@
+// Reinstatement, dismissal, worker-without-bond, pension and exclusion events filled as the
+// payroll office fills them, one case per branch of each event.
+
 #include "EndOfBondFixtures.h"
 
 #include "platform/DateTime.h"

@@ -1,3 +1,6 @@
+// The payroll events (S-1200 to S-1210) filled plain and in full, original and rectifying, as
+// the payroll product fills them.
+
 #include "PeriodicEventFixtures.h"
 
 #include "platform/DateTime.h"

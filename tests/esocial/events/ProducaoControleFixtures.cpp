@@ -1,3 +1,6 @@
+// The rural-production, casual-work, complement, union and period-control events filled plain
+// and in full, as the payroll product fills them.
+
 #include "ProducaoControleFixtures.h"
 
 #include "platform/DateTime.h"

@@ -1,3 +1,6 @@
+// The accident, health, leave, exposure, insalubrity, notice and intermittent-call events filled
+// as the payroll office fills them, one case per branch.
+
 #include "SaudeAfastamentoFixtures.h"
 
 #include "WorkerEventFixtures.h"

@@ -1,3 +1,6 @@
+// The preliminary registration, admission (CLT and statutory), registration change and contract
+// change events filled as the payroll product fills them.
+
 #include "WorkerEventFixtures.h"
 
 #include "platform/DateTime.h"
