@@ -1,7 +1,6 @@
-// Every event of the periodic group, a plain month and a full one, in both layout
-// versions: signed with a certificate made for the test, validated against the official
-// schema, saved where the group saves it, and checked again from the file by xmllint and
-// xmlsec1.
+// Every event of the periodic group, a plain month and a full one, in both layout versions:
+// signed with a test certificate, validated against the official schema, saved where the group
+// saves it, and checked again from the file by xmllint and xmlsec1.
 
 #include "PeriodicEventFixtures.h"
 #include "ProducaoControleFixtures.h"
