@@ -407,17 +407,8 @@ public:
   std::string DescComp;
 };
 
-class TLocalTrabDom {
-public:
-  std::string TpLograd;
-  std::string DscLograd;
-  std::string NrLograd;
-  std::string Complemento;
-  std::string Bairro;
-  std::string Cep;
-  int CodMunic = 0;
-  std::optional<tpuf> Uf; // empty: not given, and the schema refuses it
-};
+// A domestic worker's workplace is the employer's address in Brazil.
+using TLocalTrabDom = TBrasil;
 
 class TLocalTrabalho {
 public:
@@ -550,9 +541,9 @@ public:
   TDate dtFimQuar = 0;
 };
 
-class TinstEnsino {
+// The name and address a trainee's school and integration agent both give.
+class TEntidadeEstagio {
 public:
-  std::string cnpjInstEnsino;
   std::string nmRazao;
   std::string dscLograd;
   std::string nrLograd;
@@ -562,16 +553,14 @@ public:
   std::optional<tpuf> Uf;
 };
 
-class TageIntegracao {
+class TinstEnsino : public TEntidadeEstagio {
+public:
+  std::string cnpjInstEnsino;
+};
+
+class TageIntegracao : public TEntidadeEstagio {
 public:
   std::string cnpjAgntInteg;
-  std::string nmRazao;
-  std::string dscLograd;
-  std::string nrLograd;
-  std::string bairro;
-  std::string Cep;
-  int codMunic = 0;
-  std::optional<tpuf> Uf;
 };
 
 class TsupervisorEstagio {

@@ -212,16 +212,7 @@ void TeSocialEvento::GerarEnderecoLocal(const TBrasil& pEndereco, const std::str
 }
 
 void TeSocialEvento::GerarLocalTrabDom(const TLocalTrabDom& pLocalTrabDom) {
-  TBrasil endereco;
-  endereco.TpLograd = pLocalTrabDom.TpLograd;
-  endereco.DscLograd = pLocalTrabDom.DscLograd;
-  endereco.NrLograd = pLocalTrabDom.NrLograd;
-  endereco.Complemento = pLocalTrabDom.Complemento;
-  endereco.Bairro = pLocalTrabDom.Bairro;
-  endereco.Cep = pLocalTrabDom.Cep;
-  endereco.CodMunic = pLocalTrabDom.CodMunic;
-  endereco.UF = pLocalTrabDom.Uf;
-  GerarEnderecoLocal(endereco, "localTrabDom", "complemento");
+  GerarEnderecoLocal(pLocalTrabDom, "localTrabDom", "complemento");
 }
 
 void TeSocialEvento::GerarLocalTrabInterm(const TBrasil& pLocalTrabInterm) {

@@ -169,7 +169,7 @@ void LerLocalTrabalho(const TLeitorIniEvento& ini, TLocalTrabalho& local) {
     dom.Bairro = ini.Texto(d, "bairro");
     dom.Cep = ini.Texto(d, "cep");
     dom.CodMunic = ini.Inteiro(d, "CodMunic");
-    dom.Uf = ini.CodigoSeDado(d, "uf", StrTotpuf);
+    dom.UF = ini.CodigoSeDado(d, "uf", StrTotpuf);
   }
 }
 

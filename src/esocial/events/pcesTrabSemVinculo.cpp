@@ -66,8 +66,8 @@ void TEventoTrabSemVinculo::GerarInfoEstagiario(const TinfoEstagiario& pEstagiar
 
 // The school and the integration agent share their name and address; the agent must give
 // its whole address.
-template <class Entidade>
-void TEventoTrabSemVinculo::GerarEnderecoEntidade(const Entidade& pEntidade, bool Completo) {
+void TEventoTrabSemVinculo::GerarEnderecoEntidade(const TEntidadeEstagio& pEntidade,
+                                                  bool Completo) {
   const int obrig = Completo ? 1 : 0;
   Campo(tcStr, "nmRazao", 1, 100, 1, pEntidade.nmRazao);
   Campo(tcStr, "dscLograd", 1, 80, obrig, pEntidade.dscLograd);
@@ -125,8 +125,7 @@ void LerRemuneracaoTSV(const TLeitorIniEvento& Ini, TRemuneracao& Remuneracao) {
 namespace {
 
 // The school and the integration agent share their address keys.
-template <class Entidade>
-void LerEntidadeEstagio(const TLeitorIniEvento& ini, const std::string& s, Entidade& ent) {
+void LerEntidadeEstagio(const TLeitorIniEvento& ini, const std::string& s, TEntidadeEstagio& ent) {
   ent.nmRazao = ini.Texto(s, "nmRazao");
   ent.dscLograd = ini.Texto(s, "dscLograd");
   ent.nrLograd = ini.Texto(s, "nrLograd");

@@ -28,7 +28,7 @@ private:
   void GerarInstEnsino(const TinstEnsino& pInstEnsino);
   void GerarAgeIntegracao(const TageIntegracao& pAgeIntegracao);
   void GerarSupervisorEstagio(const TsupervisorEstagio& pSupervisor);
-  template <class Entidade> void GerarEnderecoEntidade(const Entidade& pEntidade, bool Completo);
+  void GerarEnderecoEntidade(const TEntidadeEstagio& pEntidade, bool Completo);
 };
 
 // Readers of the shared sections; each group is read only when its presence key is given.

@@ -232,7 +232,7 @@ void PreencheAdmissaoEstatutario(TEvtAdmissao& e) {
   v.InfoContrato.LocalTrabalho.LocalTrabDom.Bairro = "FUNCIONARIOS";
   v.InfoContrato.LocalTrabalho.LocalTrabDom.Cep = "30130003";
   v.InfoContrato.LocalTrabalho.LocalTrabDom.CodMunic = 3106200;
-  v.InfoContrato.LocalTrabalho.LocalTrabDom.Uf = tpuf::ufMG;
+  v.InfoContrato.LocalTrabalho.LocalTrabDom.UF = tpuf::ufMG;
   v.SucessaoVinc.cnpjEmpregAnt = "66777888000130";
   v.SucessaoVinc.MatricAnt = "ANT-1";
   v.SucessaoVinc.dtTransf = EncodeDate(2016, 1, 31);
