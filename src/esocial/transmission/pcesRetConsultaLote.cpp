@@ -1,9 +1,13 @@
 // Reading the processing result of a batch: its head, then each event on its own with its
-// occurrences, receipt and totalizers, so one bad event spoils no other.
+// occurrences, receipt and the totalizer made for each returned kind; one bad event spoils no
+// other.
 
 #include "esocial/transmission/pcesRetConsultaLote.h"
 
-#include "esocial/transmission/pcesTotalizadores.h"
+#include "esocial/transmission/pcesS5001.h"
+#include "esocial/transmission/pcesS5002.h"
+#include "esocial/transmission/pcesS5011.h"
+#include "esocial/transmission/pcesS5012.h"
 #include "platform/FormatSettings.h"
 
 #include <exception>
@@ -20,6 +24,18 @@ std::string ConteudoDoTot(const std::string& Grupo) {
 }
 
 } // namespace
+
+std::shared_ptr<IEventoeSocial> CriarTotalizador(const std::string& tipo) {
+  if (tipo == "S5001")
+    return std::make_shared<TS5001>();
+  if (tipo == "S5002")
+    return std::make_shared<TS5002>();
+  if (tipo == "S5011")
+    return std::make_shared<TS5011>();
+  if (tipo == "S5012")
+    return std::make_shared<TS5012>();
+  return nullptr;
+}
 
 bool TRetConsultaLote::LerXml() {
   FMsgErroLeitura.clear();
@@ -41,12 +57,7 @@ bool TRetConsultaLote::LerXml() {
 void TRetConsultaLote::LerCabecalho() {
   std::string erros;
   TLeituraRetorno L(FLeitor, erros);
-  if (L.Grupo(2, "ideEmpregador"))
-    L.Inscricao(FIdeEmpregador);
-  if (L.Grupo(2, "ideTransmissor"))
-    L.Inscricao(FIdeTransmissor);
-  retorno::LerStatus(L, 2, FStatus);
-  retorno::LerDadosRecepcaoLote(L, 2, FDadosRecLote);
+  retorno::LerCabecalhoDoLote(L, FIdeEmpregador, FIdeTransmissor, FStatus, FDadosRecLote);
   if (L.Grupo(2, "dadosProcessamentoLote"))
     L.Texto("versaoAplicativoProcessamentoLote", FDadosProcLote.versaoAplicProcLote);
   if (!erros.empty())

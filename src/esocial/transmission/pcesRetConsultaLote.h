@@ -21,6 +21,10 @@ public:
 };
 using TtotCollection = TColecao<TtotCollectionItem>;
 
+// The totalizer object for the `tipo` of a returned "tot" ("S5001", "S5002", "S5011",
+// "S5012", letter case counts); null for any other kind.
+std::shared_ptr<IEventoeSocial> CriarTotalizador(const std::string& tipo);
+
 class TRetEventosCollectionItem {
 public:
   std::string Id;

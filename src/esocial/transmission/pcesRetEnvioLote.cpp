@@ -13,12 +13,7 @@ bool TRetEnvioLote::LerXml() {
     if (l.rExtrai(1, "retornoEnvioLoteEventos").empty())
       return false;
     TLeituraRetorno L(l, erros);
-    if (L.Grupo(2, "ideEmpregador"))
-      L.Inscricao(FIdeEmpregador);
-    if (L.Grupo(2, "ideTransmissor"))
-      L.Inscricao(FIdeTransmissor);
-    retorno::LerStatus(L, 2, FStatus);
-    retorno::LerDadosRecepcaoLote(L, 2, FDadosRecLote);
+    retorno::LerCabecalhoDoLote(L, FIdeEmpregador, FIdeTransmissor, FStatus, FDadosRecLote);
   } catch (const std::exception& e) {
     erros += e.what();
   }

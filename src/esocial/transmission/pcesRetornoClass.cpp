@@ -168,6 +168,16 @@ void LerDadosRecepcaoLote(TLeituraRetorno& L, int Nivel, TDadosRecepcaoLote& Dad
   L.Texto("protocoloEnvio", Dados.Protocolo);
 }
 
+void LerCabecalhoDoLote(TLeituraRetorno& L, TInscricao& Empregador, TInscricao& Transmissor,
+                        TStatus& Status, TDadosRecepcaoLote& Recepcao) {
+  if (L.Grupo(2, "ideEmpregador"))
+    L.Inscricao(Empregador);
+  if (L.Grupo(2, "ideTransmissor"))
+    L.Inscricao(Transmissor);
+  LerStatus(L, 2, Status);
+  LerDadosRecepcaoLote(L, 2, Recepcao);
+}
+
 namespace {
 
 // The base date is a date in the answer's schema and a month in the admission; the month is

@@ -280,6 +280,10 @@ void LerOcorrencias(TLeituraRetorno& L, int Nivel, TOcorrenciasCollection& Ocorr
 void LerStatus(TLeituraRetorno& L, int Nivel, TStatus& Status);
 // "dadosRecepcaoLote" at nivel.
 void LerDadosRecepcaoLote(TLeituraRetorno& L, int Nivel, TDadosRecepcaoLote& Dados);
+// The head both batch answers open with, at level 2: employer, transmitter, status and
+// reception data.
+void LerCabecalhoDoLote(TLeituraRetorno& L, TInscricao& Empregador, TInscricao& Transmissor,
+                        TStatus& Status, TDadosRecepcaoLote& Recepcao);
 // "contrato" at nivel, with its groups below it.
 void LerContrato(TLeituraRetorno& L, int Nivel, TContrato& Contrato);
 

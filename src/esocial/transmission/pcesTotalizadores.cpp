@@ -1,29 +1,13 @@
-// The totalizers' shared reading: the totalizer made for a returned kind, the root, Id and head
-// every one reads, and the wrapper that raises on a document read with errors.
+// The totalizers' shared reading: the root, Id and head every one reads, and the wrapper that
+// raises on a document read with errors.
 
 #include "esocial/transmission/pcesTotalizadores.h"
 
 #include "esocial/transmission/pcesRetornoClass.h"
-#include "esocial/transmission/pcesS5001.h"
-#include "esocial/transmission/pcesS5002.h"
-#include "esocial/transmission/pcesS5011.h"
-#include "esocial/transmission/pcesS5012.h"
 #include "platform/FormatSettings.h"
 
 #include <climits>
 #include <exception>
-
-std::shared_ptr<IEventoeSocial> CriarTotalizador(const std::string& tipo) {
-  if (tipo == "S5001")
-    return std::make_shared<TS5001>();
-  if (tipo == "S5002")
-    return std::make_shared<TS5002>();
-  if (tipo == "S5011")
-    return std::make_shared<TS5011>();
-  if (tipo == "S5012")
-    return std::make_shared<TS5012>();
-  return nullptr;
-}
 
 // ------------------------------------------------------------------------------- event
 

@@ -13,10 +13,6 @@
 #include <string>
 #include <string_view>
 
-// The totalizer object for the `tipo` of a returned "tot" ("S5001", "S5002", "S5011",
-// "S5012", letter case counts); null for any other kind.
-std::shared_ptr<IEventoeSocial> CriarTotalizador(const std::string& tipo);
-
 // The totalizers read their fields as the processing result does: a value that is not what its
 // field holds is reported in the event's errors and leaves the field as it was.
 using TLeituraTotalizador = TLeituraRetorno;
