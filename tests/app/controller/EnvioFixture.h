@@ -1,12 +1,11 @@
-#pragma once
-
 // The controller on the demo company, its component set up as the application sets it and
 // pointed at the local eSocial test service, with employer-table builders made here. What
 // each test sends and receives is left under the artifacts' "exchange" folder.
+#pragma once
 
-#include "app/controller/uControlador.h"
 #include "app/dispatch/uTabelaEventos.h"
 #include "support/ComponenteeSocial.h"
+#include "support/ControladorTeste.h"
 #include "support/OperadorTeste.h"
 #include "support/eSocialTestService.h"
 
@@ -40,7 +39,7 @@ public:
   TPortaTeste porta;
   TRelogioTeste relogio{43295.5}; // 13/07/2018 12:00
   std::vector<TLinhaEvento> tabela;
-  std::unique_ptr<TControlador> c;
+  std::unique_ptr<TControladorTeste> c;
 
 private:
   int FMensagens = 0;

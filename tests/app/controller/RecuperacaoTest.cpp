@@ -36,7 +36,7 @@ protected:
   void EnviaFolhaSemResultado() {
     bool parado = false;
     porta.AoBombear = [&] {
-      if (!parado && !c->edProtocolo.Text.empty()) {
+      if (!parado && !c->Tela().edProtocolo.Text.empty()) {
         servico.Forma("falha-500");
         parado = true;
       }
@@ -171,7 +171,7 @@ TEST_F(Recuperacao, AKillAtAnyChangeOfARecordingIsMadeGoodByTheNextStart) {
 TEST_F(Recuperacao, ABatchTheHistoryCouldNotTakeIsWrittenAndQueriedByTheNextStart) {
   bool recusado = false;
   porta.AoBombear = [&] {
-    if (!recusado && !c->Memo_Retorno.Lines.empty() && c->edProtocolo.Text.empty()) {
+    if (!recusado && !c->Tela().Memo_Retorno.Lines.empty() && c->Tela().edProtocolo.Text.empty()) {
       platform::CdxFile::failAfterWrites(0, true);
       recusado = true;
     }
@@ -181,7 +181,7 @@ TEST_F(Recuperacao, ABatchTheHistoryCouldNotTakeIsWrittenAndQueriedByTheNextStar
   porta.AoBombear = nullptr;
   platform::CdxFile::failAfterWrites(-1);
   ASSERT_TRUE(recusado);
-  const std::string protocolo = c->edProtocolo.Text;
+  const std::string protocolo = c->Tela().edProtocolo.Text;
   ASSERT_FALSE(protocolo.empty());
   EXPECT_TRUE(std::any_of(porta.Mensagens.begin(), porta.Mensagens.end(), [&](const auto& m) {
     return m.starts_with("O lote foi recebido pelo eSocial com o protocolo " + protocolo +
