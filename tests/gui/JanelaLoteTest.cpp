@@ -51,18 +51,27 @@ struct Historico {
   std::multiset<std::string> Retornos;
 };
 
-Historico LeHistorico(const std::string& firma) {
-  const fs::path script = fs::path(firma) / ".." / "le_historico.py";
-  testenv::writeFile(script, "import dbf,sys\n"
-                             "t=dbf.Table(sys.argv[1]); t.open()\n"
-                             "for r in t:\n"
-                             "  if dbf.is_deleted(r): continue\n"
-                             "  print('%s\\t%s\\t%s' % (r.cod_reg, (r.nr_recibo or '').strip(),"
-                             " (r.cod_ret or '').strip()))\n");
+// Runs a python3-dbf script (`nome`, beside the company) over the history and gives what it
+// printed.
+std::string NoHistorico(const std::string& firma, const char* nome, const std::string& corpo) {
+  const fs::path script = fs::path(firma) / ".." / nome;
+  testenv::writeFile(script, corpo);
   int status = 0;
   const std::string saida = testenv::shellOutput(
       "/usr/bin/python3 '" + script.string() + "' '" + firma + "/ES_HIST.dbf' 2>&1", &status);
   EXPECT_EQ(status, 0) << saida;
+  return saida;
+}
+
+Historico LeHistorico(const std::string& firma) {
+  const std::string saida =
+      NoHistorico(firma, "le_historico.py",
+                  "import dbf,sys\n"
+                  "t=dbf.Table(sys.argv[1]); t.open()\n"
+                  "for r in t:\n"
+                  "  if dbf.is_deleted(r): continue\n"
+                  "  print('%s\\t%s\\t%s' % (r.cod_reg, (r.nr_recibo or '').strip(),"
+                  " (r.cod_ret or '').strip()))\n");
   Historico h;
   std::istringstream linhas(saida);
   for (std::string codReg, recibo, retorno; std::getline(linhas, codReg, '\t') &&
@@ -78,19 +87,14 @@ using Linha = std::map<std::string, std::string>;
 
 // Every history row as python3-dbf reads it.
 std::vector<Linha> LinhasHistorico(const std::string& firma) {
-  const fs::path script = fs::path(firma) / ".." / "le_linhas.py";
-  testenv::writeFile(
-      script,
+  const std::string saida = NoHistorico(
+      firma, "le_linhas.py",
       "import dbf,sys\n"
       "t=dbf.Table(sys.argv[1]); t.open()\n"
       "for r in t:\n"
       "  if dbf.is_deleted(r): continue\n"
       "  print('\\t'.join(('' if v is None else str(v)).strip() for v in (r.cod_reg, r.evento,"
       " r.tipo_reg, r.registro, r.protocolo, r.nr_recibo, r.cod_ret)))\n");
-  int status = 0;
-  const std::string saida = testenv::shellOutput(
-      "/usr/bin/python3 '" + script.string() + "' '" + firma + "/ES_HIST.dbf' 2>&1", &status);
-  EXPECT_EQ(status, 0) << saida;
   std::vector<Linha> linhas;
   std::istringstream texto(saida);
   for (std::string l; std::getline(texto, l);) {

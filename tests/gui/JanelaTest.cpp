@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -307,6 +308,26 @@ std::string Saida(const std::string& comando) {
   return texto;
 }
 
+// What pdfinfo says of the file, and the page count it gives.
+struct TInfoPdf {
+  std::string Texto;
+  std::optional<int> Paginas;
+};
+
+TInfoPdf InfoPdf(const fs::path& pdf) {
+  TInfoPdf info{Saida("pdfinfo " + pdf.string()), std::nullopt};
+  std::smatch m;
+  if (std::regex_search(info.Texto, m, std::regex("Pages:\\s+(\\d+)")))
+    info.Paginas = std::stoi(m[1]);
+  return info;
+}
+
+// One page's text as pdftotext lays it out.
+std::string TextoDaPagina(const fs::path& pdf, int pagina) {
+  return Saida("pdftotext -layout -f " + std::to_string(pagina) + " -l " + std::to_string(pagina) +
+               " " + pdf.string() + " -");
+}
+
 TEST_F(Janela, TheValidationListPrintsOverPagesInOrderWithNoLineSplit) {
   Abre("0");
   c->Contexto.Validacoes.sEvento_Codigo = "S-2200";
@@ -329,20 +350,19 @@ TEST_F(Janela, TheValidationListPrintsOverPagesInOrderWithNoLineSplit) {
   EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   ASSERT_TRUE(fs::exists(pdf));
 
-  const std::string info = Saida("pdfinfo " + pdf.string());
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")));
-  const int paginas = std::stoi(m[1]);
+  const TInfoPdf info = InfoPdf(pdf);
+  ASSERT_TRUE(info.Paginas.has_value()) << info.Texto;
+  const int paginas = *info.Paginas;
   EXPECT_GE(paginas, 2);
-  EXPECT_NE(info.find("Validações do Varnelo"), std::string::npos) << info;
+  EXPECT_NE(info.Texto.find("Validações do Varnelo"), std::string::npos) << info.Texto;
 
   // Every entry on one line of one page, in order, and no page without entries.
   int esperado = 1;
   for (int p = 1; p <= paginas; ++p) {
-    std::istringstream texto(Saida("pdftotext -layout -f " + std::to_string(p) + " -l " +
-                                   std::to_string(p) + " " + pdf.string() + " -"));
+    std::istringstream texto(TextoDaPagina(pdf, p));
     int naPagina = 0;
     for (std::string linha; std::getline(texto, linha);) {
+      std::smatch m;
       if (!std::regex_search(linha, m, std::regex("item-(\\d{3})")))
         continue;
       const int n = std::stoi(m[1]);
@@ -388,16 +408,14 @@ TEST_F(Janela, WithoutAPrinterThePrintDialogWritesAPdf) {
   EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   ASSERT_TRUE(fs::exists(pdf));
 
-  const std::string info = Saida("pdfinfo " + pdf.string());
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")));
-  const int paginas = std::stoi(m[1]);
+  const TInfoPdf info = InfoPdf(pdf);
+  ASSERT_TRUE(info.Paginas.has_value()) << info.Texto;
+  const int paginas = *info.Paginas;
   ASSERT_GE(paginas, 2);
   const std::string empresa =
       "Metalúrgica Ipê Amarelo Ltda - CNPJ: " + CnpjCpfFormatado(c->Tela().edt_IDEMPREGADO.Text);
   for (int p = 1; p <= paginas; ++p) {
-    const std::string texto = Saida("pdftotext -layout -f " + std::to_string(p) + " -l " +
-                                    std::to_string(p) + " " + pdf.string() + " -");
+    const std::string texto = TextoDaPagina(pdf, p);
     EXPECT_NE(texto.find(empresa), std::string::npos) << "page " << p << "\n" << texto;
     EXPECT_NE(texto.find("Data: 10/08/2018"), std::string::npos) << "page " << p;
     EXPECT_NE(texto.find("Página " + std::to_string(p) + " de " + std::to_string(paginas)),

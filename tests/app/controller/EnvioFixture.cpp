@@ -3,6 +3,7 @@
 #include "app/controller/EnvioFixture.h"
 
 #include "DemoCompany.h"
+#include "app/data/uConfiguracaoEmpresa.h"
 #include "app/data/uDMeSocial.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/DbfTable.h"
@@ -97,6 +98,18 @@ EnvioFixture::EnvioFixture(bool todaADemo) {
 
 fs::path EnvioFixture::Trocas() const {
   return testenv::artifactsDir("exchange") / testenv::NomeDoTeste();
+}
+
+void EnvioFixture::SalvaConfiguracao() {
+  c->DM.Desconecta();
+  TConfiguracaoEmpresa conf;
+  conf.DiretorioCertificado = certs.companyPfx.string();
+  conf.Senha = certs.password;
+  conf.VersaoWebService = 1;
+  conf.ArquivoServicos = servico.ArquivoServicos().string();
+  conf.CABundle = certs.caCertPem.string();
+  fs::create_directories(dados / "config" / "varnelo");
+  conf.Salva((dados / "config" / "varnelo" / "Varnelo.ini").string(), firma1);
 }
 
 EnvioFixture::~EnvioFixture() {

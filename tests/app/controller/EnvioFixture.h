@@ -25,6 +25,9 @@ public:
   // One field of every history row, in file order, as python3-dbf reads them.
   std::vector<std::map<std::string, std::string>> LeTabela(const std::string& tabela,
                                                            const std::vector<std::string>& campos);
+  // Ends the run of this process and writes the settings the operator keeps for the next start
+  // (the user's settings under `dados`/config).
+  void SalvaConfiguracao();
   // Copies the company's exchange files into the test's artifacts folder.
   void GuardaTrocas();
   std::string Pasta(const std::string& sub = "") const;

@@ -406,15 +406,7 @@ TEST_F(Lote, AnInterruptedRunLeavesItsProtocolPendingForTheNextStart) {
 
   // The interrupted program ends; the next start is a new process that opens the company
   // from the settings the operator keeps, finds the pending protocol and records its receipts.
-  c->DM.Desconecta();
-  TConfiguracaoEmpresa conf;
-  conf.DiretorioCertificado = certs.companyPfx.string();
-  conf.Senha = certs.password;
-  conf.VersaoWebService = 1;
-  conf.ArquivoServicos = servico.ArquivoServicos().string();
-  conf.CABundle = certs.caCertPem.string();
-  std::filesystem::create_directories(dados / "config" / "varnelo");
-  conf.Salva((dados / "config" / "varnelo" / "Varnelo.ini").string(), firma1);
+  SalvaConfiguracao();
   const auto proximoInicio = [&] {
     int status = 0;
     const std::string saida =

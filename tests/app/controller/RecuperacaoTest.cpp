@@ -48,19 +48,6 @@ protected:
     SalvaConfiguracao();
   }
 
-  // The settings the operator keeps, for the next start; the run in this process has ended.
-  void SalvaConfiguracao() {
-    c->DM.Desconecta();
-    TConfiguracaoEmpresa conf;
-    conf.DiretorioCertificado = certs.companyPfx.string();
-    conf.Senha = certs.password;
-    conf.VersaoWebService = 1;
-    conf.ArquivoServicos = servico.ArquivoServicos().string();
-    conf.CABundle = certs.caCertPem.string();
-    fs::create_directories(dados / "config" / "varnelo");
-    conf.Salva((dados / "config" / "varnelo" / "Varnelo.ini").string(), firma1);
-  }
-
   // The next start of the program; `extra` is "conta" or "mata <n>".
   std::string Inicio(const std::string& extra = "", int* status = nullptr) {
     return testenv::shellOutput("XDG_CONFIG_HOME='" + (dados / "config").string() +
