@@ -11,6 +11,7 @@
 #include "gui/PortaQt.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/DbfTable.h"
+#include "support/ConfiguracaoTeste.h"
 #include "support/OperadorTeste.h"
 #include "support/TestCertificates.h"
 #include "support/TestEnv.h"
@@ -185,13 +186,7 @@ protected:
     firma1 = demo::WriteDemoCompany((dir / "demo").string());
 
     // What the operator keeps on the company page for this company.
-    TConfiguracaoEmpresa conf;
-    conf.DiretorioCertificado = certs.companyPfx.string();
-    conf.Senha = certs.password;
-    conf.VersaoWebService = 1;
-    conf.ArquivoServicos = servico.ArquivoServicos().string();
-    conf.CABundle = certs.caCertPem.string();
-    conf.Salva(Pastas().ArquivoIni, firma1);
+    ConfiguracaoDeTeste(certs, servico).Salva(Pastas().ArquivoIni, firma1);
     Monta();
   }
 

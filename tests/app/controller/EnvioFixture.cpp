@@ -3,10 +3,10 @@
 #include "app/controller/EnvioFixture.h"
 
 #include "DemoCompany.h"
-#include "app/data/uConfiguracaoEmpresa.h"
 #include "app/data/uDMeSocial.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/DbfTable.h"
+#include "support/ConfiguracaoTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -102,14 +102,9 @@ fs::path EnvioFixture::Trocas() const {
 
 void EnvioFixture::SalvaConfiguracao() {
   c->DM.Desconecta();
-  TConfiguracaoEmpresa conf;
-  conf.DiretorioCertificado = certs.companyPfx.string();
-  conf.Senha = certs.password;
-  conf.VersaoWebService = 1;
-  conf.ArquivoServicos = servico.ArquivoServicos().string();
-  conf.CABundle = certs.caCertPem.string();
   fs::create_directories(dados / "config" / "varnelo");
-  conf.Salva((dados / "config" / "varnelo" / "Varnelo.ini").string(), firma1);
+  ConfiguracaoDeTeste(certs, servico)
+      .Salva((dados / "config" / "varnelo" / "Varnelo.ini").string(), firma1);
 }
 
 EnvioFixture::~EnvioFixture() {

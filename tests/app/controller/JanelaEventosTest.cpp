@@ -3,6 +3,7 @@
 // company, sends to the local eSocial test service, and the batch that went out is read for
 // the effect of each control and company field the builders read.
 
+#include "support/ConfiguracaoTeste.h"
 #include "support/ControladorTeste.h"
 
 #include "DemoCompany.h"
@@ -35,13 +36,8 @@ public:
     // The data module first: the demo's tables are then written with their indexes.
     c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
     firma1 = demo::WriteDemoCompany((dir / "demo").string());
-    TConfiguracaoEmpresa conf;
-    conf.DiretorioCertificado = certs.companyPfx.string();
-    conf.Senha = certs.password;
-    conf.VersaoWebService = 1;
+    TConfiguracaoEmpresa conf = ConfiguracaoDeTeste(certs, servico);
     conf.SSLType = 5;
-    conf.ArquivoServicos = servico.ArquivoServicos().string();
-    conf.CABundle = certs.caCertPem.string();
     conf.Salva(pastas.ArquivoIni, firma1);
   }
 
