@@ -1,3 +1,5 @@
+// Paints the application's printed lists with QPainter: the margins a printer allows, each
+// page's header and the lines in one column, a new page where the next line would not fit.
 #include "gui/Impressao.h"
 
 #include "app/view/uImpressao.h"

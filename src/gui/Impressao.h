@@ -1,7 +1,6 @@
-#pragma once
-
 // Painting a document on a printer or into a PDF file, as the application lays it out: margins
 // inside the printable area, each page's header, one column of whole lines.
+#pragma once
 
 class QPrinter;
 struct TDocumentoImpressao;

@@ -1,3 +1,5 @@
+// The wait window over Qt: it shows the controller's wait-window state and writes the
+// operator's "Fechar" back into it.
 #include "gui/JanelaAguarde.h"
 
 #include "app/view/uControles.h"

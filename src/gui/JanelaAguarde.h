@@ -1,7 +1,6 @@
-#pragma once
-
 // The wait window: progress lines of long operations and the "Fechar" button that asks a
 // running query loop to stop.
+#pragma once
 
 #include <QDialog>
 

@@ -1,3 +1,5 @@
+// The main window's widgets, each bound to its control in the controller's state, and the
+// handlers that copy the widgets in, make one call of the controller and show the state again.
 #include "gui/JanelaPrincipal.h"
 
 #include "app/controller/uControlador.h"
@@ -90,19 +92,19 @@ void Assinatura(const std::vector<TNoArvore>& nos, std::string& saida) {
 } // namespace
 
 JanelaPrincipal::JanelaPrincipal(TControlador& controlador, PortaQt& porta, QWidget* parent)
-    : QMainWindow(parent), Ctrl(controlador), Porta(porta) {
+    : QMainWindow(parent), Ctrl(controlador), Tela(controlador.Tela()), Porta(porta) {
   setObjectName("frmeSocial");
 
   PageControl1 = new QTabWidget;
   PageControl1->setObjectName("PageControl1");
   PageControl1->addTab(Rolavel(PaginaEventos()), "");
-  PageControl1->addTab(PaginaMemo(Ctrl.mmoRet, "mmoRet"), "");
-  auto* BitBtn1 = Botao("BitBtn1", Ctrl.BitBtn1);
+  PageControl1->addTab(PaginaMemo(Tela.mmoRet, "mmoRet"), "");
+  auto* BitBtn1 = Botao("BitBtn1", Tela.BitBtn1);
   connect(BitBtn1, &QPushButton::clicked, this, &JanelaPrincipal::BitBtn1Click);
-  PageControl1->addTab(PaginaXML(Ctrl.TreeView_Envio, Ctrl.Memo_Envio, Ctrl.WebBrowserEnvio,
+  PageControl1->addTab(PaginaXML(Tela.TreeView_Envio, Tela.Memo_Envio, Tela.WebBrowserEnvio,
                                  "TreeView_Envio", "Memo_Envio", "WebBrowserEnvio", nullptr),
                        "");
-  PageControl1->addTab(PaginaXML(Ctrl.TreeView_Retorno, Ctrl.Memo_Retorno, Ctrl.WebBrowserRetorno,
+  PageControl1->addTab(PaginaXML(Tela.TreeView_Retorno, Tela.Memo_Retorno, Tela.WebBrowserRetorno,
                                  "TreeView_Retorno", "Memo_Retorno", "WebBrowserRetorno", BitBtn1),
                        "");
   PageControl1->addTab(PaginaConsultaStatus(), "");
@@ -115,14 +117,14 @@ JanelaPrincipal::JanelaPrincipal(TControlador& controlador, PortaQt& porta, QWid
   });
   FParaTela.push_back([this] {
     for (int i = 0; i < PageControl1->count(); ++i) {
-      const TTabSheet& aba = Ctrl.PageControl1[static_cast<std::size_t>(i)];
+      const TTabSheet& aba = Tela.PageControl1[static_cast<std::size_t>(i)];
       PageControl1->setTabText(i, Q(aba.Caption));
       PageControl1->setTabVisible(i, aba.TabVisible);
       PageControl1->setTabEnabled(i, aba.Enabled);
     }
-    PageControl1->setCurrentIndex(Ctrl.PageControl1Index);
+    PageControl1->setCurrentIndex(Tela.PageControl1Index);
   });
-  FDaTela.push_back([this] { Ctrl.PageControl1Index = PageControl1->currentIndex(); });
+  FDaTela.push_back([this] { Tela.PageControl1Index = PageControl1->currentIndex(); });
 
   auto* central = new QWidget;
   auto* layout = new QVBoxLayout(central);
@@ -132,7 +134,7 @@ JanelaPrincipal::JanelaPrincipal(TControlador& controlador, PortaQt& porta, QWid
   setCentralWidget(central);
   CriaBarraDeStatus();
 
-  FParaTela.push_back([this] { setWindowTitle(Q(Ctrl.Caption)); });
+  FParaTela.push_back([this] { setWindowTitle(Q(Tela.Caption)); });
   AjustaAoMonitor();
 
   // The window sees Escape before its controls.
@@ -167,41 +169,44 @@ void JanelaPrincipal::Executa(const std::function<void()>& acao) {
   try {
     acao();
   } catch (const std::exception& e) {
-    Ctrl.Porta.Mensagem(e.what());
+    Porta.Mensagem(e.what());
   }
   AtualizaTela();
 }
 
+void JanelaPrincipal::Aciona(TOperacao operacao) {
+  Executa([this, operacao] { (Ctrl.*operacao)(); });
+}
+
 // The history grids show the table as it is after a send or a query, as a grid bound to the
 // table would.
-void JanelaPrincipal::ExecutaEnvio(const std::function<void()>& acao) {
-  Executa(acao);
-  Executa([this] { Ctrl.CarregaHistorico(); });
+void JanelaPrincipal::AcionaEnvio(TOperacao operacao) {
+  Aciona(operacao);
+  Aciona(&TControlador::CarregaHistorico);
 }
 
 namespace {
 
 // The boxes whose click runs a rule of the controller.
-std::function<void(TControlador&)> HandlerDaCaixa(std::string_view nome) {
-  const auto selecao = [](TControlador& c) { c.cbS1000Click(); };
-  static const std::pair<std::string_view, std::function<void(TControlador&)>> kHandlers[] = {
-      {"cbS1000", selecao},
-      {"cbS1005", selecao},
-      {"cbS1010", selecao},
-      {"cbS1020", selecao},
-      {"cbS1030", selecao},
-      {"cbS1050", selecao},
-      {"cbS1070", selecao},
-      {"cCadastroInicial", selecao},
-      {"cAutonomosIniciais", selecao},
-      {"cbS1298", [](TControlador& c) { c.cbS1298Click(); }},
-      {"cbS1299", [](TControlador& c) { c.cbS1299Click(); }},
-      {"chb_Retificacao", [](TControlador& c) { c.chb_RetificacaoClick(); }},
+auto OperacaoDaCaixa(std::string_view nome) {
+  static const std::pair<std::string_view, void (TControlador::*)()> kOperacoes[] = {
+      {"cbS1000", &TControlador::cbS1000Click},
+      {"cbS1005", &TControlador::cbS1000Click},
+      {"cbS1010", &TControlador::cbS1000Click},
+      {"cbS1020", &TControlador::cbS1000Click},
+      {"cbS1030", &TControlador::cbS1000Click},
+      {"cbS1050", &TControlador::cbS1000Click},
+      {"cbS1070", &TControlador::cbS1000Click},
+      {"cCadastroInicial", &TControlador::cbS1000Click},
+      {"cAutonomosIniciais", &TControlador::cbS1000Click},
+      {"cbS1298", &TControlador::cbS1298Click},
+      {"cbS1299", &TControlador::cbS1299Click},
+      {"chb_Retificacao", &TControlador::chb_RetificacaoClick},
   };
-  for (const auto& [caixa, handler] : kHandlers)
+  for (const auto& [caixa, operacao] : kOperacoes)
     if (caixa == nome)
-      return handler;
-  return {};
+      return operacao;
+  return static_cast<void (TControlador::*)()>(nullptr);
 }
 
 } // namespace
@@ -221,9 +226,8 @@ QCheckBox* JanelaPrincipal::Caixa(QBoxLayout* layout, const char* nome, const ch
       modelo.Checked = marcada;
   });
   // The operator's clicks (never the program's own ticking) run the box's handler.
-  if (std::function<void(TControlador&)> handler = HandlerDaCaixa(nome))
-    connect(w, &QCheckBox::clicked, this,
-            [this, handler] { Executa([this, &handler] { handler(Ctrl); }); });
+  if (const TOperacao operacao = OperacaoDaCaixa(nome))
+    connect(w, &QCheckBox::clicked, this, [this, operacao] { Aciona(operacao); });
   return w;
 }
 
@@ -314,8 +318,7 @@ QPushButton* JanelaPrincipal::Botao(const char* nome, TButton& modelo) {
   return w;
 }
 
-QTableWidget* JanelaPrincipal::Grade(const char* nome, TGrade& modelo,
-                                     std::function<void()> aoMudar) {
+QTableWidget* JanelaPrincipal::Grade(const char* nome, TGrade& modelo, TOperacao aoMudar) {
   auto* w = new QTableWidget;
   w->setObjectName(nome);
   w->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -356,7 +359,7 @@ QTableWidget* JanelaPrincipal::Grade(const char* nome, TGrade& modelo,
       return;
     modelo.Row = linha;
     if (aoMudar)
-      Executa(aoMudar);
+      Aciona(aoMudar);
   });
   return w;
 }
@@ -432,15 +435,15 @@ QWidget* JanelaPrincipal::PaginaEventos() {
   auto* escolhas = new QHBoxLayout;
   escolhas->addWidget(Radio("rdgGrupo", "  Grupo  ",
                             {"Iniciais ou Tabelas ", "Não periódicos", "Periódicos."},
-                            Ctrl.rdgGrupo));
+                            Tela.rdgGrupo));
   QWidget* operacao =
-      Radio("rdgOperacao", "  Operação  ", {"Inclusão", "Alteração", "Exclusão"}, Ctrl.rdgOperacao);
+      Radio("rdgOperacao", "  Operação  ", {"Inclusão", "Alteração", "Exclusão"}, Tela.rdgOperacao);
   escolhas->addWidget(operacao);
   // A record never receipted can only be included.
   FParaTela.push_back([this, operacao] {
-    for (std::size_t i = 0; i < Ctrl.rdgOperacaoItemEnabled.size(); ++i)
+    for (std::size_t i = 0; i < Tela.rdgOperacaoItemEnabled.size(); ++i)
       if (auto* b = operacao->findChild<QRadioButton*>(QString("rdgOperacao_%1").arg(i)))
-        b->setEnabled(Ctrl.rdgOperacaoItemEnabled[i]);
+        b->setEnabled(Tela.rdgOperacaoItemEnabled[i]);
   });
   escolhas->addStretch();
   layout->addLayout(escolhas);
@@ -458,68 +461,68 @@ QWidget* JanelaPrincipal::PaginaEventos() {
   };
 
   QVBoxLayout* tabelas = aba("tabs_Tabela_Eventos");
-  Caixa(tabelas, "cbS1000", "S-1000 Informações do Empregador", Ctrl.cbS1000);
-  Caixa(tabelas, "chkS1000Excluir", "Excluir S1000", Ctrl.chkS1000Excluir);
-  Caixa(tabelas, "cbS1005", "S-1005 Tabela de Estabelecimentos e Obras", Ctrl.cbS1005);
-  Caixa(tabelas, "cbS1010", "S-1010 Tabela de Rubricas", Ctrl.cbS1010);
+  Caixa(tabelas, "cbS1000", "S-1000 Informações do Empregador", Tela.cbS1000);
+  Caixa(tabelas, "chkS1000Excluir", "Excluir S1000", Tela.chkS1000Excluir);
+  Caixa(tabelas, "cbS1005", "S-1005 Tabela de Estabelecimentos e Obras", Tela.cbS1005);
+  Caixa(tabelas, "cbS1010", "S-1010 Tabela de Rubricas", Tela.cbS1010);
   auto* rubricas = new QGridLayout;
-  Campo(rubricas, 0, "edt_Rub_ini", "Rubrica de:", Ctrl.edt_Rub_ini)->setMaximumWidth(120);
-  Campo(rubricas, 1, "edt_Rub_fim", "até:", Ctrl.edt_Rub_fim)->setMaximumWidth(120);
+  Campo(rubricas, 0, "edt_Rub_ini", "Rubrica de:", Tela.edt_Rub_ini)->setMaximumWidth(120);
+  Campo(rubricas, 1, "edt_Rub_fim", "até:", Tela.edt_Rub_fim)->setMaximumWidth(120);
   rubricas->setColumnStretch(2, 1);
   tabelas->addLayout(rubricas);
-  Caixa(tabelas, "cbS1020", "S-1020 Tabela de Lotações Tributárias", Ctrl.cbS1020);
-  Caixa(tabelas, "cbS1030", "S-1030 Tabela de Cargos", Ctrl.cbS1030);
-  Caixa(tabelas, "cbS1050", "S-1050 Tabela de Horários/Turnos de Trabalho", Ctrl.cbS1050);
-  Caixa(tabelas, "cbS1070", "S-1070 Tabela de Processos Administrativos/Judiciais", Ctrl.cbS1070);
+  Caixa(tabelas, "cbS1020", "S-1020 Tabela de Lotações Tributárias", Tela.cbS1020);
+  Caixa(tabelas, "cbS1030", "S-1030 Tabela de Cargos", Tela.cbS1030);
+  Caixa(tabelas, "cbS1050", "S-1050 Tabela de Horários/Turnos de Trabalho", Tela.cbS1050);
+  Caixa(tabelas, "cbS1070", "S-1070 Tabela de Processos Administrativos/Judiciais", Tela.cbS1070);
   tabelas->addStretch();
 
   QVBoxLayout* naoPeriodicos = aba("tabs_Eventos_Nao_Periodicos");
   Caixa(naoPeriodicos, "cbS2190", "S-2190 Admissão de Trabalhador - Registro Preliminar",
-        Ctrl.cbS2190);
-  Caixa(naoPeriodicos, "cbS2200", "S-2200 Admissão de Trabalhador", Ctrl.cbS2200);
-  Caixa(naoPeriodicos, "cbS2205", "S-2205 Alteração de Dados Cadastrais", Ctrl.cbS2205);
-  Caixa(naoPeriodicos, "cbS2206", "S-2206 Alteração de Contrato de Trabalho", Ctrl.cbS2206);
-  Caixa(naoPeriodicos, "cbS2230", "S-2230 Afastamento Temporário", Ctrl.cbS2230);
-  Caixa(naoPeriodicos, "cbS2250", "S-2250 Aviso Prévio", Ctrl.cbS2250);
-  auto* aviso = Combo("cbAviso", Ctrl.cbAviso);
+        Tela.cbS2190);
+  Caixa(naoPeriodicos, "cbS2200", "S-2200 Admissão de Trabalhador", Tela.cbS2200);
+  Caixa(naoPeriodicos, "cbS2205", "S-2205 Alteração de Dados Cadastrais", Tela.cbS2205);
+  Caixa(naoPeriodicos, "cbS2206", "S-2206 Alteração de Contrato de Trabalho", Tela.cbS2206);
+  Caixa(naoPeriodicos, "cbS2230", "S-2230 Afastamento Temporário", Tela.cbS2230);
+  Caixa(naoPeriodicos, "cbS2250", "S-2250 Aviso Prévio", Tela.cbS2250);
+  auto* aviso = Combo("cbAviso", Tela.cbAviso);
   naoPeriodicos->addWidget(aviso);
-  Caixa(naoPeriodicos, "cbS2260", "S-2260 Convocação para Trabalho Intermitente", Ctrl.cbS2260);
-  Caixa(naoPeriodicos, "cbS2298", "S-2298 Reintegração", Ctrl.cbS2298);
-  Caixa(naoPeriodicos, "cbS2299", "S-2299 Desligamento", Ctrl.cbS2299);
-  Caixa(naoPeriodicos, "cbS2300", "S-2300 Trabalhador Sem Vínculo - Início", Ctrl.cbS2300);
+  Caixa(naoPeriodicos, "cbS2260", "S-2260 Convocação para Trabalho Intermitente", Tela.cbS2260);
+  Caixa(naoPeriodicos, "cbS2298", "S-2298 Reintegração", Tela.cbS2298);
+  Caixa(naoPeriodicos, "cbS2299", "S-2299 Desligamento", Tela.cbS2299);
+  Caixa(naoPeriodicos, "cbS2300", "S-2300 Trabalhador Sem Vínculo - Início", Tela.cbS2300);
   naoPeriodicos->addStretch();
 
   QVBoxLayout* periodicos = aba("tab_Periodicos");
   auto* colunas = new QHBoxLayout;
   auto* eventos = new QVBoxLayout;
-  Caixa(eventos, "cbS1200", "S-1200 Remuneração", Ctrl.cbS1200);
-  Caixa(eventos, "cbS1210", "S-1210 Pagamentos de Rendimentos do Trabalho", Ctrl.cbS1210);
-  Caixa(eventos, "cbS1250", "S-1250 Aquisição de Produção Rural", Ctrl.cbS1250);
-  Caixa(eventos, "cbS1260", "S-1260 Comercialização da Produção Rural", Ctrl.cbS1260);
-  Caixa(eventos, "cbS1270", "S-1270 Trabalhadores Avulsos Não Portuários", Ctrl.cbS1270);
-  Caixa(eventos, "cbS1280", "S-1280 Informações Complementares", Ctrl.cbS1280);
-  Caixa(eventos, "cbS1295", "S-1295 Solicitação de Totalização", Ctrl.cbS1295);
-  Caixa(eventos, "cbS1298", "S-1298 Reabertura dos Eventos Periódicos", Ctrl.cbS1298);
-  Caixa(eventos, "cbS1299", "S-1299 Fechamento dos Eventos Periódicos", Ctrl.cbS1299);
-  Caixa(eventos, "cbS1300", "S-1300 Contribuição Sindical Patronal", Ctrl.cbS1300);
+  Caixa(eventos, "cbS1200", "S-1200 Remuneração", Tela.cbS1200);
+  Caixa(eventos, "cbS1210", "S-1210 Pagamentos de Rendimentos do Trabalho", Tela.cbS1210);
+  Caixa(eventos, "cbS1250", "S-1250 Aquisição de Produção Rural", Tela.cbS1250);
+  Caixa(eventos, "cbS1260", "S-1260 Comercialização da Produção Rural", Tela.cbS1260);
+  Caixa(eventos, "cbS1270", "S-1270 Trabalhadores Avulsos Não Portuários", Tela.cbS1270);
+  Caixa(eventos, "cbS1280", "S-1280 Informações Complementares", Tela.cbS1280);
+  Caixa(eventos, "cbS1295", "S-1295 Solicitação de Totalização", Tela.cbS1295);
+  Caixa(eventos, "cbS1298", "S-1298 Reabertura dos Eventos Periódicos", Tela.cbS1298);
+  Caixa(eventos, "cbS1299", "S-1299 Fechamento dos Eventos Periódicos", Tela.cbS1299);
+  Caixa(eventos, "cbS1300", "S-1300 Contribuição Sindical Patronal", Tela.cbS1300);
   eventos->addStretch();
   auto* fechamento = new QGroupBox("Fechamento");
   auto* f = new QVBoxLayout(fechamento);
-  Caixa(f, "cb_Renum", "Movimento com Renumeração?", Ctrl.cb_Renum);
-  Caixa(f, "cb_Pgto", "Movimento com Pagamentos?", Ctrl.cb_Pgto);
-  Caixa(f, "cb_AqProd", "Movimento Aquisição de produto rural pessoas físicas?", Ctrl.cb_AqProd);
-  Caixa(f, "cb_ComProd", "Movimento de comercialização de produção?", Ctrl.cb_ComProd);
+  Caixa(f, "cb_Renum", "Movimento com Renumeração?", Tela.cb_Renum);
+  Caixa(f, "cb_Pgto", "Movimento com Pagamentos?", Tela.cb_Pgto);
+  Caixa(f, "cb_AqProd", "Movimento Aquisição de produto rural pessoas físicas?", Tela.cb_AqProd);
+  Caixa(f, "cb_ComProd", "Movimento de comercialização de produção?", Tela.cb_ComProd);
   Caixa(f, "cb_ContratAvNP",
         "Contratou, por intermédio sindicado Trabalhadores avulsos não portuários?",
-        Ctrl.cb_ContratAvNP);
+        Tela.cb_ContratAvNP);
   Caixa(f, "cb_Deso_Simples",
         "Desoneração da folha de pagamento (empresas do Simples): deve existir o evento S-1280 "
         "para o mesmo período de apuração.",
-        Ctrl.cb_Deso_Simples);
+        Tela.cb_Deso_Simples);
   Caixa(f, "cb_Sem_Movim", "Competência sem hovimento, infomar última com movimento(AAAA-MM)?",
-        Ctrl.cb_Sem_Movim);
+        Tela.cb_Sem_Movim);
   auto* semMov = new QGridLayout;
-  Campo(semMov, 0, "edt_Mes_sem_Movimento", "Mês (AAAA-MM):", Ctrl.edt_Mes_sem_Movimento);
+  Campo(semMov, 0, "edt_Mes_sem_Movimento", "Mês (AAAA-MM):", Tela.edt_Mes_sem_Movimento);
   f->addLayout(semMov);
   f->addStretch();
   colunas->addLayout(eventos, 1);
@@ -529,78 +532,78 @@ QWidget* JanelaPrincipal::PaginaEventos() {
   QVBoxLayout* individual = aba("tab_Evento_Individual");
   auto* lb = new QLabel;
   lb->setObjectName("lb_Evento_Individual");
-  FParaTela.push_back([this, lb] { lb->setText(Q(Ctrl.lb_Evento_Individual)); });
+  FParaTela.push_back([this, lb] { lb->setText(Q(Tela.lb_Evento_Individual)); });
   individual->addWidget(lb);
   auto* dadosIndividual = new QGridLayout;
   Campo(dadosIndividual, 0, "edt_Evento_Individual_Codigo",
-        "Código:", Ctrl.edt_Evento_Individual_Codigo);
+        "Código:", Tela.edt_Evento_Individual_Codigo);
   Campo(dadosIndividual, 1, "edt_Evento_Individual_Descricao",
-        "Descrição:", Ctrl.edt_Evento_Individual_Descricao);
+        "Descrição:", Tela.edt_Evento_Individual_Descricao);
   individual->addLayout(dadosIndividual);
   individual->addWidget(
-      Grade("dbGridAuxiliar", Ctrl.dbGridAuxiliar, [this] { Ctrl.dsGridAuxiliarDataChange(); }), 1);
-  individual->addWidget(Grade("dbGridAuxiliar2", Ctrl.dbGridAuxiliar2), 1);
+      Grade("dbGridAuxiliar", Tela.dbGridAuxiliar, &TControlador::dsGridAuxiliarDataChange), 1);
+  individual->addWidget(Grade("dbGridAuxiliar2", Tela.dbGridAuxiliar2), 1);
 
   QVBoxLayout* consulta = aba("tabConsultaProtocolo");
-  consulta->addWidget(Grade("dbGridHistorico", Ctrl.DBGrid1), 1);
+  consulta->addWidget(Grade("dbGridHistorico", Tela.DBGrid1), 1);
   auto* linhaConsulta = new QHBoxLayout;
-  Caixa(linhaConsulta, "chb_Exclui_Historicos", "Excluir Históricos", Ctrl.chb_Exclui_Historicos);
-  auto* Btn2 = Botao("Btn2_Consultaprotocolo", Ctrl.Btn2_Consultaprotocolo);
+  Caixa(linhaConsulta, "chb_Exclui_Historicos", "Excluir Históricos", Tela.chb_Exclui_Historicos);
+  auto* Btn2 = Botao("Btn2_Consultaprotocolo", Tela.Btn2_Consultaprotocolo);
   connect(Btn2, &QPushButton::clicked, this, &JanelaPrincipal::Btn2_ConsultaprotocoloClick);
   linhaConsulta->addStretch();
   linhaConsulta->addWidget(Btn2);
   consulta->addLayout(linhaConsulta);
 
   QVBoxLayout* exclusao = aba("tab_ExcluiEvento");
-  Caixa(exclusao, "cbS3000", "S-3000 - Exclusão de Eventos", Ctrl.cbS3000);
+  Caixa(exclusao, "cbS3000", "S-3000 - Exclusão de Eventos", Tela.cbS3000);
   auto* dadosExclusao = new QGridLayout;
   dadosExclusao->addWidget(new QLabel("Evento:"), 0, 0);
-  dadosExclusao->addWidget(Combo("cbEvento", Ctrl.cbEvento), 0, 1);
-  Campo(dadosExclusao, 1, "edRetificador", "Recibo:", Ctrl.edRetificador);
-  Campo(dadosExclusao, 2, "edCPF", "CPF:", Ctrl.edCPF);
-  Campo(dadosExclusao, 3, "edNIS", "NIS:", Ctrl.edNIS);
+  dadosExclusao->addWidget(Combo("cbEvento", Tela.cbEvento), 0, 1);
+  Campo(dadosExclusao, 1, "edRetificador", "Recibo:", Tela.edRetificador);
+  Campo(dadosExclusao, 2, "edCPF", "CPF:", Tela.edCPF);
+  Campo(dadosExclusao, 3, "edNIS", "NIS:", Tela.edNIS);
   exclusao->addLayout(dadosExclusao);
   exclusao->addStretch();
 
   QVBoxLayout* lote = aba("tab_Lote_Tabelas");
-  Caixa(lote, "c_Lote_1000", "S-1000 Informações do Empregador", Ctrl.c_Lote_1000);
+  Caixa(lote, "c_Lote_1000", "S-1000 Informações do Empregador", Tela.c_Lote_1000);
   Caixa(lote, "c_Lote_1005",
         "S-1005 Tabela de Estabelecimentos(Empresa) /Obras de Construção Civil(Seção)",
-        Ctrl.c_Lote_1005);
-  Caixa(lote, "c_Lote_1020", "S-1020 Tabela de Lotações/Departamentos(Seção)", Ctrl.c_Lote_1020);
-  Caixa(lote, "c_Lote_1030", "S-1030 Tabela de Cargos(Funções)", Ctrl.c_Lote_1030);
+        Tela.c_Lote_1005);
+  Caixa(lote, "c_Lote_1020", "S-1020 Tabela de Lotações/Departamentos(Seção)", Tela.c_Lote_1020);
+  Caixa(lote, "c_Lote_1030", "S-1030 Tabela de Cargos(Funções)", Tela.c_Lote_1030);
   Caixa(lote, "c_Lote_1050", "S-1050 Tabela de Horários/Turnos de Trabalho(FOTABESC)",
-        Ctrl.c_Lote_1050);
-  Caixa(lote, "c_Lote_1010", "S-1010 Tabela de Rubricas", Ctrl.c_Lote_1010);
-  Caixa(lote, "c_Lote_2200", "S-2200 -  Evento  Funcionarios Inicial", Ctrl.c_Lote_2200);
-  Caixa(lote, "c_Lote_2300", "S-2300 -  Evento  Autônomos Inicial", Ctrl.c_Lote_2300);
-  Caixa(lote, "c_Lote_2230", "S-2230 - Afastamento Temporário", Ctrl.c_Lote_2230);
-  Caixa(lote, "c_Lote_1200", "S-1200 Remuneração dos Trabalhadoes e TSV", Ctrl.c_Lote_1200);
-  Caixa(lote, "c_Lote_1210", "S-1210 Pagmento dos Trabalhadores e TSV", Ctrl.c_Lote_1210);
-  Caixa(lote, "cCadastroInicial", "Cadastro Inicial", Ctrl.cCadastroInicial);
-  Caixa(lote, "cAutonomosIniciais", "Autônomos Iniciais", Ctrl.cAutonomosIniciais);
+        Tela.c_Lote_1050);
+  Caixa(lote, "c_Lote_1010", "S-1010 Tabela de Rubricas", Tela.c_Lote_1010);
+  Caixa(lote, "c_Lote_2200", "S-2200 -  Evento  Funcionarios Inicial", Tela.c_Lote_2200);
+  Caixa(lote, "c_Lote_2300", "S-2300 -  Evento  Autônomos Inicial", Tela.c_Lote_2300);
+  Caixa(lote, "c_Lote_2230", "S-2230 - Afastamento Temporário", Tela.c_Lote_2230);
+  Caixa(lote, "c_Lote_1200", "S-1200 Remuneração dos Trabalhadoes e TSV", Tela.c_Lote_1200);
+  Caixa(lote, "c_Lote_1210", "S-1210 Pagmento dos Trabalhadores e TSV", Tela.c_Lote_1210);
+  Caixa(lote, "cCadastroInicial", "Cadastro Inicial", Tela.cCadastroInicial);
+  Caixa(lote, "cAutonomosIniciais", "Autônomos Iniciais", Tela.cAutonomosIniciais);
   auto* botoesLote = new QHBoxLayout;
-  auto* Bnt = Botao("Bnt_Lote_Tabelas", Ctrl.Bnt_Lote_Tabelas);
-  auto* btnLote = Botao("btn_Consulta_Protocolo_lote", Ctrl.btn_Consulta_Protocolo_lote);
+  auto* Bnt = Botao("Bnt_Lote_Tabelas", Tela.Bnt_Lote_Tabelas);
+  auto* btnLote = Botao("btn_Consulta_Protocolo_lote", Tela.btn_Consulta_Protocolo_lote);
   connect(Bnt, &QPushButton::clicked, this, &JanelaPrincipal::Bnt_Lote_TabelasClick);
   connect(btnLote, &QPushButton::clicked, this, &JanelaPrincipal::btn_Consulta_Protocolo_loteClick);
   botoesLote->addWidget(Bnt);
   botoesLote->addWidget(btnLote);
   botoesLote->addStretch();
   lote->addLayout(botoesLote);
-  lote->addWidget(Memo("mm_Lote", Ctrl.mm_Lote));
+  lote->addWidget(Memo("mm_Lote", Tela.mm_Lote));
   lote->addStretch();
 
   FParaTela.push_back([this] {
     for (int i = 0; i < PagCont_Eventos->count(); ++i) {
-      const TTabSheet& a = Ctrl.PagCont_Eventos[static_cast<std::size_t>(i)];
+      const TTabSheet& a = Tela.PagCont_Eventos[static_cast<std::size_t>(i)];
       PagCont_Eventos->setTabText(i, Q(a.Caption));
       PagCont_Eventos->setTabVisible(i, a.TabVisible);
       PagCont_Eventos->widget(i)->setEnabled(a.Enabled);
     }
-    PagCont_Eventos->setCurrentIndex(Ctrl.PagCont_EventosIndex);
+    PagCont_Eventos->setCurrentIndex(Tela.PagCont_EventosIndex);
   });
-  FDaTela.push_back([this] { Ctrl.PagCont_EventosIndex = PagCont_Eventos->currentIndex(); });
+  FDaTela.push_back([this] { Tela.PagCont_EventosIndex = PagCont_Eventos->currentIndex(); });
   return pagina;
 }
 
@@ -632,8 +635,8 @@ QWidget* JanelaPrincipal::PaginaXML(TTreeView& arvore, TMemo& memo, TMemo& naveg
 QWidget* JanelaPrincipal::PaginaConsultaStatus() {
   auto* pagina = new QWidget;
   auto* layout = new QVBoxLayout(pagina);
-  layout->addWidget(Memo("mConsultaRetorno", Ctrl.mConsultaRetorno), 2);
-  layout->addWidget(Memo("mmoStatus", Ctrl.mmoStatus), 1);
+  layout->addWidget(Memo("mConsultaRetorno", Tela.mConsultaRetorno), 2);
+  layout->addWidget(Memo("mmoStatus", Tela.mmoStatus), 1);
   return pagina;
 }
 
@@ -644,29 +647,29 @@ QWidget* JanelaPrincipal::PaginaEmpresa() {
 
   auto* empresa = new QGroupBox("Empresa");
   auto* e = new QGridLayout(empresa);
-  Campo(e, 0, "edt_EMPRESANOME", "Nome:", Ctrl.edt_EMPRESANOME);
-  Campo(e, 1, "edt_IDEMPREGADO", "CNPJ/CPF:", Ctrl.edt_IDEMPREGADO);
-  Campo(e, 2, "edt_EMPRESA_CNAE", "CNAE:", Ctrl.edt_EMPRESA_CNAE);
-  Campo(e, 3, "edt_EMPRESA_CLASSTRIB", "Classificação Tributária:", Ctrl.edt_EMPRESA_CLASSTRIB);
-  Campo(e, 4, "edt_EMPRESA_NATJURIDICA", "Natureza Jurídica:", Ctrl.edt_EMPRESA_NATJURIDICA);
-  Campo(e, 5, "edt_INI_VALIDAD_TABELAS", "Início Validade Tabelas:", Ctrl.edt_INI_VALIDAD_TABELAS);
-  Campo(e, 6, "edt_MES_FOLHA", "Mês da Folha:", Ctrl.edt_MES_FOLHA);
+  Campo(e, 0, "edt_EMPRESANOME", "Nome:", Tela.edt_EMPRESANOME);
+  Campo(e, 1, "edt_IDEMPREGADO", "CNPJ/CPF:", Tela.edt_IDEMPREGADO);
+  Campo(e, 2, "edt_EMPRESA_CNAE", "CNAE:", Tela.edt_EMPRESA_CNAE);
+  Campo(e, 3, "edt_EMPRESA_CLASSTRIB", "Classificação Tributária:", Tela.edt_EMPRESA_CLASSTRIB);
+  Campo(e, 4, "edt_EMPRESA_NATJURIDICA", "Natureza Jurídica:", Tela.edt_EMPRESA_NATJURIDICA);
+  Campo(e, 5, "edt_INI_VALIDAD_TABELAS", "Início Validade Tabelas:", Tela.edt_INI_VALIDAD_TABELAS);
+  Campo(e, 6, "edt_MES_FOLHA", "Mês da Folha:", Tela.edt_MES_FOLHA);
   esquerda->addWidget(empresa);
 
   auto* contato = new QGroupBox("Contato");
   auto* c = new QGridLayout(contato);
-  Campo(c, 0, "edt_CONTATO_NOME", "Nome:", Ctrl.edt_CONTATO_NOME);
-  Campo(c, 1, "edt_CONTATO_CPF", "CPF:", Ctrl.edt_CONTATO_CPF);
-  Campo(c, 2, "edt_CONTATO_TELEFONE", "Telefone:", Ctrl.edt_CONTATO_TELEFONE);
-  Campo(c, 3, "edt_CONTATO_CELULAR", "Celular:", Ctrl.edt_CONTATO_CELULAR);
-  Campo(c, 4, "edt_CONTATO_EMAIL", "E-mail:", Ctrl.edt_CONTATO_EMAIL);
+  Campo(c, 0, "edt_CONTATO_NOME", "Nome:", Tela.edt_CONTATO_NOME);
+  Campo(c, 1, "edt_CONTATO_CPF", "CPF:", Tela.edt_CONTATO_CPF);
+  Campo(c, 2, "edt_CONTATO_TELEFONE", "Telefone:", Tela.edt_CONTATO_TELEFONE);
+  Campo(c, 3, "edt_CONTATO_CELULAR", "Celular:", Tela.edt_CONTATO_CELULAR);
+  Campo(c, 4, "edt_CONTATO_EMAIL", "E-mail:", Tela.edt_CONTATO_EMAIL);
   esquerda->addWidget(contato);
   esquerda->addStretch();
 
   auto* direita = new QVBoxLayout;
   auto* certificado = new QGroupBox("Certificado");
   auto* g = new QGridLayout(certificado);
-  TConfiguracaoEmpresa& conf = Ctrl.Configuracao;
+  TConfiguracaoEmpresa& conf = Tela.Configuracao;
   Campo(g, 0, "edtCertificadoDiretorio", "Arquivo PFX:", conf.DiretorioCertificado);
   auto* spPathSchemas = new QPushButton("...");
   spPathSchemas->setObjectName("spPathSchemas");
@@ -691,7 +694,7 @@ QWidget* JanelaPrincipal::PaginaEmpresa() {
   auto* LabelSchemas = new QLabel;
   LabelSchemas->setObjectName("LabelSchemas");
   LabelSchemas->setWordWrap(true);
-  FParaTela.push_back([this, LabelSchemas] { LabelSchemas->setText(Q(Ctrl.LabelSchemas)); });
+  FParaTela.push_back([this, LabelSchemas] { LabelSchemas->setText(Q(Tela.LabelSchemas)); });
   g->addWidget(LabelSchemas, 6, 0, 1, 4);
   direita->addWidget(certificado);
 
@@ -700,12 +703,13 @@ QWidget* JanelaPrincipal::PaginaEmpresa() {
   s->addWidget(new QLabel("Versão:"), 0, 0);
   s->addWidget(
       Combo("cVersaoWebService",
-            {TControlador::kVersoesWebService.begin(), TControlador::kVersoesWebService.end()},
+            {TTelaPrincipal::kVersoesWebService.begin(), TTelaPrincipal::kVersoesWebService.end()},
             conf.VersaoWebService),
       0, 1);
   s->addWidget(new QLabel("SSL:"), 1, 0);
-  QComboBox* ssl = Combo(
-      "cbSSLType", {TControlador::kSSLTypes.begin(), TControlador::kSSLTypes.end()}, conf.SSLType);
+  QComboBox* ssl =
+      Combo("cbSSLType", {TTelaPrincipal::kSSLTypes.begin(), TTelaPrincipal::kSSLTypes.end()},
+            conf.SSLType);
   ssl->setToolTip("Depende de configuração de  SSL.HttpLib");
   s->addWidget(ssl, 1, 1);
   direita->addWidget(servico);
@@ -736,7 +740,7 @@ QWidget* JanelaPrincipal::PaginaValidacoes() {
   layout->addWidget(memo, 1);
   auto* linha = new QHBoxLayout;
   linha->addWidget(new QLabel("Impressora:"));
-  linha->addWidget(Combo("ComboBox1", Ctrl.ComboBox1), 1);
+  linha->addWidget(Combo("ComboBox1", Tela.ComboBox1), 1);
   auto* Button2 = new QPushButton("Imprimir");
   Button2->setObjectName("Button2");
   connect(Button2, &QPushButton::clicked, this, &JanelaPrincipal::Button2Click);
@@ -748,8 +752,8 @@ QWidget* JanelaPrincipal::PaginaValidacoes() {
 QWidget* JanelaPrincipal::PaginaConferencia() {
   auto* pagina = new QWidget;
   auto* layout = new QVBoxLayout(pagina);
-  layout->addWidget(Grade("dbGridEnvio", Ctrl.dbGridEnvio), 1);
-  layout->addWidget(Grade("DBGrid1", Ctrl.DBGrid1), 1);
+  layout->addWidget(Grade("dbGridEnvio", Tela.dbGridEnvio), 1);
+  layout->addWidget(Grade("DBGrid1", Tela.DBGrid1), 1);
   return pagina;
 }
 
@@ -759,31 +763,31 @@ QWidget* JanelaPrincipal::PainelInferior() {
   panel_DadosAdicionais = painel;
   auto* layout = new QHBoxLayout(painel);
   auto* campos = new QGridLayout;
-  Campo(campos, 0, "edProtocolo", "Protocolo :", Ctrl.edProtocolo);
+  Campo(campos, 0, "edProtocolo", "Protocolo :", Tela.edProtocolo);
   layout->addLayout(campos, 1);
   Panel_Recibo = new QWidget;
   Panel_Recibo->setObjectName("Panel_Recibo");
   auto* recibo = new QGridLayout(Panel_Recibo);
   recibo->setContentsMargins(0, 0, 0, 0);
-  Campo(recibo, 0, "edRecibo", "Recibo :", Ctrl.edRecibo);
+  Campo(recibo, 0, "edRecibo", "Recibo :", Tela.edRecibo);
   layout->addWidget(Panel_Recibo, 1);
   auto* caixas = new QVBoxLayout;
-  Caixa(caixas, "check_Somente_Validar", "Validar sem Enviar", Ctrl.check_Somente_Validar);
-  Caixa(caixas, "chb_Retificacao", "Retificação", Ctrl.chb_Retificacao);
-  Caixa(caixas, "chkClear", "", Ctrl.chkClear);
+  Caixa(caixas, "check_Somente_Validar", "Validar sem Enviar", Tela.check_Somente_Validar);
+  Caixa(caixas, "chb_Retificacao", "Retificação", Tela.chb_Retificacao);
+  Caixa(caixas, "chkClear", "", Tela.chkClear);
   layout->addLayout(caixas);
-  auto* btnGerar = Botao("btnGerar", Ctrl.btnGerar);
+  auto* btnGerar = Botao("btnGerar", Tela.btnGerar);
   connect(btnGerar, &QPushButton::clicked, this, &JanelaPrincipal::btnGerarClick);
-  auto* BtnConsultaProtocolo = Botao("BtnConsultaProtocolo", Ctrl.BtnConsultaProtocolo);
+  auto* BtnConsultaProtocolo = Botao("BtnConsultaProtocolo", Tela.BtnConsultaProtocolo);
   connect(BtnConsultaProtocolo, &QPushButton::clicked, this,
           &JanelaPrincipal::BtnConsultaProtocoloClick);
-  auto* btnProcessaRetorno = Botao("btnProcessaRetorno", Ctrl.btnProcessaRetorno);
+  auto* btnProcessaRetorno = Botao("btnProcessaRetorno", Tela.btnProcessaRetorno);
   layout->addWidget(btnGerar);
   layout->addWidget(BtnConsultaProtocolo);
   layout->addWidget(btnProcessaRetorno);
   FParaTela.push_back([this] {
-    panel_DadosAdicionais->setHidden(!Ctrl.panel_DadosAdicionais.Visible);
-    Panel_Recibo->setHidden(!Ctrl.Panel_Recibo.Visible);
+    panel_DadosAdicionais->setHidden(!Tela.panel_DadosAdicionais.Visible);
+    Panel_Recibo->setHidden(!Tela.Panel_Recibo.Visible);
   });
   return painel;
 }
@@ -804,7 +808,7 @@ void JanelaPrincipal::CriaBarraDeStatus() {
   }
   FParaTela.push_back([this] {
     for (std::size_t i = 0; i < StatusBar1.size(); ++i)
-      StatusBar1[i]->setText(Q(Ctrl.StatusBar1[i]));
+      StatusBar1[i]->setText(Q(Tela.StatusBar1[i]));
   });
 }
 
@@ -841,38 +845,6 @@ void JanelaPrincipal::closeEvent(QCloseEvent* e) {
 
 // --- handlers
 
-void JanelaPrincipal::PageControl1Change() {
-  Executa([this] { Ctrl.PageControl1Change(); });
-}
-
-void JanelaPrincipal::btnGerarClick() {
-  ExecutaEnvio([this] { Ctrl.btnGerarClick(); });
-}
-
-void JanelaPrincipal::BtnConsultaProtocoloClick() {
-  ExecutaEnvio([this] { Ctrl.BtnConsultaProtocoloClick(); });
-}
-
-void JanelaPrincipal::btn_Consulta_Protocolo_loteClick() {
-  ExecutaEnvio([this] { Ctrl.btn_Consulta_Protocolo_loteClick(); });
-}
-
-void JanelaPrincipal::Bnt_Lote_TabelasClick() {
-  ExecutaEnvio([this] { Ctrl.Bnt_Lote_TabelasClick(); });
-}
-
-void JanelaPrincipal::BitBtn1Click() {
-  Executa([this] { Ctrl.BitBtn1Click(); });
-}
-
-void JanelaPrincipal::Btn2_ConsultaprotocoloClick() {
-  ExecutaEnvio([this] { Ctrl.Btn2_ConsultaprotocoloClick(); });
-}
-
-void JanelaPrincipal::Button1Click() {
-  Executa([this] { Ctrl.Button1Click(); });
-}
-
 void JanelaPrincipal::SpeedButton1Click() {
   Executa([this] {
     const std::vector<TLinhaCertificado> linhas = Ctrl.SpeedButton1Click();
@@ -888,16 +860,4 @@ void JanelaPrincipal::spPathSchemasClick() {
     if (!arquivo.empty())
       Ctrl.EscolhePFX(arquivo);
   });
-}
-
-void JanelaPrincipal::BitBtn2Click() {
-  Executa([this] { Ctrl.BitBtn2Click(); });
-}
-
-void JanelaPrincipal::BitBtn3Click() {
-  Executa([this] { Ctrl.BitBtn3Click(); });
-}
-
-void JanelaPrincipal::Button2Click() {
-  Executa([this] { Ctrl.Button2Click(); });
 }

@@ -1,8 +1,9 @@
+// The main window: eight pages, the bottom panel and the status bar, bound to the controls'
+// state the controller keeps. Each handler copies the widgets into that state, makes one call
+// of the controller and shows the state again.
 #pragma once
 
-// The main window: eight pages, the bottom panel and the status bar, bound to the
-// controller's state. Each handler copies the widgets into the controller, makes one call and
-// shows the controller's state again.
+#include "app/controller/uControlador.h"
 
 #include <QMainWindow>
 
@@ -23,15 +24,6 @@ class QScrollArea;
 class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
-class TControlador;
-struct TButton;
-struct TCheckBox;
-struct TComboBox;
-struct TEdit;
-struct TGrade;
-struct TMemo;
-struct TRadioGroup;
-struct TTreeView;
 
 class JanelaPrincipal final : public QMainWindow {
   Q_OBJECT
@@ -44,20 +36,24 @@ public:
   void CopiaParaControlador();
 
 public slots:
-  // Handlers of the pages and the bottom panel.
-  void btnGerarClick();
-  void BtnConsultaProtocoloClick();
-  void Btn2_ConsultaprotocoloClick();
-  void btn_Consulta_Protocolo_loteClick();
-  void Bnt_Lote_TabelasClick();
-  void BitBtn1Click();
-  void Button1Click();
+  // Handlers of the pages and the bottom panel. A send or a query changes the history, so its
+  // grids are read again after it.
+  void btnGerarClick() { AcionaEnvio(&TControlador::btnGerarClick); }
+  void BtnConsultaProtocoloClick() { AcionaEnvio(&TControlador::BtnConsultaProtocoloClick); }
+  void Btn2_ConsultaprotocoloClick() { AcionaEnvio(&TControlador::Btn2_ConsultaprotocoloClick); }
+  void btn_Consulta_Protocolo_loteClick() {
+    AcionaEnvio(&TControlador::btn_Consulta_Protocolo_loteClick);
+  }
+  void Bnt_Lote_TabelasClick() { AcionaEnvio(&TControlador::Bnt_Lote_TabelasClick); }
+  void BitBtn1Click() { Aciona(&TControlador::BitBtn1Click); }
+  void Button1Click() { Aciona(&TControlador::Button1Click); }
+  void BitBtn2Click() { Aciona(&TControlador::BitBtn2Click); }
+  void BitBtn3Click() { Aciona(&TControlador::BitBtn3Click); }
+  void Button2Click() { Aciona(&TControlador::Button2Click); }
+  void PageControl1Change() { Aciona(&TControlador::PageControl1Change); }
+  // The certificate picker and the PFX file dialog: the window asks, the controller keeps.
   void SpeedButton1Click();
   void spPathSchemasClick();
-  void BitBtn2Click();
-  void BitBtn3Click();
-  void Button2Click();
-  void PageControl1Change();
 
 protected:
   void showEvent(QShowEvent* e) override;
@@ -67,8 +63,10 @@ private:
   // Copies the widgets in, runs the call, shows an error as the platform's error box would,
   // and shows the state again.
   void Executa(const std::function<void()>& acao);
-  // Executa for the handlers that send or query: the history grids are read again after them.
-  void ExecutaEnvio(const std::function<void()>& acao);
+  using TOperacao = void (TControlador::*)();
+  void Aciona(TOperacao operacao);
+  // Aciona for the handlers that send or query: the history grids are read again after them.
+  void AcionaEnvio(TOperacao operacao);
 
   QScrollArea* Rolavel(QWidget* pagina);
   void AjustaAoMonitor();
@@ -94,12 +92,13 @@ private:
   QComboBox* Combo(const char* nome, const std::vector<const char*>& itens, int& modelo);
   QPushButton* Botao(const char* nome, TButton& modelo);
   // `aoMudar`: the controller's reaction when the operator picks another row.
-  QTableWidget* Grade(const char* nome, TGrade& modelo, std::function<void()> aoMudar = {});
+  QTableWidget* Grade(const char* nome, TGrade& modelo, TOperacao aoMudar = nullptr);
   QTreeWidget* Arvore(const char* nome, TTreeView& modelo);
   QWidget* Radio(const char* nome, const char* titulo, const std::vector<const char*>& itens,
                  TRadioGroup& modelo);
 
   TControlador& Ctrl;
+  TTelaPrincipal& Tela;
   PortaQt& Porta;
   QTabWidget* PageControl1 = nullptr;
   QTabWidget* PagCont_Eventos = nullptr;

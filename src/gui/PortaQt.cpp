@@ -1,3 +1,5 @@
+// The operator port over Qt: boxes in Portuguese with their kind's icon, the wait window and
+// the event loop, the printers and the print dialog.
 #include "gui/PortaQt.h"
 
 #include "app/view/uImpressao.h"

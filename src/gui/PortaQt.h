@@ -1,9 +1,8 @@
-#pragma once
-
 // The operator port over Qt: message boxes, the wait window, the event loop, the main
 // window's pages and the printers. Tests may queue answers instead of showing boxes, and
 // name the printers and a PDF file that printing then writes. Without a screen (Qt's
 // offscreen platform) messages go to standard error.
+#pragma once
 
 #include "app/controller/uPortaOperador.h"
 

@@ -1,3 +1,5 @@
+// One run of the program: the command line checked before any window, Qt started (or its
+// failure told in Portuguese), the window opened on the company, and the exit status.
 #include "gui/Programa.h"
 
 #include "app/controller/uInicio.h"
@@ -20,11 +22,9 @@
 Programa::Programa(const TLinhaComando& linha, const std::string& pastaPrograma, bool semTela)
     : Relogio([] { QCoreApplication::processEvents(); }),
       Controlador(Porta, Relogio, PastasDoUsuario(pastaPrograma, VARNELO_SCHEMAS_INSTALADOS)),
-      Janela(Controlador, Porta), Aguarde(Controlador.frmAguarde, &Janela) {
+      Janela(Controlador, Porta), Aguarde(Controlador.Tela().frmAguarde, &Janela) {
   Porta.SemTela = semTela;
   Porta.Liga(&Janela, &Aguarde);
-  // A table that fails to open at the start is told, not just the window closed.
-  Controlador.DM.OnMensagem = [this](const std::string& texto) { Porta.Mensagem(texto); };
   Controlador.FormCreate(linha);
   Janela.AtualizaTela();
 }
@@ -34,7 +34,7 @@ void Programa::Mostra() {
 }
 
 bool Programa::Falhou() const {
-  return Controlador.bPrimeira;
+  return !Controlador.Ativada();
 }
 
 bool CarregaTraducaoQt(QCoreApplication& app) {

@@ -1,7 +1,6 @@
-#pragma once
-
 // The program as the payroll product starts it: reads the command line, opens the window on
 // the company and runs until it closes.
+#pragma once
 
 #include "app/controller/uControlador.h"
 #include "app/controller/uRelogio.h"

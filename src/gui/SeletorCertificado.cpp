@@ -1,3 +1,5 @@
+// The certificate picker and the PFX file dialog: the window asks, the controller keeps what
+// was chosen.
 #include "gui/SeletorCertificado.h"
 
 #include <QFileDialog>

@@ -1,6 +1,5 @@
-#pragma once
-
 // The certificate picker: the store's certificates that carry a CNPJ, one per row.
+#pragma once
 
 #include "app/data/eSelecionaCertificado.h"
 

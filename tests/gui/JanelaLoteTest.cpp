@@ -4,13 +4,14 @@
 // window shows the same receipts.
 
 #include "DemoCompany.h"
-#include "app/controller/uControlador.h"
 #include "app/data/uConfiguracaoEmpresa.h"
 #include "gui/JanelaAguarde.h"
+#include "gui/JanelaDeTeste.h"
 #include "gui/JanelaPrincipal.h"
 #include "gui/PortaQt.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/DbfTable.h"
+#include "support/ConfiguracaoTeste.h"
 #include "support/OperadorTeste.h"
 #include "support/TestCertificates.h"
 #include "support/TestEnv.h"
@@ -51,18 +52,27 @@ struct Historico {
   std::multiset<std::string> Retornos;
 };
 
-Historico LeHistorico(const std::string& firma) {
-  const fs::path script = fs::path(firma) / ".." / "le_historico.py";
-  testenv::writeFile(script, "import dbf,sys\n"
-                             "t=dbf.Table(sys.argv[1]); t.open()\n"
-                             "for r in t:\n"
-                             "  if dbf.is_deleted(r): continue\n"
-                             "  print('%s\\t%s\\t%s' % (r.cod_reg, (r.nr_recibo or '').strip(),"
-                             " (r.cod_ret or '').strip()))\n");
+// Runs a python3-dbf script (`nome`, beside the company) over the history and gives what it
+// printed.
+std::string NoHistorico(const std::string& firma, const char* nome, const std::string& corpo) {
+  const fs::path script = fs::path(firma) / ".." / nome;
+  testenv::writeFile(script, corpo);
   int status = 0;
   const std::string saida = testenv::shellOutput(
       "/usr/bin/python3 '" + script.string() + "' '" + firma + "/ES_HIST.dbf' 2>&1", &status);
   EXPECT_EQ(status, 0) << saida;
+  return saida;
+}
+
+Historico LeHistorico(const std::string& firma) {
+  const std::string saida =
+      NoHistorico(firma, "le_historico.py",
+                  "import dbf,sys\n"
+                  "t=dbf.Table(sys.argv[1]); t.open()\n"
+                  "for r in t:\n"
+                  "  if dbf.is_deleted(r): continue\n"
+                  "  print('%s\\t%s\\t%s' % (r.cod_reg, (r.nr_recibo or '').strip(),"
+                  " (r.cod_ret or '').strip()))\n");
   Historico h;
   std::istringstream linhas(saida);
   for (std::string codReg, recibo, retorno; std::getline(linhas, codReg, '\t') &&
@@ -78,19 +88,14 @@ using Linha = std::map<std::string, std::string>;
 
 // Every history row as python3-dbf reads it.
 std::vector<Linha> LinhasHistorico(const std::string& firma) {
-  const fs::path script = fs::path(firma) / ".." / "le_linhas.py";
-  testenv::writeFile(
-      script,
+  const std::string saida = NoHistorico(
+      firma, "le_linhas.py",
       "import dbf,sys\n"
       "t=dbf.Table(sys.argv[1]); t.open()\n"
       "for r in t:\n"
       "  if dbf.is_deleted(r): continue\n"
       "  print('\\t'.join(('' if v is None else str(v)).strip() for v in (r.cod_reg, r.evento,"
       " r.tipo_reg, r.registro, r.protocolo, r.nr_recibo, r.cod_ret)))\n");
-  int status = 0;
-  const std::string saida = testenv::shellOutput(
-      "/usr/bin/python3 '" + script.string() + "' '" + firma + "/ES_HIST.dbf' 2>&1", &status);
-  EXPECT_EQ(status, 0) << saida;
   std::vector<Linha> linhas;
   std::istringstream texto(saida);
   for (std::string l; std::getline(texto, l);) {
@@ -170,45 +175,23 @@ std::map<std::string, std::string> Coluna(QTableWidget* grade, const QString& ch
   return m;
 }
 
-class JanelaLote : public testing::Test {
+class JanelaLote : public testing::Test, protected JanelaDeTeste {
 protected:
+  JanelaLote() : JanelaDeTeste(43295.5) {} // 13/07/2018 12:00
+
   const testenv::TestCertificates& certs = testenv::Certs();
-  testenv::TempDir dir;
   testenv::ServicoeSocialDeTeste servico;
-  PortaQt porta;
-  TRelogioTeste relogio{43295.5}; // 13/07/2018 12:00
-  std::unique_ptr<TControlador> c;
-  std::unique_ptr<JanelaPrincipal> janela;
-  std::unique_ptr<JanelaAguarde> aguarde;
-  std::string firma1;
 
   void SetUp() override {
-    porta.SemCaixas = true;
-    porta.ListaImpressoras = std::vector<std::string>{};
-    porta.Atual = "";
-    fs::create_directories(dir / "dados");
-    const TPastas pastas{(dir / "bin").string() + "/", testenv::schemasDir(),
-                         (dir / "Varnelo.ini").string(), (dir / "dados").string() + "/"};
     firma1 = demo::WriteDemoCompany((dir / "demo").string());
 
     // What the operator keeps on the company page for this company.
-    TConfiguracaoEmpresa conf;
-    conf.DiretorioCertificado = certs.companyPfx.string();
-    conf.Senha = certs.password;
-    conf.VersaoWebService = 1;
-    conf.ArquivoServicos = servico.ArquivoServicos().string();
-    conf.CABundle = certs.caCertPem.string();
-    conf.Salva(pastas.ArquivoIni, firma1);
-
-    c = std::make_unique<TControlador>(porta, relogio, pastas);
-    janela = std::make_unique<JanelaPrincipal>(*c, porta);
-    aguarde = std::make_unique<JanelaAguarde>(c->frmAguarde, janela.get());
-    porta.Liga(janela.get(), aguarde.get());
+    ConfiguracaoDeTeste(certs, servico).Salva(Pastas().ArquivoIni, firma1);
+    Monta();
   }
 
   void TearDown() override {
-    janela->close();
-    porta.Liga(nullptr, nullptr);
+    Desmonta();
     // The batches and queries as the program filed them, and the service's answers.
     const fs::path trocas = testenv::artifactsDir("exchange") / testenv::NomeDoTeste();
     std::error_code ec;
@@ -218,13 +201,6 @@ protected:
              ec);
     for (const fs::path& p : servico.Respostas())
       fs::copy(p, trocas / ("servico-" + p.filename().string()), ec);
-  }
-
-  void Abre(const std::string& atalho = "0") {
-    c->FormCreate({firma1, "ana", atalho, {}});
-    janela->AtualizaTela();
-    janela->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !c->bPrimeira; }, 5000));
   }
 
   // Ticks the groups on the batch page as the operator does.
@@ -239,20 +215,9 @@ protected:
   // Whether another copy of the program could open the company now.
   bool OutraCopiaAbre() {
     TPortaTeste outra;
-    TControlador depois(outra, relogio, c->Pastas);
+    TControladorTeste depois(outra, relogio, c->Pastas);
     depois.FormCreate({firma1, "bia", "0", {}});
     return depois.AbreEmpresa();
-  }
-
-  template <class T> T* Acha(const char* nome) {
-    T* w = janela->findChild<T*>(nome);
-    EXPECT_NE(w, nullptr) << nome;
-    return w;
-  }
-
-  void Grava(QWidget* w, const std::string& nome) {
-    const fs::path pasta = testenv::artifactsDir("screens");
-    EXPECT_TRUE(w->grab().save(QString::fromStdString((pasta / (nome + ".png")).string())));
   }
 };
 
@@ -276,8 +241,8 @@ TEST_F(JanelaLote, EnviaLoteSendsToTheServiceAndTheHistoryPageShowsTheReceipts) 
   EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   EXPECT_TRUE(c->memo_Validacoes().empty()) << c->memo_Validacoes().front();
   EXPECT_EQ(c->GruposDoLote.size(), std::size(kGrupos));
-  ASSERT_FALSE(c->frmAguarde.Memo1.Lines.empty());
-  EXPECT_EQ(c->frmAguarde.Memo1.Lines.back(), "Geração Finalizada.");
+  ASSERT_FALSE(c->Tela().frmAguarde.Memo1.Lines.empty());
+  EXPECT_EQ(c->Tela().frmAguarde.Memo1.Lines.back(), "Geração Finalizada.");
   Grava(aguarde.get(), "lote-aguarde");
 
   const Historico hist = LeHistorico(firma1);
@@ -299,7 +264,7 @@ TEST_F(JanelaLote, EnviaLoteSendsToTheServiceAndTheHistoryPageShowsTheReceipts) 
 TEST_F(JanelaLote, DuringARunTheWindowTakesNoInputAndNothingIsSentTwice) {
   Abre();
   Marca({"c_Lote_1000", "c_Lote_1005", "c_Lote_1020"});
-  const std::string nome = c->edt_EMPRESANOME.Text;
+  const std::string nome = c->Tela().edt_EMPRESANOME.Text;
   bool desabilitada = false, aberta = false, bloqueada = false;
   Durante durante([&] { return c->eEnvioueSocial; },
                   [&] {
@@ -333,8 +298,8 @@ TEST_F(JanelaLote, DuringARunTheWindowTakesNoInputAndNothingIsSentTwice) {
 
   EXPECT_EQ(c->GruposDoLote,
             (std::vector<std::string>{"c_Lote_1000", "c_Lote_1005", "c_Lote_1020"}));
-  EXPECT_EQ(c->frmAguarde.Memo1.Lines.back(), "Geração Finalizada.");
-  EXPECT_EQ(c->edt_EMPRESANOME.Text, nome);
+  EXPECT_EQ(c->Tela().frmAguarde.Memo1.Lines.back(), "Geração Finalizada.");
+  EXPECT_EQ(c->Tela().edt_EMPRESANOME.Text, nome);
   EXPECT_EQ(Acha<QLineEdit>("edt_EMPRESANOME")->text().toStdString(), nome);
   const std::vector<Linha> hist = LinhasHistorico(firma1);
   ASSERT_GE(hist.size(), 3u);
@@ -377,7 +342,7 @@ TEST_P(JanelaParada, AStopRequestEndsTheRunAtASafePointAndTheLockHoldsUntilThen)
   EXPECT_TRUE(visivel) << "the window stays while the run stops";
   EXPECT_TRUE(bloqueada) << "the company is still locked";
 
-  const auto& linhas = c->frmAguarde.Memo1.Lines;
+  const auto& linhas = c->Tela().frmAguarde.Memo1.Lines;
   EXPECT_NE(std::find(linhas.begin(), linhas.end(),
                       "Interrupção solicitada: o processamento para após gravar a resposta do "
                       "envio em andamento."),
@@ -448,7 +413,7 @@ TEST_F(JanelaLote, AStartDateKeptAsTextSendsAndTheExchangePagesShowTheXml) {
   QTest::mouseClick(Acha<QPushButton>("btnGerar"), Qt::LeftButton);
   EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   EXPECT_TRUE(c->memo_Validacoes().empty()) << c->memo_Validacoes().front();
-  EXPECT_EQ(c->frmAguarde.Memo1.Lines.back(), "Geração Finalizada.");
+  EXPECT_EQ(c->Tela().frmAguarde.Memo1.Lines.back(), "Geração Finalizada.");
   EXPECT_EQ(c->dDataInicio_eSocial_NaoPeriodicos, platform::EncodeDate(2018, 1, 10));
   const std::vector<Linha> hist = LinhasHistorico(firma1);
   ASSERT_FALSE(hist.empty());

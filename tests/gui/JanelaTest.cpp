@@ -1,6 +1,9 @@
+// The main window on the demo company: what it shows at the start and for each shortcut code,
+// the wait window, the certificate dialogs, Escape and the company's lock, printing the
+// validation list, the boxes' texts and icons, its size, and the handlers reaching the rules.
 #include "DemoCompany.h"
-#include "app/controller/uControlador.h"
 #include "gui/JanelaAguarde.h"
+#include "gui/JanelaDeTeste.h"
 #include "gui/JanelaPrincipal.h"
 #include "gui/PortaQt.h"
 #include "gui/SeletorCertificado.h"
@@ -34,6 +37,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -41,12 +45,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Keeps a picture of the widget for people to look at (never compared).
-void Grava(QWidget* w, const std::string& nome) {
-  const fs::path pasta = testenv::artifactsDir("screens");
-  EXPECT_TRUE(w->grab().save(QString::fromStdString((pasta / (nome + ".png")).string())));
-}
 
 // Runs `passo` inside the next modal dialog's event loop.
 void NoProximoDialogo(std::function<void(QWidget*)> passo, bool& feito) {
@@ -59,48 +57,15 @@ void NoProximoDialogo(std::function<void(QWidget*)> passo, bool& feito) {
   });
 }
 
-class Janela : public testing::Test {
+class Janela : public testing::Test, protected JanelaDeTeste {
 protected:
-  testenv::TempDir dir;
-  PortaQt porta;
-  TRelogioTeste relogio{platform::EncodeDateTime(2018, 8, 10, 9, 30, 0, 0)};
-  std::unique_ptr<TControlador> c;
-  std::unique_ptr<JanelaPrincipal> janela;
-  std::unique_ptr<JanelaAguarde> aguarde;
-  std::string firma1;
+  Janela() : JanelaDeTeste(platform::EncodeDateTime(2018, 8, 10, 9, 30, 0, 0)) {}
 
   void SetUp() override {
-    porta.SemCaixas = true;
-    porta.ListaImpressoras = std::vector<std::string>{};
-    porta.Atual = "";
-    fs::create_directories(dir / "dados");
-    const TPastas pastas{(dir / "bin").string() + "/", testenv::schemasDir(),
-                         (dir / "Varnelo.ini").string(), (dir / "dados").string() + "/"};
-    c = std::make_unique<TControlador>(porta, relogio, pastas);
     firma1 = demo::WriteDemoCompany((dir / "demo").string());
-    janela = std::make_unique<JanelaPrincipal>(*c, porta);
-    aguarde = std::make_unique<JanelaAguarde>(c->frmAguarde, janela.get());
-    porta.Liga(janela.get(), aguarde.get());
+    Monta();
   }
-
-  void TearDown() override {
-    janela->close();
-    porta.Liga(nullptr, nullptr);
-  }
-
-  // Starts as the payroll product would, and waits for the first activation.
-  void Abre(const std::string& atalho, const std::string& chave = "") {
-    c->FormCreate({firma1, "ana", atalho, {chave}});
-    janela->AtualizaTela();
-    janela->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !c->bPrimeira; }, 5000));
-  }
-
-  template <class T> T* Acha(const char* nome) {
-    T* w = janela->findChild<T*>(nome);
-    EXPECT_NE(w, nullptr) << nome;
-    return w;
-  }
+  void TearDown() override { Desmonta(); }
 
   // Object names of the event pages whose headers show, and of the current one.
   std::vector<std::string> AbasVisiveis() {
@@ -136,7 +101,8 @@ TEST_F(Janela, OpensOnTheDemoCompanyWithCaptionStatusBarAndCompanyPage) {
             "Metalúrgica Ipê Amarelo Ltda");
   EXPECT_EQ(Acha<QLineEdit>("edt_MES_FOLHA")->text().toStdString(), "2018-07");
   EXPECT_EQ(Acha<QLineEdit>("edt_UF")->text().toStdString(), "MG");
-  EXPECT_EQ(Acha<QLineEdit>("edt_IDTRANSMISSOR")->text().toStdString(), c->edt_IDEMPREGADO.Text);
+  EXPECT_EQ(Acha<QLineEdit>("edt_IDTRANSMISSOR")->text().toStdString(),
+            c->Tela().edt_IDEMPREGADO.Text);
   EXPECT_EQ(Acha<QComboBox>("cbSSLType")->currentText().toStdString(), "LT_all");
   EXPECT_EQ(Acha<QComboBox>("cVersaoWebService")->currentIndex(), 0);
   Grava(janela.get(), "principal-empresa");
@@ -151,7 +117,7 @@ TEST_F(Janela, OpensOnTheDemoCompanyWithCaptionStatusBarAndCompanyPage) {
   // An operator's edit reaches the controller when a handler runs.
   Acha<QLineEdit>("edt_UF")->setText("SP");
   QTest::mouseClick(Acha<QPushButton>("Button1"), Qt::LeftButton);
-  EXPECT_EQ(c->Configuracao.UF, "SP");
+  EXPECT_EQ(c->Tela().Configuracao.UF, "SP");
   EXPECT_NE(testenv::readFile(dir / "Varnelo.ini").find("UF=SP"), std::string::npos);
 }
 
@@ -268,9 +234,10 @@ TEST_F(Janela, ThePickerListsOnlyStoreCertificatesWithACnpj) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, 10000));
   std::sort(cnpjs.begin(), cnpjs.end());
   EXPECT_EQ(cnpjs, (std::vector<std::string>{"11222333000181", "99888777000100"}));
-  EXPECT_FALSE(c->Configuracao.NoSerie.empty());
-  EXPECT_TRUE(c->Configuracao.DiretorioCertificado.empty());
-  EXPECT_EQ(Acha<QLineEdit>("eCertificadoNoSerie")->text().toStdString(), c->Configuracao.NoSerie);
+  EXPECT_FALSE(c->Tela().Configuracao.NoSerie.empty());
+  EXPECT_TRUE(c->Tela().Configuracao.DiretorioCertificado.empty());
+  EXPECT_EQ(Acha<QLineEdit>("eCertificadoNoSerie")->text().toStdString(),
+            c->Tela().Configuracao.NoSerie);
   EXPECT_EQ(Acha<QLineEdit>("edt_IDTRANSMISSOR")->text().toStdString(),
             c->ZEVeeSocial1.SSL().CertCNPJ());
 }
@@ -280,7 +247,7 @@ TEST_F(Janela, ThePfxDialogTakesTheChosenFile) {
   const fs::path pfx = dir / "certs" / "empresa.pfx";
   fs::create_directories(pfx.parent_path());
   testenv::writeFile(pfx, "x");
-  c->Configuracao.NoSerie = "ABC";
+  c->Tela().Configuracao.NoSerie = "ABC";
   janela->AtualizaTela();
   bool feito = false;
   NoProximoDialogo(
@@ -299,8 +266,8 @@ TEST_F(Janela, ThePfxDialogTakesTheChosenFile) {
   fs::create_directories(c->Pastas.Executavel);
   QTest::mouseClick(Acha<QPushButton>("spPathSchemas"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, 10000));
-  EXPECT_EQ(c->Configuracao.DiretorioCertificado, pfx.string());
-  EXPECT_EQ(c->Configuracao.NoSerie, "");
+  EXPECT_EQ(c->Tela().Configuracao.DiretorioCertificado, pfx.string());
+  EXPECT_EQ(c->Tela().Configuracao.NoSerie, "");
   EXPECT_EQ(Acha<QLineEdit>("edtCertificadoDiretorio")->text().toStdString(), pfx.string());
 }
 
@@ -310,7 +277,7 @@ TEST_F(Janela, EscapeClosesTheWindowAndReleasesTheCompany) {
   QTest::keyClick(Acha<QLineEdit>("edProtocolo"), Qt::Key_Escape);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !janela->isVisible(); }, 5000));
   TPortaTeste outra;
-  TControlador depois(outra, relogio, c->Pastas);
+  TControladorTeste depois(outra, relogio, c->Pastas);
   depois.FormCreate({firma1, "bia", "0", {}});
   EXPECT_TRUE(depois.AbreEmpresa());
 }
@@ -320,7 +287,7 @@ TEST_F(Janela, ASecondWindowOnALockedCompanyClosesAfterItsMessage) {
   PortaQt porta2;
   porta2.SemCaixas = true;
   porta2.ListaImpressoras = std::vector<std::string>{};
-  TControlador c2(porta2, relogio, c->Pastas);
+  TControladorTeste c2(porta2, relogio, c->Pastas);
   JanelaPrincipal j2(c2, porta2);
   porta2.Liga(&j2, nullptr);
   c2.FormCreate({firma1, "bia", "0", {}});
@@ -341,6 +308,26 @@ std::string Saida(const std::string& comando) {
   return texto;
 }
 
+// What pdfinfo says of the file, and the page count it gives.
+struct TInfoPdf {
+  std::string Texto;
+  std::optional<int> Paginas;
+};
+
+TInfoPdf InfoPdf(const fs::path& pdf) {
+  TInfoPdf info{Saida("pdfinfo " + pdf.string()), std::nullopt};
+  std::smatch m;
+  if (std::regex_search(info.Texto, m, std::regex("Pages:\\s+(\\d+)")))
+    info.Paginas = std::stoi(m[1]);
+  return info;
+}
+
+// One page's text as pdftotext lays it out.
+std::string TextoDaPagina(const fs::path& pdf, int pagina) {
+  return Saida("pdftotext -layout -f " + std::to_string(pagina) + " -l " + std::to_string(pagina) +
+               " " + pdf.string() + " -");
+}
+
 TEST_F(Janela, TheValidationListPrintsOverPagesInOrderWithNoLineSplit) {
   Abre("0");
   c->Contexto.Validacoes.sEvento_Codigo = "S-2200";
@@ -354,8 +341,8 @@ TEST_F(Janela, TheValidationListPrintsOverPagesInOrderWithNoLineSplit) {
   porta.ListaImpressoras = std::vector<std::string>{"Escritorio", "PDF"};
   porta.Atual = "Escritorio";
   porta.ArquivoPdf = QString::fromStdString(pdf.string());
-  c->ComboBox1.Items = *porta.ListaImpressoras;
-  c->ComboBox1.ItemIndex = 1;
+  c->Tela().ComboBox1.Items = *porta.ListaImpressoras;
+  c->Tela().ComboBox1.ItemIndex = 1;
   janela->AtualizaTela();
   Acha<QTabWidget>("PageControl1")->setCurrentIndex(pgValidacoes);
   Grava(janela.get(), "validacoes");
@@ -363,20 +350,19 @@ TEST_F(Janela, TheValidationListPrintsOverPagesInOrderWithNoLineSplit) {
   EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   ASSERT_TRUE(fs::exists(pdf));
 
-  const std::string info = Saida("pdfinfo " + pdf.string());
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")));
-  const int paginas = std::stoi(m[1]);
+  const TInfoPdf info = InfoPdf(pdf);
+  ASSERT_TRUE(info.Paginas.has_value()) << info.Texto;
+  const int paginas = *info.Paginas;
   EXPECT_GE(paginas, 2);
-  EXPECT_NE(info.find("Validações do Varnelo"), std::string::npos) << info;
+  EXPECT_NE(info.Texto.find("Validações do Varnelo"), std::string::npos) << info.Texto;
 
   // Every entry on one line of one page, in order, and no page without entries.
   int esperado = 1;
   for (int p = 1; p <= paginas; ++p) {
-    std::istringstream texto(Saida("pdftotext -layout -f " + std::to_string(p) + " -l " +
-                                   std::to_string(p) + " " + pdf.string() + " -"));
+    std::istringstream texto(TextoDaPagina(pdf, p));
     int naPagina = 0;
     for (std::string linha; std::getline(texto, linha);) {
+      std::smatch m;
       if (!std::regex_search(linha, m, std::regex("item-(\\d{3})")))
         continue;
       const int n = std::stoi(m[1]);
@@ -422,16 +408,14 @@ TEST_F(Janela, WithoutAPrinterThePrintDialogWritesAPdf) {
   EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   ASSERT_TRUE(fs::exists(pdf));
 
-  const std::string info = Saida("pdfinfo " + pdf.string());
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")));
-  const int paginas = std::stoi(m[1]);
+  const TInfoPdf info = InfoPdf(pdf);
+  ASSERT_TRUE(info.Paginas.has_value()) << info.Texto;
+  const int paginas = *info.Paginas;
   ASSERT_GE(paginas, 2);
   const std::string empresa =
-      "Metalúrgica Ipê Amarelo Ltda - CNPJ: " + CnpjCpfFormatado(c->edt_IDEMPREGADO.Text);
+      "Metalúrgica Ipê Amarelo Ltda - CNPJ: " + CnpjCpfFormatado(c->Tela().edt_IDEMPREGADO.Text);
   for (int p = 1; p <= paginas; ++p) {
-    const std::string texto = Saida("pdftotext -layout -f " + std::to_string(p) + " -l " +
-                                    std::to_string(p) + " " + pdf.string() + " -");
+    const std::string texto = TextoDaPagina(pdf, p);
     EXPECT_NE(texto.find(empresa), std::string::npos) << "page " << p << "\n" << texto;
     EXPECT_NE(texto.find("Data: 10/08/2018"), std::string::npos) << "page " << p;
     EXPECT_NE(texto.find("Página " + std::to_string(p) + " de " + std::to_string(paginas)),
@@ -574,10 +558,10 @@ TEST_F(Janela, ClickingATableBoxAppliesTheSelectionRule) {
   // The first box in the order wins: a later one ticked beside it is unticked at once.
   QTest::mouseClick(s1000, Qt::LeftButton, {}, QPoint(5, s1000->height() / 2));
   QTest::mouseClick(s1070, Qt::LeftButton, {}, QPoint(5, s1070->height() / 2));
-  EXPECT_TRUE(c->cbS1000.Checked);
-  EXPECT_FALSE(c->cbS1070.Checked);
+  EXPECT_TRUE(c->Tela().cbS1000.Checked);
+  EXPECT_FALSE(c->Tela().cbS1070.Checked);
   EXPECT_FALSE(s1070->isChecked());
-  EXPECT_EQ(c->rdgGrupo.ItemIndex, 0);
+  EXPECT_EQ(c->Tela().rdgGrupo.ItemIndex, 0);
 }
 
 namespace {

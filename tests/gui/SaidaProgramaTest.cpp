@@ -3,7 +3,7 @@
 // close gives 0.
 
 #include "DemoCompany.h"
-#include "app/controller/uControlador.h"
+#include "support/ControladorTeste.h"
 #include "support/OperadorTeste.h"
 #include "support/TestEnv.h"
 
@@ -143,9 +143,10 @@ TEST_F(SaidaPrograma, ACompanyThatCannotOpenEndsWithItsMessage) {
     TPortaTeste porta;
     TRelogioTeste relogio{0};
     fs::create_directories(dir / "outra");
-    TControlador outra(porta, relogio,
-                       {(dir / "bin").string() + "/", testenv::schemasDir(),
-                        (dir / "outra" / "Varnelo.ini").string(), (dir / "outra").string() + "/"});
+    TControladorTeste outra(porta, relogio,
+                            {(dir / "bin").string() + "/", testenv::schemasDir(),
+                             (dir / "outra" / "Varnelo.ini").string(),
+                             (dir / "outra").string() + "/"});
     outra.FormCreate({firma1, "bia", "0", {}});
     ASSERT_TRUE(outra.AbreEmpresa());
     const TSaida s = Executa({firma1, "ana", "0"}, ambiente);

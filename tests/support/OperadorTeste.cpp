@@ -1,3 +1,4 @@
+// The scripted operator's answers, wait window and printing, and the test clock's pauses.
 #include "support/OperadorTeste.h"
 
 #include <stdexcept>

@@ -1,6 +1,5 @@
-#pragma once
-
 // A scripted operator and a clock that does not sleep, for driving the controller in tests.
+#pragma once
 
 #include "app/controller/uPortaOperador.h"
 #include "app/controller/uRelogio.h"

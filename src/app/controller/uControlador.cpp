@@ -1,3 +1,5 @@
+// The controller's core: construction, the runs and their guard, the wait window, start-up and
+// closing, the grids, the company's settings and certificates, and printing the validations.
 #include "app/controller/uControlador.h"
 
 #include "app/builders/uBuildersTabelasLeitura.h"
@@ -15,11 +17,6 @@
 
 #include <filesystem>
 #include <utility>
-
-const std::array<const char*, 7> TControlador::kSSLTypes = {
-    "LT_all", "LT_SSLv2", "LT_SSLv3", "LT_TLSv1", "LT_TLSv1_1", "LT_TLSv1_2", "LT_SSHv2"};
-const std::array<const char*, 2> TControlador::kVersoesWebService = {"Versão 2.4.01",
-                                                                     "Versão 2.4.02"};
 
 namespace {
 

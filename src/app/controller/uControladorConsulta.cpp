@@ -76,21 +76,47 @@ void TControlador::GravaResultados(std::vector<TResultadoEvento>& resultados) {
 
 // --- the loops
 
-// The waits between queries: 2 s up to the 20th, 4 s from there on; after the 50th unanswered
-// query the loop gives up.
-void TControlador::Aguarda_Retorno_Protocolo() {
+// The protocol of the field, and the wait window's first lines for it; false when the field is
+// blank (told only when `avisa`).
+bool TControlador::IniciaConsultaProtocolo(bool avisa) {
   sProtocoloConsulta.clear();
   edRecibo.Text.clear();
   if (EstaEmBranco(edProtocolo.Text)) {
-    Porta.Mensagem("Protocolo não informado");
-    return;
+    if (avisa)
+      Porta.Mensagem("Protocolo não informado");
+    return false;
   }
   sProtocoloConsulta = edProtocolo.Text;
   AdicionaAguarde("");
   AdicionaAguarde("Consultando protocolo:" + sProtocoloConsulta);
   AdicionaAguarde(Tentativa(0));
   HabilitaFecharAguarde(true);
+  return true;
+}
 
+// One query of the loops, as their attempt `tentativa`: true when the batch was processed (its
+// files then move to the protocol's folder, the status page showing unless `mostra` is false).
+bool TControlador::ConsultaTentativa(int tentativa, bool mostra) {
+  ApagaArquivosTrabalho();
+  Consulta_Retorno_Protocolo();
+  frmAguarde.Memo1.Lines.back() = Tentativa(tentativa);
+  Porta.AtualizaAguarde(frmAguarde);
+  if (sCodRetorno_ConsultaProtocolo == 101 || sCodRetorno_ConsultaProtocolo == 0)
+    return false;
+  edRecibo.Text = sNro_ReciboConsulta;
+  if (mostra) {
+    MostraPagina(pgConsultaStatus);
+    EscondeJanelaAguarde();
+  }
+  MoveArquivosLote(edProtocolo.Text);
+  return true;
+}
+
+// The waits between queries: 2 s up to the 20th, 4 s from there on; after the 50th unanswered
+// query the loop gives up.
+void TControlador::Aguarda_Retorno_Protocolo() {
+  if (!IniciaConsultaProtocolo(true))
+    return;
   for (int i = 1;; ++i) {
     Bombeia();
     Porta.AtualizaAguarde(frmAguarde);
@@ -100,62 +126,29 @@ void TControlador::Aguarda_Retorno_Protocolo() {
       Porta.Mensagem(kSemRetorno);
       return;
     }
-    if (SairConsulta())
+    if (SairConsulta() || ConsultaTentativa(i, true))
       return;
-    ApagaArquivosTrabalho();
-    Consulta_Retorno_Protocolo();
-    frmAguarde.Memo1.Lines.back() = Tentativa(i);
-    Porta.AtualizaAguarde(frmAguarde);
-    if (sCodRetorno_ConsultaProtocolo != 101 && sCodRetorno_ConsultaProtocolo != 0) {
-      edRecibo.Text = sNro_ReciboConsulta;
-      MostraPagina(pgConsultaStatus);
-      EscondeJanelaAguarde();
-      MoveArquivosLote(edProtocolo.Text);
-      return;
-    }
     Bombeia();
     Relogio.Espera(2000);
   }
 }
 
+// A batch's own loop gives up after 20 queries; inside a batch run it leaves the pages as
+// they are.
 void TControlador::Consulta_Protocolo_Lote() {
   if (check_Somente_Validar.Checked)
     return;
   sCodRetorno_ConsultaProtocolo = 0;
-  sProtocoloConsulta.clear();
-  edRecibo.Text.clear();
-  if (EstaEmBranco(edProtocolo.Text)) {
-    if (!bGerandoLote)
-      Porta.Mensagem("Protocolo não informado");
+  if (!IniciaConsultaProtocolo(!bGerandoLote))
     return;
-  }
-  sProtocoloConsulta = edProtocolo.Text;
-  AdicionaAguarde("");
-  AdicionaAguarde("Consultando protocolo:" + sProtocoloConsulta);
-  AdicionaAguarde(Tentativa(0));
-  HabilitaFecharAguarde(true);
-
   for (int i = 1;; ++i) {
     Porta.AtualizaAguarde(frmAguarde);
     if (i > 20) {
       Porta.Mensagem(kSemRetorno);
       return;
     }
-    if (SairConsulta())
+    if (SairConsulta() || ConsultaTentativa(i, !bGerandoLote))
       return;
-    ApagaArquivosTrabalho();
-    Consulta_Retorno_Protocolo();
-    frmAguarde.Memo1.Lines.back() = Tentativa(i);
-    Porta.AtualizaAguarde(frmAguarde);
-    if (sCodRetorno_ConsultaProtocolo != 101 && sCodRetorno_ConsultaProtocolo != 0) {
-      edRecibo.Text = sNro_ReciboConsulta;
-      if (!bGerandoLote) {
-        MostraPagina(pgConsultaStatus);
-        EscondeJanelaAguarde();
-      }
-      MoveArquivosLote(edProtocolo.Text);
-      return;
-    }
     Bombeia();
     Relogio.Espera(2000);
   }
@@ -384,14 +377,20 @@ void TControlador::BtnConsultaProtocoloClick() {
     ConsultaProtocolo();
 }
 
-void TControlador::ConsultaProtocolo() {
-  bGerandoLote = false;
+// Both queries start with the last exchange's events dropped, the wait window open and empty
+// and the query pages blank.
+void TControlador::PreparaConsulta(bool lote) {
+  bGerandoLote = lote;
   ZEVeeSocial1.Eventos().Clear();
   MostraJanelaAguarde(false);
   eMostraMsgAguarde = true;
   LimpaAguarde();
   mConsultaRetorno.Clear();
   mmoStatus.Clear();
+}
+
+void TControlador::ConsultaProtocolo() {
+  PreparaConsulta(false);
   ApagaArquivosTrabalho();
   sCodRetorno_ConsultaProtocolo = 0;
   Aguarda_Retorno_Protocolo();
@@ -427,13 +426,7 @@ void TControlador::btn_Consulta_Protocolo_loteClick() {
 void TControlador::ConsultaProtocolosPendentes(bool noLote) {
   if (check_Somente_Validar.Checked)
     return;
-  bGerandoLote = true;
-  ZEVeeSocial1.Eventos().Clear();
-  MostraJanelaAguarde(false);
-  eMostraMsgAguarde = true;
-  LimpaAguarde();
-  mConsultaRetorno.Clear();
-  mmoStatus.Clear();
+  PreparaConsulta(true);
   btn_Consulta_Protocolo_lote.Enabled = false;
 
   std::exception_ptr erro;

@@ -226,6 +226,23 @@ void TControlador::LoteTabelaPorLinha(TCheckBox& caixa, const char* nome,
   caixa.Checked = false;
 }
 
+// Workers, workers without bond and leaves go record by record: each record is positioned for
+// its event's builder and sent on its own; false once the batch is to stop.
+bool TControlador::EnviaRegistroDoLote(const std::string& tabela, const DbfRecord& registro,
+                                       const std::string& chave) {
+  Posiciona(tabela, registro, chave);
+  EnviaDoLote();
+  return !LoteParado() && !Interrompido();
+}
+
+// The group's positioned record is forgotten before its protocols are queried.
+void TControlador::TerminaGrupoPorRegistro(const std::string& tabela, TCheckBox& caixa) {
+  Despachante.Posicionados.erase(tabela);
+  FRegistrosIndividuais.erase(tabela);
+  caixa.Checked = false;
+  ConsultaProtocolosPendentes(true);
+}
+
 // One admission per employee still to send (not dismissed, no back-link).
 void TControlador::LoteFuncionarios() {
   if (!c_Lote_2200.Checked)
@@ -238,15 +255,10 @@ void TControlador::LoteFuncionarios() {
     const std::string codigo = Texto(r, "CODIGO_FUN");
     if (codigo.empty() || Texto(r, "SITUAC_FUN") == "D" || !NaoEnviado(r))
       continue;
-    Posiciona("FUNCIONA", r, codigo);
-    EnviaDoLote();
-    if (LoteParado() || Interrompido())
+    if (!EnviaRegistroDoLote("FUNCIONA", r, codigo))
       break;
   }
-  Despachante.Posicionados.erase("FUNCIONA");
-  FRegistrosIndividuais.erase("FUNCIONA");
-  cbS2200.Checked = false;
-  ConsultaProtocolosPendentes(true);
+  TerminaGrupoPorRegistro("FUNCIONA", cbS2200);
 }
 
 // One S-2300 per worker without bond still to send, whose category is not one of those the
@@ -268,15 +280,10 @@ void TControlador::LoteAutonomos() {
     const std::string codigo = Texto(*a, "CODCAD_AUT");
     if (!enviados.insert(codigo).second)
       continue;
-    Posiciona("FOCADAUT", *a, codigo);
-    EnviaDoLote();
-    if (LoteParado() || Interrompido())
+    if (!EnviaRegistroDoLote("FOCADAUT", *a, codigo))
       break;
   }
-  Despachante.Posicionados.erase("FOCADAUT");
-  FRegistrosIndividuais.erase("FOCADAUT");
-  cbS2300.Checked = false;
-  ConsultaProtocolosPendentes(true);
+  TerminaGrupoPorRegistro("FOCADAUT", cbS2300);
 }
 
 // One S-2230 per leave still to send. A leave that names a health professional needs that
@@ -306,15 +313,10 @@ void TControlador::LoteAfastamentos() {
     const std::string st = a.layout().FieldIndex("ST_ES") ? Texto(a, "ST_ES") : "S";
     if (st != "S" || !NaoEnviado(a))
       continue;
-    Posiciona("FUNAFA", a, Texto(a, "CODIGO_AFA"));
-    EnviaDoLote();
-    if (LoteParado() || Interrompido())
+    if (!EnviaRegistroDoLote("FUNAFA", a, Texto(a, "CODIGO_AFA")))
       break;
   }
-  Despachante.Posicionados.erase("FUNAFA");
-  FRegistrosIndividuais.erase("FUNAFA");
-  cbS2230.Checked = false;
-  ConsultaProtocolosPendentes(true);
+  TerminaGrupoPorRegistro("FUNAFA", cbS2230);
 }
 
 // Remuneration or payments: the CPFs of the payroll month, batch after batch from the CPF

@@ -1,3 +1,5 @@
+// The start-up rules that need no window: reading the command line, the user's folders and
+// their checks, the copy identifier, the company's dates and the shortcut codes.
 #include "app/controller/uInicio.h"
 
 #include "app/common/eFuncoeseSocial.h"

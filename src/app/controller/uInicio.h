@@ -1,7 +1,6 @@
-#pragma once
-
 // The start-up rules of the main window that need no window: the command line, where the
 // program's files go, the copy identifier, the company's dates and the shortcut codes.
+#pragma once
 
 #include "platform/DateTime.h"
 

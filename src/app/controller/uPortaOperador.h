@@ -1,8 +1,7 @@
-#pragma once
-
 // The one way the application reaches the operator: message boxes, the Yes/No question, the
 // wait window, letting the windows repaint, switching the main window's page and the printers.
 // The windows implement it with Qt; tests implement it with scripted answers.
+#pragma once
 
 #include <string>
 #include <vector>

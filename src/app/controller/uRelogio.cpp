@@ -1,3 +1,4 @@
+// The system clock: the current moment, and pauses that keep the windows responsive.
 #include "app/controller/uRelogio.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
-#pragma once
-
 // Time as the application sees it: the current moment and a pause. Waits between protocol
 // queries go through here, so tests can count them instead of sleeping.
+#pragma once
 
 #include "platform/DateTime.h"
 

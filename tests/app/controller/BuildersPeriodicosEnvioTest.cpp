@@ -10,11 +10,11 @@ namespace {
 class BuildersPeriodicosEnvio : public testing::Test, public EnvioFixture {};
 
 TEST_F(BuildersPeriodicosEnvio, ClosingTheMonthGoesInThePeriodicBatch) {
-  c->rdgGrupo.ItemIndex = 0;
-  c->cbS1299.Checked = true;
+  c->Tela().rdgGrupo.ItemIndex = 0;
+  c->Tela().cbS1299.Checked = true;
   c->btnGerarClick();
   ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
-  EXPECT_EQ(c->rdgGrupo.ItemIndex, 2);
+  EXPECT_EQ(c->Tela().rdgGrupo.ItemIndex, 2);
   EXPECT_NE(testenv::readFile(Trocas() / "mensagens" / "0001-eseEnvioLote.xml")
                 .find("<envioLoteEventos grupo=\"3\">"),
             std::string::npos);

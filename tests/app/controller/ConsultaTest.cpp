@@ -20,10 +20,10 @@ bool Tem(const std::vector<std::string>& linhas, const std::string& linha) {
 
 class Consulta : public testing::Test, public EnvioFixture {
 protected:
-  void Envia(TCheckBox TControlador::*caixa) {
-    (c.get()->*caixa).Checked = true;
+  void Envia(TCheckBox TTelaPrincipal::*caixa) {
+    (c->Tela().*caixa).Checked = true;
     c->btnGerarClick();
-    (c.get()->*caixa).Checked = false;
+    (c->Tela().*caixa).Checked = false;
   }
   int Consultas() const {
     const auto r = servico.Respostas();
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(Consulta, FiftyUnansweredQueriesThenTheBatchQueryPicksTheProtocolUp) {
   servico.Pendentes(1000);
-  Envia(&TControlador::cbS1005);
+  Envia(&TTelaPrincipal::cbS1005);
   EXPECT_EQ(Consultas(), 50);
   ASSERT_EQ(porta.Mensagens,
             (std::vector<std::string>{"Não houve rotorno da Consulta do Protocolo"}));
@@ -44,8 +44,8 @@ TEST_F(Consulta, FiftyUnansweredQueriesThenTheBatchQueryPicksTheProtocolUp) {
   // seconds after it.
   ASSERT_EQ(relogio.Pausas.front(), 1000);
   EXPECT_EQ(std::accumulate(relogio.Pausas.begin() + 1, relogio.Pausas.end(), 0), 162000);
-  EXPECT_EQ(c->frmAguarde.Memo1.Lines.back(), "Consulta Protocolo abortada");
-  EXPECT_TRUE(Tem(c->frmAguarde.Memo1.Lines, "Consultando Tentativa: 50"));
+  EXPECT_EQ(c->Tela().frmAguarde.Memo1.Lines.back(), "Consulta Protocolo abortada");
+  EXPECT_TRUE(Tem(c->Tela().frmAguarde.Memo1.Lines, "Consultando Tentativa: 50"));
   auto hist = LeTabela("ES_HIST", {"PROTOCOLO", "COD_RET", "NR_RECIBO"});
   ASSERT_EQ(hist.size(), 2u);
   for (const auto& h : hist) {
@@ -67,22 +67,22 @@ TEST_F(Consulta, FiftyUnansweredQueriesThenTheBatchQueryPicksTheProtocolUp) {
     EXPECT_EQ(h.at("COD_RET"), "201");
     EXPECT_FALSE(h.at("NR_RECIBO").empty());
   }
-  const auto& relatorio = c->mConsultaRetorno.Lines;
+  const auto& relatorio = c->Tela().mConsultaRetorno.Lines;
   EXPECT_EQ(relatorio.front(), "Consulta Lote:");
   EXPECT_EQ(relatorio.back(), "Consulta Lote Finalizada:");
   EXPECT_EQ(std::count(relatorio.begin(), relatorio.end(), "Código Retorno: 201"), 2)
       << "each event's report appears once";
   EXPECT_FALSE(c->bGerandoLote);
-  EXPECT_TRUE(c->btn_Consulta_Protocolo_lote.Enabled);
+  EXPECT_TRUE(c->Tela().btn_Consulta_Protocolo_lote.Enabled);
 }
 
 TEST_F(Consulta, TheStopRequestEndsTheLoopBeforeTheNextQuery) {
   servico.Pendentes(1000);
   porta.AoBombear = [this] {
-    if (Tem(c->frmAguarde.Memo1.Lines, "Consultando Tentativa:  3"))
-      c->frmAguarde.btnFecharClick();
+    if (Tem(c->Tela().frmAguarde.Memo1.Lines, "Consultando Tentativa:  3"))
+      c->Tela().frmAguarde.btnFecharClick();
   };
-  Envia(&TControlador::cbS1000);
+  Envia(&TTelaPrincipal::cbS1000);
   EXPECT_EQ(Consultas(), 3);
   EXPECT_TRUE(porta.Mensagens.empty());
   EXPECT_EQ(porta.LinhasAguarde.back(), "Consulta Protocolo abortada");
@@ -168,18 +168,18 @@ TEST_F(Consulta, AcceptedAndRejectedEventsWithTheirTotalizers) {
   // Sent, and stopped after the first answer 101.
   servico.Pendentes(1000);
   porta.AoBombear = [this] {
-    if (Tem(c->frmAguarde.Memo1.Lines, "Consultando Tentativa:  1"))
-      c->frmAguarde.btnFecharClick();
+    if (Tem(c->Tela().frmAguarde.Memo1.Lines, "Consultando Tentativa:  1"))
+      c->Tela().frmAguarde.btnFecharClick();
   };
-  Envia(&TControlador::cbS1005);
+  Envia(&TTelaPrincipal::cbS1005);
   porta.AoBombear = nullptr;
-  const std::string protocolo = c->edProtocolo.Text;
+  const std::string protocolo = c->Tela().edProtocolo.Text;
   const auto ids = LeTabela(TDMeSocial::kTabelaIds, {"NR_ID"});
   ASSERT_EQ(ids.size(), 2u);
 
   const fs::path arquivo = dados / "resposta.xml";
   testenv::writeFile(arquivo, Resposta(protocolo, ids[0].at("NR_ID"), ids[1].at("NR_ID"),
-                                       c->edt_IDEMPREGADO.Text));
+                                       c->Tela().edt_IDEMPREGADO.Text));
   for (int vez = 0; vez < 2; ++vez) {
     SCOPED_TRACE(vez);
     servico.Arquivo(arquivo);
@@ -189,7 +189,7 @@ TEST_F(Consulta, AcceptedAndRejectedEventsWithTheirTotalizers) {
     EXPECT_EQ(porta.Mensagens, (std::vector<std::string>{"Tempo de Retorno(WebService):6"}));
     EXPECT_EQ(c->sCodRetorno_ConsultaProtocolo, 201) << "the last event with a code";
   }
-  EXPECT_EQ(c->edRecibo.Text, "1.2.0000000000000000093");
+  EXPECT_EQ(c->Tela().edRecibo.Text, "1.2.0000000000000000093");
   EXPECT_EQ(porta.Paginas.back(), pgConsultaStatus);
 
   const auto hist = LeTabela("ES_HIST", {"COD_REG", "COD_RET", "NR_RECIBO", "DESCRICAO"});
@@ -222,7 +222,7 @@ TEST_F(Consulta, AcceptedAndRejectedEventsWithTheirTotalizers) {
   EXPECT_EQ(contrib[1].at("TPCR"), "108202");
   EXPECT_EQ(std::stod(contrib[1].at("VRDESCSEG")), 12.5);
 
-  const auto& r = c->mConsultaRetorno.Lines;
+  const auto& r = c->Tela().mConsultaRetorno.Lines;
   EXPECT_TRUE(Tem(r, "  CPF         : 11144477735         Mês : 2018-07  Reg:1"));
   EXPECT_TRUE(Tem(r, "     vrCpSeg..: 10,00            vrDescSeg: 12,50 ->Diferença"));
   EXPECT_TRUE(Tem(r, "     vrCpSeg..: 240,00            vrDescSeg: 240,00"));
@@ -230,7 +230,7 @@ TEST_F(Consulta, AcceptedAndRejectedEventsWithTheirTotalizers) {
   EXPECT_FALSE(Tem(r, "          Tipo: 12  Valor: 0,00"));
   EXPECT_TRUE(Tem(r, "   Código:1002"));
   EXPECT_TRUE(Tem(r, "  Totalizador ID5001B não gravado: evento sem registro no histórico"));
-  const auto& s = c->mmoStatus.Lines;
+  const auto& s = c->Tela().mmoStatus.Lines;
   EXPECT_TRUE(Tem(s, " COD_REG =1"));
   EXPECT_TRUE(Tem(s, " COD_REG =2"));
   EXPECT_TRUE(Tem(s, " Evento sem registro no histórico: ID9999"));
@@ -250,15 +250,15 @@ TEST_F(Consulta, AFailedQueryLeavesTheBatchPendingForTheNextQuery) {
     SCOPED_TRACE(forma);
     bool trocada = false;
     porta.AoBombear = [&] {
-      if (!trocada && !c->edProtocolo.Text.empty()) {
+      if (!trocada && !c->Tela().edProtocolo.Text.empty()) {
         servico.Forma(forma);
         trocada = true;
       }
     };
     porta.Mensagens.clear();
     porta.LinhasAguarde.clear();
-    c->edProtocolo.Text.clear();
-    Envia(&TControlador::cbS1005);
+    c->Tela().edProtocolo.Text.clear();
+    Envia(&TTelaPrincipal::cbS1005);
     porta.AoBombear = nullptr;
     servico.Forma("normal");
     EXPECT_EQ(porta.LinhasAguarde.back(), "Consulta Protocolo abortada");

@@ -1,4 +1,7 @@
-#include "app/controller/uControlador.h"
+// The controller's start-up and closing on the demo company: caption, status bar and company
+// page, shortcut codes, the lock against a second copy, the pending protocol, the work files,
+// hostile input, the settings and certificates, and the window's state the builders read.
+#include "support/ControladorTeste.h"
 
 #include "DemoCompany.h"
 #include "app/controller/uInicio.h"
@@ -31,7 +34,7 @@ protected:
   TPortaTeste porta;
   TRelogioTeste relogio{platform::EncodeDateTime(2018, 8, 10, 9, 30, 0, 0)};
   TPastas pastas;
-  std::unique_ptr<TControlador> c;
+  std::unique_ptr<TControladorTeste> c;
   std::string firma1;
 
   void SetUp() override {
@@ -40,7 +43,7 @@ protected:
     pastas = {(dir / "bin").string() + "/", testenv::schemasDir(),
               (dir / "config" / "Varnelo.ini").string(), (dir / "dados").string() + "/"};
     // The data module comes first: the demo's tables are then written with their indexes.
-    c = std::make_unique<TControlador>(porta, relogio, pastas);
+    c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
     firma1 = demo::WriteDemoCompany((dir / "demo").string());
   }
 
@@ -71,39 +74,39 @@ protected:
 TEST_F(ControladorDemo, OpensTheCompanyWithCaptionStatusBarAndCompanyPage) {
   ASSERT_TRUE(Abre());
   EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
-  EXPECT_EQ(c->Caption, "Varnelo Empresa:Metalúrgica Ipê Amarelo Ltda Mês:07/2018");
+  EXPECT_EQ(c->Tela().Caption, "Varnelo Empresa:Metalúrgica Ipê Amarelo Ltda Mês:07/2018");
   EXPECT_EQ(c->DM.sNomeCopia, "VN018");
-  EXPECT_EQ(c->StatusBar1[1], "Metalúrgica Ipê Amarelo Ltda");
-  EXPECT_EQ(c->StatusBar1[2], "ana");
-  EXPECT_EQ(c->StatusBar1[3], firma1);
-  EXPECT_EQ(c->StatusBar1[4], "VN-018 v." + c->sVersaoSistema);
-  EXPECT_EQ(c->StatusBar1[5], "10/08/2018");
-  EXPECT_EQ(c->StatusBar1[6], "Ambiente de Testes/Homologação");
+  EXPECT_EQ(c->Tela().StatusBar1[1], "Metalúrgica Ipê Amarelo Ltda");
+  EXPECT_EQ(c->Tela().StatusBar1[2], "ana");
+  EXPECT_EQ(c->Tela().StatusBar1[3], firma1);
+  EXPECT_EQ(c->Tela().StatusBar1[4], "VN-018 v." + c->sVersaoSistema);
+  EXPECT_EQ(c->Tela().StatusBar1[5], "10/08/2018");
+  EXPECT_EQ(c->Tela().StatusBar1[6], "Ambiente de Testes/Homologação");
   EXPECT_EQ(c->Contexto.TpAmb, TpTpAmb::taProducaoRestrita);
-  EXPECT_EQ(c->edt_MES_FOLHA.Text, "2018-07");
+  EXPECT_EQ(c->Tela().edt_MES_FOLHA.Text, "2018-07");
   EXPECT_EQ(c->DM.sPerApur, "2018-07");
-  EXPECT_EQ(c->edt_INI_VALIDAD_TABELAS.Text, "2018-01");
+  EXPECT_EQ(c->Tela().edt_INI_VALIDAD_TABELAS.Text, "2018-01");
   EXPECT_EQ(c->dDataInicioPeriodicos, platform::EncodeDate(2018, 4, 1));
-  EXPECT_EQ(c->edt_EMPRESA_CLASSTRIB.Text, "99");
-  EXPECT_EQ(c->edt_EMPRESA_NATJURIDICA.Text, "2062");
-  EXPECT_EQ(c->edt_IDEMPREGADO.Text.size(), 14u);
-  EXPECT_EQ(c->Configuracao.IdTransmissor, c->edt_IDEMPREGADO.Text);
-  EXPECT_EQ(c->Configuracao.UF, "MG");
-  EXPECT_EQ(c->edCPF.Text, c->edt_CONTATO_CPF.Text);
-  EXPECT_EQ(c->edt_CONTATO_TELEFONE.Text.find('-'), std::string::npos);
-  EXPECT_EQ(c->LabelSchemas, "Schemas na pasta:" + testenv::schemasDir());
+  EXPECT_EQ(c->Tela().edt_EMPRESA_CLASSTRIB.Text, "99");
+  EXPECT_EQ(c->Tela().edt_EMPRESA_NATJURIDICA.Text, "2062");
+  EXPECT_EQ(c->Tela().edt_IDEMPREGADO.Text.size(), 14u);
+  EXPECT_EQ(c->Tela().Configuracao.IdTransmissor, c->Tela().edt_IDEMPREGADO.Text);
+  EXPECT_EQ(c->Tela().Configuracao.UF, "MG");
+  EXPECT_EQ(c->Tela().edCPF.Text, c->Tela().edt_CONTATO_CPF.Text);
+  EXPECT_EQ(c->Tela().edt_CONTATO_TELEFONE.Text.find('-'), std::string::npos);
+  EXPECT_EQ(c->Tela().LabelSchemas, "Schemas na pasta:" + testenv::schemasDir());
   EXPECT_EQ(c->mPathSalvarArquivos, firma1 + "/DocseSocial");
   EXPECT_EQ(c->sXmlEnvio, pastas.Dados + "xmlcons.xml");
-  EXPECT_TRUE(c->cbS1010.Enabled);
-  EXPECT_FALSE(c->btnProcessaRetorno.Visible);
+  EXPECT_TRUE(c->Tela().cbS1010.Enabled);
+  EXPECT_FALSE(c->Tela().btnProcessaRetorno.Visible);
 }
 
 TEST_F(ControladorDemo, BlankTableValidityStartsIn2016AndProductionFollowsTheCompanyFlag) {
   AlteraDados("EDINI_TAB", "  /  -  ");
   AlteraDados("ESOCIAL", "P");
   ASSERT_TRUE(Abre());
-  EXPECT_EQ(c->edt_INI_VALIDAD_TABELAS.Text, "2016-01");
-  EXPECT_EQ(c->StatusBar1[6], "Ambiente Produção/Real");
+  EXPECT_EQ(c->Tela().edt_INI_VALIDAD_TABELAS.Text, "2016-01");
+  EXPECT_EQ(c->Tela().StatusBar1[6], "Ambiente Produção/Real");
   EXPECT_EQ(c->Contexto.TpAmb, TpTpAmb::taProducao);
 }
 
@@ -119,15 +122,17 @@ TEST_F(ControladorDemo, ABranchEstablishmentCannotSendTheHeadOfficesTables) {
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.cgc + " atalho " + k.atalho);
     c.reset(); // releases the lock of the previous round
-    c = std::make_unique<TControlador>(porta, relogio, pastas);
+    c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
     AlteraDados("CGC", k.cgc);
     ASSERT_TRUE(Abre(k.atalho));
     for (const TCheckBox* caixa :
-         {&c->c_Lote_1000, &c->c_Lote_1030, &c->c_Lote_1050, &c->cbS1030, &c->cbS1050, &c->cbS1070})
-      if (caixa != &c->cbS1030 && caixa != &c->cbS1050) { // disabled by the form anyway
+         {&c->Tela().c_Lote_1000, &c->Tela().c_Lote_1030, &c->Tela().c_Lote_1050,
+          &c->Tela().cbS1030, &c->Tela().cbS1050, &c->Tela().cbS1070})
+      if (caixa != &c->Tela().cbS1030 &&
+          caixa != &c->Tela().cbS1050) { // disabled by the form anyway
         EXPECT_EQ(caixa->Enabled, !k.filial);
       }
-    EXPECT_EQ(c->cbS1000.Enabled, k.s1000);
+    EXPECT_EQ(c->Tela().cbS1000.Enabled, k.s1000);
   }
 }
 
@@ -158,20 +163,21 @@ TEST_F(ControladorDemo, ShortcutCodesChooseTheStartPage) {
   for (const Caso& k : casos) {
     SCOPED_TRACE("atalho '" + k.atalho + "'");
     c.reset();
-    c = std::make_unique<TControlador>(porta, relogio, pastas);
+    c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
     ASSERT_TRUE(Abre(k.atalho));
-    EXPECT_EQ(c->PagCont_EventosIndex, k.pagina);
-    EXPECT_EQ(c->rdgGrupo.ItemIndex, k.grupo);
+    EXPECT_EQ(c->Tela().PagCont_EventosIndex, k.pagina);
+    EXPECT_EQ(c->Tela().rdgGrupo.ItemIndex, k.grupo);
     std::vector<int> visiveis;
     for (int i : todas)
-      if (c->PagCont_Eventos[i].TabVisible)
+      if (c->Tela().PagCont_Eventos[i].TabVisible)
         visiveis.push_back(i);
     EXPECT_EQ(visiveis, k.abas);
-    EXPECT_EQ(c->PageControl1[pgConferencia].TabVisible, k.atalho == "0" || k.atalho.empty());
-    EXPECT_EQ(c->btnGerar.Visible, k.gerar);
-    EXPECT_EQ(c->rdgOperacao.Enabled, k.operacao);
-    EXPECT_EQ(c->panel_DadosAdicionais.Visible, k.painel);
-    EXPECT_EQ(c->cbS1010.Enabled, k.atalho == "0" || k.atalho.empty());
+    EXPECT_EQ(c->Tela().PageControl1[pgConferencia].TabVisible,
+              k.atalho == "0" || k.atalho.empty());
+    EXPECT_EQ(c->Tela().btnGerar.Visible, k.gerar);
+    EXPECT_EQ(c->Tela().rdgOperacao.Enabled, k.operacao);
+    EXPECT_EQ(c->Tela().panel_DadosAdicionais.Visible, k.painel);
+    EXPECT_EQ(c->Tela().cbS1010.Enabled, k.atalho == "0" || k.atalho.empty());
   }
 }
 
@@ -179,11 +185,11 @@ TEST_F(ControladorDemo, AHistoryShortcutWithAnUnknownRowSaysSo) {
   ASSERT_TRUE(Abre("81", "999"));
   ASSERT_EQ(porta.Mensagens.size(), 1u);
   EXPECT_EQ(porta.Mensagens[0], "Registro não encontrado :999");
-  EXPECT_TRUE(c->btnGerar.Visible);
+  EXPECT_TRUE(c->Tela().btnGerar.Visible);
   // A key that is not a number reaches the error box and the window stays.
   c.reset();
   porta.Mensagens.clear();
-  c = std::make_unique<TControlador>(porta, relogio, pastas);
+  c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
   EXPECT_TRUE(Abre("11", "abc"));
   ASSERT_EQ(porta.Mensagens.size(), 1u);
   EXPECT_FALSE(porta.Fechada);
@@ -199,33 +205,33 @@ TEST_F(ControladorDemo, TheHistoryGridShowsDatesAsDayMonthYear) {
     hist->Update(r);
   }
   ASSERT_TRUE(Abre("0"));
-  const auto& colunas = c->DBGrid1.Colunas;
+  const auto& colunas = c->Tela().DBGrid1.Colunas;
   const auto coluna = [&](const std::string& nome) {
     return static_cast<std::size_t>(std::find(colunas.begin(), colunas.end(), nome) -
                                     colunas.begin());
   };
   ASSERT_LT(coluna("DATA"), colunas.size());
-  EXPECT_EQ(c->DBGrid1.Linhas.back()[coluna("DATA")], "17/12/2018");
-  EXPECT_EQ(c->DBGrid1.Linhas.back()[coluna("PROTOCOLO")], "1.2.201807.0000000000000000007");
+  EXPECT_EQ(c->Tela().DBGrid1.Linhas.back()[coluna("DATA")], "17/12/2018");
+  EXPECT_EQ(c->Tela().DBGrid1.Linhas.back()[coluna("PROTOCOLO")], "1.2.201807.0000000000000000007");
 }
 
 TEST_F(ControladorDemo, TheHistoryGivesTheProtocolOfTheStartAndOfAQueryShortcut) {
   AcrescentaHistorico(7, "1.2.201807.0000000000000000007", "00012");
   AcrescentaHistorico(8, "1.2.201807.0000000000000000008", "00013");
   ASSERT_TRUE(Abre("0"));
-  EXPECT_EQ(c->edProtocolo.Text, "1.2.201807.0000000000000000008");
-  EXPECT_EQ(c->DBGrid1.Linhas.size(), 2u);
-  EXPECT_EQ(c->DBGrid1.Row, 1);
+  EXPECT_EQ(c->Tela().edProtocolo.Text, "1.2.201807.0000000000000000008");
+  EXPECT_EQ(c->Tela().DBGrid1.Linhas.size(), 2u);
+  EXPECT_EQ(c->Tela().DBGrid1.Row, 1);
 
   // Shortcut 11 takes the row of its key, and the window only queries it.
   c.reset();
-  c = std::make_unique<TControlador>(porta, relogio, pastas);
+  c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
   ASSERT_TRUE(Abre("11", "7"));
-  EXPECT_EQ(c->edProtocolo.Text, "1.2.201807.0000000000000000007");
+  EXPECT_EQ(c->Tela().edProtocolo.Text, "1.2.201807.0000000000000000007");
   ASSERT_NE(c->RegistroHistoricoAtual(), nullptr);
   EXPECT_EQ(c->RegistroHistoricoAtual()->GetText("REGISTRO"), "00012");
-  EXPECT_FALSE(c->rdgOperacao.Enabled);
-  EXPECT_FALSE(c->btnGerar.Visible);
+  EXPECT_FALSE(c->Tela().rdgOperacao.Enabled);
+  EXPECT_FALSE(c->Tela().btnGerar.Visible);
   EXPECT_TRUE(porta.Mensagens.empty());
 }
 
@@ -233,10 +239,10 @@ TEST_F(ControladorDemo, APendingProtocolIsAnnouncedAtTheFirstActivation) {
   AcrescentaHistorico(8, "1.2.201807.0000000000000000008", "00013");
   ASSERT_TRUE(Abre("0"));
   c->bConsultaProtocoloPendente = true;
-  c->edProtocolo.Text.clear();
+  c->Tela().edProtocolo.Text.clear();
   c->FormActivate();
-  EXPECT_EQ(c->edProtocolo.Text, "1.2.201807.0000000000000000008");
-  EXPECT_FALSE(c->btnGerar.Enabled);
+  EXPECT_EQ(c->Tela().edProtocolo.Text, "1.2.201807.0000000000000000008");
+  EXPECT_FALSE(c->Tela().btnGerar.Enabled);
   ASSERT_EQ(porta.Mensagens.size(), 1u);
   EXPECT_EQ(porta.Mensagens[0],
             "Favor Consulta Retorno \r\rProtocolo:1.2.201807.0000000000000000008\r"
@@ -249,7 +255,7 @@ TEST_F(ControladorDemo, ASecondProcessOnTheSameCompanyIsTurnedAway) {
   ASSERT_GE(filho, 0);
   if (filho == 0) {
     TPortaTeste p;
-    TControlador outro(p, relogio, pastas);
+    TControladorTeste outro(p, relogio, pastas);
     outro.FormCreate({firma1, "bia", "0", {}});
     const bool aberta = outro.FormShow();
     const bool recusada =
@@ -263,7 +269,7 @@ TEST_F(ControladorDemo, ASecondProcessOnTheSameCompanyIsTurnedAway) {
   // Closing the window releases the company.
   c->FormClose();
   TPortaTeste p;
-  TControlador depois(p, relogio, pastas);
+  TControladorTeste depois(p, relogio, pastas);
   depois.FormCreate({firma1, "bia", "0", {}});
   EXPECT_TRUE(depois.AbreEmpresa());
   EXPECT_TRUE(p.Mensagens.empty());
@@ -272,7 +278,7 @@ TEST_F(ControladorDemo, ASecondProcessOnTheSameCompanyIsTurnedAway) {
 TEST_F(ControladorDemo, HistoryShortcutsNeedNoLock) {
   ASSERT_TRUE(Abre());
   TPortaTeste p;
-  TControlador consulta(p, relogio, pastas);
+  TControladorTeste consulta(p, relogio, pastas);
   consulta.FormCreate({firma1, "bia", "81", {"999"}});
   EXPECT_TRUE(consulta.AbreEmpresa());
 }
@@ -294,20 +300,20 @@ TEST_F(ControladorDemo, AShortcutThatIsNotANumberStopsCreationBeforeTheFolder) {
   c->FormCreate({firma1, "ana", "x1", {}});
   ASSERT_EQ(porta.Mensagens.size(), 1u);
   EXPECT_EQ(c->mDiretorio_Empresa, "");
-  EXPECT_EQ(c->StatusBar1[2], "Usuário");
+  EXPECT_EQ(c->Tela().StatusBar1[2], "Usuário");
 }
 
 TEST_F(ControladorDemo, ClosingDeletesTheWorkFilesAndPageFourRenamesTheButton) {
   ASSERT_TRUE(Abre());
   testenv::writeFile(c->sXmlEnvio, "<a/>");
   testenv::writeFile(c->sXmlRetorno, "<b/>");
-  c->PageControl1Index = pgConsultaStatus;
+  c->Tela().PageControl1Index = pgConsultaStatus;
   c->PageControl1Change();
-  EXPECT_EQ(c->btnGerar.Caption, "Consultar Protocolo");
-  c->PageControl1Index = pgConferencia;
+  EXPECT_EQ(c->Tela().btnGerar.Caption, "Consultar Protocolo");
+  c->Tela().PageControl1Index = pgConferencia;
   c->PageControl1Change();
-  EXPECT_EQ(c->btnGerar.Caption, "Gerar Arquivos e Enviar");
-  EXPECT_FALSE(c->DBGrid1.Colunas.empty());
+  EXPECT_EQ(c->Tela().btnGerar.Caption, "Gerar Arquivos e Enviar");
+  EXPECT_FALSE(c->Tela().DBGrid1.Colunas.empty());
   c->FormClose();
   EXPECT_FALSE(fs::exists(c->sXmlEnvio));
   EXPECT_FALSE(fs::exists(c->sXmlRetorno));
@@ -346,7 +352,7 @@ TEST_F(ControladorDemo, HostileCnpjOrProtocolTouchesNothingOutsideTheFilesFolder
       testenv::writeFile(p, sentinela);
     }
     testenv::writeFile(docs / "trabalho.xml", "<t/>");
-    c->edt_IDEMPREGADO.Text = valor;
+    c->Tela().edt_IDEMPREGADO.Text = valor;
     c->ApagaArquivosTrabalho();
     EXPECT_FALSE(fs::exists(docs / "trabalho.xml"));
 
@@ -366,7 +372,7 @@ TEST_F(ControladorDemo, HostileCnpjOrProtocolTouchesNothingOutsideTheFilesFolder
 
   fs::create_directories(docs / "11222333000181");
   testenv::writeFile(docs / "11222333000181" / "velho.xml", "<v/>");
-  c->edt_IDEMPREGADO.Text = "11.222.333/0001-81";
+  c->Tela().edt_IDEMPREGADO.Text = "11.222.333/0001-81";
   c->ApagaArquivosTrabalho();
   EXPECT_FALSE(fs::exists(docs / "11222333000181" / "velho.xml"));
 }
@@ -383,18 +389,18 @@ TEST_F(ControladorDemo, FirstActivationHappensOnce) {
 
 TEST_F(ControladorDemo, SettingsAreSavedOwnerOnlyAndReadBack) {
   ASSERT_TRUE(Abre());
-  c->Configuracao.UF = "SP";
-  c->Configuracao.Senha = "abc123";
+  c->Tela().Configuracao.UF = "SP";
+  c->Tela().Configuracao.Senha = "abc123";
   c->Button1Click();
   EXPECT_EQ((fs::status(pastas.ArquivoIni).permissions() & fs::perms::all),
             fs::perms::owner_read | fs::perms::owner_write);
   TPortaTeste p;
-  TControlador outro(p, relogio, pastas);
+  TControladorTeste outro(p, relogio, pastas);
   c.reset();
   outro.FormCreate({firma1, "ana", "0", {}});
   ASSERT_TRUE(outro.AbreEmpresa());
-  EXPECT_EQ(outro.Configuracao.UF, "SP");
-  EXPECT_EQ(outro.Configuracao.Senha, "abc123");
+  EXPECT_EQ(outro.Tela().Configuracao.UF, "SP");
+  EXPECT_EQ(outro.Tela().Configuracao.Senha, "abc123");
   EXPECT_EQ(testenv::readFile(pastas.ArquivoIni).find("abc123"), std::string::npos);
 }
 
@@ -404,16 +410,16 @@ TEST_F(ControladorDemo, TheCompanysCertificateAndServiceListComeFromItsSettings)
   testenv::writeFile(servicos, "[eSocial_H]\r\nEnviarLoteEventos=https://127.0.0.1:9/envio\r\n"
                                "ConsultarLoteEventos=https://127.0.0.1:9/consulta\r\n");
   ASSERT_TRUE(Abre());
-  c->Configuracao.DiretorioCertificado = certs.companyPfx.string();
-  c->Configuracao.Senha = certs.password;
-  c->Configuracao.ArquivoServicos = servicos.string();
-  c->Configuracao.CABundle = certs.caCertPem.string();
+  c->Tela().Configuracao.DiretorioCertificado = certs.companyPfx.string();
+  c->Tela().Configuracao.Senha = certs.password;
+  c->Tela().Configuracao.ArquivoServicos = servicos.string();
+  c->Tela().Configuracao.CABundle = certs.caCertPem.string();
   c->Button1Click();
   EXPECT_EQ(testenv::readFile(pastas.ArquivoIni).find(certs.password), std::string::npos);
 
   // A later run reads them back and sets the component up with them.
   c.reset();
-  c = std::make_unique<TControlador>(porta, relogio, pastas);
+  c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
   porta.Mensagens.clear();
   ASSERT_TRUE(Abre());
   EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
@@ -428,40 +434,40 @@ TEST_F(ControladorDemo, TheCompanysCertificateAndServiceListComeFromItsSettings)
   c->BitBtn2Click();
   ASSERT_EQ(porta.Mensagens.size(), 1u);
   EXPECT_NE(porta.Mensagens[0].find("CNPJ:11222333000181"), std::string::npos);
-  EXPECT_EQ(c->Configuracao.IdTransmissor, "11222333000181");
+  EXPECT_EQ(c->Tela().Configuracao.IdTransmissor, "11222333000181");
 }
 
 TEST(ControladorAguarde, ShowingClearsTheStopRequestAndFecharSetsIt) {
   TPortaTeste porta;
   TRelogioTeste relogio(0);
-  TControlador c(porta, relogio, {});
-  c.frmAguarde.bSairConsulta = true;
+  TControladorTeste c(porta, relogio, {});
+  c.Tela().frmAguarde.bSairConsulta = true;
   c.MostraJanelaAguarde(false);
   EXPECT_FALSE(c.SairConsulta());
   EXPECT_TRUE(porta.Aguarde.Visible);
   EXPECT_FALSE(porta.Aguarde.btnFechar.Enabled);
   c.AdicionaAguarde("Validando campos");
-  porta.AoBombear = [&] { c.frmAguarde.btnFecharClick(); };
+  porta.AoBombear = [&] { c.Tela().frmAguarde.btnFecharClick(); };
   c.Bombeia();
   EXPECT_TRUE(c.SairConsulta());
-  EXPECT_FALSE(c.frmAguarde.Visible);
+  EXPECT_FALSE(c.Tela().frmAguarde.Visible);
   EXPECT_EQ(porta.LinhasAguarde, std::vector<std::string>{"Validando campos"});
 }
 
 TEST(ControladorContexto, BuildersShareTheWindowsRunStateAndComponent) {
   TPortaTeste porta;
   TRelogioTeste relogio(0);
-  TControlador c(porta, relogio, {});
+  TControladorTeste c(porta, relogio, {});
   EXPECT_EQ(c.Contexto.Componente, &c.ZEVeeSocial1);
   c.i_TIPO_REG = 52;
   c.sTipoTrabalhador = "F";
   c.eMostraMsgAguarde = true;
   EXPECT_EQ(c.Contexto.i_TIPO_REG, 52);
   EXPECT_EQ(c.Contexto.sTipoTrabalhador, "F");
-  c.rdgOperacao.ItemIndex = 2;
-  c.chb_Retificacao.Checked = true;
-  c.edRecibo.Text = "1.2.3";
-  c.check_Somente_Validar.Checked = true;
+  c.Tela().rdgOperacao.ItemIndex = 2;
+  c.Tela().chb_Retificacao.Checked = true;
+  c.Tela().edRecibo.Text = "1.2.3";
+  c.Tela().check_Somente_Validar.Checked = true;
   c.SincronizaContexto();
   EXPECT_TRUE(c.Contexto.Exclusao());
   EXPECT_TRUE(c.Contexto.Retificacao);
@@ -478,36 +484,36 @@ TEST(ControladorContexto, BuildersShareTheWindowsRunStateAndComponent) {
 TEST(ControladorContexto, EveryControlTheBuildersReadIsCopied) {
   TPortaTeste porta;
   TRelogioTeste relogio(0);
-  TControlador c(porta, relogio, {});
+  TControladorTeste c(porta, relogio, {});
   TContextoBuilder& x = c.Contexto;
   c.dDataInicio_eSocial_NaoPeriodicos = platform::EncodeDate(2018, 1, 10);
   c.dDataInicioPeriodicos = platform::EncodeDate(2018, 4, 1);
-  c.rdgOperacao.ItemIndex = 1;
-  c.rdgGrupo.ItemIndex = 2;
-  c.chb_Retificacao.Checked = true;
-  c.edRecibo.Text = "1.2.0000000000000000001";
-  c.check_Somente_Validar.Checked = true;
-  c.edt_IDEMPREGADO.Text = "12345678000195";
-  c.edt_MES_FOLHA.Text = "2018-08";
-  c.edt_EMPRESANOME.Text = "Empresa";
-  c.edt_CONTATO_NOME.Text = "Nome";
-  c.edt_CONTATO_CPF.Text = "52998224725";
-  c.edt_CONTATO_TELEFONE.Text = "3534219000";
-  c.edt_CONTATO_CELULAR.Text = "35999990000";
-  c.edt_CONTATO_EMAIL.Text = "a@b.example";
-  c.edt_INI_VALIDAD_TABELAS.Text = "2018-01";
-  c.cbEvento.ItemIndex = 0;
-  c.edRetificador.Text = "1.2.0000000000000000002";
-  c.edCPF.Text = "11144477735";
-  c.edNIS.Text = "12056789017";
-  c.cb_Renum.Checked = false;
-  c.cb_Pgto.Checked = false;
-  c.cb_AqProd.Checked = true;
-  c.cb_ComProd.Checked = true;
-  c.cb_ContratAvNP.Checked = true;
-  c.cb_Deso_Simples.Checked = true;
-  c.cb_Sem_Movim.Checked = true;
-  c.edt_Mes_sem_Movimento.Text = "2018-06";
+  c.Tela().rdgOperacao.ItemIndex = 1;
+  c.Tela().rdgGrupo.ItemIndex = 2;
+  c.Tela().chb_Retificacao.Checked = true;
+  c.Tela().edRecibo.Text = "1.2.0000000000000000001";
+  c.Tela().check_Somente_Validar.Checked = true;
+  c.Tela().edt_IDEMPREGADO.Text = "12345678000195";
+  c.Tela().edt_MES_FOLHA.Text = "2018-08";
+  c.Tela().edt_EMPRESANOME.Text = "Empresa";
+  c.Tela().edt_CONTATO_NOME.Text = "Nome";
+  c.Tela().edt_CONTATO_CPF.Text = "52998224725";
+  c.Tela().edt_CONTATO_TELEFONE.Text = "3534219000";
+  c.Tela().edt_CONTATO_CELULAR.Text = "35999990000";
+  c.Tela().edt_CONTATO_EMAIL.Text = "a@b.example";
+  c.Tela().edt_INI_VALIDAD_TABELAS.Text = "2018-01";
+  c.Tela().cbEvento.ItemIndex = 0;
+  c.Tela().edRetificador.Text = "1.2.0000000000000000002";
+  c.Tela().edCPF.Text = "11144477735";
+  c.Tela().edNIS.Text = "12056789017";
+  c.Tela().cb_Renum.Checked = false;
+  c.Tela().cb_Pgto.Checked = false;
+  c.Tela().cb_AqProd.Checked = true;
+  c.Tela().cb_ComProd.Checked = true;
+  c.Tela().cb_ContratAvNP.Checked = true;
+  c.Tela().cb_Deso_Simples.Checked = true;
+  c.Tela().cb_Sem_Movim.Checked = true;
+  c.Tela().edt_Mes_sem_Movimento.Text = "2018-06";
   c.SincronizaContexto();
 
   EXPECT_EQ(x.dDataInicio_eSocial_NaoPeriodicos, platform::EncodeDate(2018, 1, 10));
@@ -528,7 +534,7 @@ TEST(ControladorContexto, EveryControlTheBuildersReadIsCopied) {
   EXPECT_EQ(x.AbaEmpresa->CONTATO_EMAIL, "a@b.example");
   EXPECT_EQ(x.AbaEmpresa->INI_VALIDAD_TABELAS, "2018-01");
   EXPECT_EQ(x.AbaEmpresa->DataInicioNaoPeriodicos, platform::EncodeDate(2018, 1, 10));
-  EXPECT_EQ(x.cbEvento, c.cbEvento.Items[0]);
+  EXPECT_EQ(x.cbEvento, c.Tela().cbEvento.Items[0]);
   EXPECT_EQ(x.edRetificador, "1.2.0000000000000000002");
   EXPECT_EQ(x.edCPF, "11144477735");
   EXPECT_EQ(x.edNIS, "12056789017");
@@ -541,8 +547,8 @@ TEST(ControladorContexto, EveryControlTheBuildersReadIsCopied) {
   EXPECT_TRUE(x.cb_Sem_Movim);
   EXPECT_EQ(x.edt_Mes_sem_Movimento, "2018-06");
   // The exclusion choice offers the intermittent call.
-  EXPECT_NE(std::find(c.cbEvento.Items.begin(), c.cbEvento.Items.end(), "S2260"),
-            c.cbEvento.Items.end());
+  EXPECT_NE(std::find(c.Tela().cbEvento.Items.begin(), c.Tela().cbEvento.Items.end(), "S2260"),
+            c.Tela().cbEvento.Items.end());
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+// The demo company the tests run on: its named queries read the product's tables in their
+// order, and a batch's history reaches the right rows and records.
 #include "DemoCompany.h"
 
 #include "app/data/EmpresaTeste.h"

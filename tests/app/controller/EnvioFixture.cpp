@@ -1,9 +1,12 @@
+// Sets up the send fixture: the demo company, its settings pointed at the local test service,
+// the controller opened on it, and the exchange filed for each test.
 #include "app/controller/EnvioFixture.h"
 
 #include "DemoCompany.h"
 #include "app/data/uDMeSocial.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/DbfTable.h"
+#include "support/ConfiguracaoTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +38,7 @@ EnvioFixture::EnvioFixture(bool todaADemo) {
 
   TPastas pastas{dados.path().string() + "/", testenv::schemasDir(),
                  dados.path().string() + "/Varnelo.ini", dados.path().string()};
-  c = std::make_unique<TControlador>(porta, relogio, pastas);
+  c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
   c->Despachante.Tabela(tabela);
   c->sXmlEnvio = dados.path().string() + "/xmlcons.xml";
   c->sXmlRetorno = dados.path().string() + "/xmlret.xml";
@@ -45,15 +48,15 @@ EnvioFixture::EnvioFixture(bool todaADemo) {
   c->DM.Conecta(firma1, TDMeSocial::DiretorioFIRMA0(firma1));
   EXPECT_TRUE(c->DM.AbreTabelas());
   c->PreencheAbaEmpresa();
-  const std::string cgc = c->edt_IDEMPREGADO.Text;
-  c->edt_EMPRESA_CLASSTRIB.Text = "99";
-  c->edt_EMPRESA_NATJURIDICA.Text = "2062";
-  c->edt_INI_VALIDAD_TABELAS.Text = "2018-01";
-  c->edt_MES_FOLHA.Text = "2018-07";
+  const std::string cgc = c->Tela().edt_IDEMPREGADO.Text;
+  c->Tela().edt_EMPRESA_CLASSTRIB.Text = "99";
+  c->Tela().edt_EMPRESA_NATJURIDICA.Text = "2062";
+  c->Tela().edt_INI_VALIDAD_TABELAS.Text = "2018-01";
+  c->Tela().edt_MES_FOLHA.Text = "2018-07";
   c->DM.sPerApur = "2018-07";
-  c->Configuracao.DiretorioCertificado = certs.companyPfx.string();
-  c->Configuracao.Senha = certs.password;
-  c->Configuracao.IdTransmissor = cgc;
+  c->Tela().Configuracao.DiretorioCertificado = certs.companyPfx.string();
+  c->Tela().Configuracao.Senha = certs.password;
+  c->Tela().Configuracao.IdTransmissor = cgc;
   c->Contexto.TpAmb = TpTpAmb::taProducaoRestrita;
   c->mPathSalvarArquivos = PathSalvarArquivos(firma1);
 
@@ -95,6 +98,13 @@ EnvioFixture::EnvioFixture(bool todaADemo) {
 
 fs::path EnvioFixture::Trocas() const {
   return testenv::artifactsDir("exchange") / testenv::NomeDoTeste();
+}
+
+void EnvioFixture::SalvaConfiguracao() {
+  c->DM.Desconecta();
+  fs::create_directories(dados / "config" / "varnelo");
+  ConfiguracaoDeTeste(certs, servico)
+      .Salva((dados / "config" / "varnelo" / "Varnelo.ini").string(), firma1);
 }
 
 EnvioFixture::~EnvioFixture() {

@@ -1,12 +1,11 @@
-#pragma once
-
 // The controller on the demo company, its component set up as the application sets it and
 // pointed at the local eSocial test service, with employer-table builders made here. What
 // each test sends and receives is left under the artifacts' "exchange" folder.
+#pragma once
 
-#include "app/controller/uControlador.h"
 #include "app/dispatch/uTabelaEventos.h"
 #include "support/ComponenteeSocial.h"
+#include "support/ControladorTeste.h"
 #include "support/OperadorTeste.h"
 #include "support/eSocialTestService.h"
 
@@ -26,6 +25,9 @@ public:
   // One field of every history row, in file order, as python3-dbf reads them.
   std::vector<std::map<std::string, std::string>> LeTabela(const std::string& tabela,
                                                            const std::vector<std::string>& campos);
+  // Ends the run of this process and writes the settings the operator keeps for the next start
+  // (the user's settings under `dados`/config).
+  void SalvaConfiguracao();
   // Copies the company's exchange files into the test's artifacts folder.
   void GuardaTrocas();
   std::string Pasta(const std::string& sub = "") const;
@@ -40,7 +42,7 @@ public:
   TPortaTeste porta;
   TRelogioTeste relogio{43295.5}; // 13/07/2018 12:00
   std::vector<TLinhaEvento> tabela;
-  std::unique_ptr<TControlador> c;
+  std::unique_ptr<TControladorTeste> c;
 
 private:
   int FMensagens = 0;

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(EnvioPartes, EachBatchOfTheMonthIsDroppedOnceSentAndNothingAccumulates) {
   Observa();
-  c->c_Lote_1200.Checked = true;
+  c->Tela().c_Lote_1200.Checked = true;
   c->Bnt_Lote_TabelasClick();
   ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   EXPECT_TRUE(c->memo_Validacoes().empty()) << c->sMsgErro();

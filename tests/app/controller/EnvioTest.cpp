@@ -34,18 +34,18 @@ bool Algum(const std::vector<std::string>& nomes, const std::string& padrao) {
 class Envio : public testing::Test, public EnvioFixture {
 protected:
   // Ticks the one box and presses the button.
-  void Gera(TCheckBox TControlador::*caixa) {
-    (c.get()->*caixa).Checked = true;
+  void Gera(TCheckBox TTelaPrincipal::*caixa) {
+    (c->Tela().*caixa).Checked = true;
     porta.LinhasAguarde.clear();
     c->btnGerarClick();
-    (c.get()->*caixa).Checked = false;
+    (c->Tela().*caixa).Checked = false;
   }
   std::string UltimaLinha() const { return porta.LinhasAguarde.back(); }
 };
 
 TEST_F(Envio, EmployerTablesSentQueriedAndRecordedInTheHistory) {
-  c->edt_EMPRESANOME.Text = "NOME DA ABA EMPRESA";
-  Gera(&TControlador::cbS1000);
+  c->Tela().edt_EMPRESANOME.Text = "NOME DA ABA EMPRESA";
+  Gera(&TTelaPrincipal::cbS1000);
   ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   EXPECT_NE(testenv::readFile(Trocas() / "mensagens" / "0001-eseEnvioLote.xml")
                 .find("<nmRazao>NOME DA ABA EMPRESA</nmRazao>"),
@@ -53,27 +53,27 @@ TEST_F(Envio, EmployerTablesSentQueriedAndRecordedInTheHistory) {
       << "the employer's name is the company tab's";
   EXPECT_EQ(UltimaLinha(), "Geração Finalizada.");
   EXPECT_EQ(c->sCodRetorno_ConsultaProtocolo, 201);
-  EXPECT_EQ(c->mmoRet.Lines.front(), "Código Retorno: 201");
-  EXPECT_EQ(c->mmoRet.Lines[3], " - TpInsc: tiCNPJ");
+  EXPECT_EQ(c->Tela().mmoRet.Lines.front(), "Código Retorno: 201");
+  EXPECT_EQ(c->Tela().mmoRet.Lines[3], " - TpInsc: tiCNPJ");
   // One second before generating, then one answer 101 and the result two seconds later.
   EXPECT_EQ(relogio.Pausas, (std::vector<int>{1000, 2000}));
   EXPECT_NE(testenv::readFile(Trocas() / "mensagens" / "0001-eseEnvioLote.xml")
                 .find("<envioLoteEventos grupo=\"1\">"),
             std::string::npos)
       << "employer tables go as group 1";
-  const std::string protocolo1 = c->edProtocolo.Text;
+  const std::string protocolo1 = c->Tela().edProtocolo.Text;
   ASSERT_GE(protocolo1.size(), 15u);
 
-  Gera(&TControlador::cbS1005);
+  Gera(&TTelaPrincipal::cbS1005);
   EXPECT_EQ(UltimaLinha(), "Geração Finalizada.");
-  const std::string protocolo2 = c->edProtocolo.Text;
-  Gera(&TControlador::cbS1020);
+  const std::string protocolo2 = c->Tela().edProtocolo.Text;
+  Gera(&TTelaPrincipal::cbS1020);
   EXPECT_EQ(UltimaLinha(), "Geração Finalizada.");
 
   // The employer again (its removal box builds it even when it is linked already): its
   // back-link moves to the newest row.
-  c->chkS1000Excluir.Checked = true;
-  Gera(&TControlador::cbS1000);
+  c->Tela().chkS1000Excluir.Checked = true;
+  Gera(&TTelaPrincipal::cbS1000);
   EXPECT_EQ(UltimaLinha(), "Geração Finalizada.");
   ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
 
@@ -126,12 +126,12 @@ TEST_F(Envio, EmployerTablesSentQueriedAndRecordedInTheHistory) {
   EXPECT_TRUE(Algum(filed, R"(\d+-S-1005-\d+\.xml)"));
   EXPECT_FALSE(Algum(filed, R"(.*-ped-sit.*)"));
   EXPECT_TRUE(Arquivos(Pasta()).empty());
-  EXPECT_TRUE(Arquivos(Pasta(c->edt_IDEMPREGADO.Text)).empty());
+  EXPECT_TRUE(Arquivos(Pasta(c->Tela().edt_IDEMPREGADO.Text)).empty());
 
   // The display: the query answer's tree, the work files owner-only.
-  ASSERT_FALSE(c->TreeView_Retorno.Items.empty());
-  EXPECT_EQ(c->TreeView_Retorno.Items[0].Texto, "eSocial");
-  EXPECT_EQ(c->TreeView_Retorno.Items[0].Filhos[0].Texto,
+  ASSERT_FALSE(c->Tela().TreeView_Retorno.Items.empty());
+  EXPECT_EQ(c->Tela().TreeView_Retorno.Items[0].Texto, "eSocial");
+  EXPECT_EQ(c->Tela().TreeView_Retorno.Items[0].Filhos[0].Texto,
             "[xmlns = \"http://www.esocial.gov.br/schema/lote/eventos/envio/retornoProcessamento/"
             "v1_3_0\"]");
   EXPECT_EQ(fs::status(c->sXmlRetorno).permissions() & fs::perms::all,
@@ -140,9 +140,9 @@ TEST_F(Envio, EmployerTablesSentQueriedAndRecordedInTheHistory) {
 }
 
 TEST_F(Envio, AValidationMessageStopsTheSendBeforeAnythingIsGenerated) {
-  c->edt_EMPRESA_CNAE.Text = " ";
-  c->edt_IDEMPREGADO.Text.clear();
-  Gera(&TControlador::cbS1000);
+  c->Tela().edt_EMPRESA_CNAE.Text = " ";
+  c->Tela().edt_IDEMPREGADO.Text.clear();
+  Gera(&TTelaPrincipal::cbS1000);
   EXPECT_EQ(c->memo_Validacoes(), (std::vector<std::string>{"", "CNAE não informado", "",
                                                             "Inscrição(CNPJ) não informado"}))
       << "the employer number is checked once";
@@ -151,12 +151,12 @@ TEST_F(Envio, AValidationMessageStopsTheSendBeforeAnythingIsGenerated) {
   EXPECT_EQ(porta.LinhasAguarde[porta.LinhasAguarde.size() - 2], "Favor verificar as Validações.");
   EXPECT_EQ(porta.Paginas.back(), pgValidacoes);
   EXPECT_TRUE(servico.Respostas().empty());
-  EXPECT_TRUE(c->btnGerar.Enabled);
+  EXPECT_TRUE(c->Tela().btnGerar.Enabled);
 }
 
 TEST_F(Envio, ValidatingOnlyBuildsSignsAndValidatesButSendsNothing) {
-  c->check_Somente_Validar.Checked = true;
-  Gera(&TControlador::cbS1005);
+  c->Tela().check_Somente_Validar.Checked = true;
+  Gera(&TTelaPrincipal::cbS1005);
   EXPECT_EQ(porta.LinhasAguarde.back(), "Simulação sem enviar selecionado.");
   EXPECT_TRUE(porta.Mensagens.empty());
   EXPECT_TRUE(servico.Respostas().empty());
@@ -184,7 +184,7 @@ TEST_F(Envio, NoEventToSend) {
   platform::DbfRecord r = empregador.Read(1);
   r.SetInteger("CDES_REG", 9);
   empregador.Update(r);
-  Gera(&TControlador::cbS1000);
+  Gera(&TTelaPrincipal::cbS1000);
   EXPECT_NE(std::find(porta.LinhasAguarde.begin(), porta.LinhasAguarde.end(),
                       "Evento 1000 sem registros informados"),
             porta.LinhasAguarde.end());
@@ -196,30 +196,30 @@ TEST_F(Envio, NoEventToSend) {
 
 TEST_F(Envio, AServiceFailureLeavesNothingMarkedSent) {
   servico.Forma("falha-500");
-  Gera(&TControlador::cbS1000);
+  Gera(&TTelaPrincipal::cbS1000);
   ASSERT_EQ(porta.Mensagens.size(), 1u);
   EXPECT_NE(porta.Mensagens[0].find("WebService"), std::string::npos) << porta.Mensagens[0];
   EXPECT_EQ(porta.LinhasAguarde.back(), "Não enviado, favor verificar o motivo");
   EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty());
   EXPECT_EQ(LeTabela("ES_1000", {"CDES_REG"})[0].at("CDES_REG"), "") << "not linked";
-  EXPECT_TRUE(c->btnGerar.Enabled);
+  EXPECT_TRUE(c->Tela().btnGerar.Enabled);
 }
 
 // A batch that cannot be signed ends the run before anything is sent, as the service's
 // failure does; the next send starts from nothing of it.
 TEST_F(Envio, ASigningFailureEndsTheRunAndTheNextSendStartsClean) {
   c->ZEVeeSocial1.Configuracoes().Certificados().SetSenha("nao-e-a-senha");
-  Gera(&TControlador::cbS1005);
+  Gera(&TTelaPrincipal::cbS1005);
   ASSERT_EQ(porta.Mensagens.size(), 1u);
   EXPECT_NE(porta.Mensagens[0].find("Senha informada"), std::string::npos) << porta.Mensagens[0];
   EXPECT_EQ(porta.LinhasAguarde.back(), "Não enviado, favor verificar o motivo");
   EXPECT_TRUE(servico.Respostas().empty());
   EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty());
-  EXPECT_TRUE(c->btnGerar.Enabled);
+  EXPECT_TRUE(c->Tela().btnGerar.Enabled);
 
   porta.Mensagens.clear();
   c->ZEVeeSocial1.Configuracoes().Certificados().SetSenha(certs.password);
-  Gera(&TControlador::cbS1005);
+  Gera(&TTelaPrincipal::cbS1005);
   ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   EXPECT_EQ(UltimaLinha(), "Geração Finalizada.");
   EXPECT_EQ(c->ZEVeeSocial1.Eventos().Count(), 0u);
@@ -240,7 +240,7 @@ namespace {
 TEST_F(Envio, DuringASendNothingStartsAgainAndClosingWaitsForASafePoint) {
   bool feito = false;
   porta.AoBombear = [&] {
-    if (feito || c->edProtocolo.Text.empty())
+    if (feito || c->Tela().edProtocolo.Text.empty())
       return;
     feito = true;
     EXPECT_TRUE(c->EmExecucao());
@@ -253,7 +253,7 @@ TEST_F(Envio, DuringASendNothingStartsAgainAndClosingWaitsForASafePoint) {
     EXPECT_TRUE(c->FormKeyDown(27));
     EXPECT_FALSE(porta.Fechada) << "not while the run goes on";
   };
-  Gera(&TControlador::cbS1000);
+  Gera(&TTelaPrincipal::cbS1000);
   porta.AoBombear = nullptr;
   ASSERT_TRUE(feito);
   EXPECT_FALSE(c->EmExecucao());
@@ -267,7 +267,7 @@ TEST_F(Envio, DuringASendNothingStartsAgainAndClosingWaitsForASafePoint) {
   const auto hist = LeTabela("ES_HIST", {"PROTOCOLO", "NR_RECIBO"});
   ASSERT_FALSE(hist.empty());
   for (const auto& h : hist) {
-    EXPECT_EQ(h.at("PROTOCOLO"), c->edProtocolo.Text);
+    EXPECT_EQ(h.at("PROTOCOLO"), c->Tela().edProtocolo.Text);
     EXPECT_EQ(h.at("NR_RECIBO"), "");
   }
 }

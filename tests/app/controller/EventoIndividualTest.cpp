@@ -26,9 +26,9 @@ protected:
     const CasoAtalho& caso = GetParam();
     c->iAtalho = caso.atalho;
     c->mSelecao1 = caso.chave;
-    c->chb_Retificacao.Checked = false;
-    c->edRecibo.Text.clear();
-    c->edRetificador.Text.clear();
+    c->Tela().chb_Retificacao.Checked = false;
+    c->Tela().edRecibo.Text.clear();
+    c->Tela().edRetificador.Text.clear();
     c->eSocialEvento(std::string("Evento ") + caso.evento);
   }
   // The record's history rows as python3-dbf reads them.
@@ -47,21 +47,21 @@ TEST_P(EventoIndividual, LocatedBuiltSentQueriedThenSentAgainOverItsReceipt) {
   Prepara();
   ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   if (*caso.descricao) {
-    EXPECT_EQ(c->edt_Evento_Individual_Descricao.Text, caso.descricao);
+    EXPECT_EQ(c->Tela().edt_Evento_Individual_Descricao.Text, caso.descricao);
   } else {
-    EXPECT_NE(c->edt_Evento_Individual_Descricao.Text, "Não Encontrado");
+    EXPECT_NE(c->Tela().edt_Evento_Individual_Descricao.Text, "Não Encontrado");
   }
-  EXPECT_EQ(c->lb_Evento_Individual, std::string("Evento ") + caso.evento + ":");
-  EXPECT_EQ(c->PagCont_EventosIndex, peEventoIndividual);
+  EXPECT_EQ(c->Tela().lb_Evento_Individual, std::string("Evento ") + caso.evento + ":");
+  EXPECT_EQ(c->Tela().PagCont_EventosIndex, peEventoIndividual);
   EXPECT_TRUE(c->bEvento_Individual);
-  EXPECT_TRUE(c->btnGerar.Enabled);
-  EXPECT_EQ(c->rdgOperacao.ItemIndex, 0);
-  EXPECT_EQ(c->rdgOperacaoItemEnabled, (std::array<bool, 3>{true, false, false}));
+  EXPECT_TRUE(c->Tela().btnGerar.Enabled);
+  EXPECT_EQ(c->Tela().rdgOperacao.ItemIndex, 0);
+  EXPECT_EQ(c->Tela().rdgOperacaoItemEnabled, (std::array<bool, 3>{true, false, false}));
 
   c->btnGerarClick();
   ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   EXPECT_EQ(porta.LinhasAguarde.back(), "Geração Finalizada.");
-  EXPECT_FALSE(c->btnGerar.Enabled) << "one start sends one event";
+  EXPECT_FALSE(c->Tela().btnGerar.Enabled) << "one start sends one event";
   auto linhas = Linhas();
   ASSERT_EQ(linhas.size(), 1u);
   EXPECT_EQ(linhas[0].at("EVENTO"), caso.evento);
@@ -73,13 +73,13 @@ TEST_P(EventoIndividual, LocatedBuiltSentQueriedThenSentAgainOverItsReceipt) {
   // The next start finds the receipt.
   Prepara();
   ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
-  EXPECT_EQ(c->rdgOperacao.ItemIndex, 1) << "Alteração";
-  EXPECT_EQ(c->rdgOperacaoItemEnabled, (std::array<bool, 3>{true, true, true}));
-  EXPECT_EQ(c->edRecibo.Text, recibo);
-  EXPECT_EQ(c->edRetificador.Text, recibo);
-  EXPECT_EQ(c->edProtocolo.Text, linhas[0].at("PROTOCOLO"));
-  EXPECT_EQ(c->chb_Retificacao.Checked, caso.retifica);
-  EXPECT_EQ(c->cbEvento.Texto(), caso.exclusao);
+  EXPECT_EQ(c->Tela().rdgOperacao.ItemIndex, 1) << "Alteração";
+  EXPECT_EQ(c->Tela().rdgOperacaoItemEnabled, (std::array<bool, 3>{true, true, true}));
+  EXPECT_EQ(c->Tela().edRecibo.Text, recibo);
+  EXPECT_EQ(c->Tela().edRetificador.Text, recibo);
+  EXPECT_EQ(c->Tela().edProtocolo.Text, linhas[0].at("PROTOCOLO"));
+  EXPECT_EQ(c->Tela().chb_Retificacao.Checked, caso.retifica);
+  EXPECT_EQ(c->Tela().cbEvento.Texto(), caso.exclusao);
   c->btnGerarClick();
   ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   EXPECT_EQ(porta.LinhasAguarde.back(), "Geração Finalizada.");
@@ -115,9 +115,9 @@ TEST(EventoIndividualChave, NotFoundSendsNothingAndNamesTheKey) {
     f.c->iAtalho = caso.atalho;
     f.c->mSelecao1 = caso.chave;
     f.c->eSocialEvento("Evento");
-    EXPECT_EQ(f.c->edt_Evento_Individual_Descricao.Text, "Não Encontrado");
+    EXPECT_EQ(f.c->Tela().edt_Evento_Individual_Descricao.Text, "Não Encontrado");
     EXPECT_FALSE(f.c->bEvento_Individual);
-    EXPECT_FALSE(f.c->btnGerar.Enabled);
+    EXPECT_FALSE(f.c->Tela().btnGerar.Enabled);
     EXPECT_EQ(f.porta.Mensagens,
               std::vector<std::string>{std::string("Registro não encontrado :") + caso.chave});
     EXPECT_FALSE(f.porta.Fechada);
@@ -131,7 +131,7 @@ TEST(EventoIndividualChave, TheDescriptionShowsDatesAsDayMonthYear) {
   f.c->mSelecao1 = "1";
   f.c->eSocialEvento("Funcionário S-2250 - Aviso Prévio");
   EXPECT_TRUE(f.porta.Mensagens.empty()) << f.porta.Mensagens.front();
-  const std::string& descricao = f.c->edt_Evento_Individual_Descricao.Text;
+  const std::string& descricao = f.c->Tela().edt_Evento_Individual_Descricao.Text;
   EXPECT_NE(descricao.find(" Dt. Aviso:02/07/2018"), std::string::npos) << descricao;
 }
 
@@ -142,8 +142,8 @@ TEST(EventoIndividualChave, AWorkerWithoutBondOfAnotherCategoryIsNoS2300) {
   f.c->eSocialEvento("Trabalhador sem Vínculo S-2300");
   EXPECT_EQ(f.porta.Mensagens, std::vector<std::string>{"Trabalhador TSV com Categoria:901\r\r\r"
                                                         "Não pode enviar Evento S-2300."});
-  EXPECT_FALSE(f.c->btnGerar.Enabled);
-  EXPECT_EQ(f.c->rdgGrupo.ItemIndex, 1);
+  EXPECT_FALSE(f.c->Tela().btnGerar.Enabled);
+  EXPECT_EQ(f.c->Tela().rdgGrupo.ItemIndex, 1);
 }
 
 TEST(EventoIndividualChave, AKeyThatIsNoNumberClosesTheWindow) {
@@ -154,7 +154,7 @@ TEST(EventoIndividualChave, AKeyThatIsNoNumberClosesTheWindow) {
   ASSERT_EQ(f.porta.Mensagens.size(), 1u);
   EXPECT_EQ(f.porta.Mensagens[0].rfind("Situação Atípica encontrado no Sistema\r\r\r", 0), 0u);
   EXPECT_TRUE(f.porta.Fechada);
-  EXPECT_FALSE(f.c->btnGerar.Enabled);
+  EXPECT_FALSE(f.c->Tela().btnGerar.Enabled);
 }
 
 // The payroll shortcuts show the worker's statements (the second grid follows the first) or
@@ -165,11 +165,11 @@ TEST(EventoIndividualFolha, StatementsAndPaymentsOfTheWorkersMonth) {
   f.c->mSelecao1 = "1";
   f.c->eSocialEvento("Remuneração - S-1200");
   EXPECT_TRUE(f.porta.Mensagens.empty()) << f.porta.Mensagens.front();
-  EXPECT_EQ(f.c->edt_Evento_Individual_Descricao.Text, "Ana Beatriz Conceição");
+  EXPECT_EQ(f.c->Tela().edt_Evento_Individual_Descricao.Text, "Ana Beatriz Conceição");
   EXPECT_TRUE(f.c->bEvento_Individual);
-  ASSERT_FALSE(f.c->dbGridAuxiliar.Linhas.empty());
-  EXPECT_TRUE(f.c->dbGridAuxiliar2.Visible);
-  EXPECT_FALSE(f.c->dbGridAuxiliar2.Linhas.empty()) << "the statement's rubrics";
+  ASSERT_FALSE(f.c->Tela().dbGridAuxiliar.Linhas.empty());
+  EXPECT_TRUE(f.c->Tela().dbGridAuxiliar2.Visible);
+  EXPECT_FALSE(f.c->Tela().dbGridAuxiliar2.Linhas.empty()) << "the statement's rubrics";
   f.c->AbreES1200SA();
 
   LoteFixture g;
@@ -178,14 +178,14 @@ TEST(EventoIndividualFolha, StatementsAndPaymentsOfTheWorkersMonth) {
   g.c->eSocialEvento("Pagamentos - S-1210");
   EXPECT_TRUE(g.porta.Mensagens.empty()) << g.porta.Mensagens.front();
   EXPECT_TRUE(g.c->bEvento_Individual);
-  EXPECT_FALSE(g.c->dbGridAuxiliar.Linhas.empty());
-  EXPECT_FALSE(g.c->dbGridAuxiliar2.Visible);
+  EXPECT_FALSE(g.c->Tela().dbGridAuxiliar.Linhas.empty());
+  EXPECT_FALSE(g.c->Tela().dbGridAuxiliar2.Visible);
 }
 
 TEST(EventoIndividualNatureza, RuralOnlyForTwo) {
-  EXPECT_EQ(TControlador::BuscaNatAtividade("2"), tpNatAtividade::navRural);
-  EXPECT_EQ(TControlador::BuscaNatAtividade("1"), tpNatAtividade::navUrbano);
-  EXPECT_EQ(TControlador::BuscaNatAtividade(""), tpNatAtividade::navUrbano);
+  EXPECT_EQ(TControladorTeste::BuscaNatAtividade("2"), tpNatAtividade::navRural);
+  EXPECT_EQ(TControladorTeste::BuscaNatAtividade("1"), tpNatAtividade::navUrbano);
+  EXPECT_EQ(TControladorTeste::BuscaNatAtividade(""), tpNatAtividade::navUrbano);
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+// The start-up rules without a window: the command line, the system and shared folders, the
+// copy identifier, the company's dates, branches, shortcut codes and the user's folders.
 #include "app/controller/uInicio.h"
 
 #include "app/controller/uControlador.h"

@@ -3,7 +3,8 @@
 // company, sends to the local eSocial test service, and the batch that went out is read for
 // the effect of each control and company field the builders read.
 
-#include "app/controller/uControlador.h"
+#include "support/ConfiguracaoTeste.h"
+#include "support/ControladorTeste.h"
 
 #include "DemoCompany.h"
 #include "app/data/uConfiguracaoEmpresa.h"
@@ -33,22 +34,17 @@ public:
     pastas = {(dir / "bin").string() + "/", testenv::schemasDir(),
               (dir / "dados" / "Varnelo.ini").string(), (dir / "dados").string() + "/"};
     // The data module first: the demo's tables are then written with their indexes.
-    c = std::make_unique<TControlador>(porta, relogio, pastas);
+    c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
     firma1 = demo::WriteDemoCompany((dir / "demo").string());
-    TConfiguracaoEmpresa conf;
-    conf.DiretorioCertificado = certs.companyPfx.string();
-    conf.Senha = certs.password;
-    conf.VersaoWebService = 1;
+    TConfiguracaoEmpresa conf = ConfiguracaoDeTeste(certs, servico);
     conf.SSLType = 5;
-    conf.ArquivoServicos = servico.ArquivoServicos().string();
-    conf.CABundle = certs.caCertPem.string();
     conf.Salva(pastas.ArquivoIni, firma1);
   }
 
   // A start of the program with a shortcut code and a record key.
   void Inicia(const std::string& atalho = "0", const std::string& chave = "") {
     c.reset(); // the previous run releases the company
-    c = std::make_unique<TControlador>(porta, relogio, pastas);
+    c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
     porta.Mensagens.clear();
     c->FormCreate({firma1, "ana", atalho, {chave}});
     ASSERT_TRUE(c->FormShow());
@@ -102,7 +98,7 @@ public:
   TRelogioTeste relogio{platform::EncodeDateTime(2018, 8, 10, 9, 30, 0, 0)};
   TPastas pastas;
   std::string firma1;
-  std::unique_ptr<TControlador> c;
+  std::unique_ptr<TControladorTeste> c;
   std::vector<std::string> Lotes;
 };
 
@@ -165,16 +161,16 @@ const CasoControle kCasos[] = {
     // The closing boxes and the payroll month.
     {"Fechamento", "0", "", {},
      [](ProgramaDemo& p) {
-       TControlador& c = *p.c;
-       c.edt_MES_FOLHA.Text = "2018-08";
-       c.cbS1299.Checked = true;
+       TControladorTeste& c = *p.c;
+       c.Tela().edt_MES_FOLHA.Text = "2018-08";
+       c.Tela().cbS1299.Checked = true;
        c.cbS1299Click();
-       c.cb_Renum.Checked = false;
-       c.cb_Pgto.Checked = false;
-       c.cb_AqProd.Checked = true;
-       c.cb_ComProd.Checked = true;
-       c.cb_ContratAvNP.Checked = true;
-       c.cb_Deso_Simples.Checked = true;
+       c.Tela().cb_Renum.Checked = false;
+       c.Tela().cb_Pgto.Checked = false;
+       c.Tela().cb_AqProd.Checked = true;
+       c.Tela().cb_ComProd.Checked = true;
+       c.Tela().cb_ContratAvNP.Checked = true;
+       c.Tela().cb_Deso_Simples.Checked = true;
      },
      {}, "evtFechaEvPer", "",
      {{"perApur", "2018-08"}, {"evtRemun", "N"}, {"evtPgtos", "N"}, {"evtAqProd", "S"},
@@ -183,13 +179,13 @@ const CasoControle kCasos[] = {
     // A month without movement names the last one that had some.
     {"FechamentoSemMovimento", "0", "", {},
      [](ProgramaDemo& p) {
-       TControlador& c = *p.c;
-       c.cbS1299.Checked = true;
+       TControladorTeste& c = *p.c;
+       c.Tela().cbS1299.Checked = true;
        c.cbS1299Click();
-       c.cb_Renum.Checked = false;
-       c.cb_Pgto.Checked = false;
-       c.cb_Sem_Movim.Checked = true;
-       c.edt_Mes_sem_Movimento.Text = "2018-06";
+       c.Tela().cb_Renum.Checked = false;
+       c.Tela().cb_Pgto.Checked = false;
+       c.Tela().cb_Sem_Movim.Checked = true;
+       c.Tela().edt_Mes_sem_Movimento.Text = "2018-06";
      },
      {}, "evtFechaEvPer", "",
      {{"evtRemun", "N"}, {"evtPgtos", "N"}, {"evtAqProd", "N"}, {"evtInfoComplPer", "N"},
@@ -197,9 +193,9 @@ const CasoControle kCasos[] = {
      {}},
     {"FechamentoPadrao", "0", "", {},
      [](ProgramaDemo& p) {
-       p.c->cbS1299.Checked = true;
+       p.c->Tela().cbS1299.Checked = true;
        p.c->cbS1299Click();
-       p.c->edt_Mes_sem_Movimento.Text = "2018-06"; // its box is clear: not sent
+       p.c->Tela().edt_Mes_sem_Movimento.Text = "2018-06"; // its box is clear: not sent
      },
      {}, "evtFechaEvPer", "",
      {{"perApur", "2018-07"}, {"evtRemun", "S"}, {"evtPgtos", "S"}, {"evtAqProd", "N"}},
@@ -207,14 +203,14 @@ const CasoControle kCasos[] = {
     // Operation and company page of a table event.
     {"OperacaoEEmpresa", "0", "", {},
      [](ProgramaDemo& p) {
-       TControlador& c = *p.c;
-       c.cbS1000.Checked = true;
+       TControladorTeste& c = *p.c;
+       c.Tela().cbS1000.Checked = true;
        c.cbS1000Click();
-       c.rdgOperacao.ItemIndex = 1;
-       c.edt_EMPRESANOME.Text = "Metalurgica Ipe Roxo Ltda";
-       c.edt_CONTATO_NOME.Text = "Clara Nunes Teixeira";
-       c.edt_CONTATO_EMAIL.Text = "clara@ipe.example";
-       c.edt_CONTATO_TELEFONE.Text = "3534219000";
+       c.Tela().rdgOperacao.ItemIndex = 1;
+       c.Tela().edt_EMPRESANOME.Text = "Metalurgica Ipe Roxo Ltda";
+       c.Tela().edt_CONTATO_NOME.Text = "Clara Nunes Teixeira";
+       c.Tela().edt_CONTATO_EMAIL.Text = "clara@ipe.example";
+       c.Tela().edt_CONTATO_TELEFONE.Text = "3534219000";
      },
      {}, "evtInfoEmpregador", "<alteracao>",
      {{"nmRazao", "Metalurgica Ipe Roxo Ltda"}, {"nmCtt", "Clara Nunes Teixeira"},
@@ -223,23 +219,23 @@ const CasoControle kCasos[] = {
     // Rectification and its receipt.
     {"Retificacao", "24", "13", {},
      [](ProgramaDemo& p) {
-       p.c->edRecibo.Text = "1.2.0000000000000000099";
-       p.c->chb_Retificacao.Checked = true;
+       p.c->Tela().edRecibo.Text = "1.2.0000000000000000099";
+       p.c->Tela().chb_Retificacao.Checked = true;
        p.c->chb_RetificacaoClick();
      },
      {}, "evtDeslig", "", {{"indRetif", "2"}, {"nrRecibo", "1.2.0000000000000000099"}}, {}},
     // The exclusion panel, with "Exclusão" chosen.
     {"PainelExclusao", "24", "13", {},
      [](ProgramaDemo& p) {
-       TControlador& c = *p.c;
-       c.rdgOperacao.ItemIndex = 2;
-       c.cbEvento.ItemIndex = -1;
-       for (std::size_t i = 0; i < c.cbEvento.Items.size(); ++i)
-         if (c.cbEvento.Items[i] == "S2299")
-           c.cbEvento.ItemIndex = static_cast<int>(i);
-       c.edRetificador.Text = "1.2.0000000000000000077";
-       c.edCPF.Text = "52998224725";
-       c.edNIS.Text = "12056789017";
+       TControladorTeste& c = *p.c;
+       c.Tela().rdgOperacao.ItemIndex = 2;
+       c.Tela().cbEvento.ItemIndex = -1;
+       for (std::size_t i = 0; i < c.Tela().cbEvento.Items.size(); ++i)
+         if (c.Tela().cbEvento.Items[i] == "S2299")
+           c.Tela().cbEvento.ItemIndex = static_cast<int>(i);
+       c.Tela().edRetificador.Text = "1.2.0000000000000000077";
+       c.Tela().edCPF.Text = "52998224725";
+       c.Tela().edNIS.Text = "12056789017";
      },
      {}, "evtExclusao", "",
      {{"tpEvento", "S-2299"}, {"nrRecEvt", "1.2.0000000000000000077"},
@@ -299,11 +295,11 @@ TEST_P(ExclusaoEnviada, GoesOutAndIsReceipted) {
   ASSERT_FALSE(recibo.empty());
 
   Inicia(caso.atalho, caso.chave);
-  EXPECT_EQ(c->edRetificador.Text, recibo);
+  EXPECT_EQ(c->Tela().edRetificador.Text, recibo);
   if (caso.porCaixa)
-    c->cbS3000.Checked = true;
+    c->Tela().cbS3000.Checked = true;
   else
-    c->rdgOperacao.ItemIndex = 2;
+    c->Tela().rdgOperacao.ItemIndex = 2;
   const std::vector<std::string> lotes = Envia();
   ASSERT_FALSE(lotes.empty()) << testing::PrintToString(c->memo_Validacoes())
                               << testing::PrintToString(porta.Mensagens);

@@ -1,3 +1,4 @@
+// The batch fixture's builders, by their table line, and its readers of the history.
 #include "app/controller/LoteFixture.h"
 
 #include "app/builders/uBuilderS2200.h"
@@ -42,8 +43,8 @@ LoteFixture::LoteFixture() : EnvioFixture(true) {
   }
   c->Despachante.Tabela(tabela);
   c->Contexto.ConstroiExclusao = &GeraS3000;
-  c->edt_EMPRESA_CLASSTRIB.Text = "99";
-  c->edt_EMPRESA_NATJURIDICA.Text = "2062";
+  c->Tela().edt_EMPRESA_CLASSTRIB.Text = "99";
+  c->Tela().edt_EMPRESA_NATJURIDICA.Text = "2062";
 }
 
 bool LoteFixture::TemBuilder(const char* caixa) const {

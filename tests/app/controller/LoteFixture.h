@@ -1,7 +1,6 @@
-#pragma once
-
 // The send fixture with the program's own builders: every line of the dispatcher's table whose
 // builder has joined the program builds with it, so these tests grow as builders arrive.
+#pragma once
 
 #include "app/controller/EnvioFixture.h"
 

@@ -101,7 +101,7 @@ protected:
     const auto folha = [&](const char* grupo, const char* evento, const char* tabela) {
       if (!marcado(grupo))
         return;
-      const std::string mes = PeriodoDoMes(c->edt_MES_FOLHA.Text);
+      const std::string mes = PeriodoDoMes(c->Tela().edt_MES_FOLHA.Text);
       const DbfRowSet linhas = DbfRowSet::Read(dm.Tabela(tabela));
       for (const platform::DbfRecord& r : linhas.rows())
         if (platform::Trim(r.GetText("PERAPUR")) == mes &&
@@ -148,13 +148,13 @@ TEST_F(Lote, EveryGroupInItsOrderEachEventSentOnceAndReceipted) {
   EXPECT_TRUE(Tem(porta.LinhasAguarde, "Enviando Lote"));
   EXPECT_TRUE(Tem(porta.LinhasAguarde, "Lote enviado"));
   EXPECT_TRUE(c->memo_Validacoes().empty()) << c->memo_Validacoes().front();
-  EXPECT_TRUE(c->btnGerar.Enabled) << "enabled again, as after a send";
+  EXPECT_TRUE(c->Tela().btnGerar.Enabled) << "enabled again, as after a send";
   EXPECT_FALSE(c->bGerandoLote) << "the last group's query of the history ends the batch";
-  for (TCheckBox TControlador::*caixa :
-       {&TControlador::cbS1000, &TControlador::cbS1005, &TControlador::cbS1020,
-        &TControlador::cbS1030, &TControlador::cbS1050, &TControlador::cbS1010,
-        &TControlador::cbS2200, &TControlador::cbS2300, &TControlador::cbS2230}) {
-    EXPECT_FALSE((c.get()->*caixa).Checked) << "event boxes are unticked again";
+  for (TCheckBox TTelaPrincipal::*caixa :
+       {&TTelaPrincipal::cbS1000, &TTelaPrincipal::cbS1005, &TTelaPrincipal::cbS1020,
+        &TTelaPrincipal::cbS1030, &TTelaPrincipal::cbS1050, &TTelaPrincipal::cbS1010,
+        &TTelaPrincipal::cbS2200, &TTelaPrincipal::cbS2300, &TTelaPrincipal::cbS2230}) {
+    EXPECT_FALSE((c->Tela().*caixa).Checked) << "event boxes are unticked again";
   }
 
   const Linhas hist = Historico();
@@ -256,7 +256,7 @@ const CasoLote kCasos[] = {
        EXPECT_FALSE(Tem(f.porta.LinhasAguarde, "Lote enviado"));
        EXPECT_FALSE(Tem(f.porta.LinhasAguarde, "Não enviado, favor verificar o motivo"));
        EXPECT_EQ(f.porta.LinhasAguarde.back(), "Nenhum grupo do Lote selecionado.");
-       EXPECT_TRUE(f.c->btnGerar.Enabled);
+       EXPECT_TRUE(f.c->Tela().btnGerar.Enabled);
        EXPECT_TRUE(f.c->GruposDoLote.empty());
        EXPECT_TRUE(f.servico.Respostas().empty());
        EXPECT_TRUE(f.Historico().empty());
@@ -273,7 +273,7 @@ const CasoLote kCasos[] = {
        EXPECT_EQ(Envios(f.servico), 1u) << "only the first run sent";
        EXPECT_FALSE(Tem(f.porta.LinhasAguarde, "Lote enviado"));
        EXPECT_EQ(f.porta.LinhasAguarde.back(), "Nenhum evento a enviar nos grupos selecionados.");
-       EXPECT_TRUE(f.c->btnGerar.Enabled);
+       EXPECT_TRUE(f.c->Tela().btnGerar.Enabled);
        std::vector<std::string> r = Registros(f, "S-1010");
        EXPECT_EQ(std::unique(r.begin(), r.end()), r.end()) << "no rubric twice";
      }},
@@ -304,14 +304,14 @@ const CasoLote kCasos[] = {
      }},
     {"AMonthWithoutPayrollStillQueriesTheHistory",
      [](LoteFixture& f) {
-       f.c->edt_MES_FOLHA.Text = "2018-01";
+       f.c->Tela().edt_MES_FOLHA.Text = "2018-01";
        Marca(f, {"c_Lote_1200"});
      },
      [](LoteFixture& f) {
        EXPECT_TRUE(f.porta.Mensagens.empty()) << f.porta.Mensagens.front();
        EXPECT_TRUE(Tem(f.porta.LinhasAguarde, "Sem Movimento de Funcionários ou TSV"));
-       EXPECT_EQ(f.c->mConsultaRetorno.Lines.back(), "Consulta Lote Finalizada:");
-       EXPECT_FALSE(f.c->cbS1200.Checked);
+       EXPECT_EQ(f.c->Tela().mConsultaRetorno.Lines.back(), "Consulta Lote Finalizada:");
+       EXPECT_FALSE(f.c->Tela().cbS1200.Checked);
        EXPECT_TRUE(f.servico.Respostas().empty());
      }},
     // The history's query of a group fails: the batch ends there, as a failed send ends it.
@@ -328,7 +328,7 @@ const CasoLote kCasos[] = {
        f.c->DM.VT_Atualiza_Protocolo("201", "13/07/2018", " 12:00:00",
                                      "1.2.201807.0000000000000000099", "1", "Lote recebido");
        f.c->DM.LimpaVt_Envio();
-       f.c->edt_MES_FOLHA.Text = "2018-01"; // no payroll: the groups only query
+       f.c->Tela().edt_MES_FOLHA.Text = "2018-01"; // no payroll: the groups only query
        f.servico.Forma("falha-500");
        Marca(f, {"c_Lote_1200", "c_Lote_1210"});
      },
@@ -381,7 +381,7 @@ TEST_F(Lote, AnInterruptedRunLeavesItsProtocolPendingForTheNextStart) {
 
   bool parado = false;
   porta.AoBombear = [&] {
-    if (!parado && !c->edProtocolo.Text.empty()) {
+    if (!parado && !c->Tela().edProtocolo.Text.empty()) {
       servico.Forma("falha-500");
       parado = true;
     }
@@ -406,15 +406,7 @@ TEST_F(Lote, AnInterruptedRunLeavesItsProtocolPendingForTheNextStart) {
 
   // The interrupted program ends; the next start is a new process that opens the company
   // from the settings the operator keeps, finds the pending protocol and records its receipts.
-  c->DM.Desconecta();
-  TConfiguracaoEmpresa conf;
-  conf.DiretorioCertificado = certs.companyPfx.string();
-  conf.Senha = certs.password;
-  conf.VersaoWebService = 1;
-  conf.ArquivoServicos = servico.ArquivoServicos().string();
-  conf.CABundle = certs.caCertPem.string();
-  std::filesystem::create_directories(dados / "config" / "varnelo");
-  conf.Salva((dados / "config" / "varnelo" / "Varnelo.ini").string(), firma1);
+  SalvaConfiguracao();
   const auto proximoInicio = [&] {
     int status = 0;
     const std::string saida =

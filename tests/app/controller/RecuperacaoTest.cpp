@@ -36,7 +36,7 @@ protected:
   void EnviaFolhaSemResultado() {
     bool parado = false;
     porta.AoBombear = [&] {
-      if (!parado && !c->edProtocolo.Text.empty()) {
+      if (!parado && !c->Tela().edProtocolo.Text.empty()) {
         servico.Forma("falha-500");
         parado = true;
       }
@@ -46,19 +46,6 @@ protected:
     porta.AoBombear = nullptr;
     servico.Forma("normal");
     SalvaConfiguracao();
-  }
-
-  // The settings the operator keeps, for the next start; the run in this process has ended.
-  void SalvaConfiguracao() {
-    c->DM.Desconecta();
-    TConfiguracaoEmpresa conf;
-    conf.DiretorioCertificado = certs.companyPfx.string();
-    conf.Senha = certs.password;
-    conf.VersaoWebService = 1;
-    conf.ArquivoServicos = servico.ArquivoServicos().string();
-    conf.CABundle = certs.caCertPem.string();
-    fs::create_directories(dados / "config" / "varnelo");
-    conf.Salva((dados / "config" / "varnelo" / "Varnelo.ini").string(), firma1);
   }
 
   // The next start of the program; `extra` is "conta" or "mata <n>".
@@ -171,7 +158,7 @@ TEST_F(Recuperacao, AKillAtAnyChangeOfARecordingIsMadeGoodByTheNextStart) {
 TEST_F(Recuperacao, ABatchTheHistoryCouldNotTakeIsWrittenAndQueriedByTheNextStart) {
   bool recusado = false;
   porta.AoBombear = [&] {
-    if (!recusado && !c->Memo_Retorno.Lines.empty() && c->edProtocolo.Text.empty()) {
+    if (!recusado && !c->Tela().Memo_Retorno.Lines.empty() && c->Tela().edProtocolo.Text.empty()) {
       platform::CdxFile::failAfterWrites(0, true);
       recusado = true;
     }
@@ -181,7 +168,7 @@ TEST_F(Recuperacao, ABatchTheHistoryCouldNotTakeIsWrittenAndQueriedByTheNextStar
   porta.AoBombear = nullptr;
   platform::CdxFile::failAfterWrites(-1);
   ASSERT_TRUE(recusado);
-  const std::string protocolo = c->edProtocolo.Text;
+  const std::string protocolo = c->Tela().edProtocolo.Text;
   ASSERT_FALSE(protocolo.empty());
   EXPECT_TRUE(std::any_of(porta.Mensagens.begin(), porta.Mensagens.end(), [&](const auto& m) {
     return m.starts_with("O lote foi recebido pelo eSocial com o protocolo " + protocolo +

@@ -65,23 +65,23 @@ protected:
   void EnviaPendente() {
     servico.Pendentes(1000);
     porta.AoBombear = [this] {
-      const auto& m = c->frmAguarde.Memo1.Lines;
+      const auto& m = c->Tela().frmAguarde.Memo1.Lines;
       if (std::find(m.begin(), m.end(), "Consultando Tentativa:  1") != m.end())
-        c->frmAguarde.btnFecharClick();
+        c->Tela().frmAguarde.btnFecharClick();
     };
-    c->cbS1005.Checked = true;
+    c->Tela().cbS1005.Checked = true;
     c->btnGerarClick();
-    c->cbS1005.Checked = false;
+    c->Tela().cbS1005.Checked = false;
     porta.AoBombear = nullptr;
     servico.Pendentes(0);
-    protocolo = c->edProtocolo.Text;
+    protocolo = c->Tela().edProtocolo.Text;
     for (const auto& l : LeTabela(TDMeSocial::kTabelaIds, {"NR_ID"}))
       ids.push_back(l.at("NR_ID"));
     ASSERT_EQ(ids.size(), 2u);
   }
   void Responde(const std::vector<Evento>& eventos) {
     const fs::path arquivo = dados / ("resposta" + std::to_string(++respostas) + ".xml");
-    testenv::writeFile(arquivo, Processamento(protocolo, c->edt_IDEMPREGADO.Text, eventos));
+    testenv::writeFile(arquivo, Processamento(protocolo, c->Tela().edt_IDEMPREGADO.Text, eventos));
     servico.Arquivo(arquivo);
     porta.Mensagens.clear();
     c->BtnConsultaProtocoloClick();
@@ -110,7 +110,7 @@ TEST_F(RespostasCampo, AnIdentifierAnsweredTwiceKeepsTheReceiptItHas) {
   EXPECT_EQ(hist[1].at("COD_RET"), "") << "the second event was not answered";
   EXPECT_EQ(hist[1].at("NR_RECIBO"), "");
   EXPECT_EQ(LeTabela("ES_1005", {"CDES_REG"})[0].at("CDES_REG"), "1");
-  EXPECT_TRUE(Tem(c->mConsultaRetorno.Lines, "   Descrição: Evento em duplicidade"))
+  EXPECT_TRUE(Tem(c->Tela().mConsultaRetorno.Lines, "   Descrição: Evento em duplicidade"))
       << "the refusal is still shown";
 }
 
@@ -140,7 +140,7 @@ TEST_F(RespostasCampo, TwoEventsUnderOneIdentifierEachGetTheirOwnResult) {
 // answer is read.
 TEST_F(RespostasCampo, EveryBaseOfTheTotalizerIsStoredOnce) {
   EnviaPendente();
-  const std::string cnpj = c->edt_IDEMPREGADO.Text;
+  const std::string cnpj = c->Tela().edt_IDEMPREGADO.Text;
   const auto base = [](int ind13, int tipo, const std::string& valor) {
     return "<infoBaseCS><ind13>" + std::to_string(ind13) + "</ind13><tpValor>" +
            std::to_string(tipo) + "</tpValor><valor>" + valor + "</valor></infoBaseCS>";
@@ -197,7 +197,8 @@ TEST_F(RespostasCampo, AnEventAcceptedWithoutReceiptStaysPending) {
   ASSERT_EQ(hist.size(), 2u);
   EXPECT_EQ(hist[0].at("COD_RET"), "");
   EXPECT_EQ(hist[1].at("NR_RECIBO"), "1.2.0000000000000000092");
-  EXPECT_TRUE(Tem(c->mmoStatus.Lines, " Evento aceito sem recibo, fica pendente: " + ids[0]));
+  EXPECT_TRUE(
+      Tem(c->Tela().mmoStatus.Lines, " Evento aceito sem recibo, fica pendente: " + ids[0]));
 
   c->btn_Consulta_Protocolo_loteClick();
   hist = Historico();
@@ -216,13 +217,13 @@ TEST_F(RespostasCampo, AnUnreadableValueInOneEventIsReportedAndNothingElseIsLost
   ASSERT_EQ(hist.size(), 2u);
   EXPECT_EQ(hist[0].at("NR_RECIBO"), "1.2.0000000000000000091");
   EXPECT_EQ(hist[1].at("NR_RECIBO"), "1.2.0000000000000000092");
-  EXPECT_TRUE(Tem(c->mConsultaRetorno.Lines, "dhProcessamento"))
-      << testing::PrintToString(c->mConsultaRetorno.Lines);
+  EXPECT_TRUE(Tem(c->Tela().mConsultaRetorno.Lines, "dhProcessamento"))
+      << testing::PrintToString(c->Tela().mConsultaRetorno.Lines);
 }
 
 // A reception without its date or time records none: never a date nobody gave.
 TEST_F(RespostasCampo, AReceptionWithoutDateRecordsNoDate) {
-  const std::string cnpj = c->edt_IDEMPREGADO.Text;
+  const std::string cnpj = c->Tela().edt_IDEMPREGADO.Text;
   const fs::path arquivo = dados / "envio.xml";
   testenv::writeFile(
       arquivo,
@@ -238,7 +239,7 @@ TEST_F(RespostasCampo, AReceptionWithoutDateRecordsNoDate) {
                    "</versaoAplicativoRecepcao><protocoloEnvio>1.2.201807.0000000000000000123"
                    "</protocoloEnvio></dadosRecepcaoLote></retornoEnvioLoteEventos></eSocial>"));
   servico.Arquivo(arquivo);
-  c->cbS1005.Checked = true;
+  c->Tela().cbS1005.Checked = true;
   c->btnGerarClick();
   const auto hist = LeTabela("ES_HIST", {"PROTOCOLO", "DATA", "HORA"});
   ASSERT_EQ(hist.size(), 2u);
@@ -247,7 +248,7 @@ TEST_F(RespostasCampo, AReceptionWithoutDateRecordsNoDate) {
     EXPECT_EQ(h.at("DATA"), "");
     EXPECT_EQ(h.at("HORA"), "");
   }
-  EXPECT_FALSE(Tem(c->mmoRet.Lines, "1899"));
+  EXPECT_FALSE(Tem(c->Tela().mmoRet.Lines, "1899"));
 }
 
 // An answer named like one filed already (two queries in the same second) is filed beside

@@ -2,7 +2,7 @@
 
 #include "app/data/EmpresaTeste.h"
 
-#include "app/controller/uControlador.h"
+#include "support/ControladorTeste.h"
 #include "support/OperadorTeste.h"
 #include "support/TestEnv.h"
 
@@ -15,15 +15,16 @@ protected:
   testenv::TempDir dados;
   TPortaTeste porta;
   TRelogioTeste relogio{43295.5};
-  TControlador c{porta, relogio,
-                 TPastas{dados.path().string() + "/", "", dados.path().string() + "/Varnelo.ini",
-                         dados.path().string() + "/"}};
+  TControladorTeste c{porta, relogio,
+                      TPastas{dados.path().string() + "/", "",
+                              dados.path().string() + "/Varnelo.ini", dados.path().string() + "/"}};
 
   TCheckBox* Caixa(const std::string& nome) {
     const std::pair<const char*, TCheckBox*> caixas[] = {
-        {"cbS1000", &c.cbS1000}, {"cbS1005", &c.cbS1005}, {"cbS1010", &c.cbS1010},
-        {"cbS1020", &c.cbS1020}, {"cbS1030", &c.cbS1030}, {"cbS1050", &c.cbS1050},
-        {"cbS1070", &c.cbS1070}};
+        {"cbS1000", &c.Tela().cbS1000}, {"cbS1005", &c.Tela().cbS1005},
+        {"cbS1010", &c.Tela().cbS1010}, {"cbS1020", &c.Tela().cbS1020},
+        {"cbS1030", &c.Tela().cbS1030}, {"cbS1050", &c.Tela().cbS1050},
+        {"cbS1070", &c.Tela().cbS1070}};
     for (const auto& [n, caixa] : caixas)
       if (nome == n)
         return caixa;
@@ -61,44 +62,44 @@ TEST_F(Selecao, TheFirstTickedTableBoxWins) {
     for (const char* n :
          {"cbS1000", "cbS1005", "cbS1010", "cbS1020", "cbS1030", "cbS1050", "cbS1070"})
       Caixa(n)->Checked = false;
-    c.rdgGrupo.ItemIndex = 2;
-    c.c_Lote_2200.Checked = c.c_Lote_2300.Checked = true;
+    c.Tela().rdgGrupo.ItemIndex = 2;
+    c.Tela().c_Lote_2200.Checked = c.Tela().c_Lote_2300.Checked = true;
     for (const auto& n : caso.cliques)
       Clica(n);
     EXPECT_EQ(Marcadas(), caso.marcadas);
-    EXPECT_EQ(c.rdgGrupo.ItemIndex, 0);
-    EXPECT_FALSE(c.c_Lote_2200.Checked || c.c_Lote_2300.Checked);
+    EXPECT_EQ(c.Tela().rdgGrupo.ItemIndex, 0);
+    EXPECT_FALSE(c.Tela().c_Lote_2200.Checked || c.Tela().c_Lote_2300.Checked);
   }
   // With none ticked the group stays.
-  c.rdgGrupo.ItemIndex = 2;
+  c.Tela().rdgGrupo.ItemIndex = 2;
   Clica("cbS1050");
   Clica("cbS1050");
-  c.rdgGrupo.ItemIndex = 2;
+  c.Tela().rdgGrupo.ItemIndex = 2;
   c.cbS1000Click();
-  EXPECT_EQ(c.rdgGrupo.ItemIndex, 2);
+  EXPECT_EQ(c.Tela().rdgGrupo.ItemIndex, 2);
 }
 
 TEST_F(Selecao, TheBatchModeTicksBoxesItself) {
   c.bGerandoLote = true;
-  c.c_Lote_2200.Checked = true;
+  c.Tela().c_Lote_2200.Checked = true;
   Clica("cbS1000");
   Clica("cbS1020");
   EXPECT_EQ(Marcadas(), "cbS1000 cbS1020");
-  EXPECT_TRUE(c.c_Lote_2200.Checked);
+  EXPECT_TRUE(c.Tela().c_Lote_2200.Checked);
 }
 
 TEST_F(Selecao, ReopeningAndClosingThePeriodAreConfirmed) {
-  c.edt_MES_FOLHA.Text = "2018-07";
+  c.Tela().edt_MES_FOLHA.Text = "2018-07";
   porta.Respostas = {false, true, false};
-  c.cbS1298.Checked = true;
+  c.Tela().cbS1298.Checked = true;
   c.cbS1298Click();
-  EXPECT_FALSE(c.cbS1298.Checked);
-  c.cbS1298.Checked = true;
+  EXPECT_FALSE(c.Tela().cbS1298.Checked);
+  c.Tela().cbS1298.Checked = true;
   c.cbS1298Click();
-  EXPECT_TRUE(c.cbS1298.Checked);
-  c.cbS1299.Checked = true;
+  EXPECT_TRUE(c.Tela().cbS1298.Checked);
+  c.Tela().cbS1299.Checked = true;
   c.cbS1299Click();
-  EXPECT_FALSE(c.cbS1299.Checked);
+  EXPECT_FALSE(c.Tela().cbS1299.Checked);
   c.cbS1299Click(); // unticking asks nothing
   ASSERT_EQ(porta.Perguntas.size(), 3u);
   EXPECT_EQ(porta.Perguntas[0],
@@ -112,17 +113,17 @@ TEST_F(Selecao, ReopeningAndClosingThePeriodAreConfirmed) {
 
 TEST_F(Selecao, ARectificationNeedsAReceipt) {
   for (const char* recibo : {"", " - ", "./:,"}) {
-    c.edRecibo.Text = recibo;
-    c.chb_Retificacao.Checked = true;
+    c.Tela().edRecibo.Text = recibo;
+    c.Tela().chb_Retificacao.Checked = true;
     c.chb_RetificacaoClick();
-    EXPECT_FALSE(c.chb_Retificacao.Checked) << recibo;
+    EXPECT_FALSE(c.Tela().chb_Retificacao.Checked) << recibo;
   }
   EXPECT_EQ(porta.Mensagens,
             std::vector<std::string>(3, "Para retificação é necessario o No do Recibo"));
-  c.edRecibo.Text = "1.2.0000000000000000001";
-  c.chb_Retificacao.Checked = true;
+  c.Tela().edRecibo.Text = "1.2.0000000000000000001";
+  c.Tela().chb_Retificacao.Checked = true;
   c.chb_RetificacaoClick();
-  EXPECT_TRUE(c.chb_Retificacao.Checked);
+  EXPECT_TRUE(c.Tela().chb_Retificacao.Checked);
 }
 
 } // namespace
@@ -152,7 +153,7 @@ TEST_F(Selecao, TheLeaveBoxBuildsOnlyInTheBatchModesLeaveGroup) {
         Anota(ctx, e);
       };
   c.Despachante.Tabela(tabela);
-  c.c_Lote_2230.Checked = true;
+  c.Tela().c_Lote_2230.Checked = true;
 
   const struct {
     bool lote, tabelas;
@@ -161,7 +162,7 @@ TEST_F(Selecao, TheLeaveBoxBuildsOnlyInTheBatchModesLeaveGroup) {
   for (const auto& caso : casos) {
     gEventos.clear();
     c.bGerandoLote = caso.lote;
-    c.cbS1005.Checked = caso.tabelas; // ES_1005 of this company is empty
+    c.Tela().cbS1005.Checked = caso.tabelas; // ES_1005 of this company is empty
     c.GeraEventosSelecionados();
     EXPECT_EQ(static_cast<std::size_t>(std::count(gEventos.begin(), gEventos.end(), "S-2230")),
               caso.afastamentos)

@@ -1,7 +1,7 @@
 #include "app/view/uImpressao.h"
 
 #include "app/builders/eValidacoes.h"
-#include "app/controller/uControlador.h"
+#include "support/ControladorTeste.h"
 #include "support/OperadorTeste.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +90,7 @@ class ImpressaoValidacoes : public testing::Test {
 protected:
   TPortaTeste porta;
   TRelogioTeste relogio{0};
-  TControlador c{porta, relogio, {}};
+  TControladorTeste c{porta, relogio, {}};
 
   void SetUp() override {
     c.Contexto.Validacoes.sEvento_Codigo = "S-2200";
@@ -100,8 +100,8 @@ protected:
 
 // With no printer installed the list goes to a PDF file (the print dialog offers one).
 TEST_F(ImpressaoValidacoes, WithoutPrintersItPrintsIntoAPdf) {
-  c.edt_EMPRESANOME.Text = "Metalúrgica Ipê Amarelo Ltda";
-  c.edt_IDEMPREGADO.Text = "11222333000181";
+  c.Tela().edt_EMPRESANOME.Text = "Metalúrgica Ipê Amarelo Ltda";
+  c.Tela().edt_IDEMPREGADO.Text = "11222333000181";
   relogio.Momento = platform::EncodeDate(2018, 12, 17);
   c.Button2Click();
   EXPECT_TRUE(porta.Mensagens.empty());
@@ -117,15 +117,15 @@ TEST_F(ImpressaoValidacoes, WithoutPrintersItPrintsIntoAPdf) {
 TEST_F(ImpressaoValidacoes, PrintsTheListOnTheChosenPrinter) {
   porta.ListaImpressoras = {"Escritorio", "PDF"};
   porta.Atual = "Escritorio";
-  c.ComboBox1.Items = porta.ListaImpressoras;
-  c.ComboBox1.ItemIndex = 1;
-  c.Memo_Retorno.Add("antes");
+  c.Tela().ComboBox1.Items = porta.ListaImpressoras;
+  c.Tela().ComboBox1.ItemIndex = 1;
+  c.Tela().Memo_Retorno.Add("antes");
   c.Button2Click();
   ASSERT_EQ(porta.Impressos.size(), 1u);
   EXPECT_EQ(porta.Impressos[0].Impressora, "PDF");
   EXPECT_EQ(porta.Impressos[0].Titulo, "Validações do Varnelo");
   EXPECT_EQ(porta.Impressos[0].Linhas, c.memo_Validacoes());
-  EXPECT_TRUE(c.Memo_Retorno.Lines.empty());
+  EXPECT_TRUE(c.Tela().Memo_Retorno.Lines.empty());
 }
 
 TEST_F(ImpressaoValidacoes, NoChoiceOrAFailureIsReported) {
@@ -136,12 +136,13 @@ TEST_F(ImpressaoValidacoes, NoChoiceOrAFailureIsReported) {
 
   porta.Mensagens.clear();
   porta.FalhaAoImprimir = true;
-  c.ComboBox1.Items = porta.ListaImpressoras;
-  c.ComboBox1.ItemIndex = 0;
+  c.Tela().ComboBox1.Items = porta.ListaImpressoras;
+  c.Tela().ComboBox1.ItemIndex = 0;
   c.Button2Click();
   EXPECT_EQ(porta.Mensagens,
             std::vector<std::string>{"Erro ao tentar imprimir ou impressora não disponivel."});
-  EXPECT_EQ(c.Memo_Retorno.Lines, std::vector<std::string>{"Impressão finalizada com erro."});
+  EXPECT_EQ(c.Tela().Memo_Retorno.Lines,
+            std::vector<std::string>{"Impressão finalizada com erro."});
 }
 
 } // namespace

@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
   programa.Mostra();
   QWidget* janela = &programa.Janela;
   if (!QTest::qWaitForWindowExposed(janela) ||
-      !QTest::qWaitFor([&] { return !programa.Controlador.bPrimeira; }, 10000)) {
+      !QTest::qWaitFor([&] { return programa.Controlador.Ativada(); }, 10000)) {
     std::fprintf(stderr, "envia_lote_demo: a janela não abriu\n");
     return 3;
   }
@@ -102,7 +102,7 @@ int main(int argc, char* argv[]) {
                           "  if not dbf.is_deleted(r):\n"
                           "    print(\"dbf\\t%s\\t%s\\t%s\\t%s\" % (r.cod_reg, r.evento.strip(),"
                           " (r.nr_recibo or \"\").strip(), (r.cod_ret or \"\").strip()))' '" +
-                          programa.Controlador.mDiretorio_Empresa + "/ES_HIST.dbf'";
+                          linha->DiretorioEmpresa + "/ES_HIST.dbf'";
   const bool lido = std::system(dbf.c_str()) == 0;
   const bool limpo =
       lido && programa.Porta.Mensagens.empty() && programa.Controlador.memo_Validacoes().empty();

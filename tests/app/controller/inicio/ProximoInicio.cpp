@@ -11,9 +11,9 @@
 // "conta" it also prints "alteracoes <n>", the changes the recording of the answer made to
 // table and index files; with "mata <n>" it kills itself (SIGKILL) just before the n-th.
 
-#include "app/controller/uControlador.h"
 #include "app/controller/uInicio.h"
 #include "platform/DbfChangeHook.h"
+#include "support/ControladorTeste.h"
 #include "support/OperadorTeste.h"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
       PastasDoUsuario(std::filesystem::path(argv[0]).parent_path().string(), argv[2]);
   TPortaTeste porta;
   TRelogioTeste relogio{43295.5}; // 13/07/2018 12:00, as the run that was interrupted
-  TControlador c(porta, relogio, pastas);
+  TControladorTeste c(porta, relogio, pastas);
 
   c.FormCreate(*LeLinhaComando({argv[1], "ana", "0"}));
   if (!c.FormShow()) {

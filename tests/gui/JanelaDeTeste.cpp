@@ -1,0 +1,41 @@
+// Puts the window tests' controller, windows and port together and takes them apart again.
+#include "gui/JanelaDeTeste.h"
+
+#include <QTest>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+TPastas JanelaDeTeste::Pastas() const {
+  return {(dir / "bin").string() + "/", testenv::schemasDir(), (dir / "Varnelo.ini").string(),
+          (dir / "dados").string() + "/"};
+}
+
+void JanelaDeTeste::Monta() {
+  porta.SemCaixas = true;
+  porta.ListaImpressoras = std::vector<std::string>{};
+  porta.Atual = "";
+  fs::create_directories(dir / "dados");
+  c = std::make_unique<TControladorTeste>(porta, relogio, Pastas());
+  janela = std::make_unique<JanelaPrincipal>(*c, porta);
+  aguarde = std::make_unique<JanelaAguarde>(c->Tela().frmAguarde, janela.get());
+  porta.Liga(janela.get(), aguarde.get());
+}
+
+void JanelaDeTeste::Desmonta() {
+  janela->close();
+  porta.Liga(nullptr, nullptr);
+}
+
+void JanelaDeTeste::Abre(const std::string& atalho, const std::string& chave) {
+  c->FormCreate({firma1, "ana", atalho, {chave}});
+  janela->AtualizaTela();
+  janela->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c->Ativada(); }, 5000));
+}
+
+void Grava(QWidget* w, const std::string& nome) {
+  const fs::path pasta = testenv::artifactsDir("screens");
+  EXPECT_TRUE(w->grab().save(QString::fromStdString((pasta / (nome + ".png")).string())));
+}
