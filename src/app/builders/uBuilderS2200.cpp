@@ -1,3 +1,6 @@
+// The admission: the worker, the bond and its contract from the employee row and the rows it
+// points to, with the checks that keep an incomplete admission from being sent.
+
 #include "app/builders/uBuilderS2200.h"
 
 #include "app/builders/uBuildersTabelasLeitura.h"

@@ -1,3 +1,6 @@
+// The dismissal's data from the termination record, and the final pay: the fixed columns in
+// sending order, the columns naming their rubric, the movement rows and the health plan.
+
 #include "app/builders/uBuilderS2299.h"
 
 #include "app/builders/eConversoreseSocial.h"

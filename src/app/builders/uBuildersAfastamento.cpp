@@ -1,3 +1,6 @@
+// The leave of an employee and of a worker without bond share one start and one body; notice,
+// intermittent call and reinstatement share the start of an employee's own record.
+
 #include "app/builders/uBuildersAfastamento.h"
 
 #include "app/builders/eConversoreseSocial.h"

@@ -1,3 +1,6 @@
+// The worker's month as the payroll events send it: the worker located for the rows, the
+// statements with their rubrics and health plans (S-1200), and the payments (S-1210).
+
 #include "app/builders/uBuildersFolha.h"
 
 #include "app/builders/eConversoreseSocial.h"

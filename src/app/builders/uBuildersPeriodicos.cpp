@@ -1,3 +1,6 @@
+// The periodic events sent from their own records share one start and header; the period's
+// control events read the payroll month and the closing boxes.
+
 #include "app/builders/uBuildersPeriodicos.h"
 
 #include "app/builders/eConversoreseSocial.h"

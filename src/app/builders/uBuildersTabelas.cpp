@@ -1,3 +1,6 @@
+// The employer-table events: each row's identification, validity and data, its codes mapped
+// through their tables, and the maker's own data in the S-1000.
+
 #include "app/builders/uBuildersTabelas.h"
 
 #include "app/builders/uBuildersTabelasLeitura.h"

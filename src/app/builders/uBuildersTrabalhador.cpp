@@ -1,3 +1,6 @@
+// An employee's registration and contract changes from his row, the exclusion with the groups
+// its excluded type carries, and the steps the worker builders share.
+
 #include "app/builders/uBuildersTrabalhador.h"
 
 #include "app/builders/eConversoreseSocial.h"

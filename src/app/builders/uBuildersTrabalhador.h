@@ -1,9 +1,10 @@
+// Builders of an employee's preliminary registration (S-2190), registration change (S-2205)
+// and contract change (S-2206), of the exclusion (S-3000), and the steps worker builders share.
+
 #pragma once
 
-// Builders of the worker registration events and of the exclusion: the preliminary
-// registration (S-2190), the changes of registration data (S-2205) and of the contract
-// (S-2206) of an employee, and the S-3000 that every worker builder sends instead of its own
-// event when "Exclusão" is chosen. Also the steps the other worker builders share.
+// The S-3000 is what every worker builder sends instead of its own event when "Exclusão" is
+// chosen.
 
 #include "app/builders/uBuilder.h"
 #include "platform/DbfRecord.h"

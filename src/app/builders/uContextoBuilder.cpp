@@ -1,3 +1,6 @@
+// The context's headers, staging row and lookups: a code finds its row whatever type the two
+// tables keep it as.
+
 #include "app/builders/uContextoBuilder.h"
 
 #include "app/common/eFuncoeseSocial.h"

@@ -1,8 +1,8 @@
-#pragma once
-
 // What every builder shares: the validation list, the event being built with its record kind,
 // the operation chosen on the window, and the lookups in the payroll tables that builders
 // make before they fill an event.
+
+#pragma once
 
 #include "app/builders/eValidacoes.h"
 #include "app/builders/uBuilder.h"

@@ -1,3 +1,6 @@
+// The admission builder over the demo employees: each signed and valid, its values from the
+// employee's rows, the entries of its error branches, and tables of other column types.
+
 #include "app/builders/BuildersTabelasFixture.h"
 
 #include "app/builders/uBuilderS2200.h"

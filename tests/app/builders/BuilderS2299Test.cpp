@@ -1,3 +1,6 @@
+// The dismissal builder: the demo's terminations signed and valid, the final pay's rubrics in
+// order, the health plan, the exclusion and the workplace of the employee's section.
+
 #include "app/builders/BuildersTeste.h"
 
 #include "app/builders/uBuilderS2299.h"

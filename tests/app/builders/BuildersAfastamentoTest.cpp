@@ -1,3 +1,6 @@
+// The leave, notice, intermittent call, reinstatement and worker-without-bond builders: built
+// from the demo signed and valid, their entries, and tables of other column types.
+
 #include "app/builders/BuildersTeste.h"
 #include "app/data/EmpresaTeste.h"
 

@@ -1,3 +1,6 @@
+// Coded columns of the table and admission builders: blank takes the map's default, and an
+// unknown code is an entry naming table, column and code.
+
 #include "app/builders/BuildersTabelasFixture.h"
 
 #include "app/builders/uBuilderS2200.h"

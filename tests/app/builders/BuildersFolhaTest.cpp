@@ -1,3 +1,6 @@
+// The payroll builders over the demo month: every statement and payment signed, valid, staged
+// and right to the cent, their entries and exclusions, and receipts reaching their rows.
+
 #include "app/builders/BuildersFolhaColunas.h"
 #include "app/builders/FolhaTeste.h"
 

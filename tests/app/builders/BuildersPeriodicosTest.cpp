@@ -1,3 +1,6 @@
+// The periodic builders other than payroll over the demo month: signed and valid, their values,
+// entries and exclusions, and tables of other column types.
+
 #include "app/builders/BuildersFolhaColunas.h"
 #include "app/builders/FolhaTeste.h"
 

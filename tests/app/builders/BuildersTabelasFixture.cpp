@@ -1,3 +1,6 @@
+// The demo company and builder context that the table and admission tests share, and the
+// checks of what they build.
+
 #include "app/builders/BuildersTabelasFixture.h"
 
 #include "DemoCompany.h"

@@ -1,7 +1,7 @@
-#pragma once
-
 // The demo company with its data module open, and a builder context whose component signs
 // with the test company's certificate: what the builder tests share.
+
+#pragma once
 
 #include "app/builders/uContextoBuilder.h"
 #include "app/data/uDMeSocial.h"

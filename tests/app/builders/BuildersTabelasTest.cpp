@@ -1,3 +1,6 @@
+// The employer-table builders: every demo row in each operation signed and valid, each event's
+// values, their error entries, other column types, and receipts linking back to their rows.
+
 #include "app/builders/BuildersTabelasFixture.h"
 
 #include "app/builders/uBuilderS2200.h"

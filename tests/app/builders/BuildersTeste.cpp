@@ -1,3 +1,6 @@
+// The demo company of the worker builders' tests, their cases run in both layouts, and the
+// checks every built event must pass.
+
 #include "app/builders/BuildersTeste.h"
 
 #include "DemoCompany.h"

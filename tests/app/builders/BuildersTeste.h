@@ -1,8 +1,8 @@
-#pragma once
-
 // The demo company opened as the main window opens it, a builder context over it with the
 // component set up for one layout version, and the checks every built event must pass: signed,
 // valid against its official schema, accepted by xmlsec1, and left under the artifacts folder.
+
+#pragma once
 
 #include "app/builders/uContextoBuilder.h"
 #include "app/data/uDMeSocial.h"

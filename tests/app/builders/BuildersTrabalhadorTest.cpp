@@ -1,3 +1,6 @@
+// The registration-change and exclusion builders: built from the demo signed and valid, the
+// groups each excluded type carries, and the entries of missing data.
+
 #include "app/builders/BuildersTeste.h"
 
 #include "app/builders/uBuildersTrabalhador.h"

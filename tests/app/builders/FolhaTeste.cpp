@@ -1,3 +1,6 @@
+// The demo company of the payroll and periodic builders' tests, and the changes of its tables
+// (values, column types) those tests make.
+
 #include "app/builders/FolhaTeste.h"
 
 #include "DemoCompany.h"

@@ -1,7 +1,7 @@
-#pragma once
-
 // The demo company opened as the builders see it, a component that signs what they build, and
 // the changes of the payroll tables the builders' tests make (values, column types).
+
+#pragma once
 
 #include "app/builders/uContextoBuilder.h"
 #include "app/data/uDMeSocial.h"
