@@ -40,6 +40,14 @@ bool TContextoBuilder::RegistraEnvio(const std::string& sTipo, const std::string
                                       sRegistro);
 }
 
+void TContextoBuilder::IniciaERegistra(int tipoReg, const std::string& codigo,
+                                       const std::string& descricao, const std::string& sTipo,
+                                       const std::string& sRegistro) {
+  IniciaEvento(tipoReg, codigo, descricao);
+  MostraAguarde();
+  RegistraEnvio(sTipo, sRegistro);
+}
+
 void TContextoBuilder::PreencheIdeEvento(TIdeEvento& ide) const {
   ide.TpAmb = TpAmb;
   ide.ProcEmi = TpProcEmi::peAplicEmpregador;

@@ -83,6 +83,9 @@ public:
   bool Exclusao() const { return IndiceOperacao == 2; }
   // Registers the staging row of the event being built.
   bool RegistraEnvio(const std::string& sTipo, const std::string& sRegistro);
+  // How most events start: record kind and header of the entries, progress line and staging row.
+  void IniciaERegistra(int tipoReg, const std::string& codigo, const std::string& descricao,
+                       const std::string& sTipo, const std::string& sRegistro);
 
   // The header every builder fills the same way: environment, issuer, version, and the
   // rectification receipt when "Retificação" is ticked; the employer is its CNPJ.
