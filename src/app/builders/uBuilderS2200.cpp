@@ -65,9 +65,7 @@ void PreencheTrabalhador(TContextoBuilder& ctx, const DbfRecord& f, TTrabalhador
     n.NmPai = CampoTexto(f, "PAI_FUN");
 
   TDocumentos& d = t.Documentos;
-  d.CTPS.NrCtps = CampoTexto(f, "CART_FUN");
-  d.CTPS.SerieCtps = CampoTexto(f, "SERIE_FUN");
-  d.CTPS.UfCtps = CampoTexto(f, "UF_CART_FU");
+  PreencheCtps(d, f);
   if (!CampoEmBranco(f, "RIC_NO")) {
     d.RIC.NrRic = CampoTexto(f, "RIC_NO");
     d.RIC.OrgaoEmissor = CampoTexto(f, "RIC_EMIS");
@@ -106,12 +104,7 @@ void PreencheTrabalhador(TContextoBuilder& ctx, const DbfRecord& f, TTrabalhador
   TBrasil& b = t.Endereco.Brasil;
   const std::string tpLograd = CampoTexto(f, "TP_LOGRAD");
   b.TpLograd = EstaEmBranco(tpLograd) || platform::AsciiUpper(tpLograd) == "RUA" ? "R" : tpLograd;
-  b.DscLograd = CampoTexto(f, "END_FUN");
-  b.NrLograd = CampoTexto(f, "NRO_FUN");
-  if (!CampoEmBranco(f, "COMPL_FUN"))
-    b.Complemento = CampoTexto(f, "COMPL_FUN");
-  b.Bairro = CampoTexto(f, "BAIRRO_FUN");
-  b.Cep = SemSeparadores(CampoTexto(f, "CEP_FUN"));
+  PreencheLogradouro(b, f);
   if (!t.ExtrangeiroSN) {
     if (CampoEmBranco(f, "COD_MUN"))
       v.AdicionaValidacao("Trabalhador.Endereco.Brasil.CodMunic", "", "");

@@ -1,5 +1,5 @@
-// The leave of an employee and of a worker without bond share one start and one body; notice,
-// intermittent call and reinstatement share the start of an employee's own record.
+// The leave of an employee and of a worker without bond share one start and one body; the
+// intermittent call and the reinstatement share the start of an employee's own record.
 
 #include "app/builders/uBuildersAfastamento.h"
 
@@ -234,22 +234,11 @@ void PreencheTrabalhadorTSV(TContextoBuilder& ctx, TTrabalhador& t, const DbfRec
   if (!CampoEmBranco(a, "PAI_AUT"))
     n.NmPai = CampoTexto(a, "PAI_AUT");
 
-  TInfoDeficiencia& def = t.InfoDeficiencia;
-  def.DefFisica = CampoSimNao(a, "DEF_FIS");
-  def.DefVisual = CampoSimNao(a, "DEF_VIS");
-  def.DefAuditiva = CampoSimNao(a, "DEF_AUD");
-  def.DefMental = CampoSimNao(a, "DEF_MENT");
-  def.DefIntelectual = CampoSimNao(a, "DEF_INTE");
-  def.ReabReadap = CampoSimNao(a, "DEF_REAB");
+  PreencheDeficiencias(t.InfoDeficiencia, a, "DEF_FIS");
 
   TBrasil& b = t.Endereco.Brasil;
   b.TpLograd = TipoLogradouro(CampoTexto(a, "END_TP"));
-  b.DscLograd = CampoTexto(a, "END_AUT");
-  b.NrLograd = CampoTexto(a, "NRO_AUT");
-  if (!CampoEmBranco(a, "COMPL_AUT"))
-    b.Complemento = CampoTexto(a, "COMPL_AUT");
-  b.Bairro = CampoTexto(a, "BAIRRO_AUT");
-  b.Cep = SemSeparadores(CampoTexto(a, "CEP_AUT"));
+  PreencheLogradouro(b, a, "AUT");
   if (!CampoEmBranco(a, "END_CODM"))
     b.CodMunic = CampoInteiro(a, "END_CODM");
   if (CampoEmBranco(a, "ESTADO_AUT"))

@@ -31,9 +31,7 @@ std::string DescricaoFuncionario(const DbfRecord& funcionario) {
 // --- S-2205: the worker's registration data
 
 void PreencheDocumentos(TContextoBuilder& ctx, TDocumentos& d, const DbfRecord& f) {
-  d.CTPS.NrCtps = CampoTexto(f, "CART_FUN");
-  d.CTPS.SerieCtps = CampoTexto(f, "SERIE_FUN");
-  d.CTPS.UfCtps = CampoTexto(f, "UF_CART_FU");
+  PreencheCtps(d, f);
 
   if (!CampoEmBranco(f, "CART_I_FUN")) {
     d.RG.NrRg = CampoTexto(f, "CART_I_FUN");
@@ -67,12 +65,7 @@ void PreencheDocumentos(TContextoBuilder& ctx, TDocumentos& d, const DbfRecord& 
 
 void PreencheEndereco(TContextoBuilder& ctx, TBrasil& b, const DbfRecord& f) {
   b.TpLograd = TipoLogradouro(CampoTexto(f, "TP_LOGRAD"));
-  b.DscLograd = CampoTexto(f, "END_FUN");
-  b.NrLograd = CampoTexto(f, "NRO_FUN");
-  if (!CampoEmBranco(f, "COMPL_FUN"))
-    b.Complemento = CampoTexto(f, "COMPL_FUN");
-  b.Bairro = CampoTexto(f, "BAIRRO_FUN");
-  b.Cep = SemSeparadores(CampoTexto(f, "CEP_FUN"));
+  PreencheLogradouro(b, f);
   if (CampoEmBranco(f, "COD_MUN"))
     Entrada(ctx, "Trabalhador.Endereco.Brasil.CodMunic");
   else
@@ -137,12 +130,10 @@ void PreencheTrabalhadorS2205(TContextoBuilder& ctx, TTrabalhador& t, const DbfR
 
 // NO_HOR_SEM, else the monthly hours over five (halves to the even number), at least 1.
 int HorasSemanais(const DbfRecord& f) {
-  int n = CampoEmBranco(f, "NO_HOR_SEM") ? 0 : CampoInteiro(f, "NO_HOR_SEM");
-  if (n < 1) {
-    const int mes = CampoEmBranco(f, "NO_HOR_FUN") ? 0 : CampoInteiro(f, "NO_HOR_FUN");
-    n = static_cast<int>(std::nearbyint(mes / 5.0));
-  }
-  return n < 1 ? 1 : n;
+  const int semana = CampoEmBranco(f, "NO_HOR_SEM") ? 0 : CampoInteiro(f, "NO_HOR_SEM");
+  // The monthly count is read only when the weekly one gives none.
+  const int mes = semana >= 1 || CampoEmBranco(f, "NO_HOR_FUN") ? 0 : CampoInteiro(f, "NO_HOR_FUN");
+  return ::HorasSemanais(semana, mes);
 }
 
 void PreencheContratoS2206(TContextoBuilder& ctx, TAltContratual& alt, const DbfRecord& f,
@@ -290,14 +281,33 @@ DbfRecord IniciaEventoDaPessoa(TContextoBuilder& ctx, const TCadastroPessoa& cad
   return pessoa;
 }
 
+void PreencheCtps(TDocumentos& d, const DbfRecord& f) {
+  d.CTPS.NrCtps = CampoTexto(f, "CART_FUN");
+  d.CTPS.SerieCtps = CampoTexto(f, "SERIE_FUN");
+  d.CTPS.UfCtps = CampoTexto(f, "UF_CART_FU");
+}
+
+void PreencheLogradouro(TBrasil& b, const DbfRecord& r, const std::string& sufixo) {
+  b.DscLograd = CampoTexto(r, "END_" + sufixo);
+  b.NrLograd = CampoTexto(r, "NRO_" + sufixo);
+  if (!CampoEmBranco(r, "COMPL_" + sufixo))
+    b.Complemento = CampoTexto(r, "COMPL_" + sufixo);
+  b.Bairro = CampoTexto(r, "BAIRRO_" + sufixo);
+  b.Cep = SemSeparadores(CampoTexto(r, "CEP_" + sufixo));
+}
+
+void PreencheDeficiencias(TInfoDeficiencia& def, const DbfRecord& r, const char* fisica) {
+  using D = TInfoDeficiencia;
+  const std::pair<tpSimNao D::*, const char*> flags[] = {
+      {&D::DefFisica, fisica},     {&D::DefVisual, "DEF_VIS"},       {&D::DefAuditiva, "DEF_AUD"},
+      {&D::DefMental, "DEF_MENT"}, {&D::DefIntelectual, "DEF_INTE"}, {&D::ReabReadap, "DEF_REAB"}};
+  for (const auto& [flag, coluna] : flags)
+    def.*flag = CampoSimNao(r, coluna);
+}
+
 void PreencheDeficienciaEContato(TTrabalhador& t, const DbfRecord& f) {
   TInfoDeficiencia& def = t.InfoDeficiencia;
-  def.DefFisica = CampoSimNao(f, "DEF_MOT");
-  def.DefVisual = CampoSimNao(f, "DEF_VIS");
-  def.DefAuditiva = CampoSimNao(f, "DEF_AUD");
-  def.DefMental = CampoSimNao(f, "DEF_MENT");
-  def.DefIntelectual = CampoSimNao(f, "DEF_INTE");
-  def.ReabReadap = CampoSimNao(f, "DEF_REAB");
+  PreencheDeficiencias(def, f, "DEF_MOT");
   def.infoCota = CampoSimNao(f, "DEF_COTA");
   if (!CampoEmBranco(f, "DEF_OBS"))
     def.Observacao = CampoTexto(f, "DEF_OBS");

@@ -15,6 +15,9 @@
 #include <string_view>
 
 class TIdeVinculo;
+class TBrasil;
+class TDocumentos;
+class TInfoDeficiencia;
 class TTrabalhador;
 
 // Entrada.Registro: the employee (FUNCIONA).
@@ -55,6 +58,16 @@ platform::DbfRecord IniciaEventoDaPessoa(TContextoBuilder& ctx, const TCadastroP
 // not found has its own).
 void PreencheIdeVinculo(TContextoBuilder& ctx, TIdeVinculo& ide,
                         const platform::DbfRecord& funcionario);
+// The employee's work card (CTPS), as every event that sends his documents reads it.
+void PreencheCtps(TDocumentos& d, const platform::DbfRecord& f);
+// The worker's street, number, complement, district and CEP, from the columns END_, NRO_,
+// COMPL_, BAIRRO_ and CEP_ of his table's suffix ("FUN" of an employee, "AUT" of a worker
+// without bond); the street type, town and state each event reads its own way.
+void PreencheLogradouro(TBrasil& b, const platform::DbfRecord& r,
+                        const std::string& sufixo = "FUN");
+// The worker's yes/no disability flags; the physical one's column differs between the tables
+// of employees (DEF_MOT) and of workers without bond (DEF_FIS).
+void PreencheDeficiencias(TInfoDeficiencia& def, const platform::DbfRecord& r, const char* fisica);
 // The worker's disability flags and remark, retirement and contacts, as admission and
 // registration change read them from the employee row.
 void PreencheDeficienciaEContato(TTrabalhador& t, const platform::DbfRecord& f);

@@ -14,7 +14,6 @@
 namespace {
 
 using builderteste::CasoBuilder;
-using builderteste::CasoVersao;
 using builderteste::DataXml;
 using builderteste::EmpresaBuilders;
 using builderteste::Tag;
@@ -82,15 +81,7 @@ const std::vector<CasoBuilder> kCasos = {
      }},
 };
 
-class BuilderS2299 : public testing::TestWithParam<CasoVersao> {};
-
-TEST_P(BuilderS2299, BuiltFromTheDemoSignedAndValid) {
-  builderteste::ExecutaCaso(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Demo, BuilderS2299,
-                         testing::ValuesIn(builderteste::EmAmbasVersoes(kCasos)),
-                         builderteste::NomeDoCaso);
+BUILDERS_CASOS_DO_DEMO(BuilderS2299, kCasos);
 
 const pcesS2299::TInfoDeslig& Ultimo(EmpresaBuilders& e) {
   auto& lista = e.comp.comp.Eventos().NaoPeriodicos().S2299;

@@ -357,8 +357,7 @@ TEST_P(BuildersPeriodicos, SubstitutionIndicatorIsThePercentageReadAsText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Leiautes, BuildersPeriodicos,
-                         testing::Values(TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02),
-                         [](const auto& info) { return TVersaoeSocialToStr(info.param); });
+INSTANTIATE_TEST_SUITE_P(Leiautes, BuildersPeriodicos, testing::ValuesIn(buildertest::kLeiautes),
+                         buildertest::NomeDoLeiaute);
 
 } // namespace
