@@ -1,3 +1,6 @@
+// The converters' table: for each one the payroll codes it knows, the eSocial code each gives,
+// and the entry and fallback for a code it does not know.
+
 #include "app/builders/eConversoreseSocial.h"
 
 #include "app/builders/eValidacoes.h"

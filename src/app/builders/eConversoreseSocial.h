@@ -1,9 +1,11 @@
+// Converters of the payroll product's codes into eSocial codes: each converter is one line of
+// a table, and one lookup serves them all.
+
 #pragma once
 
-// Converters of the payroll product's codes into eSocial codes. Each converter is one line of
-// a table; one lookup serves them all. The result is the code the layout writes ("06" for
-// classTrib, "5" for racaCor, "S-1200" for the excluded event type), which the builder turns
-// into its enumeration with the type's own conversion.
+// The result is the code the layout writes ("06" for classTrib, "5" for racaCor, "S-1200" for
+// the excluded event type), which the builder turns into its enumeration with the type's own
+// conversion.
 
 #include <string>
 #include <string_view>

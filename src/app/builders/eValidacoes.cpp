@@ -1,3 +1,6 @@
+// The validation list's text: each event's header once, then its entries indented, as the
+// operator reads and prints them.
+
 #include "app/builders/eValidacoes.h"
 
 #include "platform/Utf8.h"

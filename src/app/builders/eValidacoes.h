@@ -1,7 +1,7 @@
-#pragma once
-
 // The validation list: data problems that builders find are entries of a list shown to the
 // operator, not errors, and while there is any the batch is not sent.
+
+#pragma once
 
 #include <string>
 #include <string_view>

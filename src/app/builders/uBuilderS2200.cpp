@@ -1,3 +1,6 @@
+// The admission: the worker, the bond and its contract from the employee row and the rows it
+// points to, with the checks that keep an incomplete admission from being sent.
+
 #include "app/builders/uBuilderS2200.h"
 
 #include "app/builders/uBuildersTabelasLeitura.h"
@@ -27,16 +30,6 @@ bool NoBrasil(const std::string& pais) {
   return EstaEmBranco(pais) || PaisZero(pais) || pais == kBrasil;
 }
 
-// The date of a column the Part tests for blank first: an entry, and no date, when blank.
-platform::TDateTime DataOuEntrada(TValidacoes& v, const DbfRecord& r, const char* campo,
-                                  const char* rotulo) {
-  if (CampoEmBranco(r, campo)) {
-    v.AdicionaValidacao(rotulo, "", "");
-    return 0;
-  }
-  return CampoDataExigida(r, campo);
-}
-
 void PreencheTrabalhador(TContextoBuilder& ctx, const DbfRecord& f, TTrabalhador& t) {
   TValidacoes& v = ctx.Validacoes;
   t.CpfTrab = CampoTexto(f, "CPF_FUN");
@@ -54,7 +47,7 @@ void PreencheTrabalhador(TContextoBuilder& ctx, const DbfRecord& f, TTrabalhador
     t.nmSoc = CampoTexto(f, "nmSoc");
 
   TNascimento& n = t.Nascimento;
-  n.dtNascto = DataOuEntrada(v, f, "DT_NAS_FUN", "Trabalhador.Nascimento.DtNascto");
+  n.dtNascto = DataOuEntrada(ctx, f, "DT_NAS_FUN", "Trabalhador.Nascimento.DtNascto");
   // Born abroad: no Brazilian town or state to give.
   const std::string paisNascto = CampoCodigo(f, "PAIS_NASC", 3);
   const bool nascidoNoBrasil = NoBrasil(paisNascto);
@@ -72,24 +65,22 @@ void PreencheTrabalhador(TContextoBuilder& ctx, const DbfRecord& f, TTrabalhador
     n.NmPai = CampoTexto(f, "PAI_FUN");
 
   TDocumentos& d = t.Documentos;
-  d.CTPS.NrCtps = CampoTexto(f, "CART_FUN");
-  d.CTPS.SerieCtps = CampoTexto(f, "SERIE_FUN");
-  d.CTPS.UfCtps = CampoTexto(f, "UF_CART_FU");
+  PreencheCtps(d, f);
   if (!CampoEmBranco(f, "RIC_NO")) {
     d.RIC.NrRic = CampoTexto(f, "RIC_NO");
     d.RIC.OrgaoEmissor = CampoTexto(f, "RIC_EMIS");
-    d.RIC.DtExped = DataOuEntrada(v, f, "RIC_DTEXP", "Trabalhador.Documentos.RIC.dtExp");
+    d.RIC.DtExped = DataOuEntrada(ctx, f, "RIC_DTEXP", "Trabalhador.Documentos.RIC.dtExp");
   }
   if (!CampoEmBranco(f, "CART_I_FUN")) {
     d.RG.NrRg = CampoTexto(f, "CART_I_FUN");
     d.RG.OrgaoEmissor = CampoTexto(f, "CI_EXP");
     v.AdicionaValidacao("RG.OrgaoEmissor", d.RG.OrgaoEmissor, "");
-    d.RG.DtExped = DataOuEntrada(v, f, "CI_DTEXP", "Trabalhador.Documentos.RG.dtExped");
+    d.RG.DtExped = DataOuEntrada(ctx, f, "CI_DTEXP", "Trabalhador.Documentos.RG.dtExped");
   }
   if (!CampoEmBranco(f, "RNE_NO")) {
     d.RNE.NrRne = CampoTexto(f, "RNE_NO");
     d.RNE.OrgaoEmissor = CampoTexto(f, "RNE_EMIS");
-    d.RNE.DtExped = DataOuEntrada(v, f, "RNE_DTEX", "Trabalhador.Documentos.RNE.dtExped");
+    d.RNE.DtExped = DataOuEntrada(ctx, f, "RNE_DTEX", "Trabalhador.Documentos.RNE.dtExped");
   }
   if (!CampoEmBranco(f, "OC_NO")) {
     d.OC.NrOc = CampoTexto(f, "OC_NO");
@@ -99,10 +90,10 @@ void PreencheTrabalhador(TContextoBuilder& ctx, const DbfRecord& f, TTrabalhador
   }
   if (!CampoEmBranco(f, "CNH_NO")) {
     d.CNH.nrRegCnh = CampoTexto(f, "CNH_NO");
-    d.CNH.DtExped = DataOuEntrada(v, f, "CNH_DTEXP", "Trabalhador.Documentos.CNH.dtExped");
+    d.CNH.DtExped = DataOuEntrada(ctx, f, "CNH_DTEXP", "Trabalhador.Documentos.CNH.dtExped");
     d.CNH.ufCnh = Convertido(TConversor::Busca_UF, CampoTexto(f, "CNH_UFEMIS"), v, tpuf::ufMG);
-    d.CNH.DtValid = DataOuEntrada(v, f, "CNH_DTVAL", "Trabalhador.Documentos.CNH.dtVal");
-    d.CNH.dtPriHab = DataOuEntrada(v, f, "CNH_DTPHAB", "Trabalhador.Documentos.CNH.dtPriHab");
+    d.CNH.DtValid = DataOuEntrada(ctx, f, "CNH_DTVAL", "Trabalhador.Documentos.CNH.dtVal");
+    d.CNH.dtPriHab = DataOuEntrada(ctx, f, "CNH_DTPHAB", "Trabalhador.Documentos.CNH.dtPriHab");
     d.CNH.categoriaCnh =
         Convertido(TConversor::Busca_Categoria_Cnh, CampoTexto(f, "CNH_CATEG"), v, tpCnh::cnA);
   }
@@ -113,12 +104,7 @@ void PreencheTrabalhador(TContextoBuilder& ctx, const DbfRecord& f, TTrabalhador
   TBrasil& b = t.Endereco.Brasil;
   const std::string tpLograd = CampoTexto(f, "TP_LOGRAD");
   b.TpLograd = EstaEmBranco(tpLograd) || platform::AsciiUpper(tpLograd) == "RUA" ? "R" : tpLograd;
-  b.DscLograd = CampoTexto(f, "END_FUN");
-  b.NrLograd = CampoTexto(f, "NRO_FUN");
-  if (!CampoEmBranco(f, "COMPL_FUN"))
-    b.Complemento = CampoTexto(f, "COMPL_FUN");
-  b.Bairro = CampoTexto(f, "BAIRRO_FUN");
-  b.Cep = SemSeparadores(CampoTexto(f, "CEP_FUN"));
+  PreencheLogradouro(b, f);
   if (!t.ExtrangeiroSN) {
     if (CampoEmBranco(f, "COD_MUN"))
       v.AdicionaValidacao("Trabalhador.Endereco.Brasil.CodMunic", "", "");
@@ -153,19 +139,7 @@ void PreencheTrabalhador(TContextoBuilder& ctx, const DbfRecord& f, TTrabalhador
     v.AdicionaValidacao("Trabalhador.TrabEstrangeiro.DtChegada", "", "");
   }
 
-  PreencheDeficiencia(t.InfoDeficiencia, f);
-  t.Aposentadoria.TrabAposent = CampoSimNao(f, "TRAAPOS");
-
-  const std::string fone = SemSeparadores(CampoTexto(f, "FONE_FUN"));
-  const std::string fone2 = SemSeparadores(CampoTexto(f, "FONE2_FUN"));
-  if (!EstaEmBranco(fone))
-    t.Contato.FonePrinc = fone;
-  if (!EstaEmBranco(fone2))
-    t.Contato.FoneAlternat = fone2;
-  if (!CampoEmBranco(f, "EMAIL_FUN"))
-    t.Contato.EmailPrinc = CampoTexto(f, "EMAIL_FUN");
-  if (!CampoEmBranco(f, "EMAIL2_FUN"))
-    t.Contato.EmailAlternat = CampoTexto(f, "EMAIL2_FUN");
+  PreencheDeficienciaEContato(t, f);
 }
 
 // cadIni, and the leave the worker is on when the employer's events start.
@@ -340,9 +314,8 @@ void GeraS2200(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
     throw std::invalid_argument("Nenhum funcionário localizado para o evento");
   const DbfRecord& f = *entrada.Registro;
   const std::string codigo = CampoTexto(f, "CODIGO_FUN");
-  ctx.IniciaEvento(51, "S-2200", "Funcionário:" + CampoTexto(f, "NOME_FUN"));
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio("Funcionário", codigo);
+  ctx.IniciaERegistra(51, "S-2200", "Funcionário:" + CampoTexto(f, "NOME_FUN"), "Funcionário",
+                      codigo);
   const TCadastrosFuncionario cad = ctx.ChecaCadastrosFuncionario(f);
   const std::string cnpjEntidade =
       cad.Entidade ? SemSeparadores(CampoTexto(*cad.Entidade, "CGC_ENT")) : std::string();
@@ -380,7 +353,7 @@ void GeraS2200(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   if (!EstaEmBranco(CampoTexto(f, "EANT_CNPJ") + CampoTexto(f, "DT_TRANSF"))) {
     TSucessaoVinc& s = vinc.SucessaoVinc;
     s.cnpjEmpregAnt = CampoTexto(f, "EANT_CNPJ");
-    s.dtTransf = DataOuEntrada(ctx.Validacoes, f, "DT_TRANSF", "Vinculo.SucessaoVinc.dtTransf");
+    s.dtTransf = DataOuEntrada(ctx, f, "DT_TRANSF", "Vinculo.SucessaoVinc.dtTransf");
     s.MatricAnt = CampoTexto(f, "EANT_MAT");
     s.Observacao = CampoTexto(f, "EANT_OBS");
   }

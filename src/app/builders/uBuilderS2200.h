@@ -1,8 +1,8 @@
-#pragma once
-
 // Builder of the S-2200 admission: one employee row (FUNCIONA) with the rows it points to
 // (union, union entity, position, working hours, schedule days, dependants). Under
 // "Exclusão" it hands the row to the exclusion builder instead.
+
+#pragma once
 
 #include "app/builders/uBuilder.h"
 #include "esocial/core/pcesCodigosTrabalhador.h"

@@ -1,3 +1,6 @@
+// The dismissal's data from the termination record, and the final pay: the fixed columns in
+// sending order, the columns naming their rubric, the movement rows and the health plan.
+
 #include "app/builders/uBuilderS2299.h"
 
 #include "app/builders/eConversoreseSocial.h"
@@ -219,12 +222,10 @@ void GeraS2299(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const bool comVerbas = demissao > 0 && demissao >= ctx.dDataInicioPeriodicos;
 
   const std::string codFun = CampoTexto(rec, "CODFUN_REC");
-  std::optional<DbfRecord> achado = ctx.LocalizaRegistro("FUNCIONA", "", "CODIGO_FUN", codFun);
-  const DbfRecord f = achado ? *achado : ctx.DM().Tabela("FUNCIONA").NewRecord();
-  const std::string codigo = achado ? CampoTexto(f, "CODIGO_FUN") : codFun;
-  ctx.IniciaEvento(63, "S-2299", "Rescisão:" + CampoTexto(f, "NOME_FUN"));
-  if (!achado)
-    Entrada(ctx, "Funcionário não Cadastrado", codFun);
+  const DbfRecord f =
+      IniciaEventoDaPessoa(ctx, kCadastroFuncionario, codFun, 63, "S-2299", "Rescisão:");
+  // The staging key is the employee's own code as his table keeps it.
+  const std::string codigo = f.recno() != 0 ? CampoTexto(f, "CODIGO_FUN") : codFun;
   ctx.MostraAguarde();
   ctx.RegistraEnvio("Rescisão", codigo);
   ctx.rdgGrupo = 1;
@@ -233,9 +234,7 @@ void GeraS2299(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
     return;
 
   TEvtDeslig& e = ctx.Componente->Eventos().NaoPeriodicos().S2299.Add().EvtDeslig();
-  e.Sequencial = SequencialDaChave(codigo);
-  ctx.PreencheIdeEvento(e.IdeEvento);
-  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  IdentificaEvento(ctx, e, codigo);
   PreencheIdeVinculo(ctx, e.IdeVinculo, f);
   PreencheInfoDeslig(ctx, e.InfoDeslig, rec, codigo);
   if (comVerbas)

@@ -1,3 +1,6 @@
+// The leave of an employee and of a worker without bond share one start and one body; the
+// intermittent call and the reinstatement share the start of an employee's own record.
+
 #include "app/builders/uBuildersAfastamento.h"
 
 #include "app/builders/eConversoreseSocial.h"
@@ -9,7 +12,6 @@
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
-#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -20,16 +22,6 @@ using platform::DbfRecord;
 namespace {
 
 using C = TConversor;
-
-// A date the event cannot go without: blank is an entry, not a date nobody gave.
-platform::TDateTime DataExigida(TContextoBuilder& ctx, const DbfRecord& r, std::string_view campo,
-                                std::string_view rotulo) {
-  if (CampoEmBranco(r, campo)) {
-    Entrada(ctx, rotulo);
-    return 0;
-  }
-  return CampoData(r, campo);
-}
 
 bool Versao02(TContextoBuilder& ctx) {
   return ctx.Componente->Configuracoes().Geral().VersaoDF() == TVersaoeSocial::ve02_04_02;
@@ -122,7 +114,7 @@ void PreencheAfastamento(TContextoBuilder& ctx, TinfoAfastamento& info, const Db
                          bool tsv) {
   TiniAfastamento& ini = info.iniAfastamento;
   if (tsv) {
-    ini.DtIniAfast = DataExigida(ctx, afa, "DTINI_AFA", "iniAfastamento.dtIniAfast");
+    ini.DtIniAfast = DataOuEntrada(ctx, afa, "DTINI_AFA", "iniAfastamento.dtIniAfast");
   } else if (!CampoEmBranco(afa, "DTINI_AFA")) {
     // A leave begun before the non-periodic events reports only its end.
     const platform::TDateTime inicio = CampoData(afa, "DTINI_AFA");
@@ -231,7 +223,7 @@ void PreencheTrabalhadorTSV(TContextoBuilder& ctx, TTrabalhador& t, const DbfRec
     t.EstCiv = CampoInteiro(a, "ESTCIV");
 
   TNascimento& n = t.Nascimento;
-  n.dtNascto = DataExigida(ctx, a, "DATA_NAS", "Trabalhador.Nascimento.DtNascto");
+  n.dtNascto = DataOuEntrada(ctx, a, "DATA_NAS", "Trabalhador.Nascimento.DtNascto");
   if (!CampoEmBranco(a, "NAS_CODMU"))
     n.codMunic = CampoInteiro(a, "NAS_CODMU");
   n.UF = CampoTexto(a, "NAS_UF");
@@ -242,26 +234,11 @@ void PreencheTrabalhadorTSV(TContextoBuilder& ctx, TTrabalhador& t, const DbfRec
   if (!CampoEmBranco(a, "PAI_AUT"))
     n.NmPai = CampoTexto(a, "PAI_AUT");
 
-  TInfoDeficiencia& def = t.InfoDeficiencia;
-  def.DefFisica = CampoSimNao(a, "DEF_FIS");
-  def.DefVisual = CampoSimNao(a, "DEF_VIS");
-  def.DefAuditiva = CampoSimNao(a, "DEF_AUD");
-  def.DefMental = CampoSimNao(a, "DEF_MENT");
-  def.DefIntelectual = CampoSimNao(a, "DEF_INTE");
-  def.ReabReadap = CampoSimNao(a, "DEF_REAB");
+  PreencheDeficiencias(t.InfoDeficiencia, a, "DEF_FIS");
 
   TBrasil& b = t.Endereco.Brasil;
-  std::string tipo = CampoTexto(a, "END_TP");
-  std::string maiusculo = platform::Trim(tipo);
-  for (char& ch : maiusculo)
-    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  b.TpLograd = EstaEmBranco(tipo) || maiusculo == "RUA" ? "R" : tipo;
-  b.DscLograd = CampoTexto(a, "END_AUT");
-  b.NrLograd = CampoTexto(a, "NRO_AUT");
-  if (!CampoEmBranco(a, "COMPL_AUT"))
-    b.Complemento = CampoTexto(a, "COMPL_AUT");
-  b.Bairro = CampoTexto(a, "BAIRRO_AUT");
-  b.Cep = SemSeparadores(CampoTexto(a, "CEP_AUT"));
+  b.TpLograd = TipoLogradouro(CampoTexto(a, "END_TP"));
+  PreencheLogradouro(b, a, "AUT");
   if (!CampoEmBranco(a, "END_CODM"))
     b.CodMunic = CampoInteiro(a, "END_CODM");
   if (CampoEmBranco(a, "ESTADO_AUT"))
@@ -299,20 +276,15 @@ void ChecagensFinaisTSV(TContextoBuilder& ctx, const TTrabalhador& t, const DbfR
 
 // Who a leave belongs to: an employee or a worker without bond, each in its own table.
 struct TDonoAfastamento {
-  const char* tabela;
-  const char* chave;
-  const char* nome;
+  TCadastroPessoa cadastro;
   int tipoReg;
   const char* rotulo;
-  const char* naoCadastrado;
   const char* envio;
 };
 
-constexpr TDonoAfastamento kFuncionario{"FUNCIONA",   "CODIGO_FUN",   "NOME_FUN",
-                                        64,           "Funcionário:", "Funcionário não Cadastrado",
-                                        "Afastamento"};
-constexpr TDonoAfastamento kTSV{"FOCADAUT", "CODCAD_AUT",          "NOME_AUT",       72,
-                                "TSV:",     "TSV  não Cadastrado", "TSV Afastamento"};
+constexpr TDonoAfastamento kFuncionario{kCadastroFuncionario, 64, "Funcionário:", "Afastamento"};
+constexpr TDonoAfastamento kTSV{
+    {"FOCADAUT", "CODCAD_AUT", "NOME_AUT", "TSV  não Cadastrado"}, 72, "TSV:", "TSV Afastamento"};
 
 // The start both leave events share: the person located by the leave's code (an entry when
 // absent, and a blank row, so nothing of another worker is sent), the header, the progress line
@@ -327,21 +299,15 @@ TInicioAfastamento IniciaAfastamento(TContextoBuilder& ctx, const TEntradaBuilde
   const DbfRecord& afa = *entrada.Registro;
   const std::string codigo = CampoTexto(afa, "CODFUN_AFA");
   const std::string registro = CampoTexto(afa, "CODIGO_AFA");
-  std::optional<DbfRecord> achado = ctx.LocalizaRegistro(dono.tabela, "", dono.chave, codigo);
-  TInicioAfastamento inicio{achado ? *achado : ctx.DM().Tabela(dono.tabela).NewRecord()};
-  const DbfRecord& pessoa = inicio.pessoa;
-  ctx.IniciaEvento(dono.tipoReg, "S-2230", dono.rotulo + CampoTexto(pessoa, dono.nome));
-  if (!achado)
-    Entrada(ctx, dono.naoCadastrado, codigo);
+  TInicioAfastamento inicio{
+      IniciaEventoDaPessoa(ctx, dono.cadastro, codigo, dono.tipoReg, "S-2230", dono.rotulo)};
   ctx.MostraAguarde();
   ctx.RegistraEnvio(dono.envio, registro);
   if (ConstroiExclusaoSeEscolhida(ctx, entrada, registro))
     return inicio;
 
   TEvtAfastTemp& e = ctx.Componente->Eventos().NaoPeriodicos().S2230.Add().EvtAfastTemp();
-  e.Sequencial = SequencialDaChave(registro);
-  ctx.PreencheIdeEvento(e.IdeEvento);
-  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  IdentificaEvento(ctx, e, registro);
   inicio.evento = &e;
   return inicio;
 }
@@ -372,26 +338,21 @@ void GeraS2230TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 void GeraS2250(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& aviso = *entrada.Registro;
   const std::string codigo = CampoTexto(aviso, "CODIGO_FUN");
-  std::optional<DbfRecord> achado = ctx.LocalizaRegistro("FUNCIONA", "", "CODIGO_FUN", codigo);
-  const DbfRecord f = achado ? *achado : ctx.DM().Tabela("FUNCIONA").NewRecord();
-  ctx.IniciaEvento(62, "S-2250", "Funcionário:" + CampoTexto(f, "NOME_FUN"));
-  if (!achado)
-    Entrada(ctx, "Funcionário não Cadastrado", codigo);
+  const DbfRecord f =
+      IniciaEventoDaPessoa(ctx, kCadastroFuncionario, codigo, 62, "S-2250", "Funcionário:");
   ctx.MostraAguarde();
   ctx.RegistraEnvio("Aviso Prévio", codigo);
   if (ConstroiExclusaoSeEscolhida(ctx, entrada, codigo))
     return;
 
   TEvtAvPrevio& e = ctx.Componente->Eventos().NaoPeriodicos().S2250.Add().EvtAvPrevio();
-  e.Sequencial = SequencialDaChave(codigo);
-  ctx.PreencheIdeEvento(e.IdeEvento);
-  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  IdentificaEvento(ctx, e, codigo);
   PreencheIdeVinculo(ctx, e.IdeVinculo, f);
   if (CampoEmBranco(aviso, "DTCANCAV")) {
     TDetAvPrevio& det = e.InfoAvPrevio.DetAvPrevio;
-    det.dtAvPrv = DataExigida(ctx, aviso, "DTAVPRV", "InfoAvPrevio.DetAvPrevio.dtAvPrv");
+    det.dtAvPrv = DataOuEntrada(ctx, aviso, "DTAVPRV", "InfoAvPrevio.DetAvPrevio.dtAvPrv");
     det.dtPrevDeslig =
-        DataExigida(ctx, aviso, "DTPREVDES", "InfoAvPrevio.DetAvPrevio.dtPrevDeslig");
+        DataOuEntrada(ctx, aviso, "DTPREVDES", "InfoAvPrevio.DetAvPrevio.dtPrevDeslig");
     det.tpAvPrevio =
         DoCodigo(StrTotpTpAvPrevio, Converte(C::Busca_TipoDesligamento,
                                              CampoCodigo(aviso, "TPAVPREV", 1), ctx.Validacoes));
@@ -415,11 +376,8 @@ DbfRecord IniciaDoFuncionario(TContextoBuilder& ctx, const TEntradaBuilder& entr
                               const std::string& evento, const std::string& registro,
                               bool& excluido) {
   const std::string codigo = CampoTexto(*entrada.Registro, "CODIGO_FUN");
-  std::optional<DbfRecord> achado = ctx.LocalizaRegistro("FUNCIONA", "", "CODIGO_FUN", codigo);
-  const DbfRecord f = achado ? *achado : ctx.DM().Tabela("FUNCIONA").NewRecord();
-  ctx.IniciaEvento(tipoReg, evento, evento + ":" + CampoTexto(f, "NOME_FUN"));
-  if (!achado)
-    Entrada(ctx, "Funcionário não Cadastrado", codigo);
+  const DbfRecord f =
+      IniciaEventoDaPessoa(ctx, kCadastroFuncionario, codigo, tipoReg, evento, evento + ":");
   ctx.MostraAguarde();
   ctx.RegistraEnvio(evento, registro);
   ctx.rdgGrupo = 1;
@@ -438,15 +396,13 @@ void GeraS2260(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
     return;
 
   TEvtConvInterm& e = ctx.Componente->Eventos().NaoPeriodicos().S2260.Add().EvtConvInterm();
-  e.Sequencial = SequencialDaChave(registro);
-  ctx.PreencheIdeEvento(e.IdeEvento);
-  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  IdentificaEvento(ctx, e, registro);
   PreencheIdeVinculo(ctx, e.IdeVinculo, f);
   TInfoConvInterm& info = e.InfoConvInterm;
   // Each call is a call of its own: a worker's second call is not the first one again.
   info.codConv = platform::Trim(registro);
-  info.dtInicio = DataExigida(ctx, chamada, "DTINICIO", "InfoConvInterm.dtInicio");
-  info.dtFim = DataExigida(ctx, chamada, "DTFIM", "InfoConvInterm.dtFim");
+  info.dtInicio = DataOuEntrada(ctx, chamada, "DTINICIO", "InfoConvInterm.dtInicio");
+  info.dtFim = DataOuEntrada(ctx, chamada, "DTFIM", "InfoConvInterm.dtFim");
   if (chamada.layout().FieldIndex("DTPREVPGTO"))
     info.dtPrevPgto = CampoData(chamada, "DTPREVPGTO");
   if (Versao02(ctx) && info.dtPrevPgto == 0)
@@ -469,9 +425,7 @@ void GeraS2298(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
     return;
 
   TEvtReintegr& e = ctx.Componente->Eventos().NaoPeriodicos().S2298.Add().EvtReintegr();
-  e.Sequencial = SequencialDaChave(registro);
-  ctx.PreencheIdeEvento(e.IdeEvento);
-  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  IdentificaEvento(ctx, e, registro);
   PreencheIdeVinculo(ctx, e.IdeVinculo, f);
   TInfoReintegr& info = e.InfoReintegr;
   info.tpReint =
@@ -480,25 +434,21 @@ void GeraS2298(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   if (!CampoEmBranco(reint, "NRPROCJUD"))
     info.nrProcJud = CampoTexto(reint, "NRPROCJUD");
   // The product keeps the two dates crosswise to their names.
-  info.dtEfeito = DataExigida(ctx, reint, "DTEFTRET", "InfoReintegr.dtEfeito");
-  info.dtEfetRetorno = DataExigida(ctx, reint, "DTEFEITO", "InfoReintegr.dtEfetRetorno");
+  info.dtEfeito = DataOuEntrada(ctx, reint, "DTEFTRET", "InfoReintegr.dtEfeito");
+  info.dtEfetRetorno = DataOuEntrada(ctx, reint, "DTEFEITO", "InfoReintegr.dtEfetRetorno");
   info.indPagtoJuizo = CampoSimNao(reint, "INDPGTOJUI");
 }
 
 void GeraS2300(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& a = *entrada.Registro;
   const std::string registro = CampoTexto(a, "CODCAD_AUT");
-  ctx.IniciaEvento(61, "S-2300", "Autônomos:" + CampoTexto(a, "NOME_AUT"));
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio("Autonomo", registro);
+  ctx.IniciaERegistra(61, "S-2300", "Autônomos:" + CampoTexto(a, "NOME_AUT"), "Autonomo", registro);
   ctx.rdgGrupo = 1;
   if (ConstroiExclusaoSeEscolhida(ctx, entrada, registro))
     return;
 
   TEvtTSVInicio& e = ctx.Componente->Eventos().NaoPeriodicos().S2300.Add().EvtTSVInicio();
-  e.Sequencial = SequencialDaChave(registro);
-  ctx.PreencheIdeEvento(e.IdeEvento);
-  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  IdentificaEvento(ctx, e, registro);
   PreencheTrabalhadorTSV(ctx, e.Trabalhador, a);
 
   pcesS2300::TinfoTSVInicio& info = e.infoTSVInicio;

@@ -1,8 +1,8 @@
-#pragma once
-
 // Builders of the leave (S-2230, of an employee and of a worker without bond), prior notice
 // (S-2250), intermittent call (S-2260), reinstatement (S-2298) and start of a worker without
 // bond (S-2300) events.
+
+#pragma once
 
 #include "app/builders/uBuilder.h"
 

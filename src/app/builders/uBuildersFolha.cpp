@@ -1,3 +1,6 @@
+// The worker's month as the payroll events send it: the worker located for the rows, the
+// statements with their rubrics and health plans (S-1200), and the payments (S-1210).
+
 #include "app/builders/uBuildersFolha.h"
 
 #include "app/builders/eConversoreseSocial.h"
@@ -162,6 +165,41 @@ bool TrabalhadorPresente(TContextoBuilder& ctx, const TBeneficiario& t) {
   ctx.Validacoes.AdicionaValidacao(t.empregado ? "Funcionário " : "Trabalhador sem vínculo ", "",
                                    t.codigo + " não encontrado");
   return false;
+}
+
+// How a payroll event names itself: its record kinds (of an employee, of a worker without bond),
+// and the label of its header, which shows as much of the worker's name as fits.
+struct TEventoFolha {
+  int tipoEmpregado;
+  int tipoSemVinculo;
+  const char* evento;
+  const char* rotulo;
+  std::size_t letrasDoNome;
+};
+
+constexpr TEventoFolha kS1200{52, 65, "S-1200", "Remuneração", 25};
+constexpr TEventoFolha kS1200TSV{65, 65, "S-1200", "Remuneração TSV", 20};
+constexpr TEventoFolha kS1210{53, 66, "S-1210", "Renum. Pgto", 20};
+
+// The start the payroll events share: the record kind and header, the worker present (else an
+// entry and no event), the progress line, the staging row and, under "Exclusão", the exclusion
+// instead. False when the builder ends there.
+bool IniciaEventoFolha(TContextoBuilder& ctx, const TEventoFolha& ev, const TBeneficiario& t,
+                       const std::string& envio, const std::string& registro, bool checaCadastros) {
+  ctx.IniciaEvento(t.empregado ? ev.tipoEmpregado : ev.tipoSemVinculo, ev.evento,
+                   std::string(ev.rotulo) + ":" + t.codigo + " " +
+                       platform::Utf8Copy(t.nome, 0, ev.letrasDoNome));
+  if (!TrabalhadorPresente(ctx, t))
+    return false;
+  ctx.MostraAguarde();
+  ctx.RegistraEnvio(envio, registro);
+  if (checaCadastros && t.empregado)
+    ctx.ChecaCadastrosFuncionario(*t.registro);
+  if (ctx.Exclusao()) {
+    ExcluiEvento(ctx, t);
+    return false;
+  }
+  return true;
 }
 
 void PreencheComplemento(TContextoBuilder& ctx, pcesS1200::TInfoComplem& c,
@@ -601,18 +639,8 @@ void GeraS1200(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const std::vector<const DbfRecord*> linhas = LinhasDoTrabalhador(entrada);
   const TBeneficiario t = TrabalhadorDasLinhas(ctx, entrada, linhas);
 
-  ctx.IniciaEvento(t.empregado ? 52 : 65, "S-1200",
-                   "Remuneração:" + t.codigo + " " + platform::Utf8Copy(t.nome, 0, 25));
-  if (!TrabalhadorPresente(ctx, t))
+  if (!IniciaEventoFolha(ctx, kS1200, t, "Remuneração " + ctx.MesFolha, t.codigo, true))
     return;
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio("Remuneração " + ctx.MesFolha, t.codigo);
-  if (t.empregado)
-    ctx.ChecaCadastrosFuncionario(*t.registro);
-  if (ctx.Exclusao()) {
-    ExcluiEvento(ctx, t);
-    return;
-  }
 
   TEvtRemun& evento = ctx.Componente->Eventos().Periodicos().S1200.Add().evtRemun();
   evento.Sequencial = t.Sequencial();
@@ -646,16 +674,8 @@ void GeraS1200TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const TBeneficiario t = LocalizaTrabalhador(
       ctx, "A", platform::Trim(CampoCodigo(pagamento, "CODAUT_AUT", 5)), nullptr);
   ctx.sTipoTrabalhador = "A";
-  ctx.IniciaEvento(65, "S-1200",
-                   "Remuneração TSV:" + t.codigo + " " + platform::Utf8Copy(t.nome, 0, 20));
-  if (!TrabalhadorPresente(ctx, t))
+  if (!IniciaEventoFolha(ctx, kS1200TSV, t, "Remuneração TSV", chave, false))
     return;
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio("Remuneração TSV", chave);
-  if (ctx.Exclusao()) {
-    ExcluiEvento(ctx, t);
-    return;
-  }
 
   TEvtRemun& evento = ctx.Componente->Eventos().Periodicos().S1200.Add().evtRemun();
   // As every worker without bond, so that the receipt finds its history row.
@@ -700,16 +720,8 @@ void GeraS1210(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const std::vector<const DbfRecord*> linhas = LinhasDoTrabalhador(entrada);
   const TBeneficiario t = TrabalhadorDasLinhas(ctx, entrada, linhas);
 
-  ctx.IniciaEvento(t.empregado ? 53 : 66, "S-1210",
-                   "Renum. Pgto:" + t.codigo + " " + platform::Utf8Copy(t.nome, 0, 20));
-  if (!TrabalhadorPresente(ctx, t))
+  if (!IniciaEventoFolha(ctx, kS1210, t, "Renum. Pgto " + ctx.MesFolha, t.codigo, false))
     return;
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio("Renum. Pgto " + ctx.MesFolha, t.codigo);
-  if (ctx.Exclusao()) {
-    ExcluiEvento(ctx, t);
-    return;
-  }
 
   TEvtPgtos& evento = ctx.Componente->Eventos().Periodicos().S1210.Add().evtPgtos();
   evento.Sequencial = t.Sequencial();

@@ -1,9 +1,10 @@
+// Payroll builders: a worker's remuneration of the month (S-1200) and the payments made to a
+// beneficiary (S-1210), from the payroll product's tables ES1200 and ES1210 and their details.
+
 #pragma once
 
-// Payroll builders: a worker's remuneration of the month (S-1200) and the payments made to a
-// beneficiary (S-1210), from the payroll product's tables ES1200 and ES1210 and their detail
-// tables. One event per worker: the rows handed over are all statements or payments of that
-// worker's month.
+// One event per worker: the rows handed over are all statements or payments of that worker's
+// month.
 
 #include "app/builders/uBuilder.h"
 

@@ -1,6 +1,10 @@
+// The periodic events sent from their own records share one start and header; the period's
+// control events read the payroll month and the closing boxes.
+
 #include "app/builders/uBuildersPeriodicos.h"
 
 #include "app/builders/eConversoreseSocial.h"
+#include "app/builders/uBuildersTrabalhador.h"
 #include "app/builders/uContextoBuilder.h"
 #include "app/common/eFuncoeseSocial.h"
 #include "app/data/uDMeSocial.h"
@@ -34,15 +38,6 @@ std::string TextoDaChave(const platform::DbfValue& v) {
   return std::to_string(v.asInteger());
 }
 
-// Without ".", ":", ",", "/", "-" and blanks: CNPJs and telephones as the layout wants them.
-std::string SemPontuacao(const std::string& texto) {
-  std::string s;
-  for (char c : texto)
-    if (c != '.' && c != ':' && c != ',' && c != '/' && c != '-' && c != ' ')
-      s += c;
-  return s;
-}
-
 // TPINSC of an establishment or lotação row (`tabela`) as its own event reads it.
 tpTpInsc TipoInscricao(TContextoBuilder& ctx, const DbfRecord& r, const std::string& tabela) {
   return CodigoOuPadrao(ctx.Validacoes, tabela + ".TPINSC", CampoCodigo(r, "TPINSC", 1), "1 2 3 4",
@@ -60,9 +55,7 @@ void Periodo(TIdeEvento3& ide, const DbfRecord& registro) {
 // "Exclusão" built the exclusion instead.
 bool Inicia(TContextoBuilder& ctx, const TEntradaBuilder& entrada, int tipoReg,
             const std::string& evento, const std::string& descricao, const std::string& rotulo) {
-  ctx.IniciaEvento(tipoReg, evento, descricao);
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio(rotulo, Codigo(*entrada.Registro, "NO_REG"));
+  ctx.IniciaERegistra(tipoReg, evento, descricao, rotulo, Codigo(*entrada.Registro, "NO_REG"));
   if (!ctx.Exclusao())
     return true;
   if (ctx.ConstroiExclusao)
@@ -105,7 +98,7 @@ void RespInf(TContextoBuilder& ctx, TIdeRespInf& resp) {
   const DbfRecord dados = ctx.DM().DADOS();
   resp.nmResp = Texto(dados, "RESP_BU");
   resp.cpfResp = Texto(dados, "CPF_BU");
-  resp.telefone = SemPontuacao(Texto(dados, "FONE_BU"));
+  resp.telefone = SemSeparadores(Texto(dados, "FONE_BU"));
   resp.email = Texto(dados, "EMAIL_BU");
 }
 
@@ -327,7 +320,7 @@ void GeraS1300(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   if (uniao.empty())
     ctx.Validacoes.AdicionaValidacao("Entidade ", "", entidade + " não encontrada");
   else
-    contrib.cnpjSindic = SemPontuacao(Texto(uniao.front(), "CGC_ENT"));
+    contrib.cnpjSindic = SemSeparadores(Texto(uniao.front(), "CGC_ENT"));
   contrib.tpContribSind =
       CodigoOuPadrao(ctx.Validacoes, "ES_1300.TPCONTRIB", CampoCodigo(registro, "TPCONTRIB", 1),
                      "1 2 3 4", tpTpContribSind::csContribSindical);
@@ -335,9 +328,7 @@ void GeraS1300(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 }
 
 void GeraS1295(TContextoBuilder& ctx, const TEntradaBuilder&) {
-  ctx.IniciaEvento(0, "S-1295", "xxx:");
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio("Contigência S-1295", "");
+  ctx.IniciaERegistra(0, "S-1295", "xxx:", "Contigência S-1295", "");
   TEvtTotConting& evento = ctx.Componente->Eventos().Periodicos().S1295.Add().evtTotConting();
   ctx.PreencheIdeEvento(evento.IdeEvento, PeriodoDoMes(ctx.MesFolha));
   evento.IdeEvento.indRetif = tpIndRetificacao::ireOriginal;
@@ -349,9 +340,7 @@ void GeraS1295(TContextoBuilder& ctx, const TEntradaBuilder&) {
 
 void GeraS1298(TContextoBuilder& ctx, const TEntradaBuilder&) {
   ctx.rdgGrupo = 2; // the periodic events' batch
-  ctx.IniciaEvento(0, "S-1298", "Reabertura:");
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio("Reabertura Periódicos", "");
+  ctx.IniciaERegistra(0, "S-1298", "Reabertura:", "Reabertura Periódicos", "");
   TEvtReabreEvPer& evento = ctx.Componente->Eventos().Periodicos().S1298.Add().EvtReabreEvPer();
   evento.IdeEvento.TpAmb = ctx.TpAmb;
   evento.IdeEvento.ProcEmi = TpProcEmi::peAplicEmpregador;
@@ -362,9 +351,7 @@ void GeraS1298(TContextoBuilder& ctx, const TEntradaBuilder&) {
 
 void GeraS1299(TContextoBuilder& ctx, const TEntradaBuilder&) {
   ctx.rdgGrupo = 2; // the periodic events' batch
-  ctx.IniciaEvento(0, "S-1299", "Fechamento:");
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio("Fechamento S-1299", "");
+  ctx.IniciaERegistra(0, "S-1299", "Fechamento:", "Fechamento S-1299", "");
   TEvtFechaEvPer& evento = ctx.Componente->Eventos().Periodicos().S1299.Add().EvtFechaEvPer();
   ctx.PreencheIdeEvento(evento.IdeEvento, PeriodoDoMes(ctx.MesFolha));
   evento.IdeEvento.indRetif = tpIndRetificacao::ireOriginal;

@@ -1,9 +1,11 @@
+// The periodic events other than remuneration and payments: those sent from a record of their
+// own (S-1250, S-1260, S-1270, S-1280, S-1300), and the period's S-1295, S-1298 and S-1299.
+
 #pragma once
 
-// The periodic events other than remuneration and payments: rural production bought (S-1250)
-// and sold (S-1260), non-port casual workers (S-1270), complementary information (S-1280),
-// union contributions (S-1300) from their record, and the period's contingency totals
-// (S-1295), reopening (S-1298) and closing (S-1299) from the payroll month.
+// From their record: rural production bought (S-1250) and sold (S-1260), non-port casual
+// workers (S-1270), complementary information (S-1280) and union contributions (S-1300). From
+// the payroll month: the contingency totals (S-1295), reopening (S-1298) and closing (S-1299).
 
 #include "app/builders/uBuilder.h"
 

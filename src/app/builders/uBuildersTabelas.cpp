@@ -1,3 +1,6 @@
+// The employer-table events: each row's identification, validity and data, its codes mapped
+// through their tables, and the maker's own data in the S-1000.
+
 #include "app/builders/uBuildersTabelas.h"
 
 #include "app/builders/uBuildersTabelasLeitura.h"
@@ -28,14 +31,6 @@ const DbfRecord& Registro(const TEntradaBuilder& entrada) {
   return *entrada.Registro;
 }
 
-// Record kind, header of the entries, progress line and staging row of the event.
-void Inicia(TContextoBuilder& ctx, int tipoReg, const std::string& codigo,
-            const std::string& descricao, const std::string& tipo, const std::string& registro) {
-  ctx.IniciaEvento(tipoReg, codigo, descricao);
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio(tipo, registro);
-}
-
 void PreencheCabecalho(TContextoBuilder& ctx, TeSocialEventoTabela& e, int sequencial) {
   e.Sequencial = sequencial;
   e.ModoLancamento = static_cast<TModoLancamento>(ctx.IndiceOperacao);
@@ -64,10 +59,8 @@ enum class TFormaS1000 { Normal, Remocao };
 
 void PreencheS1000(TContextoBuilder& ctx, const DbfRecord& r, TFormaS1000 forma) {
   const std::string noReg = CampoTexto(r, "NO_REG");
-  ctx.IniciaEvento(56, "S-1000", "Empresa Raiz:" + noReg);
   ctx.eMostraMsgAguarde = true;
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio("Empresa", noReg);
+  ctx.IniciaERegistra(56, "S-1000", "Empresa Raiz:" + noReg, "Empresa", noReg);
 
   const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
@@ -145,7 +138,8 @@ void GeraS1000Remocao(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 void GeraS1005(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
   const std::string noReg = CampoTexto(r, "NO_REG");
-  Inicia(ctx, 57, "S-1005", "Empresa/Departamento/Seção: " + noReg, "Estabelecimentos/CEI", noReg);
+  ctx.IniciaERegistra(57, "S-1005", "Empresa/Departamento/Seção: " + noReg, "Estabelecimentos/CEI",
+                      noReg);
   const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabEstab& e = ctx.Componente->Eventos().Iniciais().S1005.Add().evtTabEstab();
@@ -211,7 +205,7 @@ void GeraS1005(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 void GeraS1010(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
   const std::string codigo = CampoTexto(r, "CODIGO_EVE");
-  Inicia(ctx, 49, "S-1010", "Rubricas", "Rubricas", codigo);
+  ctx.IniciaERegistra(49, "S-1010", "Rubricas", "Rubricas", codigo);
   const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabRubrica& e = ctx.Componente->Eventos().Tabelas().S1010.Add().EvtTabRubrica();
@@ -257,10 +251,8 @@ void GeraS1010(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 void GeraS1020(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
   const std::string noReg = CampoTexto(r, "NO_REG");
-  ctx.IniciaEvento(47, "S-1020", "S-1020:" + noReg);
   ctx.eMostraMsgAguarde = true;
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio("S-1020", noReg);
+  ctx.IniciaERegistra(47, "S-1020", "S-1020:" + noReg, "S-1020", noReg);
   const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TevtTabLotacao& e = ctx.Componente->Eventos().Tabelas().S1020.Add().EvtTabLotacao();
@@ -291,7 +283,7 @@ void GeraS1020(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 
 void GeraS1030(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
-  Inicia(ctx, 48, "S-1030", "Funções ", "Funções ", CampoTexto(r, "COD_FUNC"));
+  ctx.IniciaERegistra(48, "S-1030", "Funções ", "Funções ", CampoTexto(r, "COD_FUNC"));
   const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TEvtTabCargo& e = ctx.Componente->Eventos().Tabelas().S1030.Add().EvtTabCargo();
   PreencheCabecalho(ctx, e, CampoInteiroOuZero(r, "COD_FUNC"));
@@ -309,7 +301,7 @@ void GeraS1030(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 void GeraS1050(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
   const std::string codigo = CampoTexto(r, "COD_ESC");
-  Inicia(ctx, 50, "S-1050", "Horarios(FOTABESC) " + codigo, "FOTABESC", codigo);
+  ctx.IniciaERegistra(50, "S-1050", "Horarios(FOTABESC) " + codigo, "FOTABESC", codigo);
   const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabHorTur& e = ctx.Componente->Eventos().Tabelas().S1050.Add().EvtTabHorContratual();
@@ -344,7 +336,8 @@ void GeraS1050(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 
 void GeraS1070(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
-  Inicia(ctx, 55, "S-1070", "Processos Judiciais", "Processos Jud", CampoTexto(r, "COD_REG"));
+  ctx.IniciaERegistra(55, "S-1070", "Processos Judiciais", "Processos Jud",
+                      CampoTexto(r, "COD_REG"));
   const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabProcesso& e = ctx.Componente->Eventos().Tabelas().S1070.Add().EvtTabProcesso();

@@ -1,8 +1,8 @@
-#pragma once
-
 // Builders of the employer-table events: each turns the row located for it (entrada.Registro)
 // into one event of the component, with the operation chosen on the window (inclusion,
 // alteration, exclusion of the table entry) and the validity the row gives.
+
+#pragma once
 
 #include "app/builders/uBuilder.h"
 

@@ -1,3 +1,6 @@
+// The company tab as the window holds it, or as the window fills it from DADOS when the company
+// opens.
+
 #include "app/builders/uBuildersTabelasLeitura.h"
 
 #include "app/data/uDMeSocial.h"

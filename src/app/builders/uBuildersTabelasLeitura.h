@@ -1,7 +1,7 @@
-#pragma once
-
 // The company tab's values that every employer-table builder reads. Columns are read through
 // the one column reader (uLeituraColuna.h).
+
+#pragma once
 
 #include "app/builders/uContextoBuilder.h"
 #include "app/builders/uLeituraColuna.h"

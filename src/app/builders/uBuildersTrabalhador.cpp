@@ -1,3 +1,6 @@
+// An employee's registration and contract changes from his row, the exclusion with the groups
+// its excluded type carries, and the steps the worker builders share.
+
 #include "app/builders/uBuildersTrabalhador.h"
 
 #include "app/builders/eConversoreseSocial.h"
@@ -11,6 +14,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
+#include <cctype>
 #include <cmath>
 
 using platform::DbfRecord;
@@ -20,33 +24,14 @@ namespace {
 
 using C = TConversor;
 
-// A date read only when the column is not blank; otherwise the entry.
-platform::TDateTime DataOuEntrada(TContextoBuilder& ctx, const DbfRecord& r, std::string_view campo,
-                                  std::string_view rotulo) {
-  if (CampoEmBranco(r, campo)) {
-    Entrada(ctx, rotulo);
-    return 0;
-  }
-  return CampoData(r, campo);
-}
-
 std::string DescricaoFuncionario(const DbfRecord& funcionario) {
   return "Funcionário:" + CampoTexto(funcionario, "NOME_FUN");
-}
-
-std::string TipoLogradouro(const std::string& tipo) {
-  std::string maiusculo = platform::Trim(tipo);
-  for (char& ch : maiusculo)
-    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return EstaEmBranco(tipo) || maiusculo == "RUA" ? "R" : tipo;
 }
 
 // --- S-2205: the worker's registration data
 
 void PreencheDocumentos(TContextoBuilder& ctx, TDocumentos& d, const DbfRecord& f) {
-  d.CTPS.NrCtps = CampoTexto(f, "CART_FUN");
-  d.CTPS.SerieCtps = CampoTexto(f, "SERIE_FUN");
-  d.CTPS.UfCtps = CampoTexto(f, "UF_CART_FU");
+  PreencheCtps(d, f);
 
   if (!CampoEmBranco(f, "CART_I_FUN")) {
     d.RG.NrRg = CampoTexto(f, "CART_I_FUN");
@@ -80,12 +65,7 @@ void PreencheDocumentos(TContextoBuilder& ctx, TDocumentos& d, const DbfRecord& 
 
 void PreencheEndereco(TContextoBuilder& ctx, TBrasil& b, const DbfRecord& f) {
   b.TpLograd = TipoLogradouro(CampoTexto(f, "TP_LOGRAD"));
-  b.DscLograd = CampoTexto(f, "END_FUN");
-  b.NrLograd = CampoTexto(f, "NRO_FUN");
-  if (!CampoEmBranco(f, "COMPL_FUN"))
-    b.Complemento = CampoTexto(f, "COMPL_FUN");
-  b.Bairro = CampoTexto(f, "BAIRRO_FUN");
-  b.Cep = SemSeparadores(CampoTexto(f, "CEP_FUN"));
+  PreencheLogradouro(b, f);
   if (CampoEmBranco(f, "COD_MUN"))
     Entrada(ctx, "Trabalhador.Endereco.Brasil.CodMunic");
   else
@@ -141,19 +121,7 @@ void PreencheTrabalhadorS2205(TContextoBuilder& ctx, TTrabalhador& t, const DbfR
   PreencheDocumentos(ctx, t.Documentos, f);
   PreencheEndereco(ctx, t.Endereco.Brasil, f);
 
-  PreencheDeficiencia(t.InfoDeficiencia, f);
-  t.Aposentadoria.TrabAposent = CampoSimNao(f, "TRAAPOS");
-
-  const std::string fone = SemSeparadores(CampoTexto(f, "FONE_FUN"));
-  const std::string fone2 = SemSeparadores(CampoTexto(f, "FONE2_FUN"));
-  if (!EstaEmBranco(fone))
-    t.Contato.FonePrinc = fone;
-  if (!EstaEmBranco(fone2))
-    t.Contato.FoneAlternat = fone2;
-  if (!CampoEmBranco(f, "EMAIL_FUN"))
-    t.Contato.EmailPrinc = CampoTexto(f, "EMAIL_FUN");
-  if (!CampoEmBranco(f, "EMAIL2_FUN"))
-    t.Contato.EmailAlternat = CampoTexto(f, "EMAIL2_FUN");
+  PreencheDeficienciaEContato(t, f);
 
   PreencheDependentes(ctx, t.Dependente, f);
 }
@@ -162,12 +130,10 @@ void PreencheTrabalhadorS2205(TContextoBuilder& ctx, TTrabalhador& t, const DbfR
 
 // NO_HOR_SEM, else the monthly hours over five (halves to the even number), at least 1.
 int HorasSemanais(const DbfRecord& f) {
-  int n = CampoEmBranco(f, "NO_HOR_SEM") ? 0 : CampoInteiro(f, "NO_HOR_SEM");
-  if (n < 1) {
-    const int mes = CampoEmBranco(f, "NO_HOR_FUN") ? 0 : CampoInteiro(f, "NO_HOR_FUN");
-    n = static_cast<int>(std::nearbyint(mes / 5.0));
-  }
-  return n < 1 ? 1 : n;
+  const int semana = CampoEmBranco(f, "NO_HOR_SEM") ? 0 : CampoInteiro(f, "NO_HOR_SEM");
+  // The monthly count is read only when the weekly one gives none.
+  const int mes = semana >= 1 || CampoEmBranco(f, "NO_HOR_FUN") ? 0 : CampoInteiro(f, "NO_HOR_FUN");
+  return ::HorasSemanais(semana, mes);
 }
 
 void PreencheContratoS2206(TContextoBuilder& ctx, TAltContratual& alt, const DbfRecord& f,
@@ -262,14 +228,6 @@ TGrupoExclusao GrupoExclusao(TTipoEvento tipo) {
   }
 }
 
-// "YYYY-MM" of the payroll month, which the window may hold as "MM/YYYY".
-std::string PeriodoDaFolha(const std::string& mes) {
-  const std::string m = platform::Trim(mes);
-  if (m.size() == 7 && m[2] == '/')
-    return m.substr(3) + "-" + m.substr(0, 2);
-  return m;
-}
-
 } // namespace
 
 std::string SemSeparadores(std::string_view texto) {
@@ -285,12 +243,20 @@ int SequencialDaChave(const std::string& chave) {
   return platform::TryStrToInt(platform::Trim(chave), n) ? n : 0;
 }
 
-void RegistraEventoTrabalhador(TContextoBuilder& ctx, int tipoReg, const std::string& codigo,
-                               const std::string& descricao, const std::string& tipo,
-                               const std::string& registro) {
-  ctx.IniciaEvento(tipoReg, codigo, descricao);
-  ctx.MostraAguarde();
-  ctx.RegistraEnvio(tipo, registro);
+platform::TDateTime DataOuEntrada(TContextoBuilder& ctx, const DbfRecord& r, std::string_view campo,
+                                  std::string_view rotulo) {
+  if (CampoEmBranco(r, campo)) {
+    Entrada(ctx, rotulo);
+    return 0;
+  }
+  return CampoData(r, campo);
+}
+
+std::string TipoLogradouro(const std::string& tipo) {
+  std::string maiusculo = platform::Trim(tipo);
+  for (char& ch : maiusculo)
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return EstaEmBranco(tipo) || maiusculo == "RUA" ? "R" : tipo;
 }
 
 bool ConstroiExclusaoSeEscolhida(TContextoBuilder& ctx, const TEntradaBuilder& entrada,
@@ -303,23 +269,60 @@ bool ConstroiExclusaoSeEscolhida(TContextoBuilder& ctx, const TEntradaBuilder& e
   return true;
 }
 
-DbfRecord LocalizaFuncionario(TContextoBuilder& ctx, const std::string& codigo) {
-  if (std::optional<DbfRecord> f = ctx.LocalizaRegistro("FUNCIONA", "", "CODIGO_FUN", codigo))
-    return *f;
-  Entrada(ctx, "Funcionário não Cadastrado", codigo);
-  return ctx.DM().Tabela("FUNCIONA").NewRecord();
+DbfRecord IniciaEventoDaPessoa(TContextoBuilder& ctx, const TCadastroPessoa& cadastro,
+                               const std::string& codigo, int tipoReg, const std::string& evento,
+                               const std::string& rotulo) {
+  std::optional<DbfRecord> achado =
+      ctx.LocalizaRegistro(cadastro.tabela, "", cadastro.chave, codigo);
+  DbfRecord pessoa = achado ? *achado : ctx.DM().Tabela(cadastro.tabela).NewRecord();
+  ctx.IniciaEvento(tipoReg, evento, rotulo + CampoTexto(pessoa, cadastro.nome));
+  if (!achado)
+    Entrada(ctx, cadastro.naoCadastrado, codigo);
+  return pessoa;
 }
 
-void PreencheDeficiencia(TInfoDeficiencia& def, const DbfRecord& f) {
-  def.DefFisica = CampoSimNao(f, "DEF_MOT");
-  def.DefVisual = CampoSimNao(f, "DEF_VIS");
-  def.DefAuditiva = CampoSimNao(f, "DEF_AUD");
-  def.DefMental = CampoSimNao(f, "DEF_MENT");
-  def.DefIntelectual = CampoSimNao(f, "DEF_INTE");
-  def.ReabReadap = CampoSimNao(f, "DEF_REAB");
+void PreencheCtps(TDocumentos& d, const DbfRecord& f) {
+  d.CTPS.NrCtps = CampoTexto(f, "CART_FUN");
+  d.CTPS.SerieCtps = CampoTexto(f, "SERIE_FUN");
+  d.CTPS.UfCtps = CampoTexto(f, "UF_CART_FU");
+}
+
+void PreencheLogradouro(TBrasil& b, const DbfRecord& r, const std::string& sufixo) {
+  b.DscLograd = CampoTexto(r, "END_" + sufixo);
+  b.NrLograd = CampoTexto(r, "NRO_" + sufixo);
+  if (!CampoEmBranco(r, "COMPL_" + sufixo))
+    b.Complemento = CampoTexto(r, "COMPL_" + sufixo);
+  b.Bairro = CampoTexto(r, "BAIRRO_" + sufixo);
+  b.Cep = SemSeparadores(CampoTexto(r, "CEP_" + sufixo));
+}
+
+void PreencheDeficiencias(TInfoDeficiencia& def, const DbfRecord& r, const char* fisica) {
+  using D = TInfoDeficiencia;
+  const std::pair<tpSimNao D::*, const char*> flags[] = {
+      {&D::DefFisica, fisica},     {&D::DefVisual, "DEF_VIS"},       {&D::DefAuditiva, "DEF_AUD"},
+      {&D::DefMental, "DEF_MENT"}, {&D::DefIntelectual, "DEF_INTE"}, {&D::ReabReadap, "DEF_REAB"}};
+  for (const auto& [flag, coluna] : flags)
+    def.*flag = CampoSimNao(r, coluna);
+}
+
+void PreencheDeficienciaEContato(TTrabalhador& t, const DbfRecord& f) {
+  TInfoDeficiencia& def = t.InfoDeficiencia;
+  PreencheDeficiencias(def, f, "DEF_MOT");
   def.infoCota = CampoSimNao(f, "DEF_COTA");
   if (!CampoEmBranco(f, "DEF_OBS"))
     def.Observacao = CampoTexto(f, "DEF_OBS");
+  t.Aposentadoria.TrabAposent = CampoSimNao(f, "TRAAPOS");
+
+  const std::string fone = SemSeparadores(CampoTexto(f, "FONE_FUN"));
+  const std::string fone2 = SemSeparadores(CampoTexto(f, "FONE2_FUN"));
+  if (!EstaEmBranco(fone))
+    t.Contato.FonePrinc = fone;
+  if (!EstaEmBranco(fone2))
+    t.Contato.FoneAlternat = fone2;
+  if (!CampoEmBranco(f, "EMAIL_FUN"))
+    t.Contato.EmailPrinc = CampoTexto(f, "EMAIL_FUN");
+  if (!CampoEmBranco(f, "EMAIL2_FUN"))
+    t.Contato.EmailAlternat = CampoTexto(f, "EMAIL2_FUN");
 }
 
 void PreencheIdeVinculo(TContextoBuilder& ctx, TIdeVinculo& ide, const DbfRecord& funcionario) {
@@ -340,14 +343,12 @@ void PreencheIdeVinculo(TContextoBuilder& ctx, TIdeVinculo& ide, const DbfRecord
 void GeraS2190(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& f = *entrada.Registro;
   const std::string codigo = CampoTexto(f, "CODIGO_FUN");
-  RegistraEventoTrabalhador(ctx, 78, "S-2190", DescricaoFuncionario(f), "Funcionário", codigo);
+  ctx.IniciaERegistra(78, "S-2190", DescricaoFuncionario(f), "Funcionário", codigo);
   if (ConstroiExclusaoSeEscolhida(ctx, entrada, codigo))
     return;
 
   TEvtAdmPrelim& e = ctx.Componente->Eventos().NaoPeriodicos().S2190.Add().EvtAdmPrelim();
-  e.Sequencial = SequencialDaChave(codigo);
-  ctx.PreencheIdeEvento(e.IdeEvento);
-  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  IdentificaEvento(ctx, e, codigo);
   if (CampoEmBranco(f, "CPF_FUN"))
     Entrada(ctx, "Trabalhador.Nascimento.cpfTrab");
   else
@@ -359,14 +360,12 @@ void GeraS2190(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 void GeraS2205(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& f = *entrada.Registro;
   const std::string codigo = CampoTexto(f, "CODIGO_FUN");
-  RegistraEventoTrabalhador(ctx, 58, "S-2205", DescricaoFuncionario(f), "Funcionário", codigo);
+  ctx.IniciaERegistra(58, "S-2205", DescricaoFuncionario(f), "Funcionário", codigo);
   if (ConstroiExclusaoSeEscolhida(ctx, entrada, codigo))
     return;
 
   TEvtAltCadastral& e = ctx.Componente->Eventos().NaoPeriodicos().S2205.Add().EvtAltCadastral();
-  e.Sequencial = SequencialDaChave(codigo);
-  ctx.PreencheIdeEvento(e.IdeEvento);
-  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  IdentificaEvento(ctx, e, codigo);
   e.dtAlteracao = AgoraeSocial();
   e.IdeTrabalhador.cpfTrab = CampoTexto(f, "CPF_FUN");
   PreencheTrabalhadorS2205(ctx, e.Trabalhador, f);
@@ -375,15 +374,13 @@ void GeraS2205(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 void GeraS2206(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& f = *entrada.Registro;
   const std::string codigo = CampoTexto(f, "CODIGO_FUN");
-  RegistraEventoTrabalhador(ctx, 59, "S-2206", DescricaoFuncionario(f), "Funcionário", codigo);
+  ctx.IniciaERegistra(59, "S-2206", DescricaoFuncionario(f), "Funcionário", codigo);
   const TCadastrosFuncionario cad = ctx.ChecaCadastrosFuncionario(f);
   if (ConstroiExclusaoSeEscolhida(ctx, entrada, codigo))
     return;
 
   TEvtAltContratual& e = ctx.Componente->Eventos().NaoPeriodicos().S2206.Add().EvtAltContratual();
-  e.Sequencial = SequencialDaChave(codigo);
-  ctx.PreencheIdeEvento(e.IdeEvento);
-  ctx.PreencheIdeEmpregador(e.IdeEmpregador);
+  IdentificaEvento(ctx, e, codigo);
   PreencheIdeVinculo(ctx, e.IdeVinculo, f);
   PreencheContratoS2206(ctx, e.AltContratual, f, cad);
 }
@@ -417,7 +414,7 @@ void GeraS3000(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   case TGrupoExclusao::FolhaSemNis:
   case TGrupoExclusao::Producao:
     info.IdeFolhaPagto.indApuracao = tpIndApuracao::iapuMensal;
-    info.IdeFolhaPagto.perApur = PeriodoDaFolha(ctx.MesFolha);
+    info.IdeFolhaPagto.perApur = PeriodoDoMes(ctx.MesFolha);
     break;
   default:
     break;

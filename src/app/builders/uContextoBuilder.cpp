@@ -1,3 +1,6 @@
+// The context's headers, staging row and lookups: a code finds its row whatever type the two
+// tables keep it as.
+
 #include "app/builders/uContextoBuilder.h"
 
 #include "app/common/eFuncoeseSocial.h"
@@ -35,6 +38,14 @@ int TContextoBuilder::OperacaoEnvio() const {
 bool TContextoBuilder::RegistraEnvio(const std::string& sTipo, const std::string& sRegistro) {
   return FDM.IncluirRegistro_Vt_Envio(OperacaoEnvio(), i_TIPO_REG, sTipo, Validacoes.sEvento_Codigo,
                                       sRegistro);
+}
+
+void TContextoBuilder::IniciaERegistra(int tipoReg, const std::string& codigo,
+                                       const std::string& descricao, const std::string& sTipo,
+                                       const std::string& sRegistro) {
+  IniciaEvento(tipoReg, codigo, descricao);
+  MostraAguarde();
+  RegistraEnvio(sTipo, sRegistro);
 }
 
 void TContextoBuilder::PreencheIdeEvento(TIdeEvento& ide) const {

@@ -1,8 +1,8 @@
-#pragma once
-
 // What every builder shares: the validation list, the event being built with its record kind,
 // the operation chosen on the window, and the lookups in the payroll tables that builders
 // make before they fill an event.
+
+#pragma once
 
 #include "app/builders/eValidacoes.h"
 #include "app/builders/uBuilder.h"
@@ -83,6 +83,9 @@ public:
   bool Exclusao() const { return IndiceOperacao == 2; }
   // Registers the staging row of the event being built.
   bool RegistraEnvio(const std::string& sTipo, const std::string& sRegistro);
+  // How most events start: record kind and header of the entries, progress line and staging row.
+  void IniciaERegistra(int tipoReg, const std::string& codigo, const std::string& descricao,
+                       const std::string& sTipo, const std::string& sRegistro);
 
   // The header every builder fills the same way: environment, issuer, version, and the
   // rectification receipt when "Retificação" is ticked; the employer is its CNPJ.

@@ -1,3 +1,6 @@
+// The column reader: codes, dates and numbers read the same from number, date or text columns,
+// and text that is no value raises naming its column rather than reading as 0.
+
 #include "app/builders/uLeituraColuna.h"
 
 #include "platform/FormatSettings.h"

@@ -1,9 +1,10 @@
+// How every builder reads a payroll column, whatever type and width an installation gave it:
+// one reader, so that a column reads the same in every event.
+
 #pragma once
 
-// How every builder reads a payroll column, whatever type and width an installation gave it:
-// a code kept as C(3) or N(4) reads the same (N(2) holding 0 is the code "00"), a date kept as
-// D or as text reads as a date, a number kept as N or as text reads as a number. One reader,
-// so that a column reads the same in every event.
+// A code kept as C(3) or N(4) reads the same (N(2) holding 0 is the code "00"), a date kept as
+// D or as text reads as a date, a number kept as N or as text reads as a number.
 
 #include "app/builders/eConversoreseSocial.h"
 #include "app/builders/eValidacoes.h"

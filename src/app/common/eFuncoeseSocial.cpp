@@ -1,3 +1,6 @@
+// The application's small helpers: the settings file's password scrambler, the blank test,
+// number and date formats, accents and folders.
+
 #include "app/common/eFuncoeseSocial.h"
 
 #include "VarneloVersao.h"

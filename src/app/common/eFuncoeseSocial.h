@@ -1,7 +1,7 @@
-#pragma once
-
 // Small helpers of the application: the password scrambler of the settings file, the blank
 // test of the payroll fields and the number format of the reports.
+
+#pragma once
 
 #include "platform/DateTime.h"
 

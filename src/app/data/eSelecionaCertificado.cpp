@@ -1,3 +1,6 @@
+// The company page's certificate choices over the component's store and PFX files, and the
+// text that shows a certificate's data.
+
 #include "app/data/eSelecionaCertificado.h"
 
 #include "esocial/transmission/ZEVeeSocial.h"

@@ -1,8 +1,8 @@
-#pragma once
-
 // What the certificate buttons of the company page do, without the windows: the picker's rows
 // over the certificate store, the choice of a store certificate or of a PFX file, the text
 // that shows a certificate's data, and saving the settings.
+
+#pragma once
 
 #include "app/data/uConfiguracaoEmpresa.h"
 

@@ -1,3 +1,6 @@
+// A company's sections of "Varnelo.ini" read and written (passwords scrambled or in the
+// desktop's store), and the component set up from them.
+
 #include "app/data/uConfiguracaoEmpresa.h"
 
 #include "app/common/eFuncoeseSocial.h"

@@ -1,7 +1,7 @@
-#pragma once
-
 // Per-company settings that the payroll tables do not hold, kept in "Varnelo.ini" beside the
 // program, and the set-up of the eSocial component from them and from the company data.
+
+#pragma once
 
 #include "platform/CofreSegredos.h"
 #include "platform/DateTime.h"

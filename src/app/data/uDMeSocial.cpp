@@ -1,3 +1,6 @@
+// The data module's folders, table opening and single-user lock, its named queries in their
+// key orders, and the staging and history rows the send and query cycles write.
+
 #include "app/data/uDMeSocial.h"
 
 #include "app/common/eFuncoeseSocial.h"

@@ -1,9 +1,11 @@
+// The data module: the payroll product's tables of the company (and of the shared-tables
+// folder "FIRMA0"), the staging rows of the batch being sent, and the history tables.
+
 #pragma once
 
-// The data module: the payroll product's tables of the company (and of the shared-tables
-// folder "FIRMA0"), the staging rows of the batch being sent, and the history tables ES_HIST,
-// ES_HINFB and ES_HINFC. Builders read the payroll tables through the named queries below;
-// the send and query cycles record their answers through the history operations.
+// The history tables are ES_HIST, ES_HINFB and ES_HINFC. Builders read the payroll tables
+// through the named queries below; the send and query cycles record their answers through the
+// history operations.
 
 #include "platform/DbfQuery.h"
 #include "platform/DbfTable.h"

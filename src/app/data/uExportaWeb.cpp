@@ -1,3 +1,6 @@
+// The web export's settings, its table made when missing, and a load in one transaction whose
+// rows are marked only after the commit.
+
 #include "app/data/uExportaWeb.h"
 
 #include "app/common/eFuncoeseSocial.h"

@@ -1,9 +1,10 @@
+// Copy of the history to the maker's web database: the ES_HIST rows with a return code not
+// exported yet, marked exported (ST_WEB "S") once their load is committed.
+
 #pragma once
 
-// Copy of the history to the maker's web database: the ES_HIST rows that have a return code
-// and were not exported yet go into the installation's table "ES_HIST_" + copy identifier,
-// and are marked exported (ST_WEB "S") once their load is committed. Best-effort: without
-// the database the operator gets a message and the program goes on; unmarked rows are offered
+// They go into the installation's table "ES_HIST_" + copy identifier. Best-effort: without the
+// database the operator gets a message and the program goes on; unmarked rows are offered
 // again at the next export.
 
 #include "platform/CofreSegredos.h"

@@ -1,3 +1,6 @@
+// How the dispatcher walks each kind of table (not sent, without receipt, from the current row,
+// one CPF of the month) and notes which event each staging row became.
+
 #include "app/dispatch/uDespachante.h"
 
 #include "app/data/uDMeSocial.h"

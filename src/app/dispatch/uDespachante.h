@@ -1,9 +1,10 @@
+// The dispatcher: builds the one event of the individual mode, or walks the ticked event boxes
+// in the table's order and builds one event per record still to be sent, within batch limits.
+
 #pragma once
 
-// The dispatcher: builds the one event of the individual mode, or walks the ticked event boxes
-// in the table's order and builds one event per record still to be sent, within each event's
-// batch limit. The tables it walks keep their row between generations, so the batch mode goes
-// on where the last batch stopped.
+// The tables it walks keep their row between generations, so the batch mode goes on where the
+// last batch stopped.
 
 #include "app/builders/uContextoBuilder.h"
 #include "app/dispatch/uTabelaEventos.h"

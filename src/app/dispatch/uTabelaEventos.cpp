@@ -1,3 +1,6 @@
+// The program's builders, one line each, in the order the dispatcher examines their boxes, and
+// the lookup of a line by its box or by a shortcut code.
+
 #include "app/dispatch/uTabelaEventos.h"
 
 #include "app/builders/uBuilderS2200.h"

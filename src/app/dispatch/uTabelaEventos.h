@@ -1,9 +1,10 @@
+// The one table through which the dispatcher knows the builders: a builder joins the program
+// with one line of it.
+
 #pragma once
 
-// The one table through which the dispatcher knows the builders: for each builder, the event
-// box that asks for it, the record kind its history is kept under, the table it walks, how it
-// walks it and how many events of it one batch may hold. A builder joins the program with one
-// line of this table.
+// For each builder: the event box that asks for it, the record kind its history is kept under,
+// the table it walks, how it walks it and how many events of it one batch may hold.
 
 #include "app/builders/uBuilder.h"
 

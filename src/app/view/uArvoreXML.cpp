@@ -1,3 +1,5 @@
+// The exchange pages' XML tree and indented text, read with libxml2.
+
 #include "app/view/uArvoreXML.h"
 
 #include <libxml/parser.h>

@@ -1,8 +1,8 @@
-#pragma once
-
 // The element tree of an XML document as the exchange pages show it: an element's name (with
 // " = " and its value when it holds only text), its attributes as "[name = "value"]", then its
 // child elements, in document order.
+
+#pragma once
 
 #include "app/view/uControles.h"
 

@@ -1,3 +1,6 @@
+// The control states that carry behaviour: a memo's text as lines, a combo's chosen text, and
+// the wait window's stop and run states.
+
 #include "app/view/uControles.h"
 
 #include <utility>

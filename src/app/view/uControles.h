@@ -1,7 +1,7 @@
-#pragma once
-
 // The state of the main window's controls as the application reads and writes it. The windows
 // copy it into their widgets and the operator's input back; no rule lives in either.
+
+#pragma once
 
 #include <string>
 #include <vector>

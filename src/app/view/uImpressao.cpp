@@ -1,3 +1,6 @@
+// Laying a printed list out in pages: the page header, the punctuated CNPJ or CPF, the line
+// height and the event headers carried onto the next page.
+
 #include "app/view/uImpressao.h"
 
 #include "platform/FormatSettings.h"

@@ -1,9 +1,10 @@
+// A printed list laid out in pages: each starts with the company, its CNPJ, the date and the
+// page number, and an event whose entries run onto the next page has its header repeated there.
+
 #pragma once
 
-// A printed list: each page starts with the company, its CNPJ, the date and the page number;
-// the lines go down one column at x = 50, 1.1 times the height of "My" apart, and a line that
-// would not fit whole starts the next page. An event whose entries run onto the next page has
-// its header repeated there.
+// The lines go down one column at x = 50, 1.1 times the height of "My" apart, and a line that
+// would not fit whole starts the next page.
 
 #include "platform/DateTime.h"
 

@@ -1,3 +1,5 @@
+// Table values as the grids show them: dates as dd/mm/yyyy whether kept as dates or as text.
+
 #include "app/view/uTextoExibido.h"
 
 #include "platform/DateTime.h"

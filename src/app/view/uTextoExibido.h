@@ -1,7 +1,7 @@
-#pragma once
-
 // How table values read on screen: the grids and the individual mode's descriptions show a
 // date as dd/mm/yyyy, never as the table keeps it ("20181217").
+
+#pragma once
 
 #include <string>
 #include <string_view>

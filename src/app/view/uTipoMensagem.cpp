@@ -1,3 +1,6 @@
+// Which messages only inform, warn or report a failure, by how their text starts; an unknown
+// text is at least a warning.
+
 #include "app/view/uTipoMensagem.h"
 
 #include <string_view>

@@ -1,3 +1,6 @@
+// The admission builder over the demo employees: each signed and valid, its values from the
+// employee's rows, the entries of its error branches, and tables of other column types.
+
 #include "app/builders/BuildersTabelasFixture.h"
 
 #include "app/builders/uBuilderS2200.h"
@@ -15,19 +18,10 @@
 
 namespace {
 
-using buildertest::Construcao;
-using buildertest::EmpresaDemo;
-using buildertest::EsperaEntradas;
-using buildertest::TemTag;
+using namespace buildertest;
 using platform::DbfRecord;
 using platform::DbfValue;
 
-std::string Col(const DbfRecord& r, const char* campo) {
-  return CampoTexto(r, campo);
-}
-std::string SemAcento(const DbfRecord& r, const char* campo) {
-  return TiraAcentos(CampoTexto(r, campo));
-}
 // A date column as the XML writes it.
 std::string DataXml(const DbfRecord& r, const char* campo) {
   return platform::FormatDateTime("yyyy-mm-dd", CampoData(r, campo));
@@ -64,36 +58,18 @@ TEST_P(BuilderS2200Assinado, EveryEmployeeOfTheDemo) {
   c.GeraEVerifica();
 }
 
-INSTANTIATE_TEST_SUITE_P(Versoes, BuilderS2200Assinado,
-                         testing::Values(TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02),
-                         [](const auto& info) { return TVersaoeSocialToStr(info.param); });
+INSTANTIATE_TEST_SUITE_P(Versoes, BuilderS2200Assinado, testing::ValuesIn(buildertest::kLeiautes),
+                         buildertest::NomeDoLeiaute);
 
-class BuilderS2200Valores : public testing::Test {
+class BuilderS2200Valores : public DemoConstruida {
 protected:
-  EmpresaDemo demo;
-  Construcao c{demo, TVersaoeSocial::ve02_04_02};
-
   DbfRecord Funcionario(const std::string& codigo) {
     return demo.Linha("FUNCIONA", "CODIGO_FUN", codigo);
   }
   std::string Gera(const DbfRecord& f) {
-    c.Constroi(GeraS2200, f);
-    EXPECT_TRUE(c.ctx.Validacoes.Linhas().empty()) << c.ctx.Validacoes.sMsgErro();
-    auto& lista = c.comp.comp.Eventos().NaoPeriodicos().S2200;
-    TEvtAdmissao& e = lista[lista.Count() - 1].EvtAdmissao();
-    e.GerarXML();
-    return e.XML();
+    return DemoConstruida::Gera(GeraS2200, f, c.comp.comp.Eventos().NaoPeriodicos().S2200);
   }
 };
-
-struct Tag {
-  std::string tag, valor;
-};
-
-void Confere(const std::string& xml, const std::vector<Tag>& casos) {
-  for (const Tag& t : casos)
-    EXPECT_TRUE(TemTag(xml, t.tag, t.valor)) << "<" << t.tag << ">" << t.valor << "\n" << xml;
-}
 
 TEST_F(BuilderS2200Valores, AWorkerAndHerBondFromTheEmployeeRowAndItsLinkedRows) {
   const DbfRecord f = Funcionario("00001");
@@ -319,36 +295,27 @@ TEST(BuilderS2200Horas, WeeklyHoursFromTheWeeklyOrTheMonthlyCount) {
 }
 
 // The validation entries of the builder's error branches, from a demo employee with some
-// columns changed.
-struct Erro {
-  const char* nome;
-  const char* codigo;
-  std::vector<std::pair<const char*, const char*>> colunas;
-  std::vector<std::string> entradas; // in sMsgErro, in this order
-};
-
-void PrintTo(const Erro& e, std::ostream* os) {
-  *os << e.nome;
+// columns changed; a blank column is blank whatever its type.
+buildertest::ErroDoBuilder Erro(const char* nome, const char* codigo,
+                                std::vector<std::pair<const char*, const char*>> colunas,
+                                std::vector<std::string> entradas) {
+  return {nome,
+          {GeraS2200, "FUNCIONA", "", "CODIGO_FUN", codigo},
+          std::move(colunas),
+          std::move(entradas),
+          true};
 }
 
-class BuilderS2200Erros : public testing::TestWithParam<Erro> {};
+class BuilderS2200Erros : public testing::TestWithParam<buildertest::ErroDoBuilder> {};
 
 TEST_P(BuilderS2200Erros, GiveTheEntriesOfTheirBranches) {
-  const Erro& caso = GetParam();
-  EmpresaDemo demo;
-  Construcao c(demo, TVersaoeSocial::ve02_04_02);
-  DbfRecord f = demo.Linha("FUNCIONA", "CODIGO_FUN", caso.codigo);
-  for (const auto& [coluna, valor] : caso.colunas)
-    f.Set(coluna, *valor ? DbfValue::Text(valor) : DbfValue()); // blank, whatever the type
-  c.Constroi(GeraS2200, f);
-  EsperaEntradas(c.ctx.Validacoes.sMsgErro(), caso.entradas);
+  ExecutaErro(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, BuilderS2200Erros,
     testing::Values(
-        Erro{"identificacao_e_enderecos",
-             "00003",
+        Erro("identificacao_e_enderecos", "00003",
              {{"CPF_FUN", ""},
               {"PAIS_NASC", "0"},
               {"COD_M_NAS", ""},
@@ -361,9 +328,8 @@ INSTANTIATE_TEST_SUITE_P(
               "Busca_UF Solicitar ao Desenvolvedor acrecentar a UF:SC",
               "Trabalhador.CpfTrab não informado",
               "Trabalhador.Endereco.Brasil.DscLograd não informado",
-              "Trabalhador.Nascimento.PaisNascto não informado"}},
-        Erro{"documentos_sem_datas",
-             "00003",
+              "Trabalhador.Nascimento.PaisNascto não informado"}),
+        Erro("documentos_sem_datas", "00003",
              {{"RIC_NO", "123"},
               {"CART_I_FUN", "MG1"},
               {"CNH_NO", "99"},
@@ -373,31 +339,23 @@ INSTANTIATE_TEST_SUITE_P(
               "Trabalhador.Documentos.RG.dtExped não informado",
               "Trabalhador.Documentos.CNH.dtExped não informado",
               "Trabalhador.Documentos.CNH.dtVal não informado",
-              "Trabalhador.Documentos.CNH.dtPriHab não informado"}},
-        Erro{"codigos_desconhecidos",
-             "00003",
+              "Trabalhador.Documentos.CNH.dtPriHab não informado"}),
+        Erro("codigos_desconhecidos", "00003",
              {{"ESTCIV_FUN", "9"},
               {"GRAU_I_FUN", "X"},
               {"TPREGJOR", "7"},
               {"TP_SAL_FUN", "8"},
               {"CNH_NO", ""}},
              {"BuscaEstadoCivil 9", "BuscaGrauInstrucao X",
-              "FUNCIONA.TPREGJOR código 7 não reconhecido", "BuscaTipoSalarioFixo 8"}},
-        Erro{"estrangeiro_sem_chegada",
-             "00008",
-             {{"TE_DT_CHE", ""}, {"E_CLASTRA", "13"}},
-             {"Trabalhador.TrabEstrangeiro.DtChegada não informado"}},
-        Erro{"estrangeiro_de_classe_desconhecida",
-             "00008",
-             {{"E_CLASTRA", "13"}},
-             {"BuscaTipoSalarioFixo 13"}},
-        Erro{"brasileiro_sem_classe_de_estrangeiro", "00003", {{"E_CLASTRA", ""}}, {}},
-        Erro{"brasileiro_com_classe_e_sem_chegada",
-             "00003",
-             {{"E_CLASTRA", "2"}, {"TE_DT_CHE", ""}},
-             {}},
-        Erro{"admissao_sindicato_categoria_e_sucessao",
-             "00004",
+              "FUNCIONA.TPREGJOR código 7 não reconhecido", "BuscaTipoSalarioFixo 8"}),
+        Erro("estrangeiro_sem_chegada", "00008", {{"TE_DT_CHE", ""}, {"E_CLASTRA", "13"}},
+             {"Trabalhador.TrabEstrangeiro.DtChegada não informado"}),
+        Erro("estrangeiro_de_classe_desconhecida", "00008", {{"E_CLASTRA", "13"}},
+             {"BuscaTipoSalarioFixo 13"}),
+        Erro("brasileiro_sem_classe_de_estrangeiro", "00003", {{"E_CLASTRA", ""}}, {}),
+        Erro("brasileiro_com_classe_e_sem_chegada", "00003",
+             {{"E_CLASTRA", "2"}, {"TE_DT_CHE", ""}}, {}),
+        Erro("admissao_sindicato_categoria_e_sucessao", "00004",
              {{"DT_ADM_FUN", ""},
               {"SITAFA_ES", "03"},
               {"DT_DEM_FUN", ""},
@@ -410,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
               "InfoRegimeTrab.InfoCeletista.dtBase Data Base não informada",
               "InfoCeletista.cnpjSindCategProf  Informar CNPJ do Sindicato",
               "Trabalhador.Vinculo.InfoContrato.CodCateg não informado",
-              "Vinculo.SucessaoVinc.dtTransf não informado"}}),
+              "Vinculo.SucessaoVinc.dtTransf não informado"})),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // The row copied into a table of the installation's own making: the same columns, except

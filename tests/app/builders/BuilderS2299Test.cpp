@@ -1,3 +1,6 @@
+// The dismissal builder: the demo's terminations signed and valid, the final pay's rubrics in
+// order, the health plan, the exclusion and the workplace of the employee's section.
+
 #include "app/builders/BuildersTeste.h"
 
 #include "app/builders/uBuilderS2299.h"
@@ -11,7 +14,6 @@
 namespace {
 
 using builderteste::CasoBuilder;
-using builderteste::CasoVersao;
 using builderteste::DataXml;
 using builderteste::EmpresaBuilders;
 using builderteste::Tag;
@@ -79,15 +81,7 @@ const std::vector<CasoBuilder> kCasos = {
      }},
 };
 
-class BuilderS2299 : public testing::TestWithParam<CasoVersao> {};
-
-TEST_P(BuilderS2299, BuiltFromTheDemoSignedAndValid) {
-  builderteste::ExecutaCaso(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Demo, BuilderS2299,
-                         testing::ValuesIn(builderteste::EmAmbasVersoes(kCasos)),
-                         builderteste::NomeDoCaso);
+BUILDERS_CASOS_DO_DEMO(BuilderS2299, kCasos);
 
 const pcesS2299::TInfoDeslig& Ultimo(EmpresaBuilders& e) {
   auto& lista = e.comp.comp.Eventos().NaoPeriodicos().S2299;

@@ -1,3 +1,6 @@
+// The leave, notice, intermittent call, reinstatement and worker-without-bond builders: built
+// from the demo signed and valid, their entries, and tables of other column types.
+
 #include "app/builders/BuildersTeste.h"
 #include "app/data/EmpresaTeste.h"
 
@@ -11,19 +14,9 @@
 
 namespace {
 
-using builderteste::CasoBuilder;
-using builderteste::CasoVersao;
-using builderteste::DataXml;
-using builderteste::EmpresaBuilders;
-using builderteste::SemAcento;
-using builderteste::Tag;
-using builderteste::Tags;
+using namespace builderteste;
 using platform::DbfRecord;
 using V = std::vector<std::string>;
-
-bool V02(EmpresaBuilders& e) {
-  return e.versao == TVersaoeSocial::ve02_04_02;
-}
 
 DbfRecord Funcionario(EmpresaBuilders& e, const DbfRecord& r, const char* campo) {
   return e.Linha("FUNCIONA", "CODIGO_FUN", r.GetText(campo));
@@ -157,15 +150,7 @@ const std::vector<CasoBuilder> kCasos = {
      }},
 };
 
-class BuildersAfastamento : public testing::TestWithParam<CasoVersao> {};
-
-TEST_P(BuildersAfastamento, BuiltFromTheDemoSignedAndValid) {
-  builderteste::ExecutaCaso(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Demo, BuildersAfastamento,
-                         testing::ValuesIn(builderteste::EmAmbasVersoes(kCasos)),
-                         builderteste::NomeDoCaso);
+BUILDERS_CASOS_DO_DEMO(BuildersAfastamento, kCasos);
 
 TEST(BuildersAfastamento, LeaveEntriesAndRules) {
   EmpresaBuilders e(TVersaoeSocial::ve02_04_02);

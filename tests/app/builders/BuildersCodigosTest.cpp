@@ -1,3 +1,6 @@
+// Coded columns of the table and admission builders: blank takes the map's default, and an
+// unknown code is an entry naming table, column and code.
+
 #include "app/builders/BuildersTabelasFixture.h"
 
 #include "app/builders/uBuilderS2200.h"
@@ -24,11 +27,7 @@ using Ultimo = std::function<TeSocialEvento&(TEventos&)>;
 // column and code, except where the map leaves the group out for other codes.
 struct Caso {
   const char* nome;
-  TBuilder builder;
-  const char* tabela;
-  const char* flag;
-  const char* chave;
-  const char* valorChave;
+  buildertest::LinhaDoBuilder linha;
   const char* coluna;
   const char* trecho;  // in the XML of the blank column (nullptr: none asked)
   const char* ausente; // not in the XML, blank or unknown (nullptr: none asked)
@@ -99,11 +98,11 @@ class BuildersCodigos : public testing::TestWithParam<Caso> {};
 TEST_P(BuildersCodigos, BlankTakesTheMapsDefaultAndAnUnknownCodeIsAnEntry) {
   const Caso& caso = GetParam();
   EmpresaDemo demo;
-  DbfRecord r = demo.Linha(caso.tabela, caso.chave, caso.valorChave, caso.flag);
+  DbfRecord r = demo.Linha(caso.linha);
 
   Construcao branco(demo, TVersaoeSocial::ve02_04_02);
   r.Set(caso.coluna, DbfValue());
-  branco.Constroi(caso.builder, r);
+  branco.Constroi(caso.linha.builder, r);
   EXPECT_TRUE(branco.ctx.Validacoes.Linhas().empty()) << branco.ctx.Validacoes.sMsgErro();
   TeSocialEvento& e = caso.ultimo(branco.comp.comp.Eventos());
   e.GerarXML();
@@ -117,7 +116,7 @@ TEST_P(BuildersCodigos, BlankTakesTheMapsDefaultAndAnUnknownCodeIsAnEntry) {
 
   Construcao desconhecido(demo, TVersaoeSocial::ve02_04_02);
   r.Set(caso.coluna, DbfValue::Text(caso.desconhecido));
-  desconhecido.Constroi(caso.builder, r);
+  desconhecido.Constroi(caso.linha.builder, r);
   EsperaEntradas(desconhecido.ctx.Validacoes.sMsgErro(),
                  caso.entrada ? std::vector<std::string>{caso.entrada}
                               : std::vector<std::string>{});

@@ -1,3 +1,5 @@
+// A payroll table rewritten without one column, as installations that lack it keep it.
+
 #include "app/builders/BuildersFolhaColunas.h"
 
 #include "platform/CdxTableIndex.h"

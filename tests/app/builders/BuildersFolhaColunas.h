@@ -1,6 +1,6 @@
-#pragma once
-
 // Installations whose payroll tables lack a column the demo company has.
+
+#pragma once
 
 #include "app/builders/FolhaTeste.h"
 

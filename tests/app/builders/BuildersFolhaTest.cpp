@@ -1,3 +1,6 @@
+// The payroll builders over the demo month: every statement and payment signed, valid, staged
+// and right to the cent, their entries and exclusions, and receipts reaching their rows.
+
 #include "app/builders/BuildersFolhaColunas.h"
 #include "app/builders/FolhaTeste.h"
 
@@ -590,8 +593,7 @@ TEST_P(BuildersFolha, ReceiptsReachTheHistoryRowsOfTheirWorkers) {
   EXPECT_NE(autonomos[2].find("\"CDES_REG\": 4}"), std::string::npos) << autonomos[2];
 }
 
-INSTANTIATE_TEST_SUITE_P(Leiautes, BuildersFolha,
-                         testing::Values(TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02),
-                         [](const auto& info) { return TVersaoeSocialToStr(info.param); });
+INSTANTIATE_TEST_SUITE_P(Leiautes, BuildersFolha, testing::ValuesIn(buildertest::kLeiautes),
+                         buildertest::NomeDoLeiaute);
 
 } // namespace

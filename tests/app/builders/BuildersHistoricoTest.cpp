@@ -1,3 +1,6 @@
+// The staging rows the worker builders register carry the keys by which the receipts find
+// their payroll records again.
+
 #include "app/builders/BuildersTeste.h"
 
 #include "app/builders/uBuilderS2299.h"

@@ -1,3 +1,6 @@
+// The periodic builders other than payroll over the demo month: signed and valid, their values,
+// entries and exclusions, and tables of other column types.
+
 #include "app/builders/BuildersFolhaColunas.h"
 #include "app/builders/FolhaTeste.h"
 
@@ -354,8 +357,7 @@ TEST_P(BuildersPeriodicos, SubstitutionIndicatorIsThePercentageReadAsText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Leiautes, BuildersPeriodicos,
-                         testing::Values(TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02),
-                         [](const auto& info) { return TVersaoeSocialToStr(info.param); });
+INSTANTIATE_TEST_SUITE_P(Leiautes, BuildersPeriodicos, testing::ValuesIn(buildertest::kLeiautes),
+                         buildertest::NomeDoLeiaute);
 
 } // namespace

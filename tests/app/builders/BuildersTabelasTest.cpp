@@ -1,3 +1,6 @@
+// The employer-table builders: every demo row in each operation signed and valid, each event's
+// values, their error entries, other column types, and receipts linking back to their rows.
+
 #include "app/builders/BuildersTabelasFixture.h"
 
 #include "app/builders/uBuilderS2200.h"
@@ -17,10 +20,7 @@
 
 namespace {
 
-using buildertest::Construcao;
-using buildertest::EmpresaDemo;
-using buildertest::EsperaEntradas;
-using buildertest::TemTag;
+using namespace buildertest;
 using platform::DbfRecord;
 using platform::DbfValue;
 
@@ -82,41 +82,14 @@ TEST_P(BuildersTabelasAssinados, EveryRowOfTheDemoInEachOperation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versoes, BuildersTabelasAssinados,
-                         testing::Values(TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02),
-                         [](const auto& info) { return TVersaoeSocialToStr(info.param); });
+                         testing::ValuesIn(buildertest::kLeiautes), buildertest::NomeDoLeiaute);
 
 // The written XML of the one event a builder built from a demo row.
-class BuildersTabelasValores : public testing::Test {
+class BuildersTabelasValores : public DemoConstruida {
 protected:
-  EmpresaDemo demo;
-  Construcao c{demo, TVersaoeSocial::ve02_04_02};
-
-  template <class Lista> std::string Gera(TBuilder builder, const DbfRecord& r, Lista& lista) {
-    c.Constroi(builder, r);
-    EXPECT_TRUE(c.ctx.Validacoes.Linhas().empty()) << c.ctx.Validacoes.sMsgErro();
-    TeSocialEvento& e = lista.Evento(lista.Count() - 1);
-    e.GerarXML();
-    return e.XML();
-  }
   TIniciais& Iniciais() { return c.comp.comp.Eventos().Iniciais(); }
   TTabelas& Tabelas() { return c.comp.comp.Eventos().Tabelas(); }
 };
-
-struct Tag {
-  std::string tag, valor;
-};
-
-void Confere(const std::string& xml, const std::vector<Tag>& casos) {
-  for (const Tag& t : casos)
-    EXPECT_TRUE(TemTag(xml, t.tag, t.valor)) << "<" << t.tag << ">" << t.valor << "\n" << xml;
-}
-
-std::string Col(const DbfRecord& r, const char* campo) {
-  return CampoTexto(r, campo);
-}
-std::string SemAcento(const DbfRecord& r, const char* campo) {
-  return TiraAcentos(CampoTexto(r, campo));
-}
 
 TEST_F(BuildersTabelasValores, S1000FromTheEmployerRowAndTheCompanyTab) {
   const DbfRecord r = demo.Linha("ES_1000", "NO_REG", "1");
@@ -292,32 +265,12 @@ TEST_F(BuildersTabelasValores, S1000RemovalFormInRestrictedProduction) {
 
 // The validation entries of each builder's error branches, from a demo row with one column
 // changed.
-struct Erro {
-  const char* nome;
-  TBuilder builder;
-  const char* tabela;
-  const char* flag;
-  const char* chave;
-  const char* valorChave;
-  std::vector<std::pair<const char*, const char*>> colunas;
-  std::vector<std::string> entradas; // in sMsgErro, in this order
-};
-
-void PrintTo(const Erro& e, std::ostream* os) {
-  *os << e.nome;
-}
+using Erro = buildertest::ErroDoBuilder;
 
 class BuildersTabelasErros : public testing::TestWithParam<Erro> {};
 
 TEST_P(BuildersTabelasErros, GiveTheEntriesOfTheirBranches) {
-  const Erro& caso = GetParam();
-  EmpresaDemo demo;
-  Construcao c(demo, TVersaoeSocial::ve02_04_02);
-  DbfRecord r = demo.Linha(caso.tabela, caso.chave, caso.valorChave, caso.flag);
-  for (const auto& [coluna, valor] : caso.colunas)
-    r.Set(coluna, DbfValue::Text(valor));
-  c.Constroi(caso.builder, r);
-  EsperaEntradas(c.ctx.Validacoes.sMsgErro(), caso.entradas);
+  ExecutaErro(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -518,11 +471,7 @@ TEST(BuildersTabelasHistorico, ReceiptsLinkBackToTheRowsTheEventsCameFrom) {
   Construcao c(demo, TVersaoeSocial::ve02_04_02);
   TEventos& ev = c.comp.comp.Eventos();
   const struct {
-    TBuilder builder;
-    const char* tabela;
-    const char* flag;
-    const char* chave;
-    const char* valor;
+    buildertest::LinhaDoBuilder linha;
     const char* pasta; // where python3-dbf finds the table
     std::function<TeSocialEvento&()> evento;
   } casos[] = {
@@ -549,7 +498,7 @@ TEST(BuildersTabelasHistorico, ReceiptsLinkBackToTheRowsTheEventsCameFrom) {
     const auto& caso = casos[i];
     ev.Clear();
     demo.dm.LimpaVt_Envio();
-    c.Constroi(caso.builder, demo.Linha(caso.tabela, caso.chave, caso.valor, caso.flag));
+    c.Constroi(caso.linha.builder, demo.Linha(caso.linha));
     ev.GerarXMLs();
     const std::string protocolo = "1.2.201807.000000000000000077" + std::to_string(i);
     demo.dm.vt_esENVIO()[0].NR_ID = caso.evento().Id;
@@ -566,20 +515,20 @@ TEST(BuildersTabelasHistorico, ReceiptsLinkBackToTheRowsTheEventsCameFrom) {
     const std::string codReg = std::to_string(i + 1);
     EXPECT_EQ(LinhasDump(raiz + "/FIRMA1/ES_HIST.dbf",
                          {"\"COD_REG\": " + codReg + ",",
-                          "\"REGISTRO\": \"" + std::string(caso.valor) + "\"",
+                          "\"REGISTRO\": \"" + std::string(caso.linha.valorChave) + "\"",
                           "\"NR_RECIBO\": \"1.2.000000000000000010" + std::to_string(i) + "\""}),
               1u)
-        << caso.tabela;
-    const std::string tabela = raiz + "/" + caso.pasta + "/" + caso.tabela + ".dbf";
-    const std::string chave = std::string("\"") + caso.chave + "\": ";
+        << caso.linha.tabela;
+    const std::string tabela = raiz + "/" + caso.pasta + "/" + caso.linha.tabela + ".dbf";
+    const std::string chave = std::string("\"") + caso.linha.chave + "\": ";
     const bool numerica =
-        demo.Linha(caso.tabela, caso.chave, caso.valor, caso.flag).Get(caso.chave).kind() !=
-        DbfValue::Kind::Text;
-    EXPECT_EQ(LinhasDump(tabela, {chave + (numerica ? std::string(caso.valor) + ","
-                                                    : "\"" + std::string(caso.valor) + "\""),
-                                  "\"CDES_REG\": " + codReg}),
-              1u)
-        << caso.tabela;
+        demo.Linha(caso.linha).Get(caso.linha.chave).kind() != DbfValue::Kind::Text;
+    EXPECT_EQ(
+        LinhasDump(tabela, {chave + (numerica ? std::string(caso.linha.valorChave) + ","
+                                              : "\"" + std::string(caso.linha.valorChave) + "\""),
+                            "\"CDES_REG\": " + codReg}),
+        1u)
+        << caso.linha.tabela;
   }
 }
 

@@ -1,6 +1,8 @@
+// The demo company of the worker builders' tests, their cases run in both layouts, and the
+// checks every built event must pass.
+
 #include "app/builders/BuildersTeste.h"
 
-#include "DemoCompany.h"
 #include "app/builders/uBuildersTrabalhador.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
@@ -22,12 +24,7 @@ namespace builderteste {
 EmpresaBuilders::EmpresaBuilders(TVersaoeSocial v,
                                  const std::function<void(const std::string&)>& antes)
     : versao(v), comp(v) {
-  firma1 = demo::WriteDemoCompany(dir.path().string());
-  if (antes)
-    antes(firma1);
-  dm.Conecta(firma1, TDMeSocial::DiretorioFIRMA0(firma1));
-  EXPECT_TRUE(dm.AbreTabelas());
-  dm.sPerApur = "2018-07";
+  firma1 = buildertest::AbreDemo(dm, dir.path().string(), antes);
   cnpj = dm.DADOS().GetText("CGC");
 
   TConfiguracoeseSocial& conf = comp.comp.Configuracoes();

@@ -1,9 +1,10 @@
-#pragma once
-
 // The demo company opened as the main window opens it, a builder context over it with the
 // component set up for one layout version, and the checks every built event must pass: signed,
 // valid against its official schema, accepted by xmlsec1, and left under the artifacts folder.
 
+#pragma once
+
+#include "app/builders/BuildersTabelasFixture.h"
 #include "app/builders/uContextoBuilder.h"
 #include "app/data/uDMeSocial.h"
 #include "support/ComponenteeSocial.h"
@@ -78,6 +79,20 @@ std::string NomeDoCaso(const testing::TestParamInfo<CasoVersao>& info);
 // Builds the case from the demo with no validation entry, checks its staging row, signs and
 // validates it, and runs its comparisons.
 void ExecutaCaso(const CasoVersao& c);
+
+// The suite that runs a file's demo cases, each in both layouts.
+#define BUILDERS_CASOS_DO_DEMO(Suite, casos)                                                       \
+  class Suite : public testing::TestWithParam<builderteste::CasoVersao> {};                        \
+  TEST_P(Suite, BuiltFromTheDemoSignedAndValid) {                                                  \
+    builderteste::ExecutaCaso(GetParam());                                                         \
+  }                                                                                                \
+  INSTANTIATE_TEST_SUITE_P(Demo, Suite, testing::ValuesIn(builderteste::EmAmbasVersoes(casos)),    \
+                           builderteste::NomeDoCaso)
+
+// Whether the builders write the later layout, 02_04_02.
+inline bool V02(const EmpresaBuilders& e) {
+  return e.versao == TVersaoeSocial::ve02_04_02;
+}
 
 // The first text between <tag> and </tag>, and every one.
 std::string Tag(const std::string& xml, const std::string& tag);

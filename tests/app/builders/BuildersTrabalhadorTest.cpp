@@ -1,3 +1,6 @@
+// The registration-change and exclusion builders: built from the demo signed and valid, the
+// groups each excluded type carries, and the entries of missing data.
+
 #include "app/builders/BuildersTeste.h"
 
 #include "app/builders/uBuildersTrabalhador.h"
@@ -12,18 +15,8 @@
 
 namespace {
 
-using builderteste::CasoBuilder;
-using builderteste::CasoVersao;
-using builderteste::DataXml;
-using builderteste::EmpresaBuilders;
-using builderteste::SemAcento;
-using builderteste::Tag;
-using builderteste::Tags;
+using namespace builderteste;
 using platform::DbfRecord;
-
-bool V02(EmpresaBuilders& e) {
-  return e.versao == TVersaoeSocial::ve02_04_02;
-}
 
 const std::vector<CasoBuilder> kCasos = {
     {"S2190", GeraS2190, "FUNCIONA", "CODIGO_FUN", "00001", 78, "S-2190", "Funcionário", "00001",
@@ -77,15 +70,7 @@ const std::vector<CasoBuilder> kCasos = {
      }},
 };
 
-class BuildersTrabalhador : public testing::TestWithParam<CasoVersao> {};
-
-TEST_P(BuildersTrabalhador, BuiltFromTheDemoSignedAndValid) {
-  builderteste::ExecutaCaso(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Demo, BuildersTrabalhador,
-                         testing::ValuesIn(builderteste::EmAmbasVersoes(kCasos)),
-                         builderteste::NomeDoCaso);
+BUILDERS_CASOS_DO_DEMO(BuildersTrabalhador, kCasos);
 
 class ExclusaoTrabalhador : public testing::TestWithParam<TVersaoeSocial> {};
 
@@ -141,9 +126,8 @@ TEST_P(ExclusaoTrabalhador, EveryExcludedTypeCarriesItsOwnGroups) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, ExclusaoTrabalhador,
-                         testing::Values(TVersaoeSocial::ve02_04_01, TVersaoeSocial::ve02_04_02),
-                         [](const auto& info) { return TVersaoeSocialToStr(info.param); });
+INSTANTIATE_TEST_SUITE_P(Demo, ExclusaoTrabalhador, testing::ValuesIn(buildertest::kLeiautes),
+                         buildertest::NomeDoLeiaute);
 
 TEST(ExclusaoTrabalhador, ChosenOnTheWindowTheWorkerBuilderSendsTheExclusionInstead) {
   EmpresaBuilders e(TVersaoeSocial::ve02_04_02);

@@ -1,3 +1,6 @@
+// The builder context: the staging operation from the window's choices, the progress line, and
+// the lookups in the payroll tables.
+
 #include "app/data/EmpresaTeste.h"
 
 #include "app/builders/uContextoBuilder.h"

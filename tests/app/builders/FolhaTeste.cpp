@@ -1,6 +1,8 @@
+// The demo company of the payroll and periodic builders' tests, and the changes of its tables
+// (values, column types) those tests make.
+
 #include "app/builders/FolhaTeste.h"
 
-#include "DemoCompany.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
@@ -17,10 +19,7 @@ using platform::DbfValue;
 namespace folhateste {
 
 Empresa::Empresa(TVersaoeSocial versao) : comp(versao) {
-  firma1 = demo::WriteDemoCompany(dir.path().string());
-  dm.Conecta(firma1, TDMeSocial::DiretorioFIRMA0(firma1));
-  EXPECT_TRUE(dm.AbreTabelas());
-  dm.sPerApur = "2018-07";
+  firma1 = buildertest::AbreDemo(dm, dir.path().string());
   ctx.Componente = &comp.comp;
   ctx.IdEmpregador = testenv::kCnpjEmpregador;
   ctx.MesFolha = "07/2018";
@@ -91,18 +90,6 @@ void Empresa::MudaTipos(const std::string& tabela,
                                         : platform::Trim(v.asText())));
     }
     nova->Append(n);
-  }
-}
-
-void Empresa::GeraEVerifica() {
-  comp.comp.Eventos().GerarXMLs();
-  comp.comp.Eventos().SaveToFiles();
-  comp.VerificaGerados();
-  const fs::path destino = testenv::artifactsDir("events") / testenv::NomeDoTeste();
-  fs::create_directories(destino);
-  for (const TGeradosCollectionItem& g : comp.comp.Eventos().Gerados()) {
-    const fs::path arquivo = g.PathNome + ".xml";
-    fs::copy_file(arquivo, destino / arquivo.filename(), fs::copy_options::overwrite_existing);
   }
 }
 

@@ -1,8 +1,9 @@
-#pragma once
-
 // The demo company opened as the builders see it, a component that signs what they build, and
 // the changes of the payroll tables the builders' tests make (values, column types).
 
+#pragma once
+
+#include "app/builders/BuildersTabelasFixture.h"
 #include "app/builders/uContextoBuilder.h"
 #include "app/data/uDMeSocial.h"
 #include "platform/DbfTable.h"
@@ -32,7 +33,7 @@ public:
 
   // Signs and validates what the builders added, checks every file with xmllint and xmlsec1,
   // and keeps the files under the build's artifacts.
-  void GeraEVerifica();
+  void GeraEVerifica() { buildertest::GeraVerificaEGuarda(comp); }
 
   testenv::TempDir dir;
   std::string firma1;

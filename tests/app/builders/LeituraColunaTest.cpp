@@ -1,3 +1,6 @@
+// The column reader: codes, dates and numbers read the same whatever type an installation gave
+// the column, and nothing silently becomes 0.
+
 #include "app/builders/uLeituraColuna.h"
 
 #include "platform/DbfQuery.h"

@@ -1,3 +1,6 @@
+// The validation list's text and every code converter: a code it knows, one it does not, and
+// number and text inputs.
+
 #include "app/builders/eConversoreseSocial.h"
 #include "app/builders/eValidacoes.h"
 

@@ -1,3 +1,6 @@
+// The application's small helpers: the password scrambler over every cp1252 character, the
+// blank test, and the number, text, date and folder helpers.
+
 #include "app/common/eFuncoeseSocial.h"
 
 #include "platform/CodePage.h"

@@ -1,3 +1,6 @@
+// The company settings file with its passwords in the desktop's store or scrambled, the
+// component's set-up from it, and the certificate page's choices.
+
 #include "app/data/uConfiguracaoEmpresa.h"
 
 #include "app/data/eSelecionaCertificado.h"

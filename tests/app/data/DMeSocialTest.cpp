@@ -1,3 +1,6 @@
+// The data module over a small company: named queries in their order, opening errors, the
+// single-user lock, changed tables read again, and the staging and history rows.
+
 #include "app/data/EmpresaTeste.h"
 #include "platform/DbfTestSupport.h"
 

@@ -1,3 +1,5 @@
+// The small company of the data-module tests, written table by table with its index files.
+
 #include "app/data/EmpresaTeste.h"
 
 #include "platform/CdxOracle.h"

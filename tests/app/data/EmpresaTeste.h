@@ -1,8 +1,8 @@
-#pragma once
-
 // A small company for the data-module tests: the company folder FIRMA1 and the shared tables
 // in FIRMA0, each table holding a few rows out of key order and rows the queries must leave
 // out. Tables are checked afterwards with python3-dbf.
+
+#pragma once
 
 #include "support/TestEnv.h"
 

@@ -1,3 +1,6 @@
+// The web export against a real MariaDB server: load and marks together, cut texts, refused and
+// killed loads, rows already there, connections and settings.
+
 #include "app/data/EmpresaTeste.h"
 #include "platform/DbfTestSupport.h"
 

@@ -1,3 +1,6 @@
+// The printed list's pages, headers and punctuated tax numbers, and the validation list printed
+// through the controller on a printer or into a PDF.
+
 #include "app/view/uImpressao.h"
 
 #include "app/builders/eValidacoes.h"
