@@ -3,6 +3,7 @@
 
 #include "app/view/uImpressao.h"
 
+#include "app/builders/eValidacoes.h"
 #include "support/ControladorTeste.h"
 #include "support/OperadorTeste.h"
 

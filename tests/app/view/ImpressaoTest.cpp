@@ -51,16 +51,16 @@ TEST(Impressao, EachPageHasItsHeaderAndWholeLinesStartTheNextPage) {
 }
 
 TEST(Impressao, AnEventRunningOntoTheNextPageHasItsHeaderThere) {
-  TValidacoes v;
-  v.sEvento_Codigo = "S-2200";
-  v.sEvento_Descricao = "Admissão";
-  for (const char* campo : {"CPF", "NIS", "Nascimento"})
-    v.AdicionaValidacao(campo, "", "");
-  const TDocumentoImpressao d = DocumentoImpressao("Lista", "Ipê", "", 0, v.Linhas());
+  // The validation list of three entries of one event: the header on the first, the later
+  // ones indented under it.
+  const std::string recuo(std::string("Evento:S-2200 Admissão ").size() - 1, ' ');
+  const TDocumentoImpressao d =
+      DocumentoImpressao("Lista", "Ipê", "", 0,
+                         {"", "Evento:S-2200 Admissão CPF não informado", "",
+                          recuo + "NIS não informado", "", recuo + "Nascimento não informado"});
   // Page body: three lines (blank, event line, blank), then the next page.
   const auto corpo = Corpo(PaginaDocumento(d, 22, 132));
   using L = std::tuple<int, int, std::string>;
-  const std::string recuo(std::string("Evento:S-2200 Admissão ").size() - 1, ' ');
   EXPECT_EQ(corpo, (std::vector<L>{{0, 66, ""},
                                    {0, 88, "Evento:S-2200 Admissão CPF não informado"},
                                    {0, 110, ""},
