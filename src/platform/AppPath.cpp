@@ -1,3 +1,6 @@
+// Folders are resolved once per call from /proc/self/exe and the XDG variables; a user folder that
+// is shared, linked or another user's is refused in Portuguese rather than used.
+
 #include "platform/AppPath.h"
 
 #include <sys/stat.h>

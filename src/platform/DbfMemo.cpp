@@ -1,3 +1,6 @@
+// Reading and writing memo blocks in the FPT file, each write flushed: a memo that still fits its
+// old blocks is rewritten in place, a longer one goes to new blocks at the end.
+
 #include "platform/DbfMemo.h"
 
 #include "platform/DbfChangeHook.h"

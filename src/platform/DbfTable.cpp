@@ -1,3 +1,6 @@
+// The DBF file itself: the header and field descriptors of each flavour we know, record reads and
+// writes under the cross-process lock, memo text, and the index hooks around every change.
+
 #include "platform/DbfTable.h"
 
 #include "platform/DbfChangeHook.h"

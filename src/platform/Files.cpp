@@ -1,3 +1,6 @@
+// Atomic replacement through a temporary file of the same folder (flushed, then renamed), the
+// clean-up of such temporaries, and the record of the run files this process wrote.
+
 #include "platform/Files.h"
 
 #include <algorithm>

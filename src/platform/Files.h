@@ -1,3 +1,7 @@
+// Whole-file reads and writes for settings, event files and secrets: a write replaces the file in
+// one step, so a crash or a kill never leaves half a file, and what a killed process left behind
+// can be cleared.
+
 #pragma once
 
 #include <chrono>
