@@ -1,3 +1,6 @@
+// libxml2 work of the signing facade: parsing with no network and no DTD, canonicalising and
+// signing, verification that refuses what it cannot check fully, and a cache of compiled schemas.
+
 #include "dfe/ZEVeDFeXsLibXml2.h"
 
 #include "dfe/ZEVeDFeException.h"

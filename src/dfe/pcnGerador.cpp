@@ -1,3 +1,7 @@
+// The XML writer's field formatting and checks: decimals rounded as typed, dates by field type,
+// CNPJ and CPF by country, and an alert for every value that is missing, too short, too long or
+// invalid.
+
 #include "dfe/pcnGerador.h"
 
 #include "dfe/pcnAuxiliar.h"
