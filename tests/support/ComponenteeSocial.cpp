@@ -1,3 +1,6 @@
+// Sets up the eSocial component as the application does, and checks every event it generated with
+// the oracles.
+
 #include "support/ComponenteeSocial.h"
 
 #include "support/XmlOracles.h"

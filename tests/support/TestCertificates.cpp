@@ -1,3 +1,6 @@
+// Makes the certificate set with the openssl tool once per build folder, under a file lock so that
+// test processes started together make it once, and makes it again when it is old or near expiry.
+
 #include "support/TestCertificates.h"
 
 #include <algorithm>
