@@ -1,3 +1,6 @@
+// Writes the demo company's register tables (control, employees, rubrics) and then calls the
+// employer, worker and month writers, each table created with the columns its schema line gives.
+
 #include "DemoCompany.h"
 
 #include "DemoEmpregador.h"

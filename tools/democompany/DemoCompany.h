@@ -1,7 +1,7 @@
-#pragma once
-
 // The demo company: a small, invented metalworking firm with one month of payroll, written
 // as the payroll product lays out its folders.
+
+#pragma once
 
 #include "DemoSchema.h"
 

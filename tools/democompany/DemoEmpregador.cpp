@@ -1,3 +1,6 @@
+// The employer's tables and the admission details of the demo employees, filled and left blank the
+// way installations do, so that every builder meets its defaults as well as its values.
+
 #include "DemoEmpregador.h"
 
 #include "DemoCompany.h"

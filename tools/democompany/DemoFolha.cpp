@@ -1,3 +1,6 @@
+// The month of July 2018: statements and payments built from each worker's pay items and the 2018
+// contribution table, written to the monthly tables with the periodic records beside them.
+
 #include "DemoFolha.h"
 
 #include "DemoNumeros.h"

@@ -1,3 +1,6 @@
+// The rows of the worker events' tables, one or two per case the builders handle (leaves, notices,
+// dismissals, intermittent calls, reinstatements).
+
 #include "DemoTrabalhador.h"
 
 #include "DemoCompany.h"
