@@ -1,5 +1,5 @@
-// Folders are resolved once per call from /proc/self/exe and the XDG variables; a user folder that
-// is shared, linked or another user's is refused in Portuguese rather than used.
+// Folders are worked out on each call from /proc/self/exe and the XDG variables; a user folder that
+// is a link, a file or another user's is refused in Portuguese rather than used.
 
 #include "platform/AppPath.h"
 

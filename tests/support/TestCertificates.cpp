@@ -1,5 +1,6 @@
 // Makes the certificate set with the openssl tool once per build folder, under a file lock so that
-// test processes started together make it once, and makes it again when it is old or near expiry.
+// test processes started together make it once, and again when its layout changed or it nears
+// expiry.
 
 #include "support/TestCertificates.h"
 
