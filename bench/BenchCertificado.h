@@ -1,7 +1,7 @@
-#pragma once
-
 // A company certificate for benchmarks: openssl makes it in a temporary folder when the run
 // starts; the folder goes away with the object. The PFX password is random.
+
+#pragma once
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,3 +1,6 @@
+// The scratch folder the fuzz targets write their inputs to, made once per process and removed at
+// its exit.
+
 #include "FuzzSupport.h"
 
 #include <unistd.h>

@@ -1,7 +1,7 @@
-#pragma once
-
 // What the fuzz targets share: the readers under test take files, so each input is written to
 // one file of the process's own scratch folder.
+
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

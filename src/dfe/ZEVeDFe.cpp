@@ -1,3 +1,6 @@
+// The base component's shared services: saving files with a UTF-8 declaration, the services list
+// read once and looked up by model, state and environment, and schema names and versions.
+
 #include "dfe/ZEVeDFe.h"
 
 #include "dfe/ZEVeDFeException.h"

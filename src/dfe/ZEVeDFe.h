@@ -1,8 +1,9 @@
+// Base component of one family of electronic documents: owns the configuration, the signing and
+// transport facade, the web-service addresses and the schema cache.
+
 #pragma once
 
-// Base component of one family of electronic documents: owns the configuration and the
-// signing and transport facade, keeps the web-service address list and a cache of the schema
-// files, and gives documents and web services file saving, address lookup, logging and the
+// Documents and web services get from it file saving, address lookup, logging and the
 // framework's error policy.
 //
 // The configuration is made by the virtual CriarConfiguracoes on first use (reading

@@ -1,3 +1,6 @@
+// Picks the holder's name, CNPJ and certifying authority out of the subject and issuer texts
+// Brazilian certificates carry, and keeps the picker's list.
+
 #include "dfe/ZEVeDFeCertificados.h"
 
 #include "dfe/ZEVeDFeUtil.h"

@@ -1,8 +1,8 @@
-#pragma once
-
 // What the system knows of one certificate, and a list of them for the certificate picker.
 // Brazilian certificates name the holder as "CN=name:number" and the authority in the
 // issuer's common name, ending before "RFB" or the next comma.
+
+#pragma once
 
 #include "dfe/ZEVeDFeSSLTypes.h"
 #include "platform/DateTime.h"

@@ -1,3 +1,6 @@
+// The four settings parts and their INI keys: each part lists its keys once in a table that both
+// saving and loading walk, and forwards what the signing facade needs to the owner's facade.
+
 #include "dfe/ZEVeDFeConfiguracoes.h"
 #include "platform/Files.h"
 

@@ -1,9 +1,10 @@
+// Settings of a document component, in four parts: general (libraries, saving, writer options), web
+// services (state, environment, proxy, retries, time-outs, address list), certificates and paths.
+
 #pragma once
 
-// Settings of a document component, in four parts: general (libraries, saving, writer
-// options), web services (state, environment, proxy, retries, time-outs, address list),
-// certificates and paths. Settings the signing facade needs are forwarded to the facade of
-// the owning component as soon as they change; a configuration without an owner only stores.
+// Settings the signing facade needs are forwarded to the facade of the owning component as soon as
+// they change; a configuration without an owner only stores.
 //
 // The parts are made by virtual factories on first use, so a descendant's factories are the
 // ones that run (a descendant configuration replaces parts by its own kinds).

@@ -1,3 +1,6 @@
+// The document framework's exceptions: one base the eSocial layer derives its own from, so a caller
+// tells the framework's refusals from other failures.
+
 #pragma once
 
 #include <stdexcept>

@@ -1,3 +1,7 @@
+// Maps the facade's transport settings (TLS version, proxy, time-out, CA bundle, client
+// certificate) onto one platform HttpClient request, and turns its failures into the framework's
+// errors.
+
 #include "dfe/ZEVeDFeHttpCurl.h"
 
 #include "dfe/ZEVeDFeException.h"

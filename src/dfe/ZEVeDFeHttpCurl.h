@@ -1,9 +1,10 @@
+// The HTTPS back-end of the signing facade (choices httpWinHttp and httpWinINet): a SOAP POST over
+// libcurl with the facade's certificate as TLS client certificate, its proxy, time-out and TLS
+// version.
+
 #pragma once
 
-// The HTTPS back-end of the signing facade (choices httpWinHttp and httpWinINet): a SOAP POST
-// over libcurl with the facade's certificate as TLS client certificate, its proxy, time-out
-// and TLS version. Server certificates are verified against the system's roots plus the
-// facade's CA bundle.
+// Server certificates are verified against the system's roots plus the facade's CA bundle.
 
 #include "dfe/ZEVeDFeSSL.h"
 

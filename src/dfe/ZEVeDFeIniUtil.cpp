@@ -1,3 +1,6 @@
+// Tells a file name from INI text and decodes the text's "\x" byte escapes through cp1252, in one
+// pass.
+
 #include "dfe/ZEVeDFeIniUtil.h"
 
 #include "platform/CodePage.h"

@@ -1,3 +1,6 @@
+// Loads an INI from what the caller was handed: the name of a file, or the INI text itself with
+// "\x" byte escapes.
+
 #pragma once
 
 #include "platform/IniFile.h"

@@ -1,3 +1,6 @@
+// The texts built into the program, among them the eSocial web-service addresses per environment,
+// so the program runs without a services file beside it.
+
 #include "dfe/ZEVeDFeRecursos.h"
 
 #include "dfe/ZEVeDFeException.h"

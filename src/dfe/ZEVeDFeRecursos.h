@@ -1,7 +1,7 @@
-#pragma once
-
 // Texts built into the program (the web-service address lists), found by name without regard
 // to case.
+
+#pragma once
 
 #include <string>
 

@@ -1,3 +1,7 @@
+// The facade's dispatch to its back-ends and the base classes that refuse what a back-end lacks;
+// digests over streams and texts, the password kept scrambled in memory, and sending on a thread of
+// its own.
+
 #include "dfe/ZEVeDFeSSL.h"
 
 #include "dfe/ZEVeDFeException.h"

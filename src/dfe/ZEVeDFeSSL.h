@@ -1,9 +1,10 @@
+// The one object through which the document framework reaches certificates, digests, XML
+// signatures, schema validation and HTTPS.
+
 #pragma once
 
-// The one object through which the document framework reaches certificates, digests, XML
-// signatures, schema validation and HTTPS. It holds the settings and delegates to three
-// back-ends chosen by enumerated properties; an unknown or "None" choice gets the base class,
-// whose operations raise.
+// It holds the settings and delegates to three back-ends chosen by enumerated properties; an
+// unknown or "None" choice gets the base class, whose operations raise.
 
 #include "dfe/ZEVeDFeCertificados.h"
 #include "dfe/ZEVeDFeSSLTypes.h"

@@ -1,7 +1,7 @@
-#pragma once
-
 // Choices of the signing and transport facade. Ordinals are stored in settings files, so the
 // order of the values is part of the interface.
+
+#pragma once
 
 #include <string>
 

@@ -1,3 +1,6 @@
+// The signature template the signers fill (in the two forms it may take), the Reference URI of a
+// document, CNPJ and CPF checks with their messages, and the process's one seeded random generator.
+
 #include "dfe/ZEVeDFeUtil.h"
 
 #include "dfe/ZEVeDFeException.h"

@@ -1,6 +1,6 @@
-#pragma once
-
 // Helpers shared by the signers, the SOAP base and the event readers.
+
+#pragma once
 
 #include "dfe/ZEVeDFeSSLTypes.h"
 

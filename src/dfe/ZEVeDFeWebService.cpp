@@ -1,3 +1,7 @@
+// The fixed steps of a web-service call and their base forms: the SOAP 1.2 envelope, transmission
+// (refused with an expired certificate, repeated when the owner's handler asks), safe file names
+// and logging.
+
 #include "dfe/ZEVeDFeWebService.h"
 
 #include "dfe/ZEVeDFe.h"

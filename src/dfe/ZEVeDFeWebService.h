@@ -1,10 +1,11 @@
+// One call of a SOAP web service of a document component.
+
 #pragma once
 
-// One call of a SOAP web service of a document component. Executar is a fixed sequence of
-// steps: prepare, build the message and the envelope, save them, transmit, hand the answer to
-// the descendant, log and save it; every failure follows the component's error policy. Each
-// step is virtual; descendants supply the ones that carry content (DefinirURL,
-// DefinirServicoEAction, DefinirDadosMsg, TratarResposta, ...).
+// Executar is a fixed sequence of steps: prepare, build the message and the envelope, save them,
+// transmit, hand the answer to the descendant, log and save it; every failure follows the
+// component's error policy. Each step is virtual; descendants supply the ones that carry content
+// (DefinirURL, DefinirServicoEAction, DefinirDadosMsg, TratarResposta, ...).
 //
 // The base constructor calls the base Clear only; a descendant whose Clear does more calls it
 // at the end of its own constructor. Executar calls Clear, so the descendant's runs there.

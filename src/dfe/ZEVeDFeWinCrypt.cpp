@@ -1,3 +1,7 @@
+// Opens the employer's certificate through the platform layer (PFX bytes, PFX file or store
+// folder), fills the certificate's data for the picker, and computes digests and RSA signatures
+// with its key.
+
 #include "dfe/ZEVeDFeWinCrypt.h"
 
 #include "platform/AppPath.h"

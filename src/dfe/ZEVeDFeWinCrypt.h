@@ -1,9 +1,11 @@
+// Crypt back-end over the platform's certificate layer: the employer's certificate from PFX bytes,
+// a PFX file or the certificate store, and digests and RSA signatures with its key.
+
 #pragma once
 
-// Crypt back-end over the platform's certificate layer: loads the employer's certificate from
-// PFX bytes, a PFX file or the certificate store (a folder of PFX files, plus PKCS#11 tokens
-// when VARNELO_PKCS11_MODULE names a module) by serial number; gives a token its PIN once per
-// process; digests and RSA signatures with the certificate's key.
+// The store is a folder of PFX files, plus PKCS#11 tokens when VARNELO_PKCS11_MODULE names a
+// module; a certificate is found there by serial number, and a token is given its PIN once per
+// process.
 //
 // The store's folder: StoreName itself when it holds a "/"; otherwise a folder named
 // StoreName under /etc/varnelo/certificados (slLocalMachine) or, for the user,

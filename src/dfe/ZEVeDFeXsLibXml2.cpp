@@ -1,3 +1,6 @@
+// libxml2 work of the signing facade: parsing with no network and no DTD, canonicalising and
+// signing, verification that refuses what it cannot check fully, and a cache of compiled schemas.
+
 #include "dfe/ZEVeDFeXsLibXml2.h"
 
 #include "dfe/ZEVeDFeException.h"
@@ -236,6 +239,20 @@ void DefinirConteudo(xmlNode* sig, const char* nome, const std::string& valor,
   if (!n)
     throw EZEVeDFeException(erro);
   xmlNodeSetContent(n, reinterpret_cast<const xmlChar*>(valor.c_str()));
+}
+
+// Fills a signature template over a digest already taken: the digest, the RSA signature of
+// SignedInfo as canonicalised within `doc`, and the certificate.
+void PreencherModelo(TDFeSSL& ssl, xmlDoc* doc, xmlNode* sig, const std::string& digest) {
+  DefinirConteudo(sig, "DigestValue", digest, "Node DigestValue não encontrado");
+  xmlNode* signedInfo = LocalizarNo(sig, "SignedInfo", "");
+  if (!signedInfo)
+    throw EZEVeDFeException("Nenhum elemento encontrado");
+  const std::string assinatura =
+      ssl.CalcHash(CanonizarNo(doc, signedInfo), ssl.SSLDgst(), TSSLHashOutput::outBase64, true);
+  DefinirConteudo(sig, "SignatureValue", assinatura, "Node SignatureValue não encontrado");
+  DefinirConteudo(sig, "X509Certificate", ssl.DadosCertificado().DERBase64(),
+                  "X509Certificate não encontrado");
 }
 
 std::string ConteudoDe(xmlNode* n) {
@@ -862,17 +879,7 @@ TDoc AssinarDocumento(TDFeSSLXmlSignLibXml2& back, TDFeSSL& ssl, const std::stri
 
   xmlNode* sig =
       InserirModeloNoDocumento(doc.get(), MontarModeloAssinatura(URI, true, IdSignature, dgst));
-  DefinirConteudo(sig, "DigestValue", digest, "Node DigestValue não encontrado");
-
-  xmlNode* signedInfo = LocalizarNo(sig, "SignedInfo", "");
-  if (!signedInfo)
-    throw EZEVeDFeException("Nenhum elemento encontrado");
-  const std::string assinatura =
-      ssl.CalcHash(CanonizarNo(doc.get(), signedInfo), dgst, TSSLHashOutput::outBase64, true);
-  DefinirConteudo(sig, "SignatureValue", assinatura, "Node SignatureValue não encontrado");
-  DefinirConteudo(sig, "X509Certificate", ssl.DadosCertificado().DERBase64(),
-                  "X509Certificate não encontrado");
-
+  PreencherModelo(ssl, doc.get(), sig, digest);
   return doc;
 }
 
@@ -897,15 +904,7 @@ std::string AssinaturaComoTexto(TDFeSSL& ssl, const std::string& URI,
   xmlNode* sig = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
   if (!sig)
     throw EZEVeDFeException(kErroParse);
-  DefinirConteudo(sig, "DigestValue", digest, "Node DigestValue não encontrado");
-  xmlNode* signedInfo = LocalizarNo(sig, "SignedInfo", "");
-  if (!signedInfo)
-    throw EZEVeDFeException("Nenhum elemento encontrado");
-  const std::string assinatura =
-      ssl.CalcHash(CanonizarNo(doc.get(), signedInfo), dgst, TSSLHashOutput::outBase64, true);
-  DefinirConteudo(sig, "SignatureValue", assinatura, "Node SignatureValue não encontrado");
-  DefinirConteudo(sig, "X509Certificate", ssl.DadosCertificado().DERBase64(),
-                  "X509Certificate não encontrado");
+  PreencherModelo(ssl, doc.get(), sig, digest);
   std::string saida;
   saida.reserve(4096);
   xmlSaveCtxtPtr save =

@@ -1,8 +1,8 @@
-#pragma once
-
 // XML-signature back-end over libxml2: enveloped XMLDSig signatures (inclusive C14N 1.0),
 // their verification, and validation against XML schema files. Digests and RSA signatures
 // come from the facade's crypt back-end.
+
+#pragma once
 
 #include "dfe/ZEVeDFeSSL.h"
 

@@ -1,3 +1,6 @@
+// A single-pass reader of the plain XML our own writer produces, so the usual event skips the
+// parse-and-canonicalise path; anything it is not sure of is refused.
+
 #include "dfe/ZEVeDFeXsLibXml2Canonico.h"
 
 #include "platform/Utf8.h"

@@ -1,11 +1,12 @@
+// Reads a written XML text and tells whether it already is its own canonical form (inclusive C14N
+// 1.0, without comments) and would serialise back to the same bytes.
+
 #pragma once
 
-// Reads a written XML text and tells whether it already is its own canonical form (inclusive
-// C14N 1.0, without comments) and would serialise back to the same bytes. Only a plain subset
-// qualifies: a UTF-8 declaration or none, no prefixes, no comments, instructions, CDATA or
-// character references, start tags with single blanks and sorted attributes, a default name
-// space declared on the root alone, text with the canonical escapes and no CR. Anything else
-// is refused, and the caller takes the parse-and-canonicalise path.
+// Only a plain subset qualifies: a UTF-8 declaration or none, no prefixes, no comments,
+// instructions, CDATA or character references, start tags with single blanks and sorted attributes,
+// a default name space declared on the root alone, text with the canonical escapes and no CR.
+// Anything else is refused, and the caller takes the parse-and-canonicalise path.
 
 #include <cstddef>
 #include <string>

@@ -1,3 +1,6 @@
+// Text cleaning for XML (accents, controls, blanks, entities), CNPJ and CPF check digits and the
+// number and hex helpers the writer and reader share.
+
 #include "dfe/pcnAuxiliar.h"
 
 #include "platform/Utf8.h"

@@ -1,6 +1,6 @@
-#pragma once
-
 // Text and number helpers shared by the XML writer, the reader and the eSocial layer.
+
+#pragma once
 
 #include <cstdint>
 #include <string>

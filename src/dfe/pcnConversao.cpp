@@ -1,3 +1,6 @@
+// Codes of the environment and emission type, and the time-zone setting with its check of a manual
+// offset.
+
 #include "dfe/pcnConversao.h"
 
 #include "dfe/pcnAuxiliar.h"

@@ -1,6 +1,6 @@
-#pragma once
-
 // Basic enumerations of the document framework and the time-zone setting of the web services.
+
+#pragma once
 
 #include <string>
 

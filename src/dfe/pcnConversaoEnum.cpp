@@ -1,3 +1,5 @@
+// The case-blind code match every coded type's conversions use.
+
 #include "dfe/pcnTabelaCodigos.h"
 
 #include "platform/Utf8.h"

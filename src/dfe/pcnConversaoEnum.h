@@ -1,8 +1,8 @@
+// Coded enumerations: each type's values and value names, and the declarations of its conversions
+// to and from the code texts that documents carry.
+
 #pragma once
 
-// Coded enumerations: each type's values and value names, and the declarations of its
-// conversions to and from the code texts that documents carry.
-//
 // A coded type has one table of (value, code) rows, and both directions are walks over that
 // one table, so they cannot drift apart. The table and the walks live in a .cpp (see
 // dfe/pcnTabelaCodigos.h): this header only declares, so that a unit including hundreds of

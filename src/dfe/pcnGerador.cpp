@@ -1,3 +1,7 @@
+// The XML writer's field formatting and checks: decimals rounded as typed, dates by field type,
+// CNPJ and CPF by country, and an alert for every value that is missing, too short, too long or
+// invalid.
+
 #include "dfe/pcnGerador.h"
 
 #include "dfe/pcnAuxiliar.h"
@@ -473,31 +477,44 @@ void TGerador::wCampoCNPJCPF(const std::string& ID1, const std::string& ID2,
 }
 
 namespace {
+
 constexpr int kBrasil = 1058;
+
+// A CNPJ or CPF field: for a party abroad an empty tag; in Brazil the digits at the number's
+// one length, and an alert when its check digits fail.
+struct TDocumentoFiscal {
+  const char* tag;
+  int tamanho;
+  const char* descricao;
+  bool (*valido)(std::string_view);
+};
+
+constexpr TDocumentoFiscal kCNPJ{"CNPJ", 14, "CNPJ(MF)", CNPJValido};
+constexpr TDocumentoFiscal kCPF{"CPF", 11, "CPF", CPFValido};
+
+void wDocumentoFiscal(TGerador& g, const TDocumentoFiscal& doc, const std::string& ID,
+                      const std::string& texto, int cPais, bool obrigatorio) {
+  if (cPais != kBrasil) {
+    g.wCampo(tcStr, ID, doc.tag, 0, 0, 1, "");
+    return;
+  }
+  std::string numero = platform::OnlyDigits(platform::Trim(texto));
+  g.wCampo(tcEsp, ID, doc.tag, doc.tamanho, doc.tamanho, obrigatorio ? 1 : 0, numero,
+           doc.descricao);
+  if (!numero.empty() && !doc.valido(numero))
+    g.wAlerta(ID, doc.tag, doc.descricao, kConteudoInvalido);
 }
+
+} // namespace
 
 void TGerador::wCampoCNPJ(const std::string& ID, const std::string& CNPJ, int cPais,
                           bool obrigatorio) {
-  if (cPais != kBrasil) {
-    wCampo(tcStr, ID, "CNPJ", 0, 0, 1, "");
-    return;
-  }
-  std::string numero = platform::OnlyDigits(platform::Trim(CNPJ));
-  wCampo(tcEsp, ID, "CNPJ", 14, 14, obrigatorio ? 1 : 0, numero, "CNPJ(MF)");
-  if (!numero.empty() && !CNPJValido(numero))
-    wAlerta(ID, "CNPJ", "CNPJ(MF)", kConteudoInvalido);
+  wDocumentoFiscal(*this, kCNPJ, ID, CNPJ, cPais, obrigatorio);
 }
 
 void TGerador::wCampoCPF(const std::string& ID, const std::string& CPF, int cPais,
                          bool obrigatorio) {
-  if (cPais != kBrasil) {
-    wCampo(tcStr, ID, "CPF", 0, 0, 1, "");
-    return;
-  }
-  std::string numero = platform::OnlyDigits(platform::Trim(CPF));
-  wCampo(tcEsp, ID, "CPF", 11, 11, obrigatorio ? 1 : 0, numero, "CPF");
-  if (!numero.empty() && !CPFValido(numero))
-    wAlerta(ID, "CPF", "CPF", kConteudoInvalido);
+  wDocumentoFiscal(*this, kCPF, ID, CPF, cPais, obrigatorio);
 }
 
 void TGerador::wTexto(const std::string& Texto) {

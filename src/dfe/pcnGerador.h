@@ -1,8 +1,8 @@
-#pragma once
-
 // Writes an XML document as text, one group tag and one field at a time. Each field is
 // formatted by its type, checked against its size and presence, and every problem becomes a
 // line of ListaDeAlertas instead of an error; the document is still written.
+
+#pragma once
 
 #include "dfe/pcnConversao.h"
 #include "dfe/pcnValorCampo.h"

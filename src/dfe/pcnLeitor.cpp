@@ -1,3 +1,6 @@
+// The tag-search reader and the typed reading of field text: numbers and dates refuse what is not
+// one, and files in UTF-16 or cp1252 are read as UTF-8.
+
 #include "dfe/pcnLeitor.h"
 #include "platform/Files.h"
 

@@ -1,8 +1,8 @@
-#pragma once
-
 // Reads values out of an XML text without building a tree: nested groups are cut out by their
 // start and end tags, level by level, and fields and attributes are found by plain search in
 // the current group. Meant for the answers of the web services, whose shape is known.
+
+#pragma once
 
 #include "dfe/pcnConversao.h"
 #include "dfe/pcnValorCampo.h"

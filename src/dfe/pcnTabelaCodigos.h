@@ -1,9 +1,9 @@
+// The walks over code tables, and the macros that define a coded type's table and its conversions
+// (declared with PCN_CONVERSOES, see dfe/pcnConversaoEnum.h). Include this only from the .cpp that
+// holds the tables, so that each table is compiled once.
+
 #pragma once
 
-// The walks over code tables, and the macros that define a coded type's table and its
-// conversions (declared with PCN_CONVERSOES, see dfe/pcnConversaoEnum.h). Include this only
-// from the .cpp that holds the tables, so that each table is compiled once.
-//
 // The same walks serve the older form of two parallel arrays (texts and values) and rows with
 // more than one text column; `campo` picks the text column (by default `codigo`).
 

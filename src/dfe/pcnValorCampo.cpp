@@ -1,3 +1,6 @@
+// Conversions of a field value between its kinds, refusing rather than guessing: an integer from
+// text must be all digits, a date-time must fall on the calendar.
+
 #include "dfe/pcnValorCampo.h"
 
 #include "platform/FormatSettings.h"

@@ -1,8 +1,8 @@
-#pragma once
-
 // The value of one XML field: text, integer, float, date-time or Boolean. Event writers pass
 // their properties as they are; the writer converts by the field's type. A date-time is a
 // double too (platform::TDateTime), so it is made explicitly with TValorCampo::DataHora.
+
+#pragma once
 
 #include "platform/DateTime.h"
 

@@ -1,3 +1,6 @@
+// Folders are worked out on each call from /proc/self/exe and the XDG variables; a user folder that
+// is a link, a file or another user's is refused in Portuguese rather than used.
+
 #include "platform/AppPath.h"
 
 #include <sys/stat.h>

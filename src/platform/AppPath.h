@@ -1,7 +1,7 @@
-#pragma once
-
 // Where the program lives: default folders ("Schemas", "Docs") and files sit beside it; the
 // user's own files live in the user's folders.
+
+#pragma once
 
 #include <string>
 

@@ -1,3 +1,6 @@
+// The catalogue as data: each table's index files, and each tag's key expression, including the
+// order the history tables depend on.
+
 #include "platform/CdxCatalog.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
-#pragma once
-
 // The index files the payroll product keeps beside its tables, and the tags in them, so that
 // a table opened by this program keeps them current and can be ordered without them.
+
+#pragma once
 
 #include "platform/CdxIndex.h"
 

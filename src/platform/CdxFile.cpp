@@ -1,3 +1,7 @@
+// Reading, checking and rewriting CDX files byte for byte as the payroll product lays them out:
+// leaf compression, the bottom-up build of a tag's pages, and a refusal with the file's name for
+// any page that does not add up.
+
 #include "platform/CdxFile.h"
 
 #include "platform/DbfChangeHook.h"

@@ -1,11 +1,13 @@
+// Reads, checks and writes the payroll product's compound index files (CDX), so that the product
+// keeps finding through them the rows we append.
+
 #pragma once
 
-// Compound index files (CDX) of the payroll product: a 1024-byte header whose tree lists the
-// tags, and for each tag a 1024-byte header (key length, options, key expression) over a
-// B-tree of 512-byte pages. Leaves are compact: each entry packs the record number with the
-// counts of bytes shared with the previous key and of trailing pad bytes, and the rest of the
-// key bytes fill the page from its end. Interior pages hold, for each child, the child's last
-// key, its record number and the child's file offset.
+// The layout: a 1024-byte header whose tree lists the tags, and for each tag a 1024-byte header
+// (key length, options, key expression) over a B-tree of 512-byte pages. Leaves are compact: each
+// entry packs the record number with the counts of bytes shared with the previous key and of
+// trailing pad bytes, and the rest of the key bytes fill the page from its end. Interior pages
+// hold, for each child, the child's last key, its record number and the child's file offset.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,3 +1,6 @@
+// Keeps one table's CDX tags in step with its rows: compiles each tag's expression, checks the
+// files on opening and rebuilds what disagrees, and follows files another process rebuilt.
+
 #include "platform/CdxIndex.h"
 
 #include "platform/Utf8.h"

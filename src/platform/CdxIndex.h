@@ -1,12 +1,13 @@
+// Upkeep of the CDX files attached to one table: every tag takes the key of each row we append, and
+// moves it when an update changes a field the key reads.
+
 #pragma once
 
-// Upkeep of the CDX files attached to one table: every tag takes the key of each row we
-// append, and moves it when an update changes a field the key reads. A row no tag can take is
-// refused before anything is written. On opening, each file is checked against the table and
-// rebuilt when it does not agree (a write cut short, or a row appended by someone who left the
-// index alone); an index opened for reading only is never written, its tags then order the rows
-// in memory. A tag whose file is missing orders the rows in memory too. A file another process
-// rebuilt is opened again before it is next read or written.
+// A row no tag can take is refused before anything is written. On opening, each file is checked
+// against the table and rebuilt when it does not agree (a write cut short, or a row appended by
+// someone who left the index alone); an index opened for reading only is never written, its tags
+// then order the rows in memory. A tag whose file is missing orders the rows in memory too. A file
+// another process rebuilt is opened again before it is next read or written.
 
 #include "platform/CdxFile.h"
 #include "platform/KeyExpression.h"

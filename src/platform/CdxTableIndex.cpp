@@ -1,3 +1,6 @@
+// The bridge between DbfTable's index hooks and CdxIndex: feeds it the table's rows and fields, and
+// opens the index files the catalogue names for each table.
+
 #include "platform/CdxTableIndex.h"
 
 #include "platform/Utf8.h"

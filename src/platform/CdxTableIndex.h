@@ -1,8 +1,8 @@
-#pragma once
-
 // The DBF table's index upkeep through CDX files: the opener attaches to each table the
 // index files the catalogue names for it (and a file of the table's own name, when there is
 // one), and the table then keeps them current through the maintainer.
+
+#pragma once
 
 #include "platform/CdxCatalog.h"
 #include "platform/CdxIndex.h"

@@ -1,3 +1,6 @@
+// The store is plain PFX files in a private folder: listing reads each with the given password (or
+// the empty one), finding matches the serial, and adding writes a new owner-only file.
+
 #include "platform/CertStore.h"
 
 #include "platform/Files.h"

@@ -1,3 +1,6 @@
+// OpenSSL behind the certificate types: names written as CryptoAPI's X.500 strings, validity in
+// local TDateTime, the ICP-Brasil CNPJ from its otherName, and chain checks against a PEM file.
+
 #include "platform/Certificate.h"
 
 #include "platform/Pkcs11Token.h"

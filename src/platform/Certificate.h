@@ -1,7 +1,7 @@
-#pragma once
-
 // An X.509 certificate, a private key and the pair that stands for a loaded certificate
 // context. Values are cheap to copy (reference-counted OpenSSL objects).
+
+#pragma once
 
 #include "platform/Crypto.h"
 #include "platform/DateTime.h"

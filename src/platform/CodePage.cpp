@@ -1,3 +1,6 @@
+// Conversion between UTF-8 and the code pages tables and settings files use: cp1252 and cp850 from
+// tables of our own (one lookup per byte), other pages through iconv, unmappable text as "?".
+
 #include "platform/CodePage.h"
 
 #include "platform/Utf8.h"

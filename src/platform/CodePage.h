@@ -1,8 +1,8 @@
-#pragma once
-
 // Code pages at the edges of the program: settings files are cp1252 (the Windows "ANSI" page
 // of the product), the payroll tables hold cp850 (their OEM page). Tables from elsewhere name
 // other pages in their language-driver byte; iconv serves those. In memory all text is UTF-8.
+
+#pragma once
 
 #include <cstdint>
 #include <optional>

@@ -1,3 +1,6 @@
+// The libsecret side of the secret store, and the check for a session bus that keeps a run without
+// a desktop from waiting on one.
+
 #include "platform/CofreSegredos.h"
 
 #include <libsecret/secret.h>

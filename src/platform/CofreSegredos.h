@@ -1,9 +1,10 @@
+// The desktop's secret store (the Secret Service of the user's session, through libsecret), where
+// passwords are kept better than in a settings file.
+
 #pragma once
 
-// The desktop's secret store (the Secret Service of the user's session, through libsecret),
-// where passwords are kept better than in a settings file. Without a session bus or without a
-// running service every call answers "not kept" at once and nothing is reported: the caller
-// then keeps the secret in its own file.
+// Without a session bus or without a running service every call answers "not kept" at once and
+// nothing is reported: the caller then keeps the secret in its own file.
 
 #include <optional>
 #include <string>

@@ -1,3 +1,6 @@
+// Digests and Base64 over OpenSSL 3's EVP, with the legacy provider loaded beside the default one
+// so that old digests and old PFX files still work.
+
 #include "platform/Crypto.h"
 
 #include <openssl/evp.h>

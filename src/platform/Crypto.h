@@ -1,8 +1,8 @@
+// Digests, Base64 and the error type of the certificate layer (OpenSSL 3 underneath; no OpenSSL
+// type appears in these headers).
+
 #pragma once
 
-// Digests, Base64 and the error type of the certificate layer (OpenSSL 3 underneath; no
-// OpenSSL type appears in these headers).
-//
 // Errors: every failure of this layer throws platform::CryptoError. Where the document layer
 // shows a fixed Portuguese text, what() already is that text, so the caller may rethrow it
 // unchanged as its own exception type; kind() tells which case it is when the caller needs its

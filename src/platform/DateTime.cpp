@@ -1,3 +1,6 @@
+// TDateTime arithmetic on the proleptic Gregorian calendar, with no C library time functions except
+// for reading the local clock.
+
 #include "platform/DateTime.h"
 
 #include <chrono>

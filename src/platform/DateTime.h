@@ -1,7 +1,7 @@
-#pragma once
-
 // Date-times as the payroll product keeps them: days since 1899-12-30, the time of day as the
 // fraction. 0 means "no date".
+
+#pragma once
 
 #include <cstdint>
 

@@ -1,3 +1,5 @@
+// The one process-wide hook behind the test seam; unset, every call is a no-op.
+
 #include "platform/DbfChangeHook.h"
 
 namespace platform {

@@ -1,3 +1,6 @@
+// Decoding and encoding of every DBF field type, kept fast because whole tables are read field by
+// field: plain decimals parse without from_chars, money rounds half away from zero.
+
 #include "platform/DbfField.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#pragma once
-
 // Fields of DBF tables and their values: one field's bytes in a record to a typed value and
 // back. Text in memory is UTF-8; on disk it is the table's code page.
+
+#pragma once
 
 #include "platform/CodePage.h"
 #include "platform/DateTime.h"

@@ -1,3 +1,6 @@
+// The JSON text of a record in the form the python3-dbf dump gives, so both can be compared line by
+// line.
+
 #include "platform/DbfJson.h"
 
 #include <charconv>

@@ -1,3 +1,6 @@
+// fcntl open-file-description locks at fixed offsets, and the guard a writer holds for the length
+// of one change.
+
 #include "platform/DbfLock.h"
 
 #include "platform/DbfField.h"

@@ -1,9 +1,9 @@
+// Locks on DBF files that hold across processes. They are open-file-description locks: each open of
+// a file has its own, so two tables opened on one file in the same process exclude each other just
+// as two processes do, and a process that ends drops its locks.
+
 #pragma once
 
-// Locks on DBF files that hold across processes. They are open-file-description locks: each
-// open of a file has its own, so two tables opened on one file in the same process exclude
-// each other just as two processes do, and a process that ends drops its locks.
-//
 // Locks live on single bytes far past any real table's end, so they never stop a reader.
 
 #include <chrono>

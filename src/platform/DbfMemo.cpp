@@ -1,3 +1,6 @@
+// Reading and writing memo blocks in the FPT file, each write flushed: a memo that still fits its
+// old blocks is rewritten in place, a longer one goes to new blocks at the end.
+
 #include "platform/DbfMemo.h"
 
 #include "platform/DbfChangeHook.h"
@@ -34,30 +37,8 @@ void PutBigEndian(char* p, uint32_t v) {
 
 void WriteAll(int fd, const std::string& path, const char* data, size_t n, int64_t at) {
   BeforeDbfChange();
-  while (n > 0) {
-    ssize_t w = pwrite(fd, data, n, at);
-    if (w < 0 && errno == EINTR)
-      continue;
-    if (w <= 0)
-      Fail(path, std::string("falha na gravação: ") + std::strerror(errno));
-    data += w;
-    n -= static_cast<size_t>(w);
-    at += w;
-  }
-}
-
-bool ReadAll(int fd, char* data, size_t n, int64_t at) {
-  while (n > 0) {
-    ssize_t r = pread(fd, data, n, at);
-    if (r < 0 && errno == EINTR)
-      continue;
-    if (r <= 0)
-      return false;
-    data += r;
-    n -= static_cast<size_t>(r);
-    at += r;
-  }
-  return true;
+  if (!WriteAllAt(fd, data, n, at))
+    Fail(path, std::string("falha na gravação: ") + std::strerror(errno));
 }
 
 } // namespace
@@ -74,7 +55,7 @@ std::unique_ptr<DbfMemoFile> DbfMemoFile::Open(const std::string& path, bool wri
     Fail(path, std::string("não pode ser aberto: ") + std::strerror(errno));
   std::unique_ptr<DbfMemoFile> memo(new DbfMemoFile(fd, path));
   unsigned char header[8];
-  if (!ReadAll(fd, reinterpret_cast<char*>(header), sizeof header, 0))
+  if (!ReadAllAt(fd, reinterpret_cast<char*>(header), sizeof header, 0))
     Fail(path, "cabeçalho truncado");
   memo->blockSize_ = (uint32_t{header[6]} << 8) | header[7];
   if (memo->blockSize_ == 0)
@@ -97,7 +78,7 @@ void DbfMemoFile::Create(const std::string& path, uint16_t blockSize) {
 
 uint32_t DbfMemoFile::ReadHeaderWord(int64_t at) const {
   unsigned char b[4];
-  if (!ReadAll(fd_, reinterpret_cast<char*>(b), 4, at))
+  if (!ReadAllAt(fd_, reinterpret_cast<char*>(b), 4, at))
     Fail(path_, "truncado");
   return BigEndian(b);
 }
@@ -114,7 +95,7 @@ std::string DbfMemoFile::Read(uint32_t block) const {
   if (at + 8 + int64_t{length} > st.st_size)
     Fail(path_, "memo do bloco " + std::to_string(block) + " truncado");
   std::string bytes(length, '\0');
-  if (!ReadAll(fd_, bytes.data(), length, at + 8))
+  if (!ReadAllAt(fd_, bytes.data(), length, at + 8))
     Fail(path_, "falha na leitura");
   return bytes;
 }

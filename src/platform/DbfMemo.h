@@ -1,7 +1,7 @@
-#pragma once
-
 // The FPT memo file of a FoxPro table: a 512-byte header (next free block, block size),
 // then blocks; a memo is a block header (type, length, big-endian) and its bytes.
+
+#pragma once
 
 #include <cstdint>
 #include <memory>

@@ -1,3 +1,6 @@
+// The in-memory datasets the payroll queries run on: comparison by field type, sums in exact units
+// of the last decimal, and joins whose rows carry the chosen left fields, then the right row's.
+
 #include "platform/DbfQuery.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
+// Datasets over rows held in memory: a table read whole, in file order or in the order of a key,
+// with a current row to walk and locate, and the filters, orders, group sums and the join the
+// payroll queries need.
+
 #pragma once
 
-// Datasets over rows held in memory: a table read whole, in file order or in the order of a
-// key, with a current row to walk and locate, and the filters, orders, group sums and the
-// join the payroll queries need.
-//
 // Values compare numerically on numeric fields (N, F, I, Y, B) and as right-trimmed text
 // otherwise, because callers pass untyped parameters ("007" for a number field).
 

@@ -1,3 +1,6 @@
+// Field lookup by name and typed access to the raw bytes of one record, including the nulls other
+// tools leave in Visual FoxPro tables.
+
 #include "platform/DbfRecord.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#pragma once
-
 // One record of a DBF table in memory: its bytes as on disk, and the text of its memo
 // fields. Fields are found by name without regard to case.
+
+#pragma once
 
 #include "platform/DbfField.h"
 

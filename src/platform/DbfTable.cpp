@@ -1,3 +1,6 @@
+// The DBF file itself: the header and field descriptors of each flavour we know, record reads and
+// writes under the cross-process lock, memo text, and the index hooks around every change.
+
 #include "platform/DbfTable.h"
 
 #include "platform/DbfChangeHook.h"
@@ -476,16 +479,8 @@ void DbfTable::WriteMemos(DbfRecord& record, const DbfRecord* before) {
 
 void DbfTable::WriteAt(const char* data, size_t n, int64_t at) {
   BeforeDbfChange();
-  while (n > 0) {
-    ssize_t w = pwrite(fd_, data, n, at);
-    if (w < 0 && errno == EINTR)
-      continue;
-    if (w <= 0)
-      throw EDbfError("Falha na gravação de " + path_ + ": " + std::strerror(errno));
-    data += w;
-    n -= static_cast<size_t>(w);
-    at += w;
-  }
+  if (!WriteAllAt(fd_, data, n, at))
+    throw EDbfError("Falha na gravação de " + path_ + ": " + std::strerror(errno));
 }
 
 void DbfTable::Flush() {

@@ -1,8 +1,8 @@
-#pragma once
-
 // A DBF table file opened for reading and writing, as the payroll product keeps them:
 // dBase III, FoxPro and Visual FoxPro files, memo text in an FPT file beside the table,
 // deleted records hidden from readers, writes guarded by cross-process locks.
+
+#pragma once
 
 #include "platform/DbfLock.h"
 #include "platform/DbfMemo.h"

@@ -1,3 +1,7 @@
+// Atomic replacement through a temporary file of the same folder (flushed, then renamed), the
+// clean-up of such temporaries, the record of the run files this process wrote, and whole
+// transfers at an offset of an open file.
+
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -43,6 +47,22 @@ void writeAll(int fd, std::string_view data, const std::string& path) {
       throwWriteError(path, n == 0 ? EIO : errno);
     data.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+// `io` is pread or pwrite.
+template <class Byte, class Io>
+bool transferAllAt(Io io, int fd, Byte* data, std::size_t n, std::int64_t at) {
+  while (n > 0) {
+    const ssize_t done = io(fd, data, n, at);
+    if (done < 0 && errno == EINTR)
+      continue;
+    if (done <= 0)
+      return false;
+    data += done;
+    n -= static_cast<std::size_t>(done);
+    at += done;
+  }
+  return true;
 }
 
 // The mode of the file that replaces `path`. lstat: a link's target is none of our business.
@@ -181,6 +201,14 @@ std::string WriteRunFile(const std::string& path, std::string_view data) {
   WriteFileAtomic(chosen, data, TFileAccess::OwnerOnly);
   r.written[key] = hash;
   return chosen;
+}
+
+bool ReadAllAt(int fd, char* data, std::size_t n, std::int64_t at) {
+  return transferAllAt(::pread, fd, data, n, at);
+}
+
+bool WriteAllAt(int fd, const char* data, std::size_t n, std::int64_t at) {
+  return transferAllAt(::pwrite, fd, data, n, at);
 }
 
 } // namespace platform

@@ -1,6 +1,12 @@
+// Files read and written whole for settings, event files and secrets (a write replaces the file in
+// one step, so a crash or a kill never leaves half a file, and a killed write's leftovers can be
+// cleared), and whole transfers at an offset of an open file.
+
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,5 +46,10 @@ int RemoveAtomicWriteTemps(const std::string& folder, const std::vector<std::str
 // instead of replacing the earlier file (the same content is simply written again). Returns
 // the path written.
 std::string WriteRunFile(const std::string& path, std::string_view data);
+
+// All `n` bytes at offset `at` of an open file, going on after an interrupted or partial
+// transfer. False when the file gives or takes no more; errno then says why.
+bool ReadAllAt(int fd, char* data, std::size_t n, std::int64_t at);
+bool WriteAllAt(int fd, const char* data, std::size_t n, std::int64_t at);
 
 } // namespace platform

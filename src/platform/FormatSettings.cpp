@@ -1,3 +1,6 @@
+// Our own date and number formatting and parsing under the program's settings, so no locale of the
+// environment can move a decimal point or swap day and month.
+
 #include "platform/FormatSettings.h"
 
 #include "platform/Utf8.h"

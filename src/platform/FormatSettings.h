@@ -1,9 +1,9 @@
+// Dates and numbers as text under the program's own process-wide settings. The C locale machinery
+// (setlocale, printf, strtod) is never used, so no environment can change a date or a decimal
+// point.
+
 #pragma once
 
-// Dates and numbers as text under the program's own process-wide settings. The C locale
-// machinery (setlocale, printf, strtod) is never used, so no environment can change a date or
-// a decimal point.
-//
 // Date patterns: yyyy yy (year), mm m (month; minutes right after an hour), dd d, hh h, nn n
 // (minutes), ss s, zzz z (milliseconds), "/" and ":" (the separators of the settings), text
 // in single or double quotes, and blanks, digits and punctuation as they stand. Any other

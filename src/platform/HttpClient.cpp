@@ -1,3 +1,6 @@
+// One POST on a libcurl multi handle polled in short steps, so that Abort, the silence time-out and
+// the overall deadline are all honoured; TLS floor, roots and client key are set on the connection.
+
 #include "platform/HttpClient.h"
 
 #include "platform/Files.h"

@@ -1,8 +1,8 @@
-#pragma once
-
 // HTTPS POST over libcurl for the SOAP transport. Server certificates are always verified:
 // against the system's CA bundle plus any extra bundle the caller names. A client certificate
 // and its key travel from memory to the TLS library; nothing is written to disk.
+
+#pragma once
 
 #include "platform/Certificate.h"
 

@@ -1,3 +1,6 @@
+// Parsing and writing of the in-memory INI file. A name or value that would read back otherwise (a
+// line break, "=" in a key, a key that looks like a comment or section) is refused on write.
+
 #include "platform/IniFile.h"
 
 #include "platform/Files.h"

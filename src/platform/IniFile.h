@@ -1,8 +1,8 @@
+// An INI file held in memory: event texts, the component's configuration, the services list and the
+// settings file all go through it.
+
 #pragma once
 
-// An INI file held in memory: event texts, the component's configuration, the services list
-// and the settings file all go through it.
-//
 // Reading rules: every line is trimmed; empty lines and lines starting with ";" are skipped;
 // "[name]" opens a section (lines before the first section are dropped); "key=value" splits at
 // the first "=", both sides trimmed. Section and key names match without regard to ASCII case,

@@ -1,3 +1,6 @@
+// A small parser and evaluator for CDX key expressions, producing the exact key bytes the product
+// stores (big-endian numbers, Julian dates, upper case within the table's code page).
+
 #include "platform/KeyExpression.h"
 
 #include "platform/Utf8.h"

@@ -1,9 +1,10 @@
+// Index key expressions of the payroll product's CDX tags: field names, "+", STR(), DTOS(),
+// UPPER(), LEFT() and ALLTRIM().
+
 #pragma once
 
-// Index key expressions of the payroll product's CDX tags: field names, "+", STR(), DTOS(),
-// UPPER(), LEFT() and ALLTRIM(). An expression is compiled once against the table's fields and
-// then turns a row's stored bytes into the key bytes the index keeps, so that comparing keys as
-// bytes gives the product's order.
+// An expression is compiled once against the table's fields and then turns a row's stored bytes
+// into the key bytes the index keeps, so that comparing keys as bytes gives the product's order.
 
 #include "platform/CodePage.h"
 

@@ -1,3 +1,6 @@
+// MariaDB Connector/C behind the export's connection: TLS demanded over TCP, no clear-text
+// authentication, strict SQL mode, and refusals worded for the operator.
+
 #include "platform/MySql.h"
 
 #include "platform/Utf8.h"

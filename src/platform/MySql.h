@@ -1,11 +1,13 @@
+// A connection to a MySQL or MariaDB server over MariaDB Connector/C: compressed, strict SQL mode,
+// UTF-8 text.
+
 #pragma once
 
-// A connection to a MySQL or MariaDB server over MariaDB Connector/C: compressed, strict SQL
-// mode, UTF-8 text. Over TCP the connection is TLS 1.2 or later with the server's certificate
-// verified (name and chain), or none at all: the password never goes to a server that has not
-// proved who it is. A local socket needs no TLS. No authentication that sends the password as
-// it is (mysql_clear_password, dialog) is ever agreed to. Every value travels as a bound
-// parameter of a prepared statement, never inside the SQL text.
+// Over TCP the connection is TLS 1.2 or later with the server's certificate verified (name and
+// chain), or none at all: the password never goes to a server that has not proved who it is. A
+// local socket needs no TLS. No authentication that sends the password as it is
+// (mysql_clear_password, dialog) is ever agreed to. Every value travels as a bound parameter of a
+// prepared statement, never inside the SQL text.
 
 #include "platform/DateTime.h"
 

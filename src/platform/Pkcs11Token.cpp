@@ -1,3 +1,6 @@
+// libp11 behind the token keys: one locked session per module, certificates found by serial, and
+// the token's PIN errors (wrong, blocked) turned into the operator's messages.
+
 #include "platform/Pkcs11Token.h"
 
 #include <libp11.h>

@@ -1,8 +1,8 @@
-#pragma once
-
 // Hardware keys (A3 tokens and smart cards) through a PKCS#11 module, with libp11. A token's
 // key signs once the token was given its PIN (PrivateKey::SetPin); the PIN stays given for the
 // life of the process or until SetPin with an empty PIN.
+
+#pragma once
 
 #include "platform/Certificate.h"
 

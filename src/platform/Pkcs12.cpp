@@ -1,3 +1,6 @@
+// PFX parsing and writing with OpenSSL, the MAC checked first so that a wrong password is told
+// apart from a damaged file; export in modern or legacy encryption.
+
 #include "platform/Pkcs12.h"
 
 #include <openssl/err.h>

@@ -1,6 +1,6 @@
-#pragma once
-
 // PFX (PKCS#12) import and export.
+
+#pragma once
 
 #include "platform/Certificate.h"
 

@@ -1,3 +1,6 @@
+// Code-point counting, cutting and case folding of UTF-8 text without the C locale, and the small
+// text helpers every layer uses.
+
 #include "platform/Utf8.h"
 
 namespace platform {

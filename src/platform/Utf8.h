@@ -1,7 +1,7 @@
-#pragma once
-
 // Text is UTF-8 everywhere in memory. Field sizes count characters (code points), and
 // case-insensitive matching folds ASCII letters only, whatever the locale.
+
+#pragma once
 
 #include <cstddef>
 #include <string>

@@ -1,3 +1,6 @@
+// Code tables of coded types: conversions both ways by ASCII case only, empty codes never match,
+// lookups never read past a table, and declared types keep their value names.
+
 #include "dfe/pcnTabelaCodigos.h"
 
 #include <gtest/gtest.h>

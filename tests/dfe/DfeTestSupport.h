@@ -1,6 +1,7 @@
-#pragma once
+// What the document-framework tests share: the fixture folder, the S-1000 sample event with its
+// schema, and the message of the framework error a call raises.
 
-// Small helpers of the document-framework tests.
+#pragma once
 
 #include "dfe/ZEVeDFeException.h"
 #include "support/TestEnv.h"

@@ -1,3 +1,6 @@
+// Holder name, number and authority read out of a certificate's subject and issuer, and the
+// picker's list owning its items.
+
 #include "dfe/ZEVeDFeCertificados.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// Component settings: defaults, range checks, forwarding to the owner's facade, scrambled
+// passwords, owner-only files, and every key saved and read back through the INI text, older files
+// included.
+
 #include "dfe/ZEVeDFeConfiguracoes.h"
 
 #include "DfeTestSupport.h"

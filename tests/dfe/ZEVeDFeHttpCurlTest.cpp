@@ -1,3 +1,6 @@
+// The libcurl back-end against a real TLS server: SOAP with the client certificate, headers, HTTP
+// and handshake errors, thread mode with its time-out, and sends of all facades one at a time.
+
 #include "dfe/ZEVeDFeHttpCurl.h"
 
 #include "dfe/ZEVeDFeException.h"

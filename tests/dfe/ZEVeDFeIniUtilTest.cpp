@@ -1,3 +1,6 @@
+// An INI given as text has its byte escapes decoded, one given as a file name is loaded as it
+// stands, and a folder name fails as a file error.
+
 #include "dfe/ZEVeDFeIniUtil.h"
 
 #include "support/TestEnv.h"

@@ -1,3 +1,6 @@
+// The signing and transport facade with fake back-ends: choices and their refusals, certificate
+// source changes, scrambled password, hashes and HMAC, sending under the lock or on a thread.
+
 #include "dfe/ZEVeDFeSSL.h"
 #include "DfeTestSupport.h"
 #include "dfe/ZEVeDFeException.h"

@@ -1,3 +1,6 @@
+// The base component: saving files (folders, one UTF-8 declaration, owner-only), the address list
+// and its service keys, schema files by version, and mail through the linked component.
+
 #include "dfe/ZEVeDFe.h"
 
 #include "DfeTestSupport.h"

@@ -1,3 +1,5 @@
+// Signature detection and templates, the Reference URI, CNPJ and CPF checks and the random helper.
+
 #include "dfe/ZEVeDFeUtil.h"
 #include "dfe/ZEVeDFeException.h"
 

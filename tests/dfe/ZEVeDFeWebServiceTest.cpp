@@ -1,3 +1,7 @@
+// A web-service call's fixed steps: the envelope, retries and handled errors, the
+// expired-certificate stop, saved files with safe names, the integrator, and a SOAP call over real
+// TLS.
+
 #include "dfe/ZEVeDFeWebService.h"
 
 #include "DfeTestSupport.h"

@@ -1,3 +1,7 @@
+// The certificate back-end with the test company's certificate: loading from a PFX file or the
+// store folder, failures, digests and signatures checked with openssl, and a token's PIN once per
+// process.
+
 #include "dfe/ZEVeDFeWinCrypt.h"
 #include "DfeTestSupport.h"
 #include "dfe/ZEVeDFeSSL.h"

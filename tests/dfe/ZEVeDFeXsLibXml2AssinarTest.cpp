@@ -1,3 +1,6 @@
+// Signed events verify with xmlsec1 and validate against the official schema; tampered, wrapped or
+// moved content is refused; signing works from two threads at once.
+
 #include "DfeTestSupport.h"
 #include "dfe/ZEVeDFeException.h"
 #include "dfe/ZEVeDFeSSL.h"

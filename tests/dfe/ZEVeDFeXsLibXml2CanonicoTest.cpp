@@ -1,3 +1,6 @@
+// The straight path over text already canonical gives the same signature and verdict as the tree
+// path, and refuses every text C14N or the serialiser would write otherwise.
+
 #include "dfe/ZEVeDFeXsLibXml2Canonico.h"
 #include "DfeTestSupport.h"
 #include "dfe/ZEVeDFeSSL.h"

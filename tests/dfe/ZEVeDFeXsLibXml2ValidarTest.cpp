@@ -1,3 +1,6 @@
+// Schema validation of a real event: the last error's code and message, unreadable documents and
+// schemas, and each schema compiled once while its file is unchanged.
+
 #include "DfeTestSupport.h"
 #include "dfe/ZEVeDFeSSL.h"
 #include "dfe/ZEVeDFeXsLibXml2.h"

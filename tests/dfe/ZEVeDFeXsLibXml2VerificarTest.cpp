@@ -1,3 +1,6 @@
+// Signatures another signer (xmlsec1) made with every profile XMLDSig allows: ours reaches
+// xmlsec1's verdict, and refuses what it cannot check with its reason.
+
 #include "DfeTestSupport.h"
 #include "dfe/ZEVeDFeSSL.h"
 #include "platform/Utf8.h"

@@ -1,3 +1,6 @@
+// XML text preparation (accents, escapes, blanks, breaks), entity decoding in one pass, padding,
+// hex, CNPJ and CPF check digits and the system time zone.
+
 #include "dfe/pcnAuxiliar.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Fixed field-type ordinals, environment and emission codes, and the time-zone setting's check of a
+// manual offset.
+
 #include "dfe/pcnConversao.h"
 
 #include <gtest/gtest.h>

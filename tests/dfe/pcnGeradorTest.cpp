@@ -1,3 +1,7 @@
+// The XML writer: each field type formatted and checked, decimals and escaping whatever the locale,
+// libxml2 reading back what we wrote, tag paths in alerts, CNPJ and CPF writers, and the TXT
+// layout.
+
 #include "dfe/pcnGerador.h"
 
 #include "support/TestEnv.h"

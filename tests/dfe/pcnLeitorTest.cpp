@@ -1,3 +1,7 @@
+// The tag-search reader: occurrences and nested levels, tags with attributes or prefixes, typed
+// fields and their errors, file encodings, the reader's shape of a parsed document, and one pass
+// over long texts.
+
 #include "dfe/pcnLeitor.h"
 
 #include "dfe/ZEVeDFeException.h"

@@ -1,3 +1,6 @@
+// Field values from the types event writers hold, their text under the process settings, and
+// conversions that report what they cannot read.
+
 #include "dfe/pcnValorCampo.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// CDX files we write, by appends and by bulk build, read back the same in Perl's XBase::Index; page
+// splits, key moves and seeks hold up, and damaged files are refused instead of read.
+
 #include "platform/CdxFile.h"
 #include "platform/KeyExpression.h"
 

@@ -1,3 +1,6 @@
+// Index upkeep for one table: every tag follows appends and key-moving updates, a row no tag can
+// take writes nothing, and an index left behind or damaged is rebuilt on the next opening.
+
 #include "platform/CdxIndex.h"
 
 #include "CdxOracle.h"

@@ -1,3 +1,6 @@
+// Runs cdx_dump.pl (Perl's XBase::Index) on an index file and reads its tags and keys back as
+// lines.
+
 #include "CdxOracle.h"
 
 #include "support/TestEnv.h"

@@ -1,6 +1,6 @@
-#pragma once
-
 // What Perl's XBase::Index (an independent CDX reader) finds in an index file we wrote.
+
+#pragma once
 
 #include <cstdint>
 #include <filesystem>

@@ -1,3 +1,7 @@
+// The history tables through DbfTable with their CDX files: both tags stay current, a refused row
+// is not written, other programs' index files keep their options, and the demo company's indexes
+// read right.
+
 #include "platform/CdxTableIndex.h"
 
 #include "CdxOracle.h"

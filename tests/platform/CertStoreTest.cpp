@@ -1,3 +1,6 @@
+// The folder store: added PFX files are named by serial and kept private, a failed re-add leaves
+// the old file whole, listing and finding by serial, and a password that opens nothing is reported.
+
 #include "platform/CertStore.h"
 #include "platform/Pkcs12.h"
 #include "support/TestCertificates.h"

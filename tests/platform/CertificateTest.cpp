@@ -1,3 +1,6 @@
+// Certificate fields as the document layer shows them, checked against the openssl tool where it
+// can tell: thumbprint, serial, names, validity, the CNPJ, signatures and a key presented over TLS.
+
 #include "platform/Certificate.h"
 #include "platform/Crypto.h"
 #include "platform/DateTime.h"

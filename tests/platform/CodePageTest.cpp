@@ -1,3 +1,6 @@
+// cp1252 and cp850 conversion both ways, checked byte for byte against Python's codecs, and the
+// language drivers read with the page python3-dbf reads them with.
+
 #include "platform/CodePage.h"
 #include "support/TestEnv.h"
 

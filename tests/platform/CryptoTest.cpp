@@ -1,3 +1,6 @@
+// Digests against known vectors and in blocks, MD2 refused, Base64 round trips, and the error code
+// as eight hex digits.
+
 #include "platform/Crypto.h"
 
 #include <gtest/gtest.h>

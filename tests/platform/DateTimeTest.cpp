@@ -1,3 +1,6 @@
+// Day counting from 1899-12-30 across the leap-rule years, impossible dates refused, and times to
+// the millisecond.
+
 #include "platform/DateTime.h"
 
 #include <gtest/gtest.h>

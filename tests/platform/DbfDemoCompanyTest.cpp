@@ -1,3 +1,6 @@
+// The demo company's tables: python3-dbf reads every one as we do, they hold the cases the
+// application tests need, and a seed always gives the same files.
+
 #include "DbfTestSupport.h"
 
 #include "platform/DbfQuery.h"
@@ -82,7 +85,8 @@ TEST(DbfDemoCompany, HoldsTheCompanyTheApplicationTestsNeed) {
   EXPECT_EQ(paid.size(), monthly.size());
   EXPECT_EQ(rows("FIRMA1/ES1200RE").GroupBy({"NO_REG"}).size(), s1200.size());
 
-  // Employer tables: head office, branch and a construction site, the control table's copy identifier.
+  // Employer tables: head office, branch and a construction site, the control table's copy
+  // identifier.
   EXPECT_EQ(rows("FIRMA1/ES_1005").size(), 3u);
   for (const char* t :
        {"FIRMA1/ES_1000", "FIRMA0/EVENTOS", "FIRMA1/ES_1020", "FIRMA1/FUNCAO", "FIRMA1/FOTABESC",

@@ -1,3 +1,6 @@
+// Field encoding and decoding of every type: refusals that leave the field unchanged, blanks as
+// null, and the fast number and text reads agreeing with the plain ones for every width.
+
 #include "platform/DbfField.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Datasets over a small history table: key order from the index or the key fields, locating with
+// untyped values, filters, orders, group sums and the schedule join.
+
 #include "platform/DbfQuery.h"
 #include "support/TestEnv.h"
 

@@ -1,3 +1,6 @@
+// DBF tables of every flavour read and written the same as python3-dbf does; damaged files refused
+// and left as they were; locks across processes; the index hook sees every write.
+
 #include "DbfTestSupport.h"
 
 #include "platform/DbfTable.h"

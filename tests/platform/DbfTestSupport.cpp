@@ -1,3 +1,6 @@
+// The dumps the DBF tests compare: python3-dbf's through DbfOracle.py, and ours through
+// DbfRecordToJson.
+
 #include "DbfTestSupport.h"
 
 #include "support/TestEnv.h"

@@ -1,7 +1,7 @@
-#pragma once
-
 // What the DBF tests share: python3-dbf as the independent reader, and our own dump in
 // the same JSON-lines form.
+
+#pragma once
 
 #include "platform/DbfTable.h"
 

@@ -1,3 +1,5 @@
+// The clean-up after a killed atomic write removes only its own old temporaries.
+
 #include "platform/Files.h"
 
 #include "support/TestEnv.h"

@@ -1,3 +1,6 @@
+// Date and number patterns, parsing in the settings' order, two-digit years and rounding, and that
+// the process-wide settings, never the system locale, decide every conversion.
+
 #include "platform/FormatSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// HTTPS posts to a real TLS server that demands a client certificate: trust, client keys from PEM
+// or PFX, protocol floors, proxies, time-outs, abort, the answer cap and header injection.
+
 #include "platform/HttpClient.h"
 
 #include "platform/Pkcs12.h"

@@ -1,3 +1,6 @@
+// INI reading rules, typed values, writes that keep order and refuse what would not read back,
+// cp1252 files with a UTF-8 fallback, owner-only saves, and listings in linear time.
+
 #include "platform/IniFile.h"
 
 #include "support/CpuClock.h"

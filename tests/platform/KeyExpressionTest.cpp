@@ -1,3 +1,6 @@
+// Key expressions build the bytes the product stores (blank values included), numeric keys sort as
+// bytes, and what cannot be evaluated is refused with a clear message.
+
 #include "platform/KeyExpression.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +47,9 @@ struct KeyCase {
   std::string key;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.expression; }
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.expression;
+}
 
 class KeyExpressionKeys : public ::testing::TestWithParam<KeyCase> {};
 

@@ -1,3 +1,6 @@
+// The export's connection against a real MariaDB server: bound values travel intact, strict mode
+// refuses, transactions hold, TLS is demanded over TCP, and no password reaches an impostor.
+
 #include "platform/MySql.h"
 #include "platform/DateTime.h"
 #include "support/MariaDbTestServer.h"

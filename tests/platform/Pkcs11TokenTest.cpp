@@ -1,3 +1,6 @@
+// A software token through the PKCS#11 module: its key signs once given the PIN, a wrong PIN is
+// reported, the store lists its certificates, and its key cannot be exported.
+
 #include "platform/Pkcs11Token.h"
 #include "platform/CertStore.h"
 #include "platform/Pkcs12.h"

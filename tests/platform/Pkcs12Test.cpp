@@ -1,3 +1,6 @@
+// PFX import in modern and legacy encryption, wrong passwords and non-PFX bytes reported, and
+// exports the openssl tool reads with the encryption asked for.
+
 #include "platform/Pkcs12.h"
 #include "support/TestCertificates.h"
 

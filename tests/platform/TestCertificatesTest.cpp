@@ -1,3 +1,6 @@
+// The test certificates other binaries rely on, checked with the openssl tool: chains verify for
+// their purpose, and the legacy PFX needs the legacy provider.
+
 #include "support/TestCertificates.h"
 #include "platform/Pkcs12.h"
 

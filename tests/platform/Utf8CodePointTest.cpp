@@ -1,3 +1,6 @@
+// Code points decode and encode round trip, and each malformed byte decodes as one replacement
+// character.
+
 #include "platform/Utf8.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Text helpers over UTF-8: lengths and cuts by character, validity, trimming, ASCII-only case
+// folding, replacement and line splitting.
+
 #include "platform/Utf8.h"
 
 #include <gtest/gtest.h>

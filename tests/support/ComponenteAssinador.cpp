@@ -1,3 +1,7 @@
+// Sets up the real facade over the test certificate, and checks each signed event: its text before
+// signing is already canonical, and the saved files verify with xmlsec1 and validate against their
+// schema.
+
 #include "support/ComponenteAssinador.h"
 
 #include "support/TestEnv.h"

@@ -1,7 +1,7 @@
-#pragma once
-
 // A component with the real signing facade over the test company's certificate, saving its
 // event files where the artifacts are kept, and the checks every signed event must pass.
+
+#pragma once
 
 #include "dfe/ZEVeDFeSSL.h"
 #include "esocial/core/pcesAssinador.h"

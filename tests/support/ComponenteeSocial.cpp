@@ -1,3 +1,7 @@
+// Sets up the eSocial component as the application does, and checks every event file it saved: in
+// the employer's and model's folder, holding the listed XML, valid by xmllint and signed by
+// xmlsec1's reading.
+
 #include "support/ComponenteeSocial.h"
 
 #include "support/XmlOracles.h"

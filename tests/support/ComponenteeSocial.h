@@ -1,8 +1,8 @@
-#pragma once
-
 // The eSocial component set up as the application sets it: the company certificate, the
 // official schemas, and event files separated by employer and model under a folder of its
 // own; and the checks every file it saves must pass.
+
+#pragma once
 
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "support/TestCertificates.h"

@@ -1,3 +1,6 @@
+// The thread's CPU clock (CLOCK_THREAD_CPUTIME_ID); a clock that cannot be read throws rather than
+// give a bound of zero.
+
 #include "support/CpuClock.h"
 
 #include <ctime>

@@ -1,3 +1,6 @@
+// The calling thread's processor time, for tests that bound the work a call does where a wall-clock
+// bound would fail on a busy machine.
+
 #pragma once
 
 #include <chrono>

@@ -1,3 +1,6 @@
+// Starts a private mariadbd per test from a data folder made once per build folder under a lock,
+// waits until it answers, and clears what dead test processes left behind.
+
 #include "support/MariaDbTestServer.h"
 
 #include "support/TestEnv.h"

@@ -1,9 +1,10 @@
+// A real MariaDB server for the web-export tests: `mariadbd` on a socket and a free TCP port under
+// the build folder, with a database "web" and an account that may use it.
+
 #pragma once
 
-// A real MariaDB server for the web-export tests: `mariadbd` on a socket and a free TCP port
-// under the build folder, started from a data folder made once by `mariadb-install-db`, with a
-// database "web" and an account that may use it. No system service is involved. The server
-// dies with the test process (also when it crashes) and is stopped by the destructor.
+// It starts from a data folder made once by `mariadb-install-db`. No system service is involved.
+// The server dies with the test process (also when it crashes) and is stopped by the destructor.
 
 #include <filesystem>
 #include <string>

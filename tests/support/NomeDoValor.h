@@ -1,8 +1,8 @@
-#pragma once
-
 // Parameterised tests print a coded value by its declared name ("ve02_04_01"), not as bytes,
 // so that a failure names its case in words. Found by argument-dependent lookup for every
 // enumeration declared with PCN_ENUM at global scope.
+
+#pragma once
 
 #include "dfe/pcnConversaoEnum.h"
 

@@ -1,3 +1,6 @@
+// fork and exec of a helper program with pipes on its standard input and output, a line read with a
+// time-out, and the path of a tool the build made.
+
 #include "support/ProcessoDeTeste.h"
 
 #include <poll.h>

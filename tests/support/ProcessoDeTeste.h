@@ -1,7 +1,7 @@
-#pragma once
-
 // A helper program a test starts: its standard input stays open for as long as the test holds
 // the object (the tools end when it closes), and its standard output is read line by line.
+
+#pragma once
 
 #include <filesystem>
 #include <string>

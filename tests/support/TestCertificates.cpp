@@ -1,3 +1,7 @@
+// Makes the certificate set with the openssl tool once per build folder, under a file lock so that
+// test processes started together make it once, and again when its layout changed or it nears
+// expiry.
+
 #include "support/TestCertificates.h"
 
 #include <algorithm>

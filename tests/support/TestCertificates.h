@@ -1,10 +1,13 @@
+// Certificates made at test time with the openssl command-line tool, so that no key is ever
+// committed: a CA, the test company's certificate with its PFX files, and a server certificate.
+
 #pragma once
 
-// Certificates made at test time with the openssl command-line tool: a CA, the company
-// certificate of "EMPRESA TESTE:11222333000181" with the ICP-Brasil alternative names, its PFX
-// files (modern and legacy encryption) and a server certificate for 127.0.0.1 / localhost.
-// The set is made once per build folder (build/testcerts, never committed) and read by every
-// test process; its password is random per set, kept in a 0600 file and never printed.
+// The company certificate is that of "EMPRESA TESTE:11222333000181" with the ICP-Brasil alternative
+// names; its PFX files come in modern and legacy encryption; the server certificate is for
+// 127.0.0.1 / localhost. The set is made once per build folder (build/testcerts, never committed)
+// and read by every test process; its password is random per set, kept in a 0600 file and never
+// printed.
 
 #include "support/TestEnv.h"
 

@@ -1,3 +1,6 @@
+// The folders tests are told of through VARNELO_SCHEMAS_DIR and VARNELO_ARTIFACTS_DIR, scratch
+// folders, and running external tools.
+
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

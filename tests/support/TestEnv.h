@@ -1,3 +1,6 @@
+// What every test binary finds its way with: the schema and artifact folders, the running test's
+// own name, scratch folders that clean up, and the output of the external tools used as oracles.
+
 #pragma once
 
 #include <filesystem>

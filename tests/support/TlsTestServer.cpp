@@ -1,3 +1,6 @@
+// Starts the tls_test_server tool with the options of a test, waits for the port it prints, and
+// reads back the requests it recorded; also makes the certificate nobody trusts.
+
 #include "support/TlsTestServer.h"
 
 #include "support/TestCertificates.h"

@@ -1,8 +1,8 @@
-#pragma once
-
 // A real HTTPS server on 127.0.0.1 for transport tests (the tls_test_server tool), and a
 // server certificate that nobody trusts. The trusted CA, the company (client) certificate and
 // the trusted server certificate come from TestCertificates.
+
+#pragma once
 
 #include <filesystem>
 #include <map>

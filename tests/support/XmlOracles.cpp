@@ -1,3 +1,5 @@
+// Runs xmllint and xmlsec1 on files and keeps their exit status and output for the test's message.
+
 #include "support/XmlOracles.h"
 
 #include "support/TestEnv.h"

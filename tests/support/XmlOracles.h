@@ -1,6 +1,6 @@
-#pragma once
-
 // Checks by tools we did not write: xmllint against a schema, xmlsec1 for a signature.
+
+#pragma once
 
 #include <filesystem>
 #include <string>

@@ -1,3 +1,5 @@
+// The fake signer that tags instead of signing, and the test owner's folders.
+
 #include "support/eSocialTestOwner.h"
 
 #include "support/TestEnv.h"

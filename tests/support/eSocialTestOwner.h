@@ -1,8 +1,8 @@
-#pragma once
-
 // A small eSocial component for tests of events and event containers: plain settings, the
 // event folder of the test's choice, and a signing facade that the test picks (a fake that
 // marks the document, or the real one).
+
+#pragma once
 
 #include "esocial/core/pcesComponente.h"
 

@@ -1,3 +1,6 @@
+// Starts tools/esocialsvc in a scratch folder with the test certificates and schemas, and hands its
+// URL and recorded answers to the test.
+
 #include "support/eSocialTestService.h"
 
 #include "support/TestCertificates.h"

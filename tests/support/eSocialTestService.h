@@ -1,8 +1,8 @@
-#pragma once
-
 // The local eSocial test service (tools/esocialsvc) started for one test: HTTPS on 127.0.0.1
 // with the test certificates, the official schemas, and every answer document it writes kept
 // in a folder of the test's own.
+
+#pragma once
 
 #include "support/ProcessoDeTeste.h"
 #include "support/TestEnv.h"

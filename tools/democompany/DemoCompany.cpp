@@ -1,3 +1,7 @@
+// Writes the demo company's register tables (control, employees, rubrics), then has the employer,
+// worker and month writers add theirs; table creation with its index files, folders and rows are
+// shared with them here.
+
 #include "DemoCompany.h"
 
 #include "DemoEmpregador.h"
@@ -21,49 +25,20 @@ namespace demo {
 
 namespace {
 
-// Column name -> value as text; the table's field type decides how it is stored
-// ("dd/mm/yyyy" for dates, "S"/"N" for logicals, plain numbers).
-using Row = std::map<std::string, std::string>;
-
 class Writer {
 public:
   Writer(const std::string& root, uint32_t seed) : root_(root), numbers_(seed) {}
 
-  std::string Folder(Folder f) const {
-    switch (f) {
-    case Folder::Root:
-      return root_;
-    case Folder::Shared:
-      return (fs::path(root_) / "FIRMA0").string();
-    case Folder::Company:
-      break;
-    }
-    return (fs::path(root_) / "FIRMA1").string();
-  }
+  std::string Folder(Folder f) const { return FolderOf(root_, f); }
 
   void Write(const std::string& file, const std::vector<Row>& rows) {
     const TableDef& def = Table(file);
-    auto table = CreateTable(Folder(def.folder), def);
-    for (const Row& row : rows) {
-      platform::DbfRecord r = table->NewRecord();
-      for (const auto& [name, value] : row)
-        r.Set(name, DbfValue::Text(value));
-      table->Append(r);
-    }
+    WriteRows(Folder(def.folder), def, rows);
   }
 
-  // Rows given as a column list and one list of values per row, plus values every row
-  // shares.
   void Write(const std::string& file, const std::vector<std::string>& columns,
              const std::vector<std::vector<std::string>>& values, const Row& common = {}) {
-    std::vector<Row> rows;
-    for (const auto& v : values) {
-      Row row = common;
-      for (size_t i = 0; i < columns.size(); ++i)
-        row[columns[i]] = v.at(i);
-      rows.push_back(std::move(row));
-    }
-    Write(file, rows);
+    Write(file, RowsOf(columns, values, common));
   }
 
   // Tax numbers with valid check digits, drawn from the seed.
@@ -163,6 +138,40 @@ std::unique_ptr<DbfTable> CreateTable(const std::string& folder, const TableDef&
                                 platform::DbfFlavor::FoxPro, def.page);
   platform::WriteProductIndexFiles(*table);
   return table;
+}
+
+std::string FolderOf(const std::string& root, Folder folder) {
+  switch (folder) {
+  case Folder::Root:
+    return root;
+  case Folder::Shared:
+    return (fs::path(root) / "FIRMA0").string();
+  case Folder::Company:
+    break;
+  }
+  return (fs::path(root) / "FIRMA1").string();
+}
+
+std::vector<Row> RowsOf(const std::vector<std::string>& columns,
+                        const std::vector<std::vector<std::string>>& values, const Row& common) {
+  std::vector<Row> rows;
+  for (const auto& v : values) {
+    Row row = common;
+    for (size_t i = 0; i < columns.size(); ++i)
+      row[columns[i]] = v.at(i);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void WriteRows(const std::string& folder, const TableDef& def, const std::vector<Row>& rows) {
+  auto table = CreateTable(folder, def);
+  for (const Row& row : rows) {
+    platform::DbfRecord r = table->NewRecord();
+    for (const auto& [name, value] : row)
+      r.Set(name, DbfValue::Text(value));
+    table->Append(r);
+  }
 }
 
 std::string WriteDemoCompany(const std::string& root, uint32_t seed) {

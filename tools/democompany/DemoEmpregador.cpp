@@ -1,16 +1,15 @@
+// The employer's tables and the admission details of the demo employees, filled and left blank the
+// way installations do, so that every builder meets its defaults as well as its values.
+
 #include "DemoEmpregador.h"
 
 #include "DemoCompany.h"
 
 #include <vector>
 
-using platform::DbfValue;
-
 namespace demo {
 
 namespace {
-
-using Row = std::map<std::string, std::string>;
 
 // --- Coded columns left blank where they do not apply, as installations leave them: the
 // events take the default of the column's map (the same codes these rows held before).
@@ -39,17 +38,10 @@ void LeaveBlank(const std::string& file, Row& row) {
 void Write(const std::string& folder, const std::string& file,
            const std::vector<std::string>& columns,
            const std::vector<std::vector<std::string>>& values, const Row& common = {}) {
-  auto table = CreateTable(folder, Table(file));
-  for (const auto& v : values) {
-    Row row = common;
-    for (size_t i = 0; i < columns.size(); ++i)
-      row[columns[i]] = v.at(i);
+  std::vector<Row> rows = RowsOf(columns, values, common);
+  for (Row& row : rows)
     LeaveBlank(file, row);
-    platform::DbfRecord r = table->NewRecord();
-    for (const auto& [name, value] : row)
-      r.Set(name, DbfValue::Text(value));
-    table->Append(r);
-  }
+  WriteRows(folder, Table(file), rows);
 }
 
 // The construction site's registration (CNO) and the processes the employer is party to.
@@ -121,13 +113,7 @@ void WriteEmployerTables(const std::string& c, const EmployerIds& ids) {
     for (const char* code : {"00001", "00002"})
       days.push_back({{"COD_HOR", code}, {"COD_ESC", code}, {"DIA_ESC", std::to_string(day)}});
   days.push_back({{"COD_HOR", "00003"}, {"COD_ESC", "00003"}, {"DIA_ESC", "8"}});
-  auto fohoresc = CreateTable(c, Table("FOHORESC.dbf"));
-  for (const Row& row : days) {
-    platform::DbfRecord r = fohoresc->NewRecord();
-    for (const auto& [name, value] : row)
-      r.Set(name, DbfValue::Text(value));
-    fohoresc->Append(r);
-  }
+  WriteRows(c, Table("FOHORESC.dbf"), days);
 
   // clang-format off
   Write(c, "ES_PROCJ.dbf",

@@ -1,10 +1,12 @@
+// The employer's own tables of the demo company: the employer record, its establishments (head
+// office, branch, a construction site), lotações, positions, sections, working hours and schedules,
+// and its judicial and administrative processes.
+
 #pragma once
 
-// The employer's own tables of the demo company: the employer record, its establishments
-// (head office, branch, a construction site), lotações, positions, sections, working hours
-// and schedules, and its judicial and administrative processes. Each builder of these tables
-// finds a row for every case it handles. Also what the admission reads of the employees that
-// stand for its cases (a foreign worker, a worker with disabilities, a succession, a leave).
+// Each builder of these tables finds a row for every case it handles. Also what the admission reads
+// of the employees that stand for its cases (a foreign worker, a worker with disabilities, a
+// succession, a leave).
 
 #include <map>
 #include <string>

@@ -1,3 +1,6 @@
+// The month of July 2018: statements and payments built from each worker's pay items and the 2018
+// contribution table, written to the monthly tables with the periodic records beside them.
+
 #include "DemoFolha.h"
 
 #include "DemoNumeros.h"
@@ -26,20 +29,6 @@ namespace demo {
 
 namespace {
 
-using Row = std::map<std::string, std::string>;
-
-std::string FolderOf(const std::string& root, const TableDef& def) {
-  switch (def.folder) {
-  case Folder::Root:
-    return root;
-  case Folder::Shared:
-    return (fs::path(root) / "FIRMA0").string();
-  case Folder::Company:
-    break;
-  }
-  return (fs::path(root) / "FIRMA1").string();
-}
-
 // Values are given as text; the column's type decides how they are stored. Columns a table
 // does not have are left out, so the rows survive changes of the registers' layout.
 void AppendRows(DbfTable& table, const std::vector<Row>& rows) {
@@ -54,12 +43,12 @@ void AppendRows(DbfTable& table, const std::vector<Row>& rows) {
 
 void Write(const std::string& root, const std::string& file, const std::vector<Row>& rows) {
   const TableDef& def = Table(file);
-  AppendRows(*CreateTable(FolderOf(root, def), def), rows);
+  AppendRows(*CreateTable(FolderOf(root, def.folder), def), rows);
 }
 
 void Append(const std::string& root, const std::string& file, const std::vector<Row>& rows) {
   const TableDef& def = Table(file);
-  AppendRows(*DbfTable::Open((fs::path(FolderOf(root, def)) / def.file).string()), rows);
+  AppendRows(*DbfTable::Open((fs::path(FolderOf(root, def.folder)) / def.file).string()), rows);
 }
 
 // A large table at once: `count` rows made one at a time by `row` go to the file in large
@@ -67,7 +56,7 @@ void Append(const std::string& root, const std::string& file, const std::vector<
 void WriteAtOnce(const std::string& root, const std::string& file, std::size_t count,
                  const std::function<Row(std::size_t)>& row) {
   const TableDef& def = Table(file);
-  const fs::path path = fs::path(FolderOf(root, def)) / def.file;
+  const fs::path path = fs::path(FolderOf(root, def.folder)) / def.file;
   const std::string stem = fs::path(def.file).stem().string();
   for (const platform::CdxTableFiles& t : platform::ProductIndexFiles())
     if (t.table == stem)
@@ -102,7 +91,7 @@ void WriteAtOnce(const std::string& root, const std::string& file, std::size_t c
 
 std::vector<DbfRecord> Read(const std::string& root, const std::string& file) {
   const TableDef& def = Table(file);
-  return DbfTable::Open((fs::path(FolderOf(root, def)) / def.file).string())->ReadAll();
+  return DbfTable::Open((fs::path(FolderOf(root, def.folder)) / def.file).string())->ReadAll();
 }
 
 std::string Trimmed(std::string s) {
@@ -412,7 +401,7 @@ void WriteDemoPayroll(const std::string& root) {
   const std::string kOwnPlan = "00003";
   {
     const TableDef& def = Table("FUNCIONA.dbf");
-    auto funciona = DbfTable::Open((fs::path(FolderOf(root, def)) / def.file).string());
+    auto funciona = DbfTable::Open((fs::path(FolderOf(root, def.folder)) / def.file).string());
     for (DbfRecord& r : funciona->ReadAll())
       if (Trimmed(r.GetText("CODIGO_FUN")) == kOwnPlan) {
         r.Set("COD_PLANO", DbfValue::Text("1"));

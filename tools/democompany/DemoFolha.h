@@ -1,9 +1,10 @@
+// The demo company's month of July 2018 as the payroll product leaves it for eSocial: every
+// worker's statements and payments (ES1200, ES1210 and their detail tables).
+
 #pragma once
 
-// The demo company's month of July 2018 as the payroll product leaves it for eSocial: the
-// statements and payments of every worker (ES1200, ES1210 and their detail tables), and the
-// periodic records of the rural production, casual workers, complementary information and
-// union contributions.
+// Beside them, the periodic records of the rural production, casual workers, complementary
+// information and union contributions.
 
 #include <map>
 #include <string>

@@ -1,3 +1,6 @@
+// Digits from the seeded generator, and the check digits by the weighted-sum rule of Brazilian tax
+// numbers.
+
 #include "DemoNumeros.h"
 
 namespace demo {

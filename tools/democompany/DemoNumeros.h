@@ -1,7 +1,7 @@
-#pragma once
-
 // Tax numbers with valid check digits, drawn from a seed: the same seed always gives the same
 // numbers in the same order.
+
+#pragma once
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,3 +1,6 @@
+// The one list of the demo's tables and columns, written as short column texts whose types follow
+// from the names.
+
 #include "DemoSchema.h"
 
 #include <regex>

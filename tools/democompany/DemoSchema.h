@@ -1,6 +1,6 @@
-#pragma once
-
 // The tables of the demo company and their columns, in one list.
+
+#pragma once
 
 #include "platform/DbfTable.h"
 

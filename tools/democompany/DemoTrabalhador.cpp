@@ -1,3 +1,6 @@
+// The rows of the worker events' tables, one or two per case the builders handle (leaves, notices,
+// dismissals, intermittent calls, reinstatements).
+
 #include "DemoTrabalhador.h"
 
 #include "DemoCompany.h"
@@ -9,16 +12,8 @@ namespace demo {
 
 namespace {
 
-using Row = std::map<std::string, std::string>;
-
 void Write(const std::string& folder, const std::string& file, const std::vector<Row>& rows) {
-  auto table = CreateTable(folder, Table(file));
-  for (const Row& row : rows) {
-    platform::DbfRecord r = table->NewRecord();
-    for (const auto& [name, value] : row)
-      r.Set(name, platform::DbfValue::Text(value));
-    table->Append(r);
-  }
+  WriteRows(folder, Table(file), rows);
 }
 
 // Leaves: an employee's with two attestations of a physician, one without a professional,

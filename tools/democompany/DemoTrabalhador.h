@@ -1,8 +1,8 @@
-#pragma once
-
 // The rows of the worker events' tables of the demo company: leaves and their health
 // professionals, notices, terminations and their movement, intermittent calls and
 // reinstatements.
+
+#pragma once
 
 #include <string>
 

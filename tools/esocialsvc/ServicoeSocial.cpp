@@ -1,3 +1,7 @@
+// The test service's send and query answers: each event is checked against its schema and
+// signature, accepted batches are kept and answered with receipts and totalizers, and the answer
+// forms a test asks for.
+
 #include "ServicoeSocial.h"
 
 #include "dfe/pcnAuxiliar.h"

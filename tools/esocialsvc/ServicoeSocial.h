@@ -1,8 +1,8 @@
-#pragma once
-
 // What the local eSocial test service does with a request, apart from HTTP: it checks the
 // message against the official schemas and every event's signature, keeps the batches it
 // received by protocol, and writes the answers of the send and query services.
+
+#pragma once
 
 #include "TotalizadoresServico.h"
 #include "dfe/ZEVeDFeSSL.h"

@@ -1,3 +1,6 @@
+// Sums for the totalizers from the rubrics' declared incidences, and the signed S-5001, S-5002,
+// S-5011 and S-5012 documents the service returns.
+
 #include "TotalizadoresServico.h"
 
 #include "dfe/pcnAuxiliar.h"

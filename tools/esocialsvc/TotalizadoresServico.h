@@ -1,10 +1,12 @@
+// The totalizers the test service returns with accepted events, the way eSocial does: an S-5001
+// (and an S-5002 where income tax applies) for a payroll event S-1200, an S-5011 and an S-5012 for
+// the closing event S-1299.
+
 #pragma once
 
-// The totalizers the test service returns with accepted events, the way eSocial does: an
-// S-5001 (and an S-5002 where income tax applies) for a payroll event S-1200, an S-5011 and an
-// S-5012 for the closing event S-1299. Their figures are sums of what was sent, not eSocial's
-// arithmetic: a rubric counts under the incidences its S-1010 declared, and one whose table
-// event the service never received counts as a monthly contribution base without income tax.
+// Their figures are sums of what was sent, not eSocial's arithmetic: a rubric counts under the
+// incidences its S-1010 declared, and one whose table event the service never received counts as a
+// monthly contribution base without income tax.
 
 #include "dfe/ZEVeDFeSSL.h"
 
