@@ -2,13 +2,14 @@
 # Installs what is missing, configures, builds and runs every test.
 # With VARNELO_CI=1 (as .ci/run sets it) the build keeps line tables only as debug
 # information: a fresh tree builds far faster, and a failure still names files and lines.
+# Each test binary then runs in a few processes rather than one process per test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 opcoes=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ -n "${VARNELO_CI:-}" ]; then
-  opcoes+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+  opcoes+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DVARNELO_TEST_SHARDS=ON)
 fi
 cmake -S . -B build "${opcoes[@]}"
 cmake --build build -j "$(nproc)"
