@@ -12,6 +12,9 @@ if [ -n "${VARNELO_CI:-}" ]; then
   opcoes+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DVARNELO_TEST_SHARDS=ON)
 fi
 cmake -S . -B build "${opcoes[@]}"
-cmake --build build -j "$(nproc)"
+# One compile more than there are cores keeps them busy while another waits on the disk.
+cmake --build build -j "$(($(nproc) + 1))"
 cd build
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+# Many tests spend their time waiting on servers, child processes and time-outs: twice as many
+# run at once as there are cores (the timing tests leave room for four times the load).
+ctest --output-on-failure -j "$(($(nproc) * 2))" --timeout 600
