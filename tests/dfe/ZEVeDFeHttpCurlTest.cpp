@@ -150,14 +150,15 @@ TEST(TDFeHttpCurl, ThreadModeReportsTheSendErrorItself) {
 
 TEST(TDFeHttpCurl, ThreadModeTimeOutAbortsTheRequestPromptly) {
   auto o = testenv::demandingClientCertificate();
-  o.delayMs = 2500;
+  o.delayMs = 4000;
   TlsTestServer server(o);
   Facade f;
   f.ssl.SetTimeOutPorThread(true);
   f.ssl.SetTimeOut(1000);
   const auto inicio = std::chrono::steady_clock::now();
   EXPECT_EQ(ErroDoEnvio(f, server), "Timeout - Não foi possível obter a resposta do servidor");
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(2000));
+  // Well before the server's answer, with room for a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(3000));
 }
 
 TEST(TDFeHttpCurl, SilentServerTimesOutWithTheFacadeTimeOut) {

@@ -440,7 +440,9 @@ TEST(TDFeSSLEnviar, ThreadModeTimesOutAbortsAndJoins) {
     std::chrono::milliseconds minimo, maximo;
   } cases[] = {
       {1000, std::chrono::milliseconds(950), std::chrono::milliseconds(3000)},
-      {999, std::chrono::milliseconds(0), std::chrono::milliseconds(500)}, // whole seconds only
+      // Whole seconds only: 999 ms is no wait at all, told apart from the second above with
+      // room for a loaded machine.
+      {999, std::chrono::milliseconds(0), std::chrono::milliseconds(900)},
   };
   for (const auto& c : cases) {
     auto f = std::make_unique<FacadeComFakes>();

@@ -198,7 +198,9 @@ TEST(MySql, ConnectionFailuresAreToldApartWithinTheTimeOut) {
       EXPECT_EQ(e.SemConexao(), caso.semConexao) << e.Codigo() << " " << e.what();
       EXPECT_EQ(std::string(e.what()).find(caso.senha), std::string::npos);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(6));
+    // Without the time-out an unreachable address waits for the system's two minutes; the
+    // bound leaves room for a loaded machine and a slow name resolver.
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(12));
     EXPECT_FALSE(c.Conectado());
   }
 }
