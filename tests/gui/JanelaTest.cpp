@@ -184,38 +184,9 @@ TEST_F(Janela, TheWaitWindowsFecharSetsTheStopRequest) {
   EXPECT_TRUE(aguarde->isVisible());
 }
 
-// A store of three certificates: the company's, one without a CNPJ and another company's.
-fs::path CriaLoja(const fs::path& pasta) {
-  const auto& certs = testenv::Certs();
-  const fs::path loja = pasta / "loja";
-  fs::create_directories(loja);
-  const auto exporta = [&](const std::string& cert, const std::string& chave,
-                           const std::string& nome) {
-    int status = 0;
-    const std::string saida =
-        testenv::shellOutput("openssl pkcs12 -export -in " + cert + " -inkey " + chave +
-                                 " -passout pass: -out " + (loja / nome).string() + " 2>&1",
-                             &status);
-    EXPECT_EQ(status, 0) << saida;
-  };
-  exporta(certs.companyCertPem.string(), certs.companyKeyPem.string(), "a_empresa.pfx");
-  for (const auto& [nome, cn] :
-       {std::pair{"b_semcnpj", "SEM CNPJ"}, std::pair{"c_outra", "OUTRA EMPRESA:99888777000100"}}) {
-    const std::string base = (pasta / nome).string();
-    int status = 0;
-    const std::string saida = testenv::shellOutput(
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj '/CN=" + std::string(cn) +
-            "' -keyout " + base + ".key -out " + base + ".pem 2>&1",
-        &status);
-    EXPECT_EQ(status, 0) << saida;
-    exporta(base + ".pem", base + ".key", std::string(nome) + ".pfx");
-  }
-  return loja;
-}
-
 TEST_F(Janela, ThePickerListsOnlyStoreCertificatesWithACnpj) {
   Abre("0");
-  c->ZEVeeSocial1.SSL().SetStoreName(CriaLoja(dir.path()).string() + "/");
+  c->ZEVeeSocial1.SSL().SetStoreName(testenv::MakeCertificateStore(dir.path()).string() + "/");
   std::vector<std::string> cnpjs;
   bool feito = false;
   NoProximoDialogo(

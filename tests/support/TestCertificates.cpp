@@ -373,4 +373,30 @@ const TestCertificates& TestCertificates::Shared() {
   return certs;
 }
 
+std::filesystem::path MakeCertificateStore(const std::filesystem::path& folder) {
+  const auto& certs = Certs();
+  const auto store = folder / "loja";
+  std::filesystem::create_directories(store);
+  const auto run = [](const std::string& command) {
+    int status = 0;
+    const std::string out = shellOutput(command + " 2>&1", &status);
+    if (status != 0)
+      throw std::runtime_error(command + ": " + out);
+  };
+  const auto exportPfx = [&](const std::string& cert, const std::string& key,
+                             const std::string& name) {
+    run("openssl pkcs12 -export -in " + cert + " -inkey " + key + " -passout pass: -out " +
+        (store / name).string());
+  };
+  exportPfx(certs.companyCertPem.string(), certs.companyKeyPem.string(), "a_empresa.pfx");
+  for (const auto& [name, cn] :
+       {std::pair{"b_semcnpj", "SEM CNPJ"}, std::pair{"c_outra", "OUTRA EMPRESA:99888777000100"}}) {
+    const std::string base = (folder / name).string();
+    run("openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj '/CN=" + std::string(cn) +
+        "' -keyout " + base + ".key -out " + base + ".pem");
+    exportPfx(base + ".pem", base + ".key", std::string(name) + ".pfx");
+  }
+  return store;
+}
+
 } // namespace testenv

@@ -66,6 +66,11 @@ inline const TestCertificates& Certs() {
   return TestCertificates::Shared();
 }
 
+// A certificate store as the program finds it, in `folder`/loja: PFX files that open without a
+// password, one of them the test company's ("a_empresa.pfx"), one of another company and one
+// without a CNPJ. Returns the store's folder; throws std::runtime_error when openssl fails.
+std::filesystem::path MakeCertificateStore(const std::filesystem::path& folder);
+
 // A SoftHSM2 token in its own folder holding the company certificate and key (id 01). Sets
 // SOFTHSM2_CONF for this process, so make it before the module is loaded; one per process.
 struct TestSoftHsmToken {

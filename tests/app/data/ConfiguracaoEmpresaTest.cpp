@@ -208,36 +208,6 @@ TEST(ConfiguracaoEmpresa, ReadsDefaultsAndListItems) {
 
 // --- component set-up
 
-// A certificate store as the program finds it: PFX files that open without a password, one of
-// them the test company's, one of another company and one without a CNPJ.
-std::filesystem::path CriaLoja(const TempDir& dir) {
-  const auto& certs = testenv::Certs();
-  const auto loja = dir.path() / "loja";
-  std::filesystem::create_directories(loja);
-  const auto exporta = [&](const std::string& cert, const std::string& chave,
-                           const std::string& nome) {
-    int status = 0;
-    const std::string saida =
-        testenv::shellOutput("openssl pkcs12 -export -in " + cert + " -inkey " + chave +
-                                 " -passout pass: -out " + (loja / nome).string() + " 2>&1",
-                             &status);
-    ASSERT_EQ(status, 0) << saida;
-  };
-  exporta(certs.companyCertPem.string(), certs.companyKeyPem.string(), "a_empresa.pfx");
-  for (const auto& [nome, cn] :
-       {std::pair{"b_semcnpj", "SEM CNPJ"}, std::pair{"c_outra", "OUTRA EMPRESA:99888777000100"}}) {
-    const std::string base = (dir.path() / nome).string();
-    int status = 0;
-    const std::string saida = testenv::shellOutput(
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj '/CN=" + std::string(cn) +
-            "' -keyout " + base + ".key -out " + base + ".pem 2>&1",
-        &status);
-    EXPECT_EQ(status, 0) << saida;
-    exporta(base + ".pem", base + ".key", std::string(nome) + ".pfx");
-  }
-  return loja;
-}
-
 struct CasoComponente {
   const char* nome;
   const char* esocial;
@@ -277,7 +247,7 @@ TEST_P(ConfiguraComponente, WritesTheConfigurationFieldByField) {
   const auto& certs = testenv::Certs();
   TempDir dir;
 
-  const auto loja = CriaLoja(dir);
+  const auto loja = testenv::MakeCertificateStore(dir.path());
   TZEVeeSocial comp;
   comp.SSL().SetStoreName(loja.string() + "/");
   comp.Configuracoes().WebServices().SetSSLType(TSSLType::LT_TLSv1_1);
@@ -370,7 +340,9 @@ protected:
   TConfiguracaoEmpresa conf;
   TDadosEmpresa empresa{"/srv/cordalis/Firma7", "/opt/varnelo", "P", 0, "11222333000181"};
 
-  void SetUp() override { comp.SSL().SetStoreName(CriaLoja(dir).string() + "/"); }
+  void SetUp() override {
+    comp.SSL().SetStoreName(testenv::MakeCertificateStore(dir.path()).string() + "/");
+  }
 };
 
 TEST_F(Certificados, PickerListsStoreCertificatesWithACnpjAndOkTakesTheRow) {
