@@ -1,6 +1,6 @@
 // The certificate store: a folder of PFX files (one per certificate, "*.pfx" or "*.p12"),
-// optionally joined by the certificates of PKCS#11 tokens. It stands for the "My" store of the
-// original platform; the document layer chooses the folder (a setting).
+// optionally joined by the certificates of PKCS#11 tokens: the operator's personal store on
+// Linux; the document layer chooses the folder (a setting).
 
 #pragma once
 

@@ -49,7 +49,7 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
                          int msec = 0);
 
 DateParts DecodeDate(TDateTime dt);
-// Rounded to the millisecond, as the original platform does.
+// Rounded to the millisecond: a time encoded from its parts decodes to the same parts.
 TimeParts DecodeTime(TDateTime dt);
 
 // Whole days only / time of day only.
