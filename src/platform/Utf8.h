@@ -33,7 +33,7 @@ char32_t Utf8Next(std::string_view s, std::size_t& i);
 // Appends the UTF-8 form of a code point (U+FFFD for a surrogate or a value past U+10FFFF).
 void Utf8Append(std::string& out, char32_t cp);
 
-// Delphi-style trims: remove every character <= ' ' (controls and blank) at the ends.
+// Trims that remove every character <= ' ' (controls and blank) at the ends, not only spaces.
 std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
