@@ -391,14 +391,40 @@ void TControlador::FormActivate() {
     return;
   DM.sNomeTabelaDocumento = "ES_HIST_" + DM.sNomeCopia;
   ExportaBDMysql();
-  // The pending protocol is the last history row's (the pending test read that row), whatever
-  // row the shortcut code put the grid on.
-  if (bConsultaProtocoloPendente && !Historico.empty()) {
-    const platform::DbfRecord& r = Historico.rows().back();
-    edProtocolo.Text = r.GetText("PROTOCOLO");
+  // Every pending protocol and record is named, whatever row the shortcut code put the grid
+  // on; the protocol field takes the first, and nothing is sent until they are answered.
+  if (bConsultaProtocoloPendente && FPendentesInicio.empty())
+    FPendentesInicio = DM.Pendentes();
+  if (bConsultaProtocoloPendente && !FPendentesInicio.empty()) {
+    for (const TPendente& p : FPendentesInicio)
+      if (!p.protocolo.empty()) {
+        edProtocolo.Text = p.protocolo;
+        break;
+      }
+    FGerarAntesDaPendencia = btnGerar.Enabled;
+    FLoteAntesDaPendencia = Bnt_Lote_Tabelas.Enabled;
     btnGerar.Enabled = false;
-    Porta.Mensagem("Favor Consulta Retorno \r\rProtocolo:" + edProtocolo.Text + "\r" + "Registro:" +
-                   r.GetText("EVENTO") + "\r" + r.GetText("TIPO") + " :" + r.GetText("REGISTRO"));
+    Bnt_Lote_Tabelas.Enabled = false;
+    std::string texto;
+    std::string protocolo = "\x01";
+    std::size_t registros = 0;
+    for (const TPendente& p : FPendentesInicio) {
+      if (p.protocolo != protocolo) {
+        protocolo = p.protocolo;
+        texto += (texto.empty() ? "" : "\r") +
+                 (protocolo.empty() ? std::string("Lote enviado sem resposta do eSocial (pode ter "
+                                                  "sido recebido; não o envie de novo antes de "
+                                                  "conferi-lo):")
+                                    : "Protocolo:" + protocolo) +
+                 "\r";
+      }
+      if (++registros <= 15)
+        texto += "Registro:" + p.evento + "\r" + p.tipo + " :" + p.registro + "\r";
+    }
+    if (registros > 15)
+      texto += "... e mais " + std::to_string(registros - 15) + " registro(s)\r";
+    texto.pop_back();
+    Porta.Mensagem("Favor Consulta Retorno \r\r" + texto);
   }
   bPrimeira = false;
   if ((iAtalho == 11 || iAtalho == 81) && !EstaEmBranco(edProtocolo.Text))

@@ -233,6 +233,21 @@ protected:
   // The exchange files beside the work files: "envio.xml" and "retorno.xml".
   std::string ArquivoTroca(const std::string& nome) const;
 
+  // Sent and not answered (uControladorPendentes.cpp). Before a run sends anything, the kept
+  // batches are recorded, a batch posted without a known outcome may be sent again as it was,
+  // and the pending protocols are queried: true when nothing waits any more; otherwise the
+  // operator is told which protocols and records wait.
+  bool ResolvePendentes();
+  // The wait window's and the message's text naming what waits.
+  static std::vector<std::string> LinhasPendentes(const std::vector<TPendente>& pendentes);
+  void AvisaPendentes(const std::vector<TPendente>& pendentes);
+  // After a run: the protocols it left without answer, which the next send queries first.
+  void NomeiaPendentes();
+  // Once nothing waits, the start-up's hold on sending ends.
+  void LiberaSeRespondidos();
+  // The protocol and records the start-up's message names (the pending rows it found).
+  std::vector<TPendente> FPendentesInicio;
+
   // Protocol query.
   void Aguarda_Retorno_Protocolo();
   void Consulta_Protocolo_Lote();
@@ -285,6 +300,17 @@ private:
   bool IniciaConsultaProtocolo(bool avisa);
   bool ConsultaTentativa(int tentativa, bool mostra);
 
+  // The batch of the send under way is kept before its post (FLoteGuardado, its file) and
+  // goes once its outcome is known: recorded with its protocol, or dropped when nothing was
+  // received. A post whose outcome is not known leaves it kept and its records pending.
+  bool FGuardaAntesDoEnvio = false;
+  std::string FLoteGuardado;
+  bool FEnvioIncerto = false;   // this run posted a batch and got no answer
+  bool FEventosGerados = false; // this run built something to send
+  void TerminaEnvioSemResposta();
+  bool ReenviaLoteGuardado(const TLoteGuardado& lote);
+  bool FGerarAntesDaPendencia = true, FLoteAntesDaPendencia = true;
+
   // Send cycle and query.
   void LigaAvisos();
   // The company's save folder ("DocseSocial"); raises without a company folder.
@@ -326,6 +352,7 @@ private:
                            const std::string& chave);
   void TerminaGrupoPorRegistro(const std::string& tabela, TCheckBox& caixa);
   bool LoteParado() const;
+  bool PendenciaNoLote();
   void EnviaDoLote();
 
   bool FEmpresaAberta = false; // closing exports the history only of an opened company

@@ -98,7 +98,13 @@ bool TControlador::IniciaConsultaProtocolo(bool avisa) {
 // files then move to the protocol's folder, the status page showing unless `mostra` is false).
 bool TControlador::ConsultaTentativa(int tentativa, bool mostra) {
   ApagaArquivosTrabalho();
-  Consulta_Retorno_Protocolo();
+  try {
+    Consulta_Retorno_Protocolo();
+  } catch (const std::exception&) {
+    AdicionaAguarde("Falha na consulta do protocolo " + sProtocoloConsulta +
+                    ": ele fica pendente e é consultado antes do próximo envio.");
+    throw;
+  }
   frmAguarde.Memo1.Lines.back() = Tentativa(tentativa);
   Porta.AtualizaAguarde(frmAguarde);
   if (sCodRetorno_ConsultaProtocolo == 101 || sCodRetorno_ConsultaProtocolo == 0)
@@ -198,6 +204,21 @@ void TControlador::Consulta_Retorno_Protocolo() {
   mmoStatus.Add(" - protocoloEnvio: " + ret.DadosRecLote().Protocolo);
 
   bool aguardando = false;
+  // A key that does not fit its column or its form is a malformed answer, never a receipt: the
+  // event stays pending and the batch is queried again (the whole answer is in its files).
+  const std::string defeitoDoLote =
+      ret.DadosRecLote().Protocolo.empty()
+          ? ""
+          : DM.DefeitoDaChave("PROTOCOLO", platform::Trim(ret.DadosRecLote().Protocolo));
+  const auto defeito = [&](const TRetEventosCollectionItem& evento) {
+    if (!defeitoDoLote.empty())
+      return defeitoDoLote;
+    std::string d = DM.DefeitoDaChave("NR_ID", evento.Id);
+    const std::string recibo = platform::Trim(evento.Recibo.nrRecibo);
+    if (d.empty() && !recibo.empty())
+      d = DM.DefeitoDaChave("NR_RECIBO", recibo);
+    return d;
+  };
   std::set<int> gravados;
   std::vector<TResultadoEvento> resultados;
   for (TRetEventosCollectionItem& evento : ret.RetEventos()) {
@@ -205,7 +226,15 @@ void TControlador::Consulta_Retorno_Protocolo() {
     aguardando = aguardando || proc.cdResposta == 101;
     std::optional<platform::DbfRecord> historico;
     TResultadoEvento* resultado = nullptr;
-    if (proc.cdResposta != 0) {
+    const std::string malformada = proc.cdResposta != 0 ? defeito(evento) : "";
+    if (!malformada.empty()) {
+      aguardando = true;
+      const std::string linha = " Resposta malformada do protocolo " + sProtocoloConsulta + " (" +
+                                malformada + "): o evento fica pendente.";
+      mmoStatus.Add(linha);
+      mConsultaRetorno.Add(linha);
+      AdicionaAguarde(linha);
+    } else if (proc.cdResposta != 0) {
       sCodRetorno_ConsultaProtocolo = proc.cdResposta;
       sMsg_ConsultaProtocolo = proc.descResposta;
       sNro_ReciboConsulta = evento.Recibo.nrRecibo;
@@ -373,8 +402,10 @@ bool TControlador::Grava_Contribuicoes_S5001(const platform::DbfRecord* historic
 
 void TControlador::BtnConsultaProtocoloClick() {
   const TExecucao execucao(*this);
-  if (execucao.Iniciada)
-    ConsultaProtocolo();
+  if (!execucao.Iniciada)
+    return;
+  ConsultaProtocolo();
+  LiberaSeRespondidos();
 }
 
 // Both queries start with the last exchange's events dropped, the wait window open and empty
@@ -404,6 +435,7 @@ void TControlador::Btn2_ConsultaprotocoloClick() {
   if (const platform::DbfRecord* historico = RegistroHistoricoAtual())
     edProtocolo.Text = historico->GetText("PROTOCOLO");
   ConsultaProtocolo();
+  LiberaSeRespondidos();
   MostraXML();
 }
 
@@ -416,6 +448,7 @@ void TControlador::btn_Consulta_Protocolo_loteClick() {
   } catch (const std::exception& e) {
     Porta.Mensagem(e.what());
   }
+  LiberaSeRespondidos();
 }
 
 // The pending protocols are taken once, before the walk: recording a result changes the rows

@@ -160,7 +160,10 @@ void TControlador::MostraValidacoes() {
   MostraPagina(pgValidacoes);
 }
 
+// The batch is kept before it is posted: a failure to keep it stops the post.
 void TControlador::TransmissaoEventos(const std::string& mensagem, TeSocialEventos tipo) {
+  if (tipo == TeSocialEventos::eseEnvioLote && std::exchange(FGuardaAntesDoEnvio, false))
+    FLoteGuardado = DM.GuardaLoteAntesDoEnvio(mensagem, Relogio.Agora());
   switch (tipo) {
   case TeSocialEventos::eseEnvioLote:
   case TeSocialEventos::eseEnvioConsulta:
@@ -278,6 +281,7 @@ void TControlador::GeraEnviaEventos() {
     if (std::exchange(gerado, true))
       return;
     GeraEventosSelecionados();
+    FEventosGerados = FEventosGerados || DM.iNoEventos_Enviar > 0;
     // Nothing to send, or something to correct first: the part ends unsigned.
     if (DM.iNoEventos_Enviar == 0 || Contexto.Validacoes.TemValidacoes()) {
       Despachante.Limpa();
@@ -295,7 +299,21 @@ void TControlador::GeraEnviaEventos() {
     if (Interrompido())
       return;
     const int grupo = rdgGrupo.ItemIndex == 0 ? 1 : rdgGrupo.ItemIndex == 1 ? 2 : 3;
-    componente.Enviar(static_cast<std::uint8_t>(grupo));
+    FGuardaAntesDoEnvio = true;
+    FLoteGuardado.clear();
+    try {
+      componente.Enviar(static_cast<std::uint8_t>(grupo));
+    } catch (const std::exception& e) {
+      FGuardaAntesDoEnvio = false;
+      // An answer read whole whose files could not be kept is an answer: it is recorded.
+      if (componente.WebServices().EnvioLote().RetEnvioLote().DadosRecLote().Protocolo.empty()) {
+        TerminaEnvioSemResposta();
+        throw;
+      }
+      AdicionaAguarde("A resposta do envio foi recebida, mas não pôde ser guardada em arquivo: " +
+                      std::string(e.what()));
+    }
+    FGuardaAntesDoEnvio = false;
     Bombeia();
     enviado = true;
   };
@@ -355,10 +373,12 @@ void TControlador::RegistraRetornoEnvio() {
   }
 
   eEnvioueSocial = true;
+  const std::string guardado = std::exchange(FLoteGuardado, std::string());
   if (!protocolo.empty()) {
+    edProtocolo.Text = protocolo;
     const bool gravado =
         DM.VT_Atualiza_Protocolo(std::to_string(ret.Status().cdResposta), data, hora,
-                                 edProtocolo.Text, versao, ret.Status().descResposta);
+                                 edProtocolo.Text, versao, ret.Status().descResposta, guardado);
     MoveArquivosLote(edProtocolo.Text);
     // The service holds the batch: the run stops here, with its protocol shown, rather than
     // query a batch whose results would have no row to go to.
@@ -367,9 +387,15 @@ void TControlador::RegistraRetornoEnvio() {
           "O lote foi recebido pelo eSocial com o protocolo " + edProtocolo.Text +
           ", mas não pôde ser gravado no histórico." +
           (DM.LotePendenteGuardado(edProtocolo.Text)
-               ? " Ele ficou guardado e será gravado no histórico na próxima abertura da empresa."
+               ? " Ele ficou guardado e será gravado no histórico antes do próximo envio."
                : " Anote o protocolo para consultá-lo."));
   } else {
+    // Refused whole: nothing was received, and the records may go again. A kept file that
+    // cannot go is only asked about before the next send.
+    try {
+      DM.DescartaLoteGuardado(guardado);
+    } catch (const std::exception&) {
+    }
     AdicionaAguarde("Sem retorno de Protocolo");
     AdicionaAguarde("Sem retorno webservice eSocial");
   }
@@ -396,6 +422,7 @@ void TControlador::btnGerarClick() {
     Limpamemos();
     ZEVeeSocial1.Eventos().Clear();
     sCodRetorno_ConsultaProtocolo = 0;
+    FEnvioIncerto = false;
     LigaAvisos();
 
     ChecaSelecionados();
@@ -404,7 +431,9 @@ void TControlador::btnGerarClick() {
     Despachante.Limpa();
     eEnvioueSocial = false;
 
-    MostraJanelaAguarde(false);
+    // "Fechar" stops the run at its next safe point: what was sent stays pending and is
+    // queried before the next send.
+    MostraJanelaAguarde(true);
     eMostraMsgAguarde = true;
     LimpaAguarde();
     Bombeia();
@@ -412,9 +441,11 @@ void TControlador::btnGerarClick() {
     btnGerar.Enabled = false;
 
     Valida_Campos_Iniciais();
-    if (!Contexto.Validacoes.TemValidacoes()) {
+    if (!Contexto.Validacoes.TemValidacoes() &&
+        (check_Somente_Validar.Checked || ResolvePendentes())) {
+      bGerandoLote = false;
       GeraEnviaEventos();
-      if (!EstaEmBranco(edProtocolo.Text))
+      if (!EstaEmBranco(edProtocolo.Text) && eEnvioueSocial)
         Aguarda_Retorno_Protocolo();
       EscondeJanelaAguarde();
     }
@@ -423,6 +454,8 @@ void TControlador::btnGerarClick() {
   }
 
   AbreFechoAguarde();
+  if (Interrompido())
+    AdicionaAguarde("Envio interrompido pelo operador.");
   if (eEnvioueSocial)
     AdicionaAguarde(sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101
                         ? "Geração Finalizada."
@@ -430,8 +463,9 @@ void TControlador::btnGerarClick() {
   else
     AdicionaAguarde(check_Somente_Validar.Checked ? "Simulação sem enviar selecionado."
                                                   : "Não enviado, favor verificar o motivo");
+  NomeiaPendentes();
   MostraXML();
-  btnGerar.Enabled = !(eEnvioueSocial && bEvento_Individual);
+  btnGerar.Enabled = !(eEnvioueSocial && bEvento_Individual) && !bConsultaProtocoloPendente;
 
   if (!erro.empty()) {
     Porta.Mensagem(erro);

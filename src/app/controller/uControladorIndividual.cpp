@@ -90,12 +90,11 @@ tpNatAtividade TControlador::BuscaNatAtividade(const std::string& natureza) {
 
 // --- the first showing
 
+// Every history row and every kept batch: an older protocol still unanswered under a receipted
+// last row holds the sends as much as the last one.
 void TControlador::ChecaTrocaAtalho() {
-  const DbfRowSet historico = DbfRowSet::Read(DM.Tabela("ES_HIST"));
-  if (historico.empty())
-    return;
-  const DbfRecord& ultimo = historico.rows().back();
-  if (!EstaEmBranco(ultimo.GetText("PROTOCOLO")) && EstaEmBranco(ultimo.GetText("COD_RET")))
+  FPendentesInicio = DM.Pendentes();
+  if (!FPendentesInicio.empty())
     bConsultaProtocoloPendente = true;
 }
 
@@ -122,6 +121,16 @@ void TControlador::eSocialEvento(const std::string& sEvento) {
       const std::optional<DbfRecord> h =
           p.periodo.empty() ? DM.BuscaUltimoCD_Es_Hist(p.tipoReg, p.chaveHistorico)
                             : DM.BuscaUltimoCD_Es_Hist_Mes(p.tipoReg, p.chaveHistorico, p.periodo);
+      // Sent and not answered: nothing more goes before its protocol is.
+      const std::optional<TPendente> pendente =
+          DM.RegistroPendente(p.tipoReg, p.chaveHistorico, p.periodo);
+      if (pendente) {
+        p.achou = false;
+        if (!bConsultaProtocoloPendente) {
+          bConsultaProtocoloPendente = true;
+          FPendentesInicio = {*pendente};
+        }
+      }
       if (h && h->GetInteger("OPCAO") != 3) {
         p.operacao = 2;
         p.enviado = true;

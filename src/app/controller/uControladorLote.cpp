@@ -57,6 +57,33 @@ bool TControlador::LoteParado() const {
 
 namespace {
 
+// A group's event box is unticked however its sends end (error, stop, validation message), so
+// that no group's events ride in another's send.
+class TCaixaDoGrupo {
+public:
+  explicit TCaixaDoGrupo(TCheckBox& caixa) : FCaixa(caixa) { FCaixa.Checked = true; }
+  ~TCaixaDoGrupo() { FCaixa.Checked = false; }
+  TCaixaDoGrupo(const TCaixaDoGrupo&) = delete;
+  TCaixaDoGrupo& operator=(const TCaixaDoGrupo&) = delete;
+
+private:
+  TCheckBox& FCaixa;
+};
+
+} // namespace
+
+// A query left a protocol of this run unanswered: nothing more is sent, and the operator is
+// told what waits.
+bool TControlador::PendenciaNoLote() {
+  const std::vector<TPendente> pendentes = DM.Pendentes();
+  if (pendentes.empty())
+    return false;
+  AvisaPendentes(pendentes);
+  return true;
+}
+
+namespace {
+
 const char* const kGruposDoLote[] = {"c_Lote_1000", "c_Lote_1005", "c_Lote_1020", "c_Lote_1030",
                                      "c_Lote_1050", "c_Lote_1010", "c_Lote_2200", "c_Lote_2300",
                                      "c_Lote_2230", "c_Lote_1200", "c_Lote_1210"};
@@ -70,15 +97,19 @@ void TControlador::Bnt_Lote_TabelasClick() {
   if (!execucao.Iniciada)
     return;
   std::string erro;
-  bool semGrupo = false, percorrido = false;
+  bool semGrupo = false, percorrido = false, retido = false;
   try {
     Contexto.Validacoes.Limpar();
     bGerandoLote = true;
     ChecaSelecionados();
     eEnvioueSocial = false;
+    FEnvioIncerto = false;
+    FEventosGerados = false;
     LigaAvisos();
 
-    MostraJanelaAguarde(false);
+    // "Fechar" stops the run between two sends: what was sent stays pending and is queried
+    // before the next send.
+    MostraJanelaAguarde(true);
     eMostraMsgAguarde = true;
     LimpaAguarde();
     Bombeia();
@@ -95,11 +126,15 @@ void TControlador::Bnt_Lote_TabelasClick() {
         AdicionaAguarde(" ");
         AdicionaAguarde("Enviando Lote");
         check_Somente_Validar.Checked = false;
-        Gera_Lote_Envio();
-        percorrido = true;
+        retido = !ResolvePendentes();
+        if (!retido) {
+          bGerandoLote = true;
+          Gera_Lote_Envio();
+          percorrido = true;
+        }
       }
     }
-    if (eEnvioueSocial) {
+    if (eEnvioueSocial && !Interrompido()) {
       AdicionaAguarde("");
       AdicionaAguarde("Lote enviado");
     }
@@ -116,14 +151,15 @@ void TControlador::Bnt_Lote_TabelasClick() {
       AdicionaAguarde("Geração Finalizada.");
   } else if (semGrupo) {
     AdicionaAguarde("Nenhum grupo do Lote selecionado.");
-  } else if (percorrido && erro.empty() && !LoteParado()) {
+  } else if (percorrido && erro.empty() && !LoteParado() && !FEventosGerados && !retido) {
     AdicionaAguarde("Nenhum evento a enviar nos grupos selecionados.");
   } else {
     AdicionaAguarde(check_Somente_Validar.Checked ? "Simulação sem enviar selecionado."
                                                   : "Não enviado, favor verificar o motivo");
   }
+  NomeiaPendentes();
   // As after a send: only the individual mode's one event keeps the button off.
-  btnGerar.Enabled = !(eEnvioueSocial && bEvento_Individual);
+  btnGerar.Enabled = !(eEnvioueSocial && bEvento_Individual) && !bConsultaProtocoloPendente;
   if (!erro.empty()) {
     Porta.Mensagem(erro);
     return;
@@ -176,7 +212,7 @@ void TControlador::Gera_Lote_Envio() {
   };
   for (const auto& grupo : grupos) {
     grupo();
-    if (LoteParado() || Interrompido())
+    if (LoteParado() || Interrompido() || PendenciaNoLote())
       return;
   }
 }
@@ -186,9 +222,10 @@ void TControlador::LoteTabela(TCheckBox& caixa, const char* nome) {
   if (!CaixaDoLote(nome).Checked)
     return;
   GruposDoLote.push_back(nome);
-  caixa.Checked = true;
-  EnviaDoLote();
-  caixa.Checked = false;
+  {
+    const TCaixaDoGrupo marcada(caixa);
+    EnviaDoLote();
+  }
   Consulta_Protocolo_Lote();
 }
 
@@ -206,7 +243,7 @@ void TControlador::LoteTabelaPorLinha(TCheckBox& caixa, const char* nome,
   const bool rubricas = linha->Percurso == TPercurso::Rubricas;
   if (rubricas)
     AdicionaAguarde("");
-  caixa.Checked = true;
+  const TCaixaDoGrupo marcada(caixa);
   DbfRowSet& tabela = Despachante.Cursores[linha->Tabela] =
       DbfRowSet::Read(DM.Tabela(linha->Tabela, linha->Pasta)).OrderBy({linha->Chave});
   tabela.First();
@@ -218,12 +255,13 @@ void TControlador::LoteTabelaPorLinha(TCheckBox& caixa, const char* nome,
     if (candidato && DM.BuscaUltimoCod_Es_Hist(linha->TipoReg, Texto(r, linha->Chave)) == 0) {
       EnviaDoLote();
       Consulta_Protocolo_Lote();
-      if (tabela.Eof() || Interrompido())
+      // A send whose query is left without answer ends the walk: the group's query comes
+      // before the next send, never after it.
+      if (tabela.Eof() || Interrompido() || !DM.Pendentes().empty())
         break;
     }
     tabela.Next();
   }
-  caixa.Checked = false;
 }
 
 // Workers, workers without bond and leaves go record by record: each record is positioned for
@@ -240,7 +278,8 @@ void TControlador::TerminaGrupoPorRegistro(const std::string& tabela, TCheckBox&
   Despachante.Posicionados.erase(tabela);
   FRegistrosIndividuais.erase(tabela);
   caixa.Checked = false;
-  ConsultaProtocolosPendentes(true);
+  if (!Interrompido())
+    ConsultaProtocolosPendentes(true);
 }
 
 // One admission per employee still to send (not dismissed, no back-link).
@@ -248,7 +287,7 @@ void TControlador::LoteFuncionarios() {
   if (!c_Lote_2200.Checked)
     return;
   GruposDoLote.push_back("c_Lote_2200");
-  cbS2200.Checked = true;
+  const TCaixaDoGrupo marcada(cbS2200);
   rdgGrupo.ItemIndex = 1;
   const DbfRowSet funcionarios = DM.adsq_FUNCIONARIOS();
   for (const DbfRecord& r : funcionarios.rows()) {
@@ -268,7 +307,7 @@ void TControlador::LoteAutonomos() {
     return;
   GruposDoLote.push_back("c_Lote_2300");
   AdicionaAguarde(" ");
-  cbS2300.Checked = true;
+  const TCaixaDoGrupo marcada(cbS2300);
   rdgGrupo.ItemIndex = 1;
   const DbfRowSet pagamentos = DbfRowSet::Read(DM.Tabela("FOAUTONO"));
   const DbfRowSet cadastro = DbfRowSet::Read(DM.Tabela("FOCADAUT"));
@@ -293,7 +332,7 @@ void TControlador::LoteAfastamentos() {
     return;
   GruposDoLote.push_back("c_Lote_2230");
   AdicionaAguarde(" ");
-  cbS2230.Checked = true;
+  const TCaixaDoGrupo marcada(cbS2230);
   rdgGrupo.ItemIndex = 1;
   const DbfRowSet afastamentos = DbfRowSet::Read(DM.Tabela("FUNAFA"));
   const DbfRowSet profissionais = DbfRowSet::Read(DM.Tabela("ES_PROFS"));
@@ -325,7 +364,7 @@ void TControlador::LoteFolha(TCheckBox& caixa, const char* nome, bool pagamentos
   if (!CaixaDoLote(nome).Checked)
     return;
   GruposDoLote.push_back(nome);
-  caixa.Checked = true;
+  const TCaixaDoGrupo marcada(caixa);
   rdgGrupo.ItemIndex = 2;
   TCpfsDoMes& cpfs = Despachante.CpfsDoMes[pagamentos ? "ES1210" : "ES1200"];
   cpfs.Grupos = pagamentos ? DM.ADSq_ES1210CPFMes(edt_MES_FOLHA.Text, "1")
@@ -339,8 +378,6 @@ void TControlador::LoteFolha(TCheckBox& caixa, const char* nome, bool pagamentos
       break;
     ++cpfs.Posicao;
   }
-  ConsultaProtocolosPendentes(true);
-  if (LoteParado())
-    return;
-  caixa.Checked = false;
+  if (!Interrompido())
+    ConsultaProtocolosPendentes(true);
 }

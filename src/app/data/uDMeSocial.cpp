@@ -7,6 +7,9 @@
 #include "app/data/uConfiguracaoEmpresa.h"
 #include "platform/AppPath.h"
 #include "platform/CdxTableIndex.h"
+#include "platform/Crypto.h"
+#include "platform/DateTime.h"
+#include "platform/DbfChangeHook.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/Utf8.h"
@@ -18,6 +21,7 @@
 #include <filesystem>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::DbfCondition;
 using platform::DbfGroup;
@@ -456,7 +460,7 @@ int TDMeSocial::ProximoCodReg() {
   return maior + 1;
 }
 
-// --- batches received but not yet in the history
+// --- batches about to be posted, or received but not yet in the history
 
 std::string TDMeSocial::PastaLotesPendentes() const {
   return PathSalvarArquivos(FDiretorioEmpresa) + "/Pendentes";
@@ -470,8 +474,10 @@ std::string TDMeSocial::ArquivoLotePendente(const std::string& sProtocolo) const
 }
 
 bool TDMeSocial::LotePendenteGuardado(const std::string& sProtocolo) const {
-  std::error_code ec;
-  return std::filesystem::exists(ArquivoLotePendente(sProtocolo), ec);
+  for (const TLoteGuardado& lote : LotesGuardados())
+    if (lote.protocolo == sProtocolo)
+      return true;
+  return false;
 }
 
 namespace {
@@ -495,37 +501,60 @@ std::string& CampoLote(TvtEnvio& l, std::string_view campo) {
   return l.NR_ID;
 }
 
-} // namespace
+constexpr const char* kSecaoLote = "LOTE";
 
-// Written before the rows are appended and removed once they are: a batch the service holds
-// is never forgotten, whatever stops its recording.
-std::string TDMeSocial::GuardaLote(const std::vector<TvtEnvio>& linhas) {
-  const std::string arquivo = ArquivoLotePendente(linhas.front().PROTOCOLO);
-  try {
-    std::filesystem::create_directories(PastaLotesPendentes());
-    platform::TMemIniFile ini(arquivo, platform::TIniEncoding::Utf8);
-    ini.Clear();
-    int n = 0;
-    for (TvtEnvio l : linhas) {
-      const std::string secao = "LINHA" + std::to_string(++n);
-      for (const char* campo : kCamposLote)
-        ini.WriteString(secao, campo, CampoLote(l, campo));
-      ini.WriteInteger(secao, "TIPO_REG", l.TIPO_REG);
-      ini.WriteInteger(secao, "OPCAO", l.OPCAO);
-      ini.WriteInteger(secao, "DATA", static_cast<int>(l.DATA));
-      ini.WriteString(secao, "VERS_LOTE", l.VERSAO_RET_LOTE);
-    }
-    ini.UpdateFile();
-    return arquivo;
-  } catch (const std::exception&) {
-    return ""; // the rows are still appended; only what stops that is reported
+// The kept files in the order they were written: "envio-" files carry the time in their name,
+// older "lote-" files their protocol.
+std::vector<std::filesystem::path> ArquivosDeLotes(const std::string& pasta) {
+  std::vector<std::filesystem::path> arquivos;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(pasta, ec)))
+    return arquivos;
+  for (const auto& e : std::filesystem::directory_iterator(pasta, ec)) {
+    const std::string nome = e.path().filename().string();
+    if (e.is_regular_file(ec) && !e.is_symlink(ec) &&
+        (nome.starts_with("lote-") || nome.starts_with("envio-")) && nome.ends_with(".ini"))
+      arquivos.push_back(e.path());
   }
+  std::sort(arquivos.begin(), arquivos.end());
+  return arquivos;
 }
 
-std::vector<TvtEnvio> TDMeSocial::LeLote(const std::string& arquivo) {
+} // namespace
+
+// Every write and removal of a kept batch is a change the kill tests stop at, as the table
+// files' are.
+void TDMeSocial::GravaArquivoLote(const std::string& arquivo, const std::vector<TvtEnvio>& linhas,
+                                  const std::string& xmlLote, platform::TDateTime envio) {
   platform::TMemIniFile ini(arquivo, platform::TIniEncoding::Utf8);
-  std::vector<TvtEnvio> linhas;
+  ini.Clear();
+  // A line of its own whatever the batch holds.
+  ini.WriteString(kSecaoLote, "XML", platform::Base64Encode(xmlLote));
+  ini.WriteString(kSecaoLote, "ENVIO", platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", envio));
+  int n = 0;
+  for (TvtEnvio l : linhas) {
+    const std::string secao = "LINHA" + std::to_string(++n);
+    for (const char* campo : kCamposLote)
+      ini.WriteString(secao, campo, CampoLote(l, campo));
+    ini.WriteInteger(secao, "TIPO_REG", l.TIPO_REG);
+    ini.WriteInteger(secao, "OPCAO", l.OPCAO);
+    ini.WriteInteger(secao, "DATA", static_cast<int>(l.DATA));
+    ini.WriteString(secao, "VERS_LOTE", l.VERSAO_RET_LOTE);
+  }
+  std::filesystem::create_directories(PastaLotesPendentes());
+  platform::BeforeDbfChange();
+  ini.UpdateFile();
+}
+
+TLoteGuardado TDMeSocial::LeLote(const std::string& arquivo) {
+  platform::TMemIniFile ini(arquivo, platform::TIniEncoding::Utf8);
+  TLoteGuardado lote;
+  lote.arquivo = arquivo;
+  lote.xmlLote = platform::Base64Decode(ini.ReadString(kSecaoLote, "XML", ""));
+  platform::TryStrToDateTime(ini.ReadString(kSecaoLote, "ENVIO", ""), lote.envio);
   for (const std::string& secao : ini.ReadSections()) {
+    if (secao == kSecaoLote)
+      continue;
     TvtEnvio l;
     for (const char* campo : kCamposLote)
       CampoLote(l, campo) = ini.ReadString(secao, campo, "");
@@ -533,44 +562,142 @@ std::vector<TvtEnvio> TDMeSocial::LeLote(const std::string& arquivo) {
     l.OPCAO = ini.ReadInteger(secao, "OPCAO", 0);
     l.DATA = ini.ReadInteger(secao, "DATA", 0);
     l.VERSAO_RET_LOTE = ini.ReadString(secao, "VERS_LOTE", "");
-    if (EstaEmBranco(l.PROTOCOLO))
-      throw platform::EDbfError("Lote pendente sem protocolo: " + arquivo);
-    linhas.push_back(std::move(l));
+    if (!EstaEmBranco(l.PROTOCOLO))
+      lote.protocolo = l.PROTOCOLO;
+    lote.linhas.push_back(std::move(l));
   }
-  return linhas;
+  for (TvtEnvio& l : lote.linhas)
+    l.PROTOCOLO = lote.protocolo;
+  return lote;
 }
 
-// Under the history's lock. With `retomada`, the rows of this protocol already in the history
-// (a recording stopped part-way: they go in the batch's order) are not appended again, and an
-// identifier that did not follow its row is put beside it.
-void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas, bool retomada) {
+void TDMeSocial::RemoveLote(const std::string& arquivo) {
+  std::error_code ec;
+  platform::BeforeDbfChange();
+  std::filesystem::remove(arquivo, ec);
+  if (ec)
+    throw std::runtime_error("O lote guardado " + arquivo +
+                             " não pôde ser apagado: " + ec.message());
+}
+
+std::vector<TLoteGuardado> TDMeSocial::LotesGuardados() const {
+  std::vector<TLoteGuardado> lotes;
+  for (const auto& arquivo : ArquivosDeLotes(PastaLotesPendentes())) {
+    try {
+      lotes.push_back(LeLote(arquivo.string()));
+    } catch (const std::exception& e) {
+      // An unreadable kept batch still holds its records back: it is named, never skipped.
+      TLoteGuardado ilegivel;
+      ilegivel.arquivo = arquivo.string();
+      lotes.push_back(std::move(ilegivel));
+    }
+  }
+  return lotes;
+}
+
+std::string TDMeSocial::GuardaLoteAntesDoEnvio(const std::string& xmlLote,
+                                               platform::TDateTime agora) {
+  static int sequencia = 0;
+  const std::string arquivo = PastaLotesPendentes() + "/envio-" +
+                              platform::FormatDateTime("yyyymmddhhnnss", platform::Now()) + "-" +
+                              std::to_string(::getpid()) + "-" + std::to_string(++sequencia) +
+                              ".ini";
+  try {
+    GravaArquivoLote(arquivo, FvtEnvio, xmlLote, agora);
+  } catch (const std::exception& e) {
+    throw std::runtime_error("O lote não foi enviado: não pôde ser guardado antes do envio (" +
+                             std::string(e.what()) + ").");
+  }
+  return arquivo;
+}
+
+void TDMeSocial::DescartaLoteGuardado(const std::string& guardado) {
+  if (!guardado.empty())
+    RemoveLote(guardado);
+}
+
+std::string TDMeSocial::ProtocoloPelosIds(const std::vector<TvtEnvio>& linhas) {
+  std::set<std::string> ids;
+  for (const TvtEnvio& l : linhas)
+    if (!l.NR_ID.empty())
+      ids.insert(l.NR_ID);
+  if (ids.empty())
+    return "";
+  std::set<int> codigos;
+  const DbfRowSet comId = DbfRowSet::Read(TabelaIds());
+  for (const DbfRecord& r : comId.rows())
+    if (ids.count(platform::Trim(Texto(r, "NR_ID"))))
+      codigos.insert(Inteiro(r, "COD_REG"));
+  std::string protocolo;
+  Tabela("ES_HIST").Scan([&](const DbfRecord& r) {
+    if (protocolo.empty() && codigos.count(Inteiro(r, "COD_REG")))
+      protocolo = platform::Trim(Texto(r, "PROTOCOLO"));
+  });
+  return protocolo;
+}
+
+// Under the history's lock, whoever records (the send, a start recovering kept batches, a
+// second instance): a row the protocol already has, known by its event's identifier or, without
+// one, by its event and record, is not appended again, and an identifier that did not follow
+// its row is put beside it.
+void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas) {
   DbfTable& hist = Tabela("ES_HIST");
   DbfTable& ids = TabelaIds();
   // Another process may record its batch in the same company at once: the largest code is
   // read and the rows appended under one lock, so that no two rows share a code.
   DbfTable::AppendLock trava(hist);
   ids.Refresh();
-  std::size_t primeira = 0;
-  if (retomada) {
-    std::vector<int> codigos;
-    hist.Scan([&](const DbfRecord& r) {
-      if (platform::Trim(Texto(r, "PROTOCOLO")) == platform::Trim(linhas.front().PROTOCOLO))
-        codigos.push_back(Inteiro(r, "COD_REG"));
-    });
-    std::set<int> comId;
-    ids.Scan([&](const DbfRecord& r) { comId.insert(Inteiro(r, "COD_REG")); });
-    primeira = std::min(codigos.size(), linhas.size());
-    for (std::size_t i = 0; i < primeira; ++i)
-      if (!linhas[i].NR_ID.empty() && !comId.count(codigos[i])) {
-        DbfRecord id = ids.NewRecord();
-        id.SetInteger("COD_REG", codigos[i]);
-        id.SetText("NR_ID", linhas[i].NR_ID);
-        ids.Append(id);
-      }
-  }
+  const std::string protocolo = platform::Trim(linhas.front().PROTOCOLO);
+  std::map<int, std::string> idDoCodigo;
+  ids.Scan([&](const DbfRecord& r) {
+    idDoCodigo[Inteiro(r, "COD_REG")] = platform::Trim(Texto(r, "NR_ID"));
+  });
+  std::vector<DbfRecord> doProtocolo;
+  hist.Scan([&](const DbfRecord& r) {
+    if (platform::Trim(Texto(r, "PROTOCOLO")) == protocolo)
+      doProtocolo.push_back(r);
+  });
+  std::set<int> usados;
+  const auto mesmoRegistro = [](const DbfRecord& r, const TvtEnvio& l) {
+    return platform::Trim(Texto(r, "EVENTO")) == platform::Trim(l.EVENTO) &&
+           Inteiro(r, "TIPO_REG") == l.TIPO_REG &&
+           platform::Trim(Texto(r, "REGISTRO")) == platform::Trim(l.REGISTRO);
+  };
+  // The row this line already has, if any: first by identifier, then a row of the same record
+  // that has no identifier of its own.
+  const auto jaGravada = [&](const TvtEnvio& l) -> const DbfRecord* {
+    for (const DbfRecord& r : doProtocolo) {
+      const int cod = Inteiro(r, "COD_REG");
+      const auto id = idDoCodigo.find(cod);
+      if (!usados.count(cod) && !l.NR_ID.empty() && id != idDoCodigo.end() && id->second == l.NR_ID)
+        return &r;
+    }
+    for (const DbfRecord& r : doProtocolo) {
+      const int cod = Inteiro(r, "COD_REG");
+      if (!usados.count(cod) && !idDoCodigo.count(cod) && mesmoRegistro(r, l))
+        return &r;
+    }
+    return nullptr;
+  };
+  const auto guardaId = [&](int codReg, const std::string& id) {
+    if (id.empty())
+      return;
+    DbfRecord r = ids.NewRecord();
+    r.SetInteger("COD_REG", codReg);
+    r.SetText("NR_ID", id);
+    ids.Append(r);
+    idDoCodigo[codReg] = id;
+  };
+
   int codReg = ProximoCodReg() - 1;
-  for (std::size_t i = primeira; i < linhas.size(); ++i) {
-    const TvtEnvio& linha = linhas[i];
+  for (const TvtEnvio& linha : linhas) {
+    if (const DbfRecord* existente = jaGravada(linha)) {
+      const int cod = Inteiro(*existente, "COD_REG");
+      usados.insert(cod);
+      if (!idDoCodigo.count(cod))
+        guardaId(cod, linha.NR_ID);
+      continue;
+    }
     ++codReg;
     DbfRecord r = hist.NewRecord();
     r.SetInteger("COD_REG", codReg);
@@ -587,35 +714,27 @@ void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas, bool reto
     r.SetText("VERS_LOTE", linha.VERSAO_RET_LOTE);
     r.SetText("PERAPUR", linha.PERAPUR);
     hist.Append(r);
-    if (!linha.NR_ID.empty()) {
-      DbfRecord id = ids.NewRecord();
-      id.SetInteger("COD_REG", codReg);
-      id.SetText("NR_ID", linha.NR_ID);
-      ids.Append(id);
-    }
+    usados.insert(codReg);
+    guardaId(codReg, linha.NR_ID);
   }
 }
 
 std::vector<std::string> TDMeSocial::GravaLotesPendentes() {
   std::vector<std::string> gravados;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(PastaLotesPendentes(), ec))
-    return gravados;
-  std::vector<std::filesystem::path> arquivos;
-  for (const auto& e : std::filesystem::directory_iterator(PastaLotesPendentes(), ec)) {
-    const std::string nome = e.path().filename().string();
-    if (e.is_regular_file(ec) && nome.starts_with("lote-") && nome.ends_with(".ini"))
-      arquivos.push_back(e.path());
-  }
-  std::sort(arquivos.begin(), arquivos.end());
-  for (const auto& arquivo : arquivos) {
+  for (const auto& arquivo : ArquivosDeLotes(PastaLotesPendentes())) {
     NovaLeitura();
-    const std::vector<TvtEnvio> linhas = LeLote(arquivo.string());
-    if (!linhas.empty())
-      GravaNoHistorico(linhas, true);
-    std::filesystem::remove(arquivo, ec);
-    if (!linhas.empty())
-      gravados.push_back(linhas.front().PROTOCOLO);
+    TLoteGuardado lote = LeLote(arquivo.string());
+    if (lote.protocolo.empty()) {
+      lote.protocolo = ProtocoloPelosIds(lote.linhas);
+      if (lote.protocolo.empty())
+        continue; // posted without a known outcome: it stays until the operator releases it
+      for (TvtEnvio& l : lote.linhas)
+        l.PROTOCOLO = lote.protocolo;
+    }
+    if (!lote.linhas.empty())
+      GravaNoHistorico(lote.linhas);
+    RemoveLote(arquivo.string());
+    gravados.push_back(lote.protocolo);
   }
   return gravados;
 }
@@ -623,7 +742,7 @@ std::vector<std::string> TDMeSocial::GravaLotesPendentes() {
 bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std::string& sData,
                                        const std::string& sHora, const std::string& sProtocolo,
                                        const std::string& sVersaoRetLote,
-                                       const std::string& sDescricao) {
+                                       const std::string& sDescricao, const std::string& guardado) {
   NovaLeitura();
   try {
     const platform::TDateTime data = sData.empty() ? 0 : platform::StrToDate(sData);
@@ -640,18 +759,100 @@ bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std
       if (!linha.PROTOCOLO.empty())
         comProtocolo.push_back(linha);
     }
-    if (comProtocolo.empty())
+    if (comProtocolo.empty()) {
+      DescartaLoteGuardado(guardado);
       return true;
-    const std::string guardado = GuardaLote(comProtocolo);
-    GravaNoHistorico(comProtocolo, false);
-    std::error_code ec;
-    if (!guardado.empty())
-      std::filesystem::remove(guardado, ec);
+    }
+    // The batch file written before the post now names its protocol; one kept from an older
+    // send is written here. A file that cannot be completed still holds the batch as sent.
+    std::string arquivo = guardado;
+    try {
+      const TLoteGuardado antes = guardado.empty() ? TLoteGuardado{} : LeLote(guardado);
+      if (arquivo.empty())
+        arquivo = ArquivoLotePendente(sProtocolo);
+      GravaArquivoLote(arquivo, comProtocolo, antes.xmlLote, antes.envio);
+    } catch (const std::exception& e) {
+      if (guardado.empty())
+        arquivo.clear();
+      Reporta(e);
+    }
+    GravaNoHistorico(comProtocolo);
+    if (!arquivo.empty())
+      RemoveLote(arquivo);
     return true;
   } catch (const std::exception& e) {
     Reporta(e);
     return false;
   }
+}
+
+// --- pending records
+
+std::string TDMeSocial::DefeitoDaChave(const std::string& campo, const std::string& valor) {
+  const bool id = campo == "NR_ID";
+  const platform::DbfLayout& layout = (id ? TabelaIds() : Tabela("ES_HIST")).layout();
+  const std::size_t largura = layout.fields().at(layout.RequireField(campo)).length;
+  if (valor.size() > largura)
+    return campo + " com " + std::to_string(valor.size()) + " caracteres (a coluna tem " +
+           std::to_string(largura) + ")";
+  // An identifier no row knows only finds no row; receipts and protocols are numbers.
+  bool forma = !valor.empty();
+  for (std::size_t i = 0; forma && !id && i < valor.size(); ++i)
+    forma = (valor[i] >= '0' && valor[i] <= '9') || valor[i] == '.';
+  return forma ? "" : campo + " fora do formato: \"" + platform::Utf8Copy(valor, 0, 60) + "\"";
+}
+
+std::vector<TPendente> TDMeSocial::Pendentes() {
+  std::vector<TPendente> pendentes;
+  NovaLeitura();
+  Tabela("ES_HIST").Refresh();
+  Tabela("ES_HIST").Scan([&](const DbfRecord& r) {
+    if (EstaEmBranco(Texto(r, "PROTOCOLO")) || !EstaEmBranco(Texto(r, "COD_RET")) ||
+        !EstaEmBranco(Texto(r, "NR_RECIBO")))
+      return;
+    pendentes.push_back({platform::Trim(Texto(r, "PROTOCOLO")), platform::Trim(Texto(r, "EVENTO")),
+                         platform::Trim(Texto(r, "TIPO")), platform::Trim(Texto(r, "REGISTRO")),
+                         platform::Trim(Texto(r, "PERAPUR")), Inteiro(r, "TIPO_REG"),
+                         Inteiro(r, "COD_REG")});
+  });
+  for (const TLoteGuardado& lote : LotesGuardados())
+    for (const TvtEnvio& l : lote.linhas)
+      pendentes.push_back({lote.protocolo, l.EVENTO, l.TIPO, l.REGISTRO, l.PERAPUR, l.TIPO_REG, 0});
+  return pendentes;
+}
+
+namespace {
+
+// The payroll events are sent once per period; every other record once.
+bool PorPeriodo(int tipoReg) {
+  return tipoReg == 52 || tipoReg == 53 || tipoReg == 65 || tipoReg == 66;
+}
+
+} // namespace
+
+std::optional<TPendente> TDMeSocial::RegistroPendente(int iTipoReg, const std::string& sRegistro,
+                                                      const std::string& sPeriodo) {
+  const auto doRegistro = [&](int tipoReg, const std::string& registro,
+                              const std::string& periodo) {
+    return tipoReg == iTipoReg && platform::Trim(registro) == platform::Trim(sRegistro) &&
+           (!PorPeriodo(iTipoReg) || platform::Trim(periodo) == platform::Trim(sPeriodo));
+  };
+  for (const DbfRecord& r : LinhasPorChave("ES_HIST", "", "REGISTRO", sRegistro))
+    if (doRegistro(Inteiro(r, "TIPO_REG"), Texto(r, "REGISTRO"), Texto(r, "PERAPUR")) &&
+        !EstaEmBranco(Texto(r, "PROTOCOLO")) && EstaEmBranco(Texto(r, "COD_RET")) &&
+        EstaEmBranco(Texto(r, "NR_RECIBO")))
+      return TPendente{platform::Trim(Texto(r, "PROTOCOLO")),
+                       platform::Trim(Texto(r, "EVENTO")),
+                       platform::Trim(Texto(r, "TIPO")),
+                       platform::Trim(Texto(r, "REGISTRO")),
+                       platform::Trim(Texto(r, "PERAPUR")),
+                       Inteiro(r, "TIPO_REG"),
+                       Inteiro(r, "COD_REG")};
+  for (const TLoteGuardado& lote : LotesGuardados())
+    for (const TvtEnvio& l : lote.linhas)
+      if (doRegistro(l.TIPO_REG, l.REGISTRO, l.PERAPUR))
+        return TPendente{lote.protocolo, l.EVENTO, l.TIPO, l.REGISTRO, l.PERAPUR, l.TIPO_REG, 0};
+  return std::nullopt;
 }
 
 // The back-link goes first and the receipt last: a row with its result is an event done, so
@@ -837,6 +1038,8 @@ void TDMeSocial::GravaTotalizador(const std::string& arquivo, const DbfRecord& h
                                   const std::vector<std::pair<std::string, double>>& valores,
                                   int ordem) {
   DbfTable& tabela = Tabela(arquivo);
+  // Two processes querying the same protocol count and append one after the other.
+  DbfTable::AppendLock trava(tabela);
   std::vector<DbfCondition> onde = {Igual("COD_REG", Texto(historico, "COD_REG"))};
   for (const auto& [campo, valor] : chaves)
     onde.push_back(Igual(campo, valor));

@@ -40,6 +40,23 @@ struct TvtEnvio {
   std::string PERAPUR;
 };
 
+// A record whose event was sent and not answered.
+struct TPendente {
+  std::string protocolo; // empty: posted without a known outcome
+  std::string evento, tipo, registro, perapur;
+  int tipoReg = 0;
+  int codReg = 0; // its history row; 0 when it is only in a kept batch
+};
+
+// A batch kept in the company's "DocseSocial/Pendentes" folder.
+struct TLoteGuardado {
+  std::string arquivo;
+  std::string protocolo; // empty: the post's outcome is not known
+  std::string xmlLote;   // the signed batch as it was posted ("" in older files)
+  platform::TDateTime envio = 0;
+  std::vector<TvtEnvio> linhas;
+};
+
 class TDMeSocial {
 public:
   // Tables opened from here on keep the product's CDX index files current.
@@ -133,17 +150,42 @@ public:
   // Writes the send answer into every staging row and makes a history row of each that has a
   // protocol, with the row code that follows the largest in use and the event's identifier
   // beside it. sData is day/month/year. The batch is kept in a file of its own until its rows
-  // are written: when they cannot be (false), GravaLotesPendentes writes them later.
+  // are written (`guardado`, the file written before the post, is completed with the
+  // protocol): when they cannot be (false), GravaLotesPendentes writes them later.
   bool VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std::string& sData,
                              const std::string& sHora, const std::string& sProtocolo,
-                             const std::string& sVersaoRetLote, const std::string& sDescricao);
+                             const std::string& sVersaoRetLote, const std::string& sDescricao,
+                             const std::string& guardado = "");
+
+  // The staging rows and the signed batch about to be posted, kept before the post: whatever
+  // stops the send after it (a kill, a time-out, a full disk), the batch can be found. Returns
+  // the file; raises when it cannot be written, and then nothing may be posted.
+  std::string GuardaLoteAntesDoEnvio(const std::string& xmlLote, platform::TDateTime agora);
+  // The post's outcome is known and nothing was received (no answer before the post, or an
+  // answer without protocol): the kept batch goes.
+  void DescartaLoteGuardado(const std::string& guardado);
 
   // Batches the service received whose rows a failure or a stopped process kept out of the
-  // history: their rows are written now, those already there not again. Returns their
-  // protocols; raises when one cannot be written (it stays kept).
+  // history: their rows are written now, those already there not again. A batch kept without
+  // protocol whose events the history already holds takes that protocol. Returns the
+  // protocols written; raises when one cannot be written (it stays kept).
   std::vector<std::string> GravaLotesPendentes();
   // Whether a batch with this protocol waits to be written into the history.
   bool LotePendenteGuardado(const std::string& sProtocolo) const;
+  // Every batch kept in its file: those without protocol were posted without a known outcome.
+  std::vector<TLoteGuardado> LotesGuardados() const;
+
+  // A record sent and not answered: its history row has a protocol and neither return code
+  // nor receipt, or it is in a kept batch. Such a record is never sent again before its
+  // protocol is answered.
+  std::vector<TPendente> Pendentes();
+  // What is wrong with a key an answer brings for a history column (PROTOCOLO, NR_RECIBO or
+  // NR_ID): longer than the column or not in its form; "" when it is sound. A key is never cut
+  // to fit: a cut receipt would be another event's.
+  std::string DefeitoDaChave(const std::string& campo, const std::string& valor);
+  // The record's pending row, if any (the period counts for the payroll events only).
+  std::optional<TPendente> RegistroPendente(int iTipoReg, const std::string& sRegistro,
+                                            const std::string& sPeriodo);
 
   // The history row of one processed event of a protocol, as Grava_Consulta_Protocolo finds
   // it, without writing anything.
@@ -260,10 +302,14 @@ private:
   platform::DbfTable& TabelaIds();
   std::string PastaLotesPendentes() const;
   std::string ArquivoLotePendente(const std::string& sProtocolo) const;
-  // The path of the file written, "" when it could not be.
-  std::string GuardaLote(const std::vector<TvtEnvio>& linhas);
-  static std::vector<TvtEnvio> LeLote(const std::string& arquivo);
-  void GravaNoHistorico(const std::vector<TvtEnvio>& linhas, bool retomada);
+  // Raises when the file cannot be written.
+  void GravaArquivoLote(const std::string& arquivo, const std::vector<TvtEnvio>& linhas,
+                        const std::string& xmlLote, platform::TDateTime envio);
+  static TLoteGuardado LeLote(const std::string& arquivo);
+  void RemoveLote(const std::string& arquivo);
+  // The protocol a kept batch without one got, found by its events' identifiers in the history.
+  std::string ProtocoloPelosIds(const std::vector<TvtEnvio>& linhas);
+  void GravaNoHistorico(const std::vector<TvtEnvio>& linhas);
   // AtualizaTabela's work; raises what it cannot write.
   bool Vincula(int iTipoReg, const std::string& sRegistro, int icdes_Reg,
                const platform::DbfRecord* historico);

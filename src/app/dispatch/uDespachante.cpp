@@ -261,6 +261,7 @@ void TDespachante::Constroi(const TLinhaEvento& linha, const TEntradaBuilder& en
   const std::vector<TeSocialEvento*> antes = Eventos();
   const std::size_t linhasAntes = FCtx.DM().vt_esENVIO().size();
   linha.Builder(FCtx, entrada);
+  DescartaPendente(linhasAntes, antes);
   const std::size_t linhasDepois = FCtx.DM().vt_esENVIO().size();
   const std::vector<TeSocialEvento*> depois = Eventos();
 
@@ -276,4 +277,32 @@ void TDespachante::Constroi(const TLinhaEvento& linha, const TEntradaBuilder& en
   for (std::size_t i = linhasAntes; i < linhasDepois; ++i)
     FEventosDoEnvio.push_back(linhasDepois - linhasAntes == 1 && novos.size() == 1 ? novos[0]
                                                                                    : nullptr);
+}
+
+// Every builder names its record in its staging row: a record whose earlier event is still
+// waiting for its protocol's answer is not sent again, whichever block or mode built it.
+void TDespachante::DescartaPendente(std::size_t linhasAntes,
+                                    const std::vector<TeSocialEvento*>& eventosAntes) {
+  TDMeSocial& dm = FCtx.DM();
+  std::vector<TvtEnvio>& linhas = dm.vt_esENVIO();
+  std::optional<TPendente> pendente;
+  for (std::size_t i = linhasAntes; i < linhas.size() && !pendente; ++i)
+    pendente = dm.RegistroPendente(linhas[i].TIPO_REG, linhas[i].REGISTRO, linhas[i].PERAPUR);
+  if (!pendente)
+    return;
+  const std::size_t novas = linhas.size() - linhasAntes;
+  linhas.resize(linhasAntes);
+  dm.iNoEventos_Enviar -= static_cast<int>(
+      std::min<std::size_t>(novas, static_cast<std::size_t>(std::max(dm.iNoEventos_Enviar, 0))));
+  if (FCtx.Componente)
+    for (TeSocialGrupoEventos* grupo : FCtx.Componente->Eventos().Grupos())
+      for (IEventoLista* lista : grupo->Listas())
+        for (std::size_t i = lista->Count(); i-- > 0;)
+          if (std::find(eventosAntes.begin(), eventosAntes.end(), &lista->Evento(i)) ==
+              eventosAntes.end())
+            lista->Delete(i);
+  Aguarde("Não enviado: " + pendente->evento + " " + pendente->tipo + " :" + pendente->registro +
+          (pendente->protocolo.empty()
+               ? " está num lote enviado sem resposta do eSocial."
+               : " aguarda a resposta do protocolo " + pendente->protocolo + "."));
 }

@@ -67,6 +67,8 @@ private:
   void DaLinhaAtual(const TLinhaEvento& linha);
   void Folha(const TLinhaEvento& linha);
   void Constroi(const TLinhaEvento& linha, const TEntradaBuilder& entrada);
+  // Drops what the last builder made when its record waits for an answer.
+  void DescartaPendente(std::size_t linhasAntes, const std::vector<TeSocialEvento*>& eventosAntes);
   void Aguarde(const std::string& texto);
   platform::DbfRowSet& Cursor(const TLinhaEvento& linha);
   std::vector<TeSocialEvento*> Eventos();

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <numeric>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -25,6 +26,21 @@ protected:
     c->btnGerarClick();
     (c->Tela().*caixa).Checked = false;
   }
+  // The wait window's lines from the run's closing line on (with the stop's line before it).
+  std::vector<std::string> FimDoAguarde() const {
+    const std::vector<std::string>& l = porta.LinhasAguarde;
+    const std::set<std::string> fechos = {"Consulta Protocolo abortada", "Geração Finalizada.",
+                                          "Não enviado, favor verificar o motivo"};
+    std::size_t i = l.size();
+    while (i > 0 && !fechos.count(l[i - 1]))
+      --i;
+    if (i == 0)
+      return l;
+    --i;
+    if (i > 0 && l[i - 1] == "Envio interrompido pelo operador.")
+      --i;
+    return {l.begin() + static_cast<std::ptrdiff_t>(i), l.end()};
+  }
   int Consultas() const {
     const auto r = servico.Respostas();
     return static_cast<int>(std::count_if(r.begin(), r.end(), [](const fs::path& p) {
@@ -39,12 +55,16 @@ TEST_F(Consulta, FiftyUnansweredQueriesThenTheBatchQueryPicksTheProtocolUp) {
   EXPECT_EQ(Consultas(), 50);
   ASSERT_EQ(porta.Mensagens,
             (std::vector<std::string>{"Não houve rotorno da Consulta do Protocolo"}));
-  EXPECT_EQ(porta.LinhasAguarde.back(), "Consulta Protocolo abortada");
+  const std::string protocolo = c->Tela().edProtocolo.Text;
+  EXPECT_EQ(FimDoAguarde(), (std::vector<std::string>{
+                                "Consulta Protocolo abortada",
+                                "Protocolos sem resposta, consultados antes do próximo envio:",
+                                "   " + protocolo}));
   // The 50th query starts 19 x 2 + 30 x 4 seconds after the first; the loop gives up 4
   // seconds after it.
   ASSERT_EQ(relogio.Pausas.front(), 1000);
   EXPECT_EQ(std::accumulate(relogio.Pausas.begin() + 1, relogio.Pausas.end(), 0), 162000);
-  EXPECT_EQ(c->Tela().frmAguarde.Memo1.Lines.back(), "Consulta Protocolo abortada");
+  EXPECT_EQ(c->Tela().frmAguarde.Memo1.Lines.back(), "   " + protocolo);
   EXPECT_TRUE(Tem(c->Tela().frmAguarde.Memo1.Lines, "Consultando Tentativa: 50"));
   auto hist = LeTabela("ES_HIST", {"PROTOCOLO", "COD_RET", "NR_RECIBO"});
   ASSERT_EQ(hist.size(), 2u);
@@ -85,7 +105,10 @@ TEST_F(Consulta, TheStopRequestEndsTheLoopBeforeTheNextQuery) {
   Envia(&TTelaPrincipal::cbS1000);
   EXPECT_EQ(Consultas(), 3);
   EXPECT_TRUE(porta.Mensagens.empty());
-  EXPECT_EQ(porta.LinhasAguarde.back(), "Consulta Protocolo abortada");
+  EXPECT_EQ(FimDoAguarde(), (std::vector<std::string>{
+                                "Envio interrompido pelo operador.", "Consulta Protocolo abortada",
+                                "Protocolos sem resposta, consultados antes do próximo envio:",
+                                "   " + c->Tela().edProtocolo.Text}));
   EXPECT_EQ(c->sCodRetorno_ConsultaProtocolo, 101);
 }
 
@@ -243,47 +266,67 @@ TEST_F(Consulta, AcceptedAndRejectedEventsWithTheirTotalizers) {
 
 namespace {
 
-// The query fails after the batch was received: the history keeps the batch pending, and the
-// batch query records it once the service answers again.
-TEST_F(Consulta, AFailedQueryLeavesTheBatchPendingForTheNextQuery) {
-  for (const std::string forma : {"falha-500", "sem-resultado"}) {
-    SCOPED_TRACE(forma);
-    bool trocada = false;
-    porta.AoBombear = [&] {
-      if (!trocada && !c->Tela().edProtocolo.Text.empty()) {
-        servico.Forma(forma);
-        trocada = true;
-      }
-    };
-    porta.Mensagens.clear();
-    porta.LinhasAguarde.clear();
-    c->Tela().edProtocolo.Text.clear();
-    Envia(&TTelaPrincipal::cbS1005);
-    porta.AoBombear = nullptr;
-    servico.Forma("normal");
-    EXPECT_EQ(porta.LinhasAguarde.back(), "Consulta Protocolo abortada");
-    ASSERT_EQ(porta.Mensagens.size(), 1u);
-    if (forma == "falha-500") {
-      EXPECT_NE(porta.Mensagens[0].find("Erro HTTP: 500"), std::string::npos) << porta.Mensagens[0];
-    } else {
-      EXPECT_EQ(porta.Mensagens[0], "Não houve rotorno da Consulta do Protocolo");
+// The query fails after the batch was received: the history keeps the batch pending, the run
+// names its protocol, and the next send queries it first instead of sending its records again.
+class ConsultaFalha : public Consulta, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ConsultaFalha, AFailedQueryLeavesTheBatchPendingAndTheNextSendQueriesItFirst) {
+  const std::string forma = GetParam();
+  bool trocada = false;
+  porta.AoBombear = [&] {
+    if (!trocada && !c->Tela().edProtocolo.Text.empty()) {
+      servico.Forma(forma);
+      trocada = true;
     }
-    for (const auto& h : LeTabela("ES_HIST", {"COD_RET", "NR_RECIBO"})) {
-      EXPECT_EQ(h.at("COD_RET"), "");
-      EXPECT_EQ(h.at("NR_RECIBO"), "");
-    }
-    EXPECT_EQ(LeTabela("ES_1005", {"CDES_REG"})[0].at("CDES_REG"), "") << "nothing linked";
+  };
+  Envia(&TTelaPrincipal::cbS1005);
+  porta.AoBombear = nullptr;
+  servico.Forma("normal");
+  const std::string protocolo = c->Tela().edProtocolo.Text;
+  ASSERT_FALSE(protocolo.empty());
+  EXPECT_EQ(FimDoAguarde(), (std::vector<std::string>{
+                                "Consulta Protocolo abortada",
+                                "Protocolos sem resposta, consultados antes do próximo envio:",
+                                "   " + protocolo}));
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  if (forma == "falha-500") {
+    EXPECT_NE(porta.Mensagens[0].find("Erro HTTP: 500"), std::string::npos) << porta.Mensagens[0];
+    EXPECT_TRUE(Tem(porta.LinhasAguarde, "Falha na consulta do protocolo " + protocolo +
+                                             ": ele fica pendente e é consultado antes do "
+                                             "próximo envio."));
+  } else {
+    EXPECT_EQ(porta.Mensagens[0], "Não houve rotorno da Consulta do Protocolo");
   }
-  c->btn_Consulta_Protocolo_loteClick();
+  for (const auto& h : LeTabela("ES_HIST", {"COD_RET", "NR_RECIBO"})) {
+    EXPECT_EQ(h.at("COD_RET"), "");
+    EXPECT_EQ(h.at("NR_RECIBO"), "");
+  }
+  EXPECT_EQ(LeTabela("ES_1005", {"CDES_REG"})[0].at("CDES_REG"), "") << "nothing linked";
+
+  // The same send again: the pending protocol is answered first, and its records are not sent
+  // a second time.
+  const auto enviados = [this] {
+    const auto r = servico.Respostas();
+    return std::count_if(r.begin(), r.end(), [](const fs::path& p) {
+      return p.filename().string().ends_with("-retornoEnvio.xml");
+    });
+  };
+  ASSERT_EQ(enviados(), 1);
+  porta.Mensagens.clear();
+  Envia(&TTelaPrincipal::cbS1005);
+  EXPECT_EQ(enviados(), 1) << "nothing sent twice";
+  EXPECT_TRUE(Tem(porta.LinhasAguarde, ">>> Sem Eventos para Enviar <<<"));
   const auto hist = LeTabela("ES_HIST", {"COD_REG", "COD_RET", "NR_RECIBO"});
-  ASSERT_EQ(hist.size(), 4u);
+  ASSERT_EQ(hist.size(), 2u);
   for (const auto& h : hist) {
     EXPECT_EQ(h.at("COD_RET"), "201") << h.at("COD_REG");
     EXPECT_FALSE(h.at("NR_RECIBO").empty());
   }
   const auto estab = LeTabela("ES_1005", {"CDES_REG"});
-  EXPECT_EQ(estab[0].at("CDES_REG"), "3") << "the newest row of the record";
-  EXPECT_EQ(estab[1].at("CDES_REG"), "4");
+  EXPECT_EQ(estab[0].at("CDES_REG"), "1");
+  EXPECT_EQ(estab[1].at("CDES_REG"), "2");
 }
+
+INSTANTIATE_TEST_SUITE_P(Formas, ConsultaFalha, testing::Values("falha-500", "sem-resultado"));
 
 } // namespace

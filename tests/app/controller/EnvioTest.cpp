@@ -262,7 +262,8 @@ TEST_F(Envio, DuringASendNothingStartsAgainAndClosingWaitsForASafePoint) {
   const auto respostas = servico.Respostas();
   ASSERT_EQ(respostas.size(), 1u) << "one send, and no query after the stop";
   EXPECT_TRUE(respostas[0].filename().string().ends_with("-retornoEnvio.xml"));
-  EXPECT_EQ(UltimaLinha(), "Consulta Protocolo abortada");
+  // The run names the protocol it leaves without answer.
+  EXPECT_EQ(UltimaLinha(), "   " + c->Tela().edProtocolo.Text);
   // The send is recorded under its protocol, to be queried at the next start.
   const auto hist = LeTabela("ES_HIST", {"PROTOCOLO", "NR_RECIBO"});
   ASSERT_FALSE(hist.empty());

@@ -1,0 +1,246 @@
+// Every event reaches eSocial once: a run stopped, a query failed or a batch kept leaves its
+// records pending, and the next run answers them before it sends anything. Each case counts
+// the events of every batch the service was posted and reads the history back with python3-dbf.
+
+#include "app/controller/LoteFixture.h"
+
+#include "app/controller/uInicio.h"
+#include "platform/CdxFile.h"
+#include "support/ConfiguracaoTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Tem(const std::vector<std::string>& linhas, const std::string& texto) {
+  return std::find(linhas.begin(), linhas.end(), texto) != linhas.end();
+}
+
+class EnvioUnico : public testing::Test, public LoteFixture {
+protected:
+  EnvioUnico() { Captura(*c); }
+
+  // Every batch posted by this controller is kept here, as it went.
+  void Captura(TControladorTeste& controlador) {
+    TControladorTeste* alvo = &controlador;
+    controlador.ZEVeeSocial1.OnTransmissaoEventos = [this, alvo](const std::string& xml,
+                                                                 TeSocialEventos tipo) {
+      if (tipo == TeSocialEventos::eseEnvioLote)
+        Lotes.push_back(xml);
+      alvo->TransmissaoEventos(xml, tipo);
+    };
+  }
+
+  // The program closed and started again on the company, as `main` starts it, from the
+  // settings the operator keeps.
+  void Reinicia(const std::string& atalho = "0", const std::string& chave = "") {
+    c->FormClose();
+    SalvaConfiguracao();
+    porta.Mensagens.clear();
+    porta.LinhasAguarde.clear();
+    TPastas pastas{dados.path().string() + "/", testenv::schemasDir(),
+                   (dados / "config" / "varnelo" / "Varnelo.ini").string(),
+                   (dados / "data").string() + "/"};
+    c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
+    c->Despachante.Tabela(tabela);
+    c->FormCreate({firma1, "ana", atalho, {chave}});
+    ASSERT_TRUE(c->FormShow());
+    c->FormActivate();
+    Captura(*c);
+  }
+
+  void EnviaLote(const std::vector<std::string>& grupos) {
+    for (const std::string& g : grupos)
+      c->CaixaDoLote(g).Checked = true;
+    c->Bnt_Lote_TabelasClick();
+    for (const std::string& g : grupos)
+      c->CaixaDoLote(g).Checked = false;
+  }
+
+  // "Fechar" of the wait window right after the n-th batch posted from now on was answered.
+  void FechaAposEnvio(std::size_t n) {
+    const std::size_t alvo = Lotes.size() + n;
+    porta.AoBombear = [this, alvo] {
+      if (Lotes.size() >= alvo && !c->Tela().edProtocolo.Text.empty())
+        c->Tela().frmAguarde.btnFecharClick();
+    };
+  }
+
+  // The identifiers of the events of every batch posted.
+  std::multiset<std::string> IdsEnviados() const {
+    std::multiset<std::string> ids;
+    const std::regex evento("<evento Id=\"(ID[0-9]+)\"");
+    for (const std::string& lote : Lotes)
+      for (std::sregex_iterator i(lote.begin(), lote.end(), evento), fim; i != fim; ++i)
+        ids.insert((*i)[1]);
+    return ids;
+  }
+
+  // One receipted history row per event posted, no record twice, and no event posted twice.
+  void ConfereUmaVez() {
+    const auto hist = LeTabela("ES_HIST", {"COD_REG", "EVENTO", "TIPO_REG", "REGISTRO", "PERAPUR",
+                                           "PROTOCOLO", "COD_RET", "NR_RECIBO"});
+    const std::multiset<std::string> ids = IdsEnviados();
+    const std::set<std::string> distintos(ids.begin(), ids.end());
+    EXPECT_EQ(ids.size(), distintos.size()) << "an event posted twice";
+    EXPECT_EQ(hist.size(), distintos.size()) << "one history row per event posted";
+    std::set<std::string> registros;
+    for (const auto& h : hist) {
+      EXPECT_EQ(h.at("COD_RET"), "201") << h.at("COD_REG");
+      EXPECT_FALSE(h.at("NR_RECIBO").empty()) << h.at("COD_REG");
+      EXPECT_TRUE(registros
+                      .insert(h.at("EVENTO") + "|" + h.at("TIPO_REG") + "|" + h.at("REGISTRO") +
+                              "|" + h.at("PERAPUR"))
+                      .second)
+          << "sent twice: " << h.at("EVENTO") << " " << h.at("REGISTRO");
+    }
+  }
+
+  std::vector<std::string> Lotes;
+};
+
+// "Fechar" after the first send of a group, then "Envia Lote" again while the program stays
+// open: the group's records are queried, not sent again. A table group, the rubrics walked
+// row by row, the admissions one per batch, the payroll of the month.
+struct CasoParada {
+  const char* grupo;
+  std::size_t enviosAntes;
+};
+
+class EnvioUnicoParada : public EnvioUnico, public testing::WithParamInterface<CasoParada> {};
+
+TEST_P(EnvioUnicoParada, AStopAfterASendLeavesItPendingAndTheNextRunQueriesItFirst) {
+  const CasoParada caso = GetParam();
+  if (!TemBuilder(caso.grupo == std::string("c_Lote_2200")   ? "cbS2200"
+                  : caso.grupo == std::string("c_Lote_1200") ? "cbS1200"
+                                                             : "cbS1010"))
+    GTEST_SKIP();
+  FechaAposEnvio(caso.enviosAntes);
+  servico.Pendentes(1000); // nothing answered before the stop
+  EnviaLote({caso.grupo});
+  porta.AoBombear = nullptr;
+  servico.Pendentes(0);
+  ASSERT_EQ(Lotes.size(), caso.enviosAntes);
+  EXPECT_TRUE(Tem(porta.LinhasAguarde, "Lote interrompido pelo operador."));
+  EXPECT_FALSE(Tem(porta.LinhasAguarde, "Lote enviado")) << "a stop is not a batch sent";
+  EXPECT_TRUE(Tem(porta.LinhasAguarde, "Protocolos sem resposta, consultados antes do próximo "
+                                       "envio:"));
+
+  porta.LinhasAguarde.clear();
+  EnviaLote({caso.grupo});
+  EXPECT_TRUE(
+      Tem(porta.LinhasAguarde, "Consultando os protocolos enviados antes, ainda sem resposta"));
+  ConfereUmaVez();
+  EXPECT_FALSE(c->Tela().cbS1010.Checked || c->Tela().cbS2200.Checked || c->Tela().cbS1200.Checked)
+      << "no event box stays ticked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Grupos, EnvioUnicoParada,
+                         testing::Values(CasoParada{"c_Lote_1005", 1}, CasoParada{"c_Lote_1010", 1},
+                                         CasoParada{"c_Lote_2200", 2},
+                                         CasoParada{"c_Lote_1200", 1}));
+
+// Escape answered "Sim" during the admissions: the program closes after the send under way;
+// the next start names every pending protocol, holds both send buttons, and the batch query
+// answers them; "Envia Lote" then sends each employee once.
+TEST_F(EnvioUnico, EscapeDuringTheAdmissionsThenARestartSendsEachEmployeeOnce) {
+  if (!TemBuilder("cbS2200"))
+    GTEST_SKIP();
+  servico.Pendentes(1000);
+  const std::size_t alvo = 3;
+  porta.AoBombear = [&] {
+    if (Lotes.size() >= alvo && !porta.Fechada && c->FormKeyDown(27)) {
+    }
+  };
+  porta.Respostas = {true};
+  EnviaLote({"c_Lote_2200"});
+  porta.AoBombear = nullptr;
+  servico.Pendentes(0);
+  ASSERT_TRUE(porta.Fechada);
+  const auto pendentes = LeTabela("ES_HIST", {"PROTOCOLO"});
+  ASSERT_EQ(pendentes.size(), alvo);
+
+  Reinicia();
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  for (const auto& p : pendentes)
+    EXPECT_NE(porta.Mensagens[0].find("Protocolo:" + p.at("PROTOCOLO")), std::string::npos)
+        << "every pending protocol is named: " << porta.Mensagens[0];
+  EXPECT_FALSE(c->Tela().btnGerar.Enabled);
+  EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled);
+  c->btn_Consulta_Protocolo_loteClick();
+  EXPECT_TRUE(c->Tela().btnGerar.Enabled) << "answered: the hold ends";
+  EXPECT_TRUE(c->Tela().Bnt_Lote_Tabelas.Enabled);
+
+  EnviaLote({"c_Lote_2200"});
+  ConfereUmaVez();
+}
+
+// An older protocol without answer under a receipted last row: the start names it, and the
+// individual mode does not prepare its record as a new inclusion.
+TEST_F(EnvioUnico, AnOlderPendingProtocolUnderAReceiptedLastRowHoldsTheIndividualMode) {
+  servico.Pendentes(1000);
+  FechaAposEnvio(1);
+  EnviaLote({"c_Lote_1005"});
+  porta.AoBombear = nullptr;
+  servico.Pendentes(0);
+  const auto pendente = LeTabela("ES_HIST", {"PROTOCOLO", "REGISTRO"});
+  ASSERT_FALSE(pendente.empty());
+  c->Tela().c_Lote_1005.Checked = false;
+  // A later batch, answered: the history's last row has its receipt.
+  servico.Pendentes(0);
+  {
+    // Sent by hand past the hold, as another copy of the program would have.
+    auto& dm = c->DM;
+    dm.LimpaVt_Envio();
+    dm.sPerApur = "2018-07";
+    dm.IncluirRegistro_Vt_Envio(1, 49, "Rubrica", "S-1010", "0001");
+    ASSERT_TRUE(
+        dm.VT_Atualiza_Protocolo("201", "13/07/2018", " 12:00:00", "1.2.201807.9", "1", ""));
+    dm.Grava_Consulta_Protocolo("", "1.2.201807.9", "201", "1.2.0000000000000009999", "ok");
+  }
+  Reinicia("6", pendente.front().at("REGISTRO"));
+  ASSERT_FALSE(porta.Mensagens.empty());
+  EXPECT_EQ(porta.Mensagens[0].rfind(
+                "Favor Consulta Retorno \r\rProtocolo:" + pendente.front().at("PROTOCOLO"), 0),
+            0u)
+      << porta.Mensagens[0];
+  EXPECT_FALSE(c->Tela().btnGerar.Enabled);
+  const std::size_t antes = Lotes.size();
+  c->btnGerarClick();
+  EXPECT_EQ(Lotes.size(), antes) << "nothing sent while the older protocol waits... "
+                                 << "unless it was answered first";
+  const auto hist = LeTabela("ES_HIST", {"REGISTRO", "COD_RET"});
+  for (const auto& h : hist)
+    EXPECT_EQ(h.at("COD_RET"), "201");
+}
+
+// A batch the history refused is kept: "Envia Lote" before any restart records it and queries
+// it first, and sends none of its records again.
+TEST_F(EnvioUnico, AKeptBatchIsRecordedBeforeTheNextSendOfTheSameProgram) {
+  bool recusado = false;
+  porta.AoBombear = [&] {
+    if (!recusado && !c->Tela().Memo_Retorno.Lines.empty() && c->Tela().edProtocolo.Text.empty()) {
+      platform::CdxFile::failAfterWrites(0, true);
+      recusado = true;
+    }
+  };
+  EnviaLote({"c_Lote_1005"});
+  porta.AoBombear = nullptr;
+  platform::CdxFile::failAfterWrites(-1);
+  ASSERT_TRUE(recusado);
+  ASSERT_EQ(Lotes.size(), 1u);
+  porta.Mensagens.clear();
+  EnviaLote({"c_Lote_1005", "c_Lote_1020"});
+  ConfereUmaVez();
+  EXPECT_EQ(Lotes.size(), 2u) << "the establishments once, the lotações once";
+}
+
+} // namespace
