@@ -24,6 +24,7 @@
 #include "platform/Certificate.h"
 #include "platform/Crypto.h"
 #include "platform/Pkcs12.h"
+#include "support/ControladorTeste.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,8 +138,16 @@ public:
   void FechaJanela() override {}
   std::vector<std::string> Impressoras() override { return {}; }
   std::string ImpressoraAtual() override { return {}; }
-  void Imprime(const std::string&, const std::string&, const std::vector<std::string>&) override {}
+  void Imprime(const std::string&, const TDocumentoImpressao&) override {}
   std::string Mensagens;
+};
+
+// The tests' controller, with the batch run itself reachable: the operator's "Envia Lote" always
+// sends, and the bench only validates.
+class ControladorDeBench : public TControladorTeste {
+public:
+  using TControlador::Gera_Lote_Envio;
+  using TControladorTeste::TControladorTeste;
 };
 
 class RelogioDeBench : public TRelogio {
@@ -163,15 +172,15 @@ void BM_LoteFolhaDoMes(benchmark::State& state) {
   for (auto _ : state) {
     PortaDeBench porta;
     RelogioDeBench relogio;
-    TControlador c(porta, relogio,
-                   {dados.string() + "/", VARNELO_SCHEMAS_DIR_DEFAULT,
-                    (dados / "Varnelo.ini").string(), dados.string()});
+    ControladorDeBench c(porta, relogio,
+                         {dados.string() + "/", VARNELO_SCHEMAS_DIR_DEFAULT,
+                          (dados / "Varnelo.ini").string(), dados.string()});
     c.mDiretorio_Empresa = firma1;
     c.DM.Conecta(firma1, TDMeSocial::DiretorioFIRMA0(firma1));
     if (!c.DM.AbreTabelas())
       throw std::runtime_error("tabelas");
-    c.edt_IDEMPREGADO.Text = kCnpj;
-    c.edt_MES_FOLHA.Text = "2018-07";
+    c.Tela().edt_IDEMPREGADO.Text = kCnpj;
+    c.Tela().edt_MES_FOLHA.Text = "2018-07";
     c.DM.sPerApur = "2018-07";
     c.Contexto.TpAmb = TpTpAmb::taProducaoRestrita;
 
@@ -193,8 +202,8 @@ void BM_LoteFolhaDoMes(benchmark::State& state) {
 
     // "Envia Lote" with the remuneration group alone; only validating, each send stops after
     // its batch is signed, validated and saved.
-    c.check_Somente_Validar.Checked = true;
-    c.c_Lote_1200.Checked = true;
+    c.Tela().check_Somente_Validar.Checked = true;
+    c.Tela().c_Lote_1200.Checked = true;
     c.bGerandoLote = true;
     c.eMostraMsgAguarde = true;
     std::size_t eventos = 0;

@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-opcoes=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# The benchmarks are built with the rest, so that a change breaking one fails; they run by hand.
+opcoes=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNELO_BENCH=ON)
 if [ -n "${VARNELO_CI:-}" ]; then
   opcoes+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DVARNELO_TEST_SHARDS=ON)
 fi
