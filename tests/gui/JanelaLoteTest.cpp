@@ -347,7 +347,13 @@ TEST_P(JanelaParada, AStopRequestEndsTheRunAtASafePointAndTheLockHoldsUntilThen)
                       "Interrupção solicitada: o processamento para após gravar a resposta do "
                       "envio em andamento."),
             linhas.end());
-  EXPECT_EQ(linhas.back(), "Lote interrompido pelo operador.");
+  // The stop's line closes the run, and the protocol left without answer is named after it.
+  ASSERT_GE(linhas.size(), 3u);
+  EXPECT_EQ(linhas[linhas.size() - 3], "Lote interrompido pelo operador.");
+  EXPECT_EQ(linhas[linhas.size() - 2],
+            "Protocolos sem resposta, consultados antes do próximo envio:");
+  EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "Lote enviado"), 0)
+      << "a stop is not a batch sent";
   EXPECT_EQ(Envios(servico), 1u) << "nothing sent after the stop";
   const std::vector<Linha> hist = LinhasHistorico(firma1);
   ASSERT_FALSE(hist.empty());

@@ -121,23 +121,32 @@ void TControlador::LiberaSeRespondidos() {
 }
 
 // The same signed batch goes again: an event the service already holds keeps its first
-// receipt there, so nothing is recorded twice whether or not the first post arrived.
+// receipt there, so nothing is recorded twice whether or not the first post arrived. Until an
+// answer with a protocol comes, the batch stays kept: a failed or refused second post says
+// nothing of the first.
 bool TControlador::ReenviaLoteGuardado(const TLoteGuardado& lote) {
   AdicionaAguarde("Reenviando o lote guardado" + QuandoEnviado(lote));
   DM.LimpaVt_Envio();
   DM.vt_esENVIO() = lote.linhas;
-  FLoteGuardado = lote.arquivo;
+  std::string erro;
   try {
     ZEVeeSocial1.ReenviarLote(lote.xmlLote);
   } catch (const std::exception& e) {
-    if (ZEVeeSocial1.WebServices().EnvioLote().RetEnvioLote().DadosRecLote().Protocolo.empty()) {
-      TerminaEnvioSemResposta();
-      DM.LimpaVt_Envio();
-      AdicionaAguarde(e.what());
-      Porta.Mensagem(e.what());
-      return false;
-    }
+    erro = e.what();
   }
+  TRetEnvioLote& ret = ZEVeeSocial1.WebServices().EnvioLote().RetEnvioLote();
+  if (ret.DadosRecLote().Protocolo.empty()) {
+    DM.LimpaVt_Envio();
+    if (erro.empty())
+      erro = "Reenvio recusado pelo eSocial: " + std::to_string(ret.Status().cdResposta) + " " +
+             ret.Status().descResposta;
+    AdicionaAguarde(erro);
+    AdicionaAguarde("O lote continua guardado.");
+    Porta.Mensagem(erro + "\r\rO lote continua guardado, e nenhum evento é enviado antes que ele "
+                          "seja conferido.");
+    return false;
+  }
+  FLoteGuardado = lote.arquivo;
   RegistraRetornoEnvio();
   DM.LimpaVt_Envio();
   return true;

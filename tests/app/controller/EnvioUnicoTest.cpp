@@ -33,9 +33,10 @@ protected:
     TControladorTeste* alvo = &controlador;
     controlador.ZEVeeSocial1.OnTransmissaoEventos = [this, alvo](const std::string& xml,
                                                                  TeSocialEventos tipo) {
+      // Kept first: a batch that could not be kept is never posted.
+      alvo->TransmissaoEventos(xml, tipo);
       if (tipo == TeSocialEventos::eseEnvioLote)
         Lotes.push_back(xml);
-      alvo->TransmissaoEventos(xml, tipo);
     };
   }
 
@@ -241,6 +242,77 @@ TEST_F(EnvioUnico, AKeptBatchIsRecordedBeforeTheNextSendOfTheSameProgram) {
   EnviaLote({"c_Lote_1005", "c_Lote_1020"});
   ConfereUmaVez();
   EXPECT_EQ(Lotes.size(), 2u) << "the establishments once, the lotações once";
+}
+
+// A send that fails before its post (here its batch cannot be kept) unticks its group's event
+// box: the next group's send carries only its own events, and says it sent them.
+TEST_F(EnvioUnico, AFailedSendUnticksItsBoxAndTheNextGroupSendsOnlyItsOwnEvents) {
+  if (!TemBuilder("cbS1020"))
+    GTEST_SKIP();
+  const fs::path pendentes = fs::path(firma1) / "DocseSocial" / "Pendentes";
+  fs::create_directories(pendentes.parent_path());
+  testenv::writeFile(pendentes, "");
+  EnviaLote({"c_Lote_1005"});
+  EXPECT_TRUE(Lotes.empty()) << "nothing posted that was not kept";
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_NE(porta.Mensagens[0].find("não pôde ser guardado antes do envio"), std::string::npos)
+      << porta.Mensagens[0];
+  EXPECT_FALSE(c->Tela().cbS1005.Checked);
+  EXPECT_TRUE(servico.Respostas().empty());
+
+  fs::remove(pendentes);
+  porta.LinhasAguarde.clear();
+  EnviaLote({"c_Lote_1020"});
+  ASSERT_EQ(Lotes.size(), 1u);
+  EXPECT_EQ(Lotes[0].find("evtTabEstab"), std::string::npos) << "no establishment rides along";
+  EXPECT_NE(Lotes[0].find("evtTabLotacao"), std::string::npos);
+  EXPECT_FALSE(Tem(porta.LinhasAguarde, "Nenhum evento a enviar nos grupos selecionados."));
+  ConfereUmaVez();
+}
+
+// The answer comes after the client's time-out: the service holds the batch, so the run never
+// says "try again"; the batch stays kept and its records pending, the next send names it and,
+// answered Yes, posts the same signed batch, which the service knows by its events'
+// identifiers: each event is recorded once, with one receipted history row.
+TEST_F(EnvioUnico, AnAnswerAfterTheTimeOutIsNeverTryAgainAndTheSameBatchGoesOnce) {
+  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(1000);
+  servico.Forma("sem-resposta");
+  servico.AtrasoMs(3000);
+  EnviaLote({"c_Lote_1005"});
+  servico.Forma("normal");
+  ASSERT_EQ(Lotes.size(), 1u);
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_EQ(porta.Mensagens[0].find("tente novamente"), std::string::npos) << porta.Mensagens[0];
+  EXPECT_NE(porta.Mensagens[0].find("pode ter sido recebido"), std::string::npos)
+      << porta.Mensagens[0];
+  EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty()) << "no protocol to record";
+  const auto guardados = c->DM.LotesGuardados();
+  ASSERT_EQ(guardados.size(), 1u);
+  EXPECT_EQ(guardados[0].xmlLote, Lotes[0]);
+  EXPECT_TRUE(c->DM.RegistroPendente(57, guardados[0].linhas[0].REGISTRO, "2018-07"));
+
+  // Closed and started again: the start names the batch and holds the sends.
+  Reinicia();
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_NE(porta.Mensagens[0].find("pode ter sido recebido"), std::string::npos)
+      << porta.Mensagens[0];
+  EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled);
+
+  // Not released: nothing goes.
+  porta.Respostas = {false};
+  EnviaLote({"c_Lote_1005", "c_Lote_1020"});
+  EXPECT_EQ(Lotes.size(), 1u);
+  ASSERT_EQ(porta.Perguntas.size(), 1u);
+  EXPECT_NE(porta.Perguntas[0].find("pode ter sido recebido"), std::string::npos);
+
+  // Released: the same batch goes again, and then the next group.
+  porta.Respostas = {true};
+  EnviaLote({"c_Lote_1005", "c_Lote_1020"});
+  ASSERT_GE(Lotes.size(), 2u);
+  EXPECT_EQ(Lotes[1], Lotes[0]) << "the same signed batch";
+  EXPECT_TRUE(c->DM.LotesGuardados().empty());
+  Lotes.erase(Lotes.begin()); // the same events: counted once
+  ConfereUmaVez();
 }
 
 } // namespace

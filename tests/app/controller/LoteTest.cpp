@@ -314,7 +314,8 @@ const CasoLote kCasos[] = {
        EXPECT_FALSE(f.c->Tela().cbS1200.Checked);
        EXPECT_TRUE(f.servico.Respostas().empty());
      }},
-    // The history's query of a group fails: the batch ends there, as a failed send ends it.
+    // The query of a protocol still pending fails: it comes before any group, and nothing is
+    // sent while the protocol waits.
     {"AFailedHistoryQueryEndsTheBatch",
      [](LoteFixture& f) {
        TvtEnvio pendente;
@@ -334,10 +335,18 @@ const CasoLote kCasos[] = {
      },
      [](LoteFixture& f) {
        f.servico.Forma("normal");
-       EXPECT_EQ(f.c->GruposDoLote, std::vector<std::string>{"c_Lote_1200"});
-       ASSERT_EQ(f.porta.Mensagens.size(), 1u);
+       EXPECT_TRUE(f.c->GruposDoLote.empty()) << "no group runs";
+       ASSERT_EQ(f.porta.Mensagens.size(), 2u);
        EXPECT_NE(f.porta.Mensagens[0].find("500"), std::string::npos) << f.porta.Mensagens[0];
-       EXPECT_EQ(f.porta.LinhasAguarde.back(), "Não enviado, favor verificar o motivo");
+       EXPECT_NE(f.porta.Mensagens[1].find("Protocolo:1.2.201807.0000000000000000099"),
+                 std::string::npos)
+           << f.porta.Mensagens[1];
+       const auto& l = f.porta.LinhasAguarde;
+       ASSERT_GE(l.size(), 3u);
+       EXPECT_EQ(l[l.size() - 3], "Não enviado, favor verificar o motivo");
+       EXPECT_EQ(l.back(), "   1.2.201807.0000000000000000099");
+       for (const auto& r : f.servico.Respostas())
+         EXPECT_FALSE(r.filename().string().ends_with("-retornoEnvio.xml")) << "nothing sent";
        EXPECT_FALSE(f.c->bGerandoLote);
      }},
     {"AValidationMessageInGroup3EndsTheBatchBeforeGroup4",
