@@ -53,6 +53,11 @@ int TDFeHttpCurl::InternalErrorCode() const {
   return FInternalErrorCode;
 }
 
+bool TDFeHttpCurl::RequisicaoEnviada() const {
+  std::lock_guard<std::mutex> lock(FMutex);
+  return FRequisicaoEnviada;
+}
+
 void TDFeHttpCurl::ConfigurarHTTP(const std::string& AURL, const std::string& ASoapAction,
                                   const std::string& AMimeType) {
   platform::HttpRequest& r = *FRequest;
@@ -80,6 +85,7 @@ std::string TDFeHttpCurl::Enviar(const std::string& ConteudoXML, const std::stri
     std::lock_guard<std::mutex> lock(FMutex);
     FHTTPResultCode = 0;
     FInternalErrorCode = 0;
+    FRequisicaoEnviada = false;
   }
   ConfigurarHTTP(AURL, ASoapAction, AMimeType);
   FRequest->body = ConteudoXML;
@@ -90,6 +96,8 @@ std::string TDFeHttpCurl::Enviar(const std::string& ConteudoXML, const std::stri
     FCliente = &cliente;
     if (FAbortar)
       cliente.Abort();
+    // From here on only the transport can tell that nothing left.
+    FRequisicaoEnviada = true;
   }
   struct Desliga {
     TDFeHttpCurl& self;
@@ -107,6 +115,7 @@ std::string TDFeHttpCurl::Enviar(const std::string& ConteudoXML, const std::stri
     std::lock_guard<std::mutex> lock(FMutex);
     FInternalErrorCode = e.code();
     FHTTPResultCode = static_cast<int>(e.status());
+    FRequisicaoEnviada = e.requestSent();
     throw EZEVeDFeException(MensagemErroEnvio(FInternalErrorCode, FHTTPResultCode, AURL, e.what()));
   }
   std::lock_guard<std::mutex> lock(FMutex);

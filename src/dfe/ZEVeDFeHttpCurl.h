@@ -32,6 +32,7 @@ public:
   std::string Enviar(const std::string& ConteudoXML, const std::string& AURL,
                      const std::string& ASoapAction, const std::string& AMimeType) override;
   void Abortar() override;
+  bool RequisicaoEnviada() const override;
 
 private:
   std::unique_ptr<platform::HttpRequest> FRequest;
@@ -42,4 +43,5 @@ private:
   bool FAbortar = false;
   int FHTTPResultCode = 0;
   int FInternalErrorCode = 0;
+  bool FRequisicaoEnviada = false;
 };

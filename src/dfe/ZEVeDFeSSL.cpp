@@ -254,6 +254,7 @@ void TDFeSSLHttpClass::ConfigurarHTTP(const std::string&, const std::string&, co
 
 std::string TDFeSSLHttpClass::Enviar(const std::string&, const std::string&, const std::string&,
                                      const std::string&) {
+  FpRequisicaoEnviada = false;
   throw EZEVeDFeException("Método \"Enviar\" não implementado em: " + ClassName());
 }
 
@@ -577,6 +578,7 @@ TDFeSSL::AssinarEValidar(const std::string& ConteudoXML, const std::string& docE
 
 std::string TDFeSSL::Enviar(const std::string& ConteudoXML, const std::string& AURL,
                             const std::string& ASoapAction, const std::string& AMimeType) {
+  FRequisicaoEnviada = false;
   if (FUseCertificateHTTP)
     CarregarCertificadoSeNecessario();
   const std::string mime =
@@ -584,7 +586,15 @@ std::string TDFeSSL::Enviar(const std::string& ConteudoXML, const std::string& A
   if (FTimeOutPorThread)
     return EnviarPorThread(ConteudoXML, AURL, ASoapAction, mime);
   std::lock_guard<std::mutex> lock(SendLock());
-  return FSSLHttpClass->Enviar(ConteudoXML, AURL, ASoapAction, mime);
+  std::string resposta;
+  try {
+    resposta = FSSLHttpClass->Enviar(ConteudoXML, AURL, ASoapAction, mime);
+  } catch (...) {
+    FRequisicaoEnviada = FSSLHttpClass->RequisicaoEnviada();
+    throw;
+  }
+  FRequisicaoEnviada = true;
+  return resposta;
 }
 
 std::string TDFeSSL::EnviarPorThread(const std::string& ConteudoXML, const std::string& AURL,
@@ -595,7 +605,8 @@ std::string TDFeSSL::EnviarPorThread(const std::string& ConteudoXML, const std::
 
   TDFeSendThread envio(this, FSSLHttpFactory, ConteudoXML, AURL, ASoapAction, AMimeType);
   const bool concluido = envio.AguardarAte(prazo);
-  envio.Abort();
+  envio.Encerrar();
+  FRequisicaoEnviada = envio.RequisicaoEnviada();
   if (!concluido)
     throw EZEVeDFeException("Timeout - Não foi possível obter a resposta do servidor");
   if (std::exception_ptr erro = envio.Erro())
@@ -800,6 +811,7 @@ void TDFeSendThread::Executar() {
       return;
     }
     FHtttpDone = false;
+    FEnviou = true;
   }
   std::string resposta;
   std::exception_ptr erro;
@@ -829,6 +841,17 @@ std::string TDFeSendThread::Response() const {
 std::exception_ptr TDFeSendThread::Erro() const {
   std::lock_guard<std::mutex> lock(FMutex);
   return FErro;
+}
+
+void TDFeSendThread::Encerrar() {
+  Abort();
+  if (FThread.joinable())
+    FThread.join();
+}
+
+bool TDFeSendThread::RequisicaoEnviada() const {
+  std::lock_guard<std::mutex> lock(FMutex);
+  return FEnviou && FSSLHttp->RequisicaoEnviada();
 }
 
 void TDFeSendThread::Abort() {

@@ -111,6 +111,10 @@ public:
                              const std::string& ASoapAction, const std::string& AMimeType);
   // Cancels a request in progress; called from another thread than the one in Enviar.
   virtual void Abortar() {}
+  // After a failed Enviar: whether the server may have received the request (and acted on it)
+  // although no answer it accepts came back. False only when the back-end knows the failure
+  // came before anything left; a back-end that cannot tell leaves it true.
+  virtual bool RequisicaoEnviada() const { return FpRequisicaoEnviada; }
 
 protected:
   // The statuses a send accepts.
@@ -122,6 +126,7 @@ protected:
                                        const std::string& AURL, const std::string& Motivo);
 
   TDFeSSL& FpDFeSSL;
+  bool FpRequisicaoEnviada = true;
 };
 
 class TDFeSSLXmlSignClass {
@@ -257,6 +262,9 @@ public:
 
   int HTTPResultCode() const { return FSSLHttpClass->HTTPResultCode(); }
   int InternalErrorCode() const { return FSSLHttpClass->InternalErrorCode(); }
+  // After a failed Enviar: whether the server may have received the request, as the back-end
+  // that sent it tells; false when Enviar failed before handing it to a back-end.
+  bool RequisicaoEnviada() const { return FRequisicaoEnviada; }
 
   TDFeSSLCryptClass& SSLCryptClass() { return *FSSLCryptClass; }
   TDFeSSLHttpClass& SSLHttpClass() { return *FSSLHttpClass; }
@@ -349,6 +357,7 @@ private:
   bool FUseCertificateHTTP = true;
   std::string FCABundle;
   TDFeSSLAntesDeAssinar FAntesDeAssinar;
+  bool FRequisicaoEnviada = false;
 
   TDFeSSLHttpClassFactory FSSLHttpFactory;
   std::unique_ptr<TDFeSSLCryptClass> FSSLCryptClass;
@@ -374,6 +383,11 @@ public:
   // The error of a send that failed, or null.
   std::exception_ptr Erro() const;
   void Abort();
+  // Aborts the send if it still runs and waits for the thread to end.
+  void Encerrar();
+  // After Encerrar: whether the server may have received the request; false when the thread
+  // ended before handing it to its back-end.
+  bool RequisicaoEnviada() const;
 
 private:
   void Executar();
@@ -387,5 +401,6 @@ private:
   bool FHtttpDone = true;
   bool FConcluido = false;
   bool FTerminated = false;
+  bool FEnviou = false; // the back-end's Enviar was called
   std::thread FThread;
 };

@@ -75,6 +75,7 @@ void TDFeWebService::Clear() {
 // ----------------------------------------------------------------------------------- Executar
 
 bool TDFeWebService::Executar() {
+  FRequisicaoEnviada = false;
   RegistrarLog("Inicio " + ClassName(), false);
   PrepararServico();
 
@@ -240,6 +241,8 @@ void TDFeWebService::TransmitirUmaVez(int& HTTPResultCode, int& InternalErrorCod
   HTTPResultCode = 0;
   InternalErrorCode = 0;
   if (FPDFeOwner.OnTransmit) {
+    // What the hook did with the message is its own: once called, it may have sent it.
+    FRequisicaoEnviada = true;
     FPDFeOwner.OnTransmit(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType, FPRetornoWS,
                           HTTPResultCode, InternalErrorCode);
     if (InternalErrorCode != 0)
@@ -251,6 +254,7 @@ void TDFeWebService::TransmitirUmaVez(int& HTTPResultCode, int& InternalErrorCod
                               "\r\nErro HTTP: " + std::to_string(HTTPResultCode) +
                               "\r\nURL: " + FPURL + "\r\n");
   } else if (FPDFeOwner.Integrador()) {
+    FRequisicaoEnviada = true;
     TransmitirPeloIntegrador();
   } else {
     TDFeSSL& ssl = FPDFeOwner.SSL();
@@ -259,8 +263,11 @@ void TDFeWebService::TransmitirUmaVez(int& HTTPResultCode, int& InternalErrorCod
     } catch (...) {
       HTTPResultCode = ssl.HTTPResultCode();
       InternalErrorCode = ssl.InternalErrorCode();
+      // An earlier attempt that may have gone out still counts.
+      FRequisicaoEnviada = FRequisicaoEnviada || ssl.RequisicaoEnviada();
       throw;
     }
+    FRequisicaoEnviada = true;
     HTTPResultCode = ssl.HTTPResultCode();
     InternalErrorCode = ssl.InternalErrorCode();
   }

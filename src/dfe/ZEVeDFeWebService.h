@@ -31,6 +31,11 @@ public:
 
   virtual void Clear();
   virtual bool Executar();
+  // After the last Executar failed: whether the server may have received its request (and acted
+  // on it). True once an attempt handed the message to the hook or the integrator, or the
+  // transport could not tell that nothing left; also when the answer came but was an HTTP
+  // error or could not be read. False for a failure before anything was sent.
+  bool RequisicaoEnviada() const { return FRequisicaoEnviada; }
 
   const std::string& SoapVersion() const { return FPSoapVersion; }
   const std::string& SoapEnvelopeAtributtes() const { return FPSoapEnvelopeAtributtes; }
@@ -99,6 +104,8 @@ protected:
   std::string FPMimeType;
 
 private:
+  bool FRequisicaoEnviada = false;
+
   // One send through the hook, the integrator or the facade; the codes the transport gave.
   void TransmitirUmaVez(int& HTTPResultCode, int& InternalErrorCode);
   void TransmitirPeloIntegrador();

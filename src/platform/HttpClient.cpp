@@ -12,6 +12,7 @@
 
 #include <curl/curl.h>
 #include <openssl/crypto.h>
+#include <openssl/ssl.h>
 
 namespace platform {
 
@@ -53,6 +54,7 @@ struct Transfer {
   Clock::time_point lastActivity = Clock::now();
   char error[CURL_ERROR_SIZE] = {0};
   enum class End { Normal, Silence, Deadline, TooLarge } end = End::Normal;
+  bool refusedByServerTls = false; // a fatal certificate or handshake alert came from the server
 };
 
 // Refusing the bytes (a short count) ends the transfer: a huge answer is never held whole.
@@ -77,10 +79,66 @@ int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
   return 0;
 }
 
+// Alerts by which a server refuses the TLS session over certificates or the handshake itself.
+bool handshakeRefusal(int description) {
+  switch (description) {
+  case SSL_AD_HANDSHAKE_FAILURE:
+  case SSL_AD_BAD_CERTIFICATE:
+  case SSL_AD_UNSUPPORTED_CERTIFICATE:
+  case SSL_AD_CERTIFICATE_REVOKED:
+  case SSL_AD_CERTIFICATE_EXPIRED:
+  case SSL_AD_CERTIFICATE_UNKNOWN:
+  case SSL_AD_UNKNOWN_CA:
+  case SSL_AD_ACCESS_DENIED:
+  case SSL_AD_CERTIFICATE_REQUIRED:
+    return true;
+  default:
+    return false;
+  }
+}
+
+int transferIndex() {
+  static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  return index;
+}
+
+void onTlsInfo(const SSL* ssl, int where, int ret) {
+  if (!(where & SSL_CB_READ_ALERT) || (ret >> 8) != SSL3_AL_FATAL || !handshakeRefusal(ret & 0xff))
+    return;
+  if (auto* t = static_cast<Transfer*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), transferIndex())))
+    t->refusedByServerTls = true;
+}
+
+// What the connection's TLS context is given before the handshake.
+struct TlsHooks {
+  const CertContext* context = nullptr; // the client certificate, when it is a loaded context
+  Transfer* transfer = nullptr;
+};
+
 // The certificate context goes straight into the TLS library: a token key never leaves it.
 CURLcode onSslContext(CURL*, void* sslCtx, void* user) {
-  const auto* ctx = static_cast<const CertContext*>(user);
-  return ctx->UseInSslCtx(sslCtx) ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
+  const auto* hooks = static_cast<const TlsHooks*>(user);
+  auto* ctx = static_cast<SSL_CTX*>(sslCtx);
+  SSL_CTX_set_ex_data(ctx, transferIndex(), hooks->transfer);
+  SSL_CTX_set_info_callback(ctx, onTlsInfo);
+  if (hooks->context && !hooks->context->UseInSslCtx(sslCtx))
+    return CURLE_SSL_CERTPROBLEM;
+  return CURLE_OK;
+}
+
+// Whether the request may have reached the server. Over TLS no byte of it can leave before the
+// handshake with the server completes (the library sends no early data), and once it completes
+// the library writes the request at once: so a failure before the handshake counts as not
+// sent, one after it as sent, with two exceptions. The request could not be written whole (a
+// send error: nothing is written after the request, and a server acts only on a whole one). Or
+// the server sent a fatal certificate or handshake alert (TLS 1.3 refuses a client certificate
+// after the client thinks the handshake done): it refused the session and acted on nothing
+// sent over it. An answer begun (an HTTP status) always counts as sent.
+bool requestMayHaveLeft(CURL* e, const Transfer& t, CURLcode result) {
+  curl_off_t handshakeDone = 0;
+  if (curl_easy_getinfo(e, CURLINFO_APPCONNECT_TIME_T, &handshakeDone) != CURLE_OK)
+    return true;
+  return handshakeDone > 0 && result != CURLE_SEND_ERROR && !t.refusedByServerTls;
 }
 
 struct TlsRange {
@@ -155,6 +213,7 @@ struct RequestMemory {
   SlistPtr headers;
   std::string roots;
   std::unique_ptr<Blob> rootsBlob, certBlob, keyBlob;
+  TlsHooks tlsHooks;
 };
 
 void setRequest(Options& o, const HttpRequest& req, Transfer& t, RequestMemory& mem) {
@@ -181,7 +240,8 @@ void setRequest(Options& o, const HttpRequest& req, Transfer& t, RequestMemory& 
 }
 
 // Verification of the server stays on whatever the caller asks.
-void setTls(Options& o, const HttpRequest& req, const TlsRange& tls, RequestMemory& mem) {
+void setTls(Options& o, const HttpRequest& req, const TlsRange& tls, Transfer& t,
+            RequestMemory& mem) {
   o.set(CURLOPT_SSL_VERIFYPEER, 1L);
   o.set(CURLOPT_SSL_VERIFYHOST, 2L);
   o.set(CURLOPT_SSLVERSION, tls.version);
@@ -189,9 +249,11 @@ void setTls(Options& o, const HttpRequest& req, const TlsRange& tls, RequestMemo
   mem.rootsBlob = std::make_unique<Blob>(mem.roots);
   o.set(CURLOPT_CAINFO_BLOB, &mem.rootsBlob->blob);
 
+  mem.tlsHooks.transfer = &t;
+  o.set(CURLOPT_SSL_CTX_FUNCTION, onSslContext);
+  o.set(CURLOPT_SSL_CTX_DATA, &mem.tlsHooks);
   if (req.identity && !req.identity->context().IsNull()) {
-    o.set(CURLOPT_SSL_CTX_FUNCTION, onSslContext);
-    o.set(CURLOPT_SSL_CTX_DATA, const_cast<CertContext*>(&req.identity->context()));
+    mem.tlsHooks.context = &req.identity->context();
   } else if (req.identity && !req.identity->empty()) {
     mem.certBlob = std::make_unique<Blob>(req.identity->certPem());
     mem.keyBlob = std::make_unique<Blob>(req.identity->keyPem());
@@ -362,7 +424,7 @@ HttpResponse HttpClient::Post(const HttpRequest& req) {
 
   Options o(easy.get());
   setRequest(o, req, t, mem);
-  setTls(o, req, tls, mem);
+  setTls(o, req, tls, t, mem);
   setProxy(o, req.proxy);
   if (req.timeoutMs > 0)
     o.set(CURLOPT_CONNECTTIMEOUT_MS, req.timeoutMs);
@@ -373,7 +435,8 @@ HttpResponse HttpClient::Post(const HttpRequest& req) {
   long status = 0;
   curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
   if (result != CURLE_OK)
-    throw HttpTransportError(static_cast<int>(result), status, failureMessage(t, result, req));
+    throw HttpTransportError(static_cast<int>(result), status, failureMessage(t, result, req),
+                             requestMayHaveLeft(easy.get(), t, result));
   return HttpResponse{status, std::move(t.body)};
 }
 

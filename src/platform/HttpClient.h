@@ -79,14 +79,18 @@ struct HttpResponse {
 // HTTP status when an answer had begun (else 0).
 class HttpTransportError : public std::runtime_error {
 public:
-  HttpTransportError(int code, long status, const std::string& msg)
-      : std::runtime_error(msg), code_(code), status_(status) {}
+  HttpTransportError(int code, long status, const std::string& msg, bool requestSent = false)
+      : std::runtime_error(msg), code_(code), status_(status), requestSent_(requestSent) {}
   int code() const { return code_; }
   long status() const { return status_; }
+  // Whether the server may have received the request (and acted on it) although no whole
+  // answer came back; false only when the failure certainly came before the request left.
+  bool requestSent() const { return requestSent_ || status_ != 0; }
 
 private:
   int code_;
   long status_;
+  bool requestSent_;
 };
 
 // One client per request in flight. `Post` blocks; `Abort` may be called from any thread

@@ -96,6 +96,7 @@ TEST(TDFeHttpCurl, ActionOrTypeWithALineBreakIsRefusedUnsent) {
     const std::string msg =
         MensagemDe([&] { f.ssl.Enviar("<env/>", server.url(), c.acao, c.tipo); });
     EXPECT_NE(msg.find("Cabeçalho HTTP com quebra de linha recusado"), std::string::npos) << msg;
+    EXPECT_FALSE(f.ssl.RequisicaoEnviada());
   }
   EXPECT_TRUE(server.requests().empty());
 }
@@ -109,6 +110,7 @@ TEST(TDFeHttpCurl, HttpErrorStatusGivesTheInternalErrorMessage) {
   EXPECT_EQ(ErroDoEnvio(f, server),
             "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: " + server.url() + "\r\n");
   EXPECT_EQ(f.ssl.HTTPResultCode(), 500);
+  EXPECT_TRUE(f.ssl.RequisicaoEnviada()) << "the server answered the post";
 }
 
 TEST(TDFeHttpCurl, RefusalsOfTheTlsHandshakeAreTransportErrors) {
@@ -134,6 +136,7 @@ TEST(TDFeHttpCurl, RefusalsOfTheTlsHandshakeAreTransportErrors) {
     EXPECT_EQ(msg.substr(0, prefixo.size()), prefixo) << c.nome;
     EXPECT_GT(msg.size(), prefixo.size()) << c.nome << ": the reason follows";
     EXPECT_TRUE(c.server.requests().empty()) << c.nome;
+    EXPECT_FALSE(f.ssl.RequisicaoEnviada()) << c.nome << ": " << msg;
   }
 }
 
@@ -146,6 +149,12 @@ TEST(TDFeHttpCurl, ThreadModeReportsTheSendErrorItself) {
   f.ssl.SetTimeOut(5000);
   EXPECT_EQ(ErroDoEnvio(f, server),
             "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: " + server.url() + "\r\n");
+  EXPECT_TRUE(f.ssl.RequisicaoEnviada());
+  // A send thread that could not connect says nothing left.
+  const std::string recusado =
+      MensagemDe([&] { f.ssl.Enviar("<env/>", "https://127.0.0.1:1/servico", "a", "text/xml"); });
+  EXPECT_EQ(recusado.rfind("Erro Interno: ", 0), 0u) << recusado;
+  EXPECT_FALSE(f.ssl.RequisicaoEnviada());
 }
 
 TEST(TDFeHttpCurl, ThreadModeTimeOutAbortsTheRequestPromptly) {
@@ -159,6 +168,8 @@ TEST(TDFeHttpCurl, ThreadModeTimeOutAbortsTheRequestPromptly) {
   EXPECT_EQ(ErroDoEnvio(f, server), "Timeout - Não foi possível obter a resposta do servidor");
   // Well before the server's answer, with room for a loaded machine.
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(3000));
+  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_TRUE(f.ssl.RequisicaoEnviada()) << "the server holds the request it did not answer";
 }
 
 TEST(TDFeHttpCurl, SilentServerTimesOutWithTheFacadeTimeOut) {
@@ -170,6 +181,7 @@ TEST(TDFeHttpCurl, SilentServerTimesOutWithTheFacadeTimeOut) {
   const std::string msg = MensagemDe([&] { f.ssl.Enviar("<env/>", server.url(), "a", "x"); });
   EXPECT_EQ(msg.rfind("Erro Interno: ", 0), 0u) << msg;
   EXPECT_NE(msg.find("400 ms"), std::string::npos) << msg;
+  EXPECT_TRUE(f.ssl.RequisicaoEnviada());
 }
 
 TEST(TDFeHttpCurl, SendsOfAllFacadesPassOneAtATime) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 using dfetest::Mensagem;
@@ -38,6 +39,7 @@ public:
   std::string dados = "<dados>ação</dados>";
   std::vector<std::string> respostasVistas;
   int encerrados = 0;
+  bool respostaIlegivel = false; // TratarResposta raises
 
   void Configurar(const std::string& header, const std::string& mime, const std::string& arqEnv,
                   const std::string& arqResp) {
@@ -56,6 +58,8 @@ protected:
   void DefinirDadosMsg() override { FPDadosMsg = dados; }
   std::string GerarVersaoDadosSoap() override { return "<versaoDados>1.00</versaoDados>"; }
   bool TratarResposta() override {
+    if (respostaIlegivel)
+      throw EZEVeDFeException("Resposta ilegível");
     respostasVistas.push_back(FPRetornoWS);
     FPRetWS = FPRetornoWS.empty() ? "" : "<ret>" + FPRetornoWS + "</ret>";
     return !FPRetWS.empty();
@@ -296,7 +300,47 @@ TEST(TDFeWebService, ExpiredCertificateStopsTheSendBeforeAnyAttempt) {
               "\r\nData de Validade do Certificado já expirou: 31/01/2020");
     EXPECT_TRUE(c.transporte.envelopes.empty());
     EXPECT_FALSE(perguntado);
+    EXPECT_FALSE(c.ws.RequisicaoEnviada());
   }
+}
+
+// Whether a failed call may have reached the server: the hook and the integrator may have
+// sent the message once called, whatever they report; an answer that came and could not be
+// read was sent too.
+TEST(TDFeWebService, AFailedCallTellsWhetherItsMessageMayHaveGoneOut) {
+  struct Caso {
+    const char* nome;
+    std::function<void(Cenario&)> preparar;
+    bool enviada;
+  };
+  const Caso casos[] = {
+      {"the hook reports an internal error", [](Cenario& c) { c.transporte.falhas = 1; }, true},
+      {"the hook raises",
+       [](Cenario& c) {
+         c.dfe.OnTransmit = [](const std::string&, const std::string&, const std::string&,
+                               const std::string&, std::string&, int&,
+                               int&) { throw EZEVeDFeException("sem rede"); };
+       },
+       true},
+      {"the answer cannot be read", [](Cenario& c) { c.ws.respostaIlegivel = true; }, true},
+      {"no address", [](Cenario& c) { c.ws.url.clear(); }, false},
+      {"the facade refuses before sending (no HTTP back-end)",
+       [](Cenario& c) { c.dfe.OnTransmit = nullptr; }, false},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    Cenario c;
+    k.preparar(c);
+    EXPECT_NE(Mensagem([&] { c.ws.Executar(); }), "");
+    EXPECT_EQ(c.ws.RequisicaoEnviada(), k.enviada);
+  }
+  // The next call starts afresh.
+  Cenario c;
+  c.transporte.falhas = 1;
+  Mensagem([&] { c.ws.Executar(); });
+  c.ws.url.clear();
+  Mensagem([&] { c.ws.Executar(); });
+  EXPECT_FALSE(c.ws.RequisicaoEnviada());
 }
 
 TEST(TDFeWebService, OnlyUnsignedXmlGainsTheDeclaration) {
@@ -485,9 +529,10 @@ TEST(TDFeWebService, SoapCallFailuresOverTls) {
     const testenv::TlsTestServer& server;
     bool certificado;
     int http;
-  } cases[] = {{"sem certificado", exigente, false, 0},
-               {"servidor não confiável", desconhecido, true, 0},
-               {"erro 500", interno, true, 500}};
+    bool enviada;
+  } cases[] = {{"sem certificado", exigente, false, 0, false},
+               {"servidor não confiável", desconhecido, true, 0, false},
+               {"erro 500", interno, true, 500, true}};
   for (const auto& k : cases) {
     ComponenteReal r;
     r.dfe.SSL().SetUseCertificateHTTP(k.certificado);
@@ -503,6 +548,7 @@ TEST(TDFeWebService, SoapCallFailuresOverTls) {
         "\r\nErro HTTP: " + std::to_string(k.http) + "\r\nURL: " + k.server.url() + "\r\n";
     EXPECT_EQ(msg.substr(0, esperado.size()), esperado) << k.nome << ": " << msg;
     EXPECT_EQ(httpVisto, k.http) << k.nome;
+    EXPECT_EQ(ws.RequisicaoEnviada(), k.enviada) << k.nome;
     if (k.http == 500)
       EXPECT_EQ(msg, esperado);
     else

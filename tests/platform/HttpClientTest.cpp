@@ -58,6 +58,8 @@ struct SilentServerPost {
   int code = 0;
   std::string message;
   std::chrono::steady_clock::duration elapsed{};
+  bool requestSent = false;
+  std::size_t requestsReceived = 0; // by the server, by the time the post ended
 };
 
 SilentServerPost postToSilentServer(HttpClient& client, long timeoutMs,
@@ -76,9 +78,10 @@ SilentServerPost postToSilentServer(HttpClient& client, long timeoutMs,
   try {
     client.Post(req);
   } catch (const HttpTransportError& e) {
-    r = {true, e.code(), e.what(), {}};
+    r = {true, e.code(), e.what(), {}, e.requestSent()};
   }
   r.elapsed = std::chrono::steady_clock::now() - start;
+  r.requestsReceived = server.requests().size();
   if (other.joinable())
     other.join();
   return r;
@@ -151,6 +154,9 @@ TEST(HttpClient, SilentServerTimesOutInMilliseconds) {
   EXPECT_NE(r.message.find("300 ms"), std::string::npos) << r.message;
   EXPECT_GE(r.elapsed, std::chrono::milliseconds(300));
   EXPECT_LT(r.elapsed, kSilence / 2);
+  // The server holds the request: the failure must not read as one before sending.
+  EXPECT_EQ(r.requestsReceived, 1u);
+  EXPECT_TRUE(r.requestSent);
 }
 
 TEST(HttpClient, AbortFromAnotherThreadEndsTheRequest) {
@@ -162,6 +168,58 @@ TEST(HttpClient, AbortFromAnotherThreadEndsTheRequest) {
   ASSERT_TRUE(r.failed) << "not aborted";
   EXPECT_EQ(r.code, HttpClient::AbortedCode());
   EXPECT_LT(r.elapsed, kSilence / 2);
+  EXPECT_EQ(r.requestsReceived, 1u);
+  EXPECT_TRUE(r.requestSent) << "aborted while the server held the request";
+}
+
+// Failures before the request could leave say so, whatever stage they stop at: the server
+// never sees the request.
+TEST(HttpClient, FailuresBeforeTheRequestLeftAreToldApart) {
+  TlsServerOptions untrusted;
+  untrusted.cert = testenv::untrustedServerCertificate().cert;
+  untrusted.key = testenv::untrustedServerCertificate().key;
+  TlsTestServer untrustedServer(untrusted);
+  TlsTestServer demanding(demandingClientCert());
+  auto id = clientIdentity();
+  struct Case {
+    const char* name;
+    std::function<void(HttpRequest&, HttpClient&)> prepare;
+  };
+  const Case cases[] = {
+      {"connection refused", [](HttpRequest& r, HttpClient&) { r.url = "https://127.0.0.1:1/"; }},
+      {"name not resolved",
+       [](HttpRequest& r, HttpClient&) { r.url = "https://servidor.invalid/"; }},
+      {"server certificate not trusted",
+       [&](HttpRequest& r, HttpClient&) { r.url = untrustedServer.url(); }},
+      {"no client certificate (TLS 1.3 refuses it after the handshake)",
+       [](HttpRequest& r, HttpClient&) { r.identity = nullptr; }},
+      {"no client certificate over TLS 1.2",
+       [](HttpRequest& r, HttpClient&) {
+         r.identity = nullptr;
+         r.tlsVersion = TlsVersion::TLSv1_2;
+       }},
+      {"proxy refuses",
+       [](HttpRequest& r, HttpClient&) {
+         r.proxy = {"127.0.0.1", "1", "", ""};
+       }},
+      {"header refused",
+       [](HttpRequest& r, HttpClient&) { r.headers.push_back("X-A: 1\r\nX-B: 2"); }},
+      {"aborted before connecting", [](HttpRequest&, HttpClient& c) { c.Abort(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto req = soapRequest(demanding.url(), &id);
+    HttpClient client;
+    c.prepare(req, client);
+    try {
+      client.Post(req);
+      ADD_FAILURE() << "no error";
+    } catch (const HttpTransportError& e) {
+      EXPECT_FALSE(e.requestSent()) << e.what();
+    }
+  }
+  EXPECT_TRUE(demanding.requests().empty());
+  EXPECT_TRUE(untrustedServer.requests().empty());
 }
 
 TEST(HttpClient, ObsoleteProtocolsAreRefusedBeforeConnecting) {
@@ -344,6 +402,7 @@ TEST(HttpClient, TricklingServerIsCutAtTheTotalDeadline) {
     FAIL() << "the answer was read whole";
   } catch (const HttpTransportError& e) {
     EXPECT_EQ(std::string(e.what()), "Tempo total da requisição esgotado (6000 ms)");
+    EXPECT_TRUE(e.requestSent()) << "the answer had begun";
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(6000));

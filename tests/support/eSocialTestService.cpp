@@ -6,6 +6,7 @@
 #include "support/TestCertificates.h"
 
 #include <algorithm>
+#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -55,6 +56,27 @@ void ServicoeSocialDeTeste::Comando(const std::string& linha) {
   const std::string resposta = processo_.LerLinha();
   if (resposta != "OK")
     throw std::runtime_error("test service refused '" + linha + "': " + resposta);
+}
+
+std::string ServicoeSocialDeTeste::Pergunta(const std::string& linha) {
+  processo_.EscreverLinha(linha);
+  const std::string resposta = processo_.LerLinha();
+  if (!resposta.starts_with("OK "))
+    throw std::runtime_error("test service refused '" + linha + "': " + resposta);
+  return resposta.substr(3);
+}
+
+ServicoeSocialDeTeste::Recebidos ServicoeSocialDeTeste::EventosRecebidos() {
+  std::istringstream in(Pergunta("recebidos"));
+  Recebidos r;
+  in >> r.registrados;
+  for (std::string par; in >> par;) {
+    const std::size_t igual = par.rfind('=');
+    if (igual == std::string::npos)
+      throw std::runtime_error("test service answer unreadable: " + par);
+    r.vezesPorId[par.substr(0, igual)] = std::stoi(par.substr(igual + 1));
+  }
+  return r;
 }
 
 std::vector<fs::path> ServicoeSocialDeTeste::Respostas() const {

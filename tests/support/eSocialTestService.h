@@ -8,6 +8,7 @@
 #include "support/TestEnv.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,18 @@ public:
   // with the kind: "-retornoEnvio.xml", "-retornoProcessamento.xml", "-retornoEvento.xml".
   std::vector<std::filesystem::path> Respostas() const;
 
+  // The events received over every batch: how many times each Id came, and how many events the
+  // service recorded (an event sent again under its Id is recorded once).
+  struct Recebidos {
+    std::map<std::string, int> vezesPorId;
+    int registrados = 0;
+  };
+  Recebidos EventosRecebidos();
+
 private:
   void Comando(const std::string& linha);
+  // A control whose answer carries data: the text after "OK ".
+  std::string Pergunta(const std::string& linha);
 
   TempDir dir_;
   ProcessoDeTeste processo_;

@@ -147,6 +147,11 @@ void Servico::DefinirAtrasoMs(int ms) {
   atrasoMs_ = ms;
 }
 
+Recebidos Servico::EventosRecebidos() {
+  std::lock_guard<std::mutex> l(mutex_);
+  return {chegadas_, static_cast<int>(gravados_.size())};
+}
+
 void Servico::EnfileirarArquivo(const std::string& conteudo) {
   std::lock_guard<std::mutex> l(mutex_);
   fila_.push_back(conteudo);
@@ -205,12 +210,26 @@ std::string Servico::ReceberLote(const std::string& lote) {
     EventoRecebido e;
     e.id = Atributo(lote.substr(p, abre - p), "Id");
     e.xml = Aparar(lote.substr(abre + 1, fecha - abre - 1));
-    ProcessarEvento(e, r.eventos.size() + 1);
+    ReceberEvento(e, r.eventos.size() + 1);
     r.eventos.push_back(std::move(e));
   }
   const std::string resposta = RetornoEnvio(201, "Lote Recebido com Sucesso.", {}, &r);
   lotes_[r.protocolo] = std::move(r);
   return resposta;
+}
+
+// As eSocial does, an event whose Id is recorded already is not recorded again: its result in
+// this batch is the recorded one, with the original receipt. A rejected event was never
+// recorded, so it is processed anew.
+void Servico::ReceberEvento(EventoRecebido& e, std::size_t indice) {
+  ++chegadas_[e.id];
+  if (const auto it = gravados_.find(e.id); it != gravados_.end()) {
+    e = it->second;
+    return;
+  }
+  ProcessarEvento(e, indice);
+  if (e.ocorrencias.empty())
+    gravados_.emplace(e.id, e);
 }
 
 // An event is accepted when it passes its own schema, its signature holds and the batch names

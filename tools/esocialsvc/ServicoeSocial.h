@@ -61,6 +61,12 @@ struct LoteRecebido {
   int consultas = 0;
 };
 
+// What the service received of each event Id, over every batch.
+struct Recebidos {
+  std::map<std::string, int> vezesPorId; // how many times each Id came
+  int registrados = 0;                   // events recorded (accepted), each once
+};
+
 struct Resposta {
   int status = 200;
   std::string corpo;
@@ -84,11 +90,13 @@ public:
   void DefinirAtrasoMs(int ms);                        // the wait of the no-answer form
   void EnfileirarArquivo(const std::string& conteudo); // served byte for byte, in order
   void DefinirAssinante(const std::string& arquivoPfx, const std::string& senha);
+  Recebidos EventosRecebidos();
 
 private:
   Resposta Enviar(const std::string& acaoSoap, const std::string& corpo);
   Resposta Consultar(const std::string& acaoSoap, const std::string& corpo);
   std::string ReceberLote(const std::string& lote);
+  void ReceberEvento(EventoRecebido& evento, std::size_t indice);
   void ProcessarEvento(EventoRecebido& evento, std::size_t indice);
   std::string RetornoEnvio(int cd, const std::string& desc, const std::vector<Ocorrencia>& oc,
                            const LoteRecebido* lote);
@@ -105,6 +113,8 @@ private:
   std::string schemas_, registro_;
   TDFeSSL ssl_;
   std::map<std::string, LoteRecebido> lotes_;
+  std::map<std::string, EventoRecebido> gravados_; // accepted events, by Id
+  std::map<std::string, int> chegadas_;            // times each event Id came
   Totalizadores totalizadores_;
   std::vector<std::string> fila_;
   Forma forma_ = Forma::Normal;

@@ -15,6 +15,8 @@
 //   pendentes N      queries of a batch answered 101 before its result
 //   atraso MS        how long the no-answer form keeps the client waiting
 //   arquivo PATH     serve that file byte for byte as the next answer (queued)
+//   recebidos        answered "OK <recorded events> <Id>=<times it came> ..." over every
+//                    batch received, the Ids in order
 
 #include "ServicoeSocial.h"
 
@@ -83,6 +85,14 @@ std::string SemAspas(std::string v) {
   return v;
 }
 
+std::string Recebidos(esocialsvc::Servico& servico) {
+  const esocialsvc::Recebidos r = servico.EventosRecebidos();
+  std::string resposta = "OK " + std::to_string(r.registrados);
+  for (const auto& [id, vezes] : r.vezesPorId)
+    resposta += " " + id + "=" + std::to_string(vezes);
+  return resposta;
+}
+
 std::string Comando(esocialsvc::Servico& servico, const std::string& linha) {
   std::istringstream in(linha);
   std::string cmd, arg;
@@ -113,6 +123,8 @@ std::string Comando(esocialsvc::Servico& servico, const std::string& linha) {
     if (espaco == std::string::npos)
       return "ERRO uso: assinante SENHA ARQUIVO_PFX";
     servico.DefinirAssinante(arg.substr(espaco + 1), arg.substr(0, espaco));
+  } else if (cmd == "recebidos") {
+    return Recebidos(servico);
   } else {
     return "ERRO comando desconhecido";
   }

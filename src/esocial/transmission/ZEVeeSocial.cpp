@@ -57,6 +57,10 @@ bool TZEVeeSocial::Enviar(std::uint8_t grupo) {
   return FWebServices->Envia(grupo);
 }
 
+bool TZEVeeSocial::ReenviarLote(const std::string& xmlLote) {
+  return FWebServices->ReenviaLote(xmlLote);
+}
+
 bool TZEVeeSocial::Consultar(const std::string& AProtocolo) {
   return FWebServices->Consultar(AProtocolo);
 }
@@ -73,7 +77,6 @@ std::size_t TZEVeeSocial::AssinarEventosEmPartes(const TPreencherParte& Preenche
   if (TamanhoParte == 0)
     TamanhoParte = kEventosPorParte;
   FEventos->Clear();
-  FEventos->NovaRodada();
   std::size_t entregues = 0;
   for (;;) {
     Preencher(*FEventos, TamanhoParte);
@@ -81,10 +84,11 @@ std::size_t TZEVeeSocial::AssinarEventosEmPartes(const TPreencherParte& Preenche
     if (n == 0)
       break;
     AssinarEventos();
+    // Kept before the part is handed over: a send that fails may still have reached eSocial.
+    FEventos->GuardaIdentificadoresDaParte();
     if (Entregar)
       Entregar(*this);
     entregues += n;
-    FEventos->GuardaIdentificadoresDaParte();
     FEventos->Clear();
   }
   return entregues;

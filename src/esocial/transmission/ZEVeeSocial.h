@@ -44,6 +44,9 @@ public:
   // Sends every generated (signed) event as one batch of the group (1 tables, 2 non-periodic,
   // 3 periodic). True, or the error raised.
   bool Enviar(std::uint8_t grupo);
+  // Sends a batch text again exactly as an earlier send posted it (its "eseEnvioLote"
+  // message): see TWebServices::ReenviaLote. True, or the error raised.
+  bool ReenviarLote(const std::string& xmlLote);
   // Queries the processing result of the batch with that protocol; the caller trims it.
   bool Consultar(const std::string& AProtocolo);
   // Writes, signs and validates every event, and saves them when the settings say so.
@@ -60,6 +63,7 @@ public:
   // signed, handed over and dropped, events, texts and Gerados alike, so memory holds one part
   // whatever the month's size. Starts by emptying the containers; returns how many events
   // were handed over. An error ends the run with the failing part still in the containers.
+  // No identifier repeats one signed by an earlier part or run of this component.
   std::size_t AssinarEventosEmPartes(const TPreencherParte& Preencher,
                                      const TEntregarParte& Entregar,
                                      std::size_t TamanhoParte = kEventosPorParte);

@@ -1,5 +1,5 @@
 // Every event of one send over its four groups: clearing, counting, writing with identifiers
-// that never repeat within a run, saving, and loading from files, streams and text.
+// that never repeat while the program runs, saving, and loading from files, streams and text.
 
 #include "esocial/transmission/ZEVeeSocialEventos.h"
 
@@ -61,7 +61,7 @@ void TEventos::GerarXMLs() {
 // the caller gave is left as given.
 void TEventos::DesempataIdentificadores(const std::vector<bool>& IdDado) {
   const std::vector<TeSocialEvento*> todos = Todos();
-  std::set<std::string> vistos = FIdsDePartesAnteriores;
+  std::set<std::string> vistos = FIdsDoUltimoSegundo;
   for (std::size_t i = 0; i < todos.size(); ++i)
     if (IdDado[i])
       vistos.insert(todos[i]->Id);
@@ -77,22 +77,18 @@ void TEventos::DesempataIdentificadores(const std::vector<bool>& IdDado) {
   }
 }
 
-void TEventos::NovaRodada() {
-  FIdsDePartesAnteriores.clear();
-}
-
-// Only identifiers of the newest second can be repeated by a part still to come.
+// Only identifiers of the newest second can be repeated by events still to come.
 void TEventos::GuardaIdentificadoresDaParte() {
   constexpr std::size_t kInicioDoSegundo = 17, kTamanhoDoSegundo = 14;
   const auto segundo = [&](const std::string& id) {
     return id.size() == 36 ? id.substr(kInicioDoSegundo, kTamanhoDoSegundo) : std::string();
   };
   for (TeSocialEvento* e : Todos())
-    FIdsDePartesAnteriores.insert(e->Id);
+    FIdsDoUltimoSegundo.insert(e->Id);
   std::string ultimo;
-  for (const std::string& id : FIdsDePartesAnteriores)
+  for (const std::string& id : FIdsDoUltimoSegundo)
     ultimo = std::max(ultimo, segundo(id));
-  std::erase_if(FIdsDePartesAnteriores,
+  std::erase_if(FIdsDoUltimoSegundo,
                 [&](const std::string& id) { return id.size() == 36 && segundo(id) != ultimo; });
 }
 

@@ -41,9 +41,9 @@ public:
   void GerarXMLs();
   // Empties Gerados, then each group saves its events and lists them there.
   void SaveToFiles();
-  // A run signed in parts: the identifiers of the parts already handed over are kept, so that
-  // a later part made in the same second does not repeat one. NovaRodada forgets them.
-  void NovaRodada();
+  // Keeps the identifiers of the events signed, so that events signed later in the same
+  // second (a later part of the run, or another send) do not repeat one. Only the newest
+  // second's are kept, for as long as the container lives.
   void GuardaIdentificadoresDaParte();
 
   // Each returns whether this call added an event. LoadFromString takes one or more XML
@@ -74,5 +74,5 @@ private:
   TPeriodicos FPeriodicos;
   TGeradosCollection FGerados;
   TEmpregador FTipoEmpregador = TEmpregador::tePessoaJuridica;
-  std::set<std::string> FIdsDePartesAnteriores;
+  std::set<std::string> FIdsDoUltimoSegundo;
 };

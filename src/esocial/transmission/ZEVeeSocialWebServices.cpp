@@ -5,6 +5,7 @@
 
 #include "dfe/ZEVeDFe.h"
 #include "dfe/pcnAuxiliar.h"
+#include "esocial/core/pcesComponente.h"
 #include "esocial/core/pcesRelogio.h"
 #include "esocial/transmission/ZEVeeSocialConfiguracoes.h"
 #include "platform/AppPath.h"
@@ -172,10 +173,27 @@ void TEnvioLote::DefinirServicoEAction() {
   FPSoapAction = platform::Trim(FPServico);
 }
 
+bool TEnvioLote::Executar() {
+  FEnvioIncerto = false;
+  bool enviado = false;
+  try {
+    enviado = TeSocialWebService::Executar();
+  } catch (...) {
+    FEnvioIncerto = RequisicaoEnviada();
+    throw;
+  }
+  FEnvioIncerto = !enviado && RequisicaoEnviada();
+  return enviado;
+}
+
 void TEnvioLote::DefinirDadosMsg() {
-  DefinirCabecalhoDoLote(*FLote, FPConfiguracoeseSocial.Geral());
-  FLote->GerarXML(AGrupo);
-  FPDadosMsg = FLote->XML();
+  if (FLotePronto.empty()) {
+    DefinirCabecalhoDoLote(*FLote, FPConfiguracoeseSocial.Geral());
+    FLote->GerarXML(AGrupo);
+    FPDadosMsg = FLote->XML();
+  } else {
+    FPDadosMsg = FLotePronto;
+  }
   Notificar(FPDadosMsg, TeSocialEventos::eseEnvioLote);
 }
 
@@ -195,7 +213,13 @@ std::string TEnvioLote::MontarMsgLog() {
   return MontarMsgLogDe(FRetEnvioLote->Status(), FRetEnvioLote->DadosRecLote());
 }
 
+// Trying again is advice only when nothing went out: a batch that may have been received and
+// is sent again records its events twice under a new protocol.
 std::string TEnvioLote::MontarMsgErro(const std::exception&) {
+  if (RequisicaoEnviada())
+    return "WebService: " + FPServico + "\r\n" +
+           "- Sem resposta do eSocial: o lote pode ter sido recebido. Não o envie de novo antes "
+           "de conferi-lo.";
   return "WebService: " + FPServico + "\r\n" + "- Inativo ou Inoperante tente novamente.";
 }
 
@@ -283,6 +307,21 @@ TWebServices::TWebServices(IZEVeeSocialTransmissao& AOwner)
 bool TWebServices::Envia(std::uint8_t grupo) {
   FEnvioLote.Clear();
   FEnvioLote.AGrupo = grupo;
+  if (!FEnvioLote.Executar())
+    FZEVeeSocial.Componente().GerarException(FEnvioLote.Msg());
+  return true;
+}
+
+bool TWebServices::ReenviaLote(const std::string& xmlLote) {
+  if (platform::Trim(xmlLote).empty())
+    throw EZEVeeSocialException("Não há lote para reenviar: o texto do lote está vazio.");
+  FEnvioLote.Clear();
+  FEnvioLote.DefinirLotePronto(xmlLote);
+  // The next Envia builds its batch from the events again, whatever happens here.
+  struct Esquece {
+    TEnvioLote& envio;
+    ~Esquece() { envio.DefinirLotePronto({}); }
+  } esquece{FEnvioLote};
   if (!FEnvioLote.Executar())
     FZEVeeSocial.Componente().GerarException(FEnvioLote.Msg());
   return true;

@@ -59,10 +59,18 @@ public:
 
   std::string ClassName() const override { return "TEnvioLote"; }
   void Clear() override;
+  bool Executar() override;
 
   std::uint8_t AGrupo = 0;
   TLoteEventos& Lote() { return *FLote; }
   TRetEnvioLote& RetEnvioLote() { return *FRetEnvioLote; }
+  // The last Executar failed after the batch may have reached eSocial (no answer in time, the
+  // connection lost, an HTTP error or an unreadable answer): eSocial may hold it, so it must
+  // be checked before it is sent again.
+  bool EnvioIncerto() const { return FEnvioIncerto; }
+  // A batch text to post as it is in place of one built from the events (a saved batch sent
+  // again); empty builds it from the events.
+  void DefinirLotePronto(std::string Xml) { FLotePronto = std::move(Xml); }
 
 protected:
   void DefinirServicoEAction() override;
@@ -77,6 +85,8 @@ protected:
 private:
   std::unique_ptr<TLoteEventos> FLote;
   std::unique_ptr<TRetEnvioLote> FRetEnvioLote = std::make_unique<TRetEnvioLote>();
+  std::string FLotePronto;
+  bool FEnvioIncerto = false;
 };
 
 class TConsultaLote : public TeSocialWebService {
@@ -118,6 +128,10 @@ public:
   // Send the batch of the group / query the protocol; true, or the service's error raised.
   bool Envia(std::uint8_t grupo);
   bool Consultar(const std::string& AProtocolo);
+  // Posts a batch text as Envia posts the one it builds (the exact text of an earlier send),
+  // unchanged: the same envelope, answer, saved files and notifications. eSocial answers an
+  // event it holds already with that event's receipt, so nothing is recorded twice.
+  bool ReenviaLote(const std::string& xmlLote);
 
 private:
   IZEVeeSocialTransmissao& FZEVeeSocial;

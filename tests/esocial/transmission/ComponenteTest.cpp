@@ -1,7 +1,9 @@
 // The eSocial component as the application uses it: settings, the event container, the event
 // folder and the signing facade together, checked by xmllint and xmlsec1.
 
+#include "esocial/core/pcesRelogio.h"
 #include "esocial/transmission/ZEVeeSocial.h"
+#include "platform/DateTime.h"
 #include "support/ComponenteeSocial.h"
 #include "support/NomeDoValor.h"
 
@@ -269,6 +271,45 @@ TEST(ComponenteEmPartes, PartsOfOneRunNeverShareAnIdentifier) {
       2);
   ASSERT_EQ(ids.size(), 6u);
   EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 6u);
+}
+
+// Two sends made in the same second of the program's clock, each numbering its event 1: the
+// second does not repeat the first one's identifier, even when the first send failed (it may
+// have reached eSocial all the same).
+TEST(ComponenteEmPartes, RunsOfOneComponentNeverShareAnIdentifier) {
+  testenv::ComponenteeSocial c(TVersaoeSocial::ve02_04_02);
+  const int dono = 0;
+  DefineRelogioeSocial([] { return platform::EncodeDateTime(2018, 7, 5, 10, 11, 12); }, &dono);
+  struct Libera {
+    const void* dono;
+    ~Libera() { LiberaRelogioeSocial(dono); }
+  } libera{&dono};
+
+  std::vector<std::string> ids;
+  const auto rodada = [&](bool falha) {
+    bool feito = false;
+    c.comp.AssinarEventosEmPartes(
+        [&](TEventos& eventos, std::size_t) {
+          if (std::exchange(feito, true))
+            return;
+          TevtInfoEmpregador& e = eventos.Iniciais().S1000.Add().evtInfoEmpregador();
+          PreencheS1000(e);
+          e.Sequencial = 1;
+        },
+        [&](TZEVeeSocial& comp) {
+          ids.push_back(comp.Eventos().Iniciais().S1000.Items(0).evtInfoEmpregador().Id);
+          if (falha)
+            throw EZEVeeSocialException("sem resposta");
+        });
+  };
+  EXPECT_THROW(rodada(true), EZEVeeSocialException);
+  rodada(false);
+  rodada(false);
+  ASSERT_EQ(ids.size(), 3u);
+  for (const std::string& id : ids)
+    EXPECT_EQ(id.substr(17, 14), "20180705101112") << id;
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 3u)
+      << ids[0] << " " << ids[1] << " " << ids[2];
 }
 
 TEST(ComponenteEmPartes, AFailingPartEndsTheRunAndStaysInTheContainers) {

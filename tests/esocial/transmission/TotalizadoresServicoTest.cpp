@@ -95,6 +95,9 @@ TEST_P(TotalizadoresDoServico, APayrollEventYieldsTheBasesItsRubricsImply) {
   tabela = Trocar(tabela, "codRubr=SAL001", "codRubr=1001");
   tabela = Trocar(tabela, "ideTabRubr=TAB1", "ideTabRubr=TAB01");
   tabela = Trocar(tabela, "codIncCP=11", "codIncCP=00");
+  // Both files number their event 1: made in the same second, the two would share an
+  // identifier, and the service, as eSocial, would answer the payroll with the table's result.
+  tabela = Trocar(tabela, "Sequencial=1", "Sequencial=2");
   const fs::path ini = t.pasta / "S1010.ini";
   testenv::writeFile(ini, tabela);
   ASSERT_TRUE(t.comp.Eventos().LoadFromIni(ini.string()));

@@ -322,17 +322,34 @@ TEST(Transmissao, AnAnswerWithoutItsResultIsNoError) {
   EXPECT_EQ(t.comp.WebServices().ConsultaLote().RetConsultaLote().Status().cdResposta, 0);
 }
 
+// A failure after the batch went out may hide a batch eSocial received: the clerk is told not
+// to send it again before checking, and the service says the send is uncertain. Only a
+// failure before anything went out keeps the advice to try again.
 TEST(Transmissao, AFaultOrNoAnswerInTimeRaisesTheServiceError) {
+  const std::string servico = "WebService:  http://www.esocial.gov.br/servicos/empregador/lote/"
+                              "eventos/envio/v1_1_0/ServicoEnviarLoteEventos/EnviarLoteEventos\r\n";
+  const std::string incerto = "- Sem resposta do eSocial: o lote pode ter sido recebido. Não o "
+                              "envie de novo antes de conferi-lo.";
+  const std::string inativo = "- Inativo ou Inoperante tente novamente.";
   struct Caso {
-    const char* forma;
+    const char* forma;  // of the answer; empty: the address of the service refuses connections
     const char* trecho; // in the message of the send
     int timeOutMs;      // generous where an answer comes, so a loaded machine still gets it
+    bool incerto;
   };
-  for (const Caso& c :
-       {Caso{"falha-500", "Erro HTTP: 500", 20000}, Caso{"sem-resposta", "Erro Interno: ", 500}}) {
+  for (const Caso& c : {Caso{"falha-500", "Erro HTTP: 500", 20000, true},
+                        Caso{"sem-resposta", "Erro Interno: ", 500, true},
+                        Caso{"", "Não foi possível conectar ao servidor", 20000, false}}) {
     SCOPED_TRACE(c.forma);
     Transmissao t;
-    t.servico.Forma(c.forma);
+    if (*c.forma) {
+      t.servico.Forma(c.forma);
+    } else {
+      testenv::writeFile(t.pasta / "fechado.ini",
+                         "[eSocial_H]\r\nEnviarLoteEventos=https://127.0.0.1:1/envio\r\n"
+                         "ConsultarLoteEventos=https://127.0.0.1:1/consulta\r\n");
+      t.comp.Configuracoes().Arquivos().SetIniServicos((t.pasta / "fechado.ini").string());
+    }
     t.servico.AtrasoMs(1500);
     t.comp.Configuracoes().WebServices().SetTimeOut(c.timeOutMs);
     t.CarregaEventos();
@@ -341,16 +358,112 @@ TEST(Transmissao, AFaultOrNoAnswerInTimeRaisesTheServiceError) {
       FAIL() << "no error";
     } catch (const EZEVeDFeException& e) {
       const std::string msg = e.what();
-      EXPECT_NE(msg.find("WebService:  http://www.esocial.gov.br/servicos/empregador/lote/"
-                         "eventos/envio/v1_1_0/ServicoEnviarLoteEventos/EnviarLoteEventos\r\n"
-                         "- Inativo ou Inoperante tente novamente."),
-                std::string::npos)
-          << msg;
+      EXPECT_NE(msg.find(servico + (c.incerto ? incerto : inativo)), std::string::npos) << msg;
+      EXPECT_EQ(msg.find(c.incerto ? inativo : incerto), std::string::npos) << msg;
       EXPECT_NE(msg.find(c.trecho), std::string::npos) << msg;
     }
+    EXPECT_EQ(t.comp.WebServices().EnvioLote().EnvioIncerto(), c.incerto);
     EXPECT_EQ(t.comp.Status(), TStatusZEVeeSocial::stIdle);
     EXPECT_THROW(t.comp.Consultar("1.2.3"), EZEVeDFeException);
+    // A batch that fails its own checks never left: the next send starts certain again.
+    t.comp.Configuracoes().Geral().SetIdTransmissor("123");
+    EXPECT_THROW(t.comp.Enviar(1), EZEVeeSocialException);
+    EXPECT_FALSE(t.comp.WebServices().EnvioLote().EnvioIncerto());
   }
+}
+
+namespace {
+
+// The receipt of each event in the processing result of the batch, by the event's identifier.
+std::map<std::string, std::string> Recibos(TRetConsultaLote& r) {
+  std::map<std::string, std::string> recibos;
+  for (const TRetEventosCollectionItem& e : r.RetEventos()) {
+    EXPECT_EQ(e.Processamento.cdResposta, 201) << e.Id;
+    recibos[e.Id] = e.Recibo.nrRecibo;
+  }
+  return recibos;
+}
+
+} // namespace
+
+// As eSocial does, the service records an event once: the same events sent again come back
+// with the receipts of their first arrival.
+TEST(Transmissao, TheServiceAnswersAnEventItHoldsWithItsOriginalReceipt) {
+  Transmissao t;
+  t.servico.Pendentes(0);
+  t.CarregaEventos();
+  const auto primeiros = Recibos(t.ConsultaAteProcessar(t.Envia()));
+  ASSERT_EQ(primeiros.size(), 2u);
+  const auto segundos = Recibos(t.ConsultaAteProcessar(t.Envia()));
+  EXPECT_EQ(segundos, primeiros);
+
+  const auto recebidos = t.servico.EventosRecebidos();
+  EXPECT_EQ(recebidos.registrados, 2);
+  ASSERT_EQ(recebidos.vezesPorId.size(), 2u);
+  for (const auto& [id, recibo] : primeiros)
+    EXPECT_EQ(recebidos.vezesPorId.at(id), 2) << id;
+  t.VerificaDocumentos();
+}
+
+// A batch whose answer did not come in time was received all the same. Sent again as it was
+// saved, it is posted unchanged, gets the receipts it was given, and nothing is recorded twice.
+TEST(Transmissao, ABatchSentAgainAsItWasIsPostedUnchanged) {
+  Transmissao t;
+  t.servico.Pendentes(0);
+  t.servico.Forma("sem-resposta");
+  t.servico.AtrasoMs(1500);
+  t.comp.Configuracoes().WebServices().SetTimeOut(500);
+  t.CarregaEventos();
+  EXPECT_THROW(t.comp.Enviar(1), EZEVeDFeException);
+  ASSERT_TRUE(t.comp.WebServices().EnvioLote().EnvioIncerto());
+  ASSERT_EQ(t.mensagens.size(), 1u);
+  ASSERT_EQ(t.mensagens[0].first, TeSocialEventos::eseEnvioLote);
+  const std::string lote = t.mensagens[0].second;
+  const std::string envelope = t.comp.WebServices().EnvioLote().EnvelopeSoap();
+
+  // Only the saved text is at hand, as after the program started again.
+  t.comp.Eventos().Clear();
+  t.servico.Forma("normal");
+  t.comp.Configuracoes().WebServices().SetTimeOut(20000);
+  std::map<std::string, std::string> recibos;
+  for (int vez = 1; vez <= 2; ++vez) {
+    SCOPED_TRACE(vez);
+    t.mensagens.clear();
+    ASSERT_TRUE(t.comp.ReenviarLote(lote));
+    TEnvioLote& envio = t.comp.WebServices().EnvioLote();
+    EXPECT_FALSE(envio.EnvioIncerto());
+    EXPECT_EQ(envio.EnvelopeSoap(), envelope);
+    ASSERT_EQ(t.mensagens.size(), 2u);
+    EXPECT_EQ(t.mensagens[0], std::make_pair(TeSocialEventos::eseEnvioLote, lote));
+    EXPECT_EQ(t.mensagens[1].first, TeSocialEventos::eseRetornoLote);
+    const std::string protocolo = envio.RetEnvioLote().DadosRecLote().Protocolo;
+    ASSERT_FALSE(protocolo.empty());
+    const auto estes = Recibos(t.ConsultaAteProcessar(protocolo));
+    ASSERT_EQ(estes.size(), 2u);
+    if (recibos.empty())
+      recibos = estes;
+    EXPECT_EQ(estes, recibos);
+  }
+  for (const auto& f : fs::directory_iterator(t.pasta))
+    if (f.path().filename().string().ends_with("-env-lot.xml")) {
+      EXPECT_EQ(testenv::readFile(f.path()), kDeclaracaoUTF8 + lote) << f.path();
+    }
+
+  const auto recebidos = t.servico.EventosRecebidos();
+  EXPECT_EQ(recebidos.registrados, 2);
+  ASSERT_EQ(recebidos.vezesPorId.size(), 2u);
+  for (const auto& [id, recibo] : recibos)
+    EXPECT_EQ(recebidos.vezesPorId.at(id), 3) << id;
+  t.VerificaDocumentos();
+
+  // The next send builds its batch from the events again (none here: an empty batch fails).
+  try {
+    t.comp.Enviar(1);
+    ADD_FAILURE() << "the saved batch was posted again";
+  } catch (const EZEVeeSocialException& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Houve erro na validação do Lote: ", 0), 0u) << e.what();
+  }
+  EXPECT_THROW(t.comp.ReenviarLote(" "), EZEVeeSocialException);
 }
 
 TEST(Transmissao, TheServiceRefusesAClientWithoutCertificate) {
