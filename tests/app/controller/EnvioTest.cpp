@@ -194,15 +194,24 @@ TEST_F(Envio, NoEventToSend) {
   EXPECT_EQ(porta.LinhasAguarde.back(), "Não enviado, favor verificar o motivo");
 }
 
-TEST_F(Envio, AServiceFailureLeavesNothingMarkedSent) {
+// The service failed after the batch was posted: it may hold it, so nothing is recorded as
+// sent, but the batch stays kept and its record pending, named as such, never "try again".
+TEST_F(Envio, AServiceFailureAfterThePostLeavesTheBatchKeptAndItsRecordPending) {
   servico.Forma("falha-500");
   Gera(&TTelaPrincipal::cbS1000);
   ASSERT_EQ(porta.Mensagens.size(), 1u);
   EXPECT_NE(porta.Mensagens[0].find("WebService"), std::string::npos) << porta.Mensagens[0];
-  EXPECT_EQ(porta.LinhasAguarde.back(), "Não enviado, favor verificar o motivo");
+  EXPECT_NE(porta.Mensagens[0].find("o lote pode ter sido recebido"), std::string::npos)
+      << porta.Mensagens[0];
+  const auto& l = porta.LinhasAguarde;
+  ASSERT_GE(l.size(), 3u);
+  EXPECT_EQ(l[l.size() - 3], "Não enviado, favor verificar o motivo");
+  EXPECT_EQ(l.back(), "   (lote sem resposta do eSocial)");
   EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty());
   EXPECT_EQ(LeTabela("ES_1000", {"CDES_REG"})[0].at("CDES_REG"), "") << "not linked";
-  EXPECT_TRUE(c->Tela().btnGerar.Enabled);
+  ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);
+  EXPECT_TRUE(c->DM.RegistroPendente(56, "1", "2018-07"));
+  EXPECT_TRUE(c->Tela().btnGerar.Enabled) << "the next send asks about the kept batch first";
 }
 
 // A batch that cannot be signed ends the run before anything is sent, as the service's
