@@ -93,6 +93,11 @@ protected:
     const std::set<std::string> distintos(ids.begin(), ids.end());
     EXPECT_EQ(ids.size(), distintos.size()) << "an event posted twice";
     EXPECT_EQ(hist.size(), distintos.size()) << "one history row per event posted";
+    // What the service itself recorded: each event once, and none it was not posted.
+    const auto recebidos = servico.EventosRecebidos();
+    EXPECT_EQ(recebidos.registrados, static_cast<int>(hist.size()));
+    for (const auto& [id, vezes] : recebidos.vezesPorId)
+      EXPECT_TRUE(distintos.count(id) || repetidos.count(id)) << id << " came " << vezes;
     std::set<std::string> registros;
     for (const auto& h : hist) {
       EXPECT_EQ(h.at("COD_RET"), "201") << h.at("COD_REG");
@@ -106,6 +111,8 @@ protected:
   }
 
   std::vector<std::string> Lotes;
+  // Identifiers of a batch posted again as it was: the service counts them twice, records once.
+  std::set<std::string> repetidos;
 };
 
 // "Fechar" after the first send of a group, then "Envia Lote" again while the program stays
@@ -311,7 +318,12 @@ TEST_F(EnvioUnico, AnAnswerAfterTheTimeOutIsNeverTryAgainAndTheSameBatchGoesOnce
   ASSERT_GE(Lotes.size(), 2u);
   EXPECT_EQ(Lotes[1], Lotes[0]) << "the same signed batch";
   EXPECT_TRUE(c->DM.LotesGuardados().empty());
+  const auto recebidos = servico.EventosRecebidos();
   Lotes.erase(Lotes.begin()); // the same events: counted once
+  for (const std::string& id : IdsEnviados())
+    if (recebidos.vezesPorId.count(id) && recebidos.vezesPorId.at(id) == 2)
+      repetidos.insert(id);
+  EXPECT_FALSE(repetidos.empty()) << "the service had the first post";
   ConfereUmaVez();
 }
 
