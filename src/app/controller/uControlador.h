@@ -305,8 +305,9 @@ private:
   // received. A post whose outcome is not known leaves it kept and its records pending.
   bool FGuardaAntesDoEnvio = false;
   std::string FLoteGuardado;
-  bool FEnvioIncerto = false;   // this run posted a batch and got no answer
-  bool FEventosGerados = false; // this run built something to send
+  bool FEnvioIncerto = false;       // this run posted a batch and got no answer
+  bool FEventosGerados = false;     // this run built something to send
+  bool FRespostaMalformada = false; // the last query's answer brought a malformed key
   void TerminaEnvioSemResposta();
   bool ReenviaLoteGuardado(const TLoteGuardado& lote);
   bool FGerarAntesDaPendencia = true, FLoteAntesDaPendencia = true;

@@ -23,6 +23,7 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -107,6 +108,9 @@ bool TControlador::ConsultaTentativa(int tentativa, bool mostra) {
   }
   frmAguarde.Memo1.Lines.back() = Tentativa(tentativa);
   Porta.AtualizaAguarde(frmAguarde);
+  // A malformed answer is filed whole now: the next attempt clears the work files.
+  if (std::exchange(FRespostaMalformada, false))
+    MoveArquivosLote(edProtocolo.Text);
   if (sCodRetorno_ConsultaProtocolo == 101 || sCodRetorno_ConsultaProtocolo == 0)
     return false;
   edRecibo.Text = sNro_ReciboConsulta;
@@ -229,6 +233,7 @@ void TControlador::Consulta_Retorno_Protocolo() {
     const std::string malformada = proc.cdResposta != 0 ? defeito(evento) : "";
     if (!malformada.empty()) {
       aguardando = true;
+      FRespostaMalformada = true;
       const std::string linha = " Resposta malformada do protocolo " + sProtocoloConsulta + " (" +
                                 malformada + "): o evento fica pendente.";
       mmoStatus.Add(linha);

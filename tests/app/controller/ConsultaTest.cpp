@@ -266,6 +266,51 @@ TEST_F(Consulta, AcceptedAndRejectedEventsWithTheirTotalizers) {
 
 namespace {
 
+// A receipt that does not fit its column is a malformed answer, never a receipt: the event
+// stays pending, the loop queries again and the service's own answer records the right one;
+// the malformed answer is filed whole with the batch.
+TEST_F(Consulta, AnOversizedReceiptLeavesItsEventPendingUntilASoundAnswer) {
+  servico.Pendentes(1000);
+  porta.AoBombear = [this] {
+    if (Tem(c->Tela().frmAguarde.Memo1.Lines, "Consultando Tentativa:  1"))
+      c->Tela().frmAguarde.btnFecharClick();
+  };
+  Envia(&TTelaPrincipal::cbS1005);
+  porta.AoBombear = nullptr;
+  const std::string protocolo = c->Tela().edProtocolo.Text;
+  const auto ids = LeTabela(TDMeSocial::kTabelaIds, {"NR_ID"});
+  ASSERT_EQ(ids.size(), 2u);
+  const std::string enorme(30000, '1');
+  std::string resposta =
+      Resposta(protocolo, ids[0].at("NR_ID"), ids[1].at("NR_ID"), c->Tela().edt_IDEMPREGADO.Text);
+  const std::string recibo = "<nrRecibo>1.2.0000000000000000091</nrRecibo>";
+  ASSERT_NE(resposta.find(recibo), std::string::npos);
+  resposta.replace(resposta.find(recibo), recibo.size(), "<nrRecibo>" + enorme + "</nrRecibo>");
+  const fs::path arquivo = dados / "resposta.xml";
+  testenv::writeFile(arquivo, resposta);
+  servico.Arquivo(arquivo);
+  servico.Pendentes(0);
+  porta.LinhasAguarde.clear();
+  c->BtnConsultaProtocoloClick();
+
+  EXPECT_TRUE(Tem(porta.LinhasAguarde, " Resposta malformada do protocolo " + protocolo +
+                                           " (NR_RECIBO com 30000 caracteres (a coluna tem "
+                                           "40)): o evento fica pendente."));
+  // The service writes the sound answer of the second query (the malformed one it served).
+  EXPECT_EQ(Consultas(), 2) << "the malformed answer is queried again";
+  const auto hist = LeTabela("ES_HIST", {"COD_REG", "COD_RET", "NR_RECIBO"});
+  ASSERT_EQ(hist.size(), 2u);
+  EXPECT_EQ(hist[0].at("COD_RET"), "201");
+  EXPECT_TRUE(hist[0].at("NR_RECIBO").starts_with("1.2.")) << hist[0].at("NR_RECIBO");
+  EXPECT_LT(hist[0].at("NR_RECIBO").size(), 40u);
+  EXPECT_TRUE(c->DM.Pendentes().empty());
+  bool arquivada = false;
+  for (const auto& e : fs::recursive_directory_iterator(Pasta("Logsxml")))
+    arquivada = arquivada || (e.is_regular_file() &&
+                              testenv::readFile(e.path()).find(enorme) != std::string::npos);
+  EXPECT_TRUE(arquivada) << "the whole answer stays in the batch's files";
+}
+
 // The query fails after the batch was received: the history keeps the batch pending, the run
 // names its protocol, and the next send queries it first instead of sending its records again.
 class ConsultaFalha : public Consulta, public testing::WithParamInterface<const char*> {};
