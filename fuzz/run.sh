@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in build-fuzz/ and runs each for a few seconds over its
-# committed seeds. New inputs go to build-fuzz/fuzz-corpus/, a crashing input to
-# build-fuzz/fuzz-findings/<target>/ (then the script fails).
+# committed seeds: the demo company's tables and tables and indexes of each kind our writers
+# make, small enough that the fuzzer's mutations reach their records and pages. New inputs go
+# to build-fuzz/fuzz-corpus/, a crashing input to build-fuzz/fuzz-findings/<target>/ (then the
+# script fails).
 # Usage: fuzz/run.sh [seconds per target, default 10] [target...]
 set -euo pipefail
 
@@ -32,6 +34,9 @@ for alvo in "${alvos[@]}"; do
   achados="$build/fuzz-findings/$alvo"
   mkdir -p "$corpus" "$achados"
   echo "== fuzz_$alvo: ${segundos}s"
+  # The INI texts start also from the event files the tests read, kept where they are.
+  sementes=("$raiz/fuzz/seeds/$alvo")
+  [ "$alvo" != ini ] || sementes+=("$raiz/tests/fixtures/esocial")
   "$build/fuzz/fuzz_$alvo" -max_total_time="$segundos" -print_final_stats=1 \
-    -artifact_prefix="$achados/" "$corpus" "$raiz/fuzz/seeds/$alvo"
+    -artifact_prefix="$achados/" "$corpus" "${sementes[@]}"
 done

@@ -135,6 +135,30 @@ uint8_t FixedLength(DbfType type, DbfFlavor flavor) {
   }
 }
 
+// The widths the readers and writers of each type take for granted: a field declared otherwise
+// would have them go past it (an I of two bytes at the record's end is read into what follows)
+// or read only part of it. Memo pointers are four bytes binary or ten digits, as each flavour
+// writes them; text, numbers and null flags take any width.
+bool LengthFitsType(DbfType type, uint8_t length) {
+  switch (type) {
+  case DbfType::Memo:
+    return length == 4 || length == 10;
+  case DbfType::Character:
+  case DbfType::Numeric:
+  case DbfType::Float:
+  case DbfType::NullFlags:
+    return length > 0;
+  default:
+    return length == FixedLength(type, DbfFlavor::VisualFoxPro);
+  }
+}
+
+std::string LengthsOfType(DbfType type) {
+  if (type == DbfType::Memo)
+    return "4 ou 10";
+  return std::to_string(FixedLength(type, DbfFlavor::VisualFoxPro));
+}
+
 bool TypeAllowed(DbfType type, DbfFlavor flavor) {
   switch (type) {
   case DbfType::Character:
@@ -328,6 +352,8 @@ void DbfTable::ReadHeader() {
 void DbfTable::ReadFields(const std::string& header) {
   DbfFlavor flavor = *FlavorOfVersion(version_);
   std::vector<DbfFieldDef> defs;
+  const uint16_t recordLength = LE16(header, 10);
+  uint32_t end = 1; // the deletion mark
   size_t at = kFileHeader;
   for (; at + kFieldDescriptor <= header.size() && header[at] != kHeaderEnd;
        at += kFieldDescriptor) {
@@ -343,6 +369,17 @@ void DbfTable::ReadFields(const std::string& header) {
     d.flags = static_cast<uint8_t>(header[at + 18]);
     if (d.length == 0)
       throw EDbfError("Tabela danificada: " + path_ + " (campo " + d.name + " sem tamanho)");
+    if (!LengthFitsType(d.type, d.length))
+      throw EDbfError("Tabela danificada: " + path_ + " (campo " + d.name + " do tipo " +
+                      static_cast<char>(d.type) + " com " + std::to_string(d.length) +
+                      " bytes em vez de " + LengthsOfType(d.type) + ")");
+    // Summed here past 16 bits: a sum that wraps would match the header and place later
+    // fields outside the record.
+    end += d.length;
+    if (end > recordLength)
+      throw EDbfError("Tabela danificada: " + path_ + " (campo " + d.name + " termina no byte " +
+                      std::to_string(end) + ", além do registro de " +
+                      std::to_string(recordLength) + " bytes)");
     if (d.type == DbfType::Memo && flavor == DbfFlavor::DBase3)
       throw EDbfError("Tabela " + path_ + ": memo no formato dBase (DBT) não é suportado");
     defs.push_back(d);
