@@ -405,26 +405,7 @@ void TControlador::FormActivate() {
     FLoteAntesDaPendencia = Bnt_Lote_Tabelas.Enabled;
     btnGerar.Enabled = false;
     Bnt_Lote_Tabelas.Enabled = false;
-    std::string texto;
-    std::string protocolo = "\x01";
-    std::size_t registros = 0;
-    for (const TPendente& p : FPendentesInicio) {
-      if (p.protocolo != protocolo) {
-        protocolo = p.protocolo;
-        texto += (texto.empty() ? "" : "\r") +
-                 (protocolo.empty() ? std::string("Lote enviado sem resposta do eSocial (pode ter "
-                                                  "sido recebido; não o envie de novo antes de "
-                                                  "conferi-lo):")
-                                    : "Protocolo:" + protocolo) +
-                 "\r";
-      }
-      if (++registros <= 15)
-        texto += "Registro:" + p.evento + "\r" + p.tipo + " :" + p.registro + "\r";
-    }
-    if (registros > 15)
-      texto += "... e mais " + std::to_string(registros - 15) + " registro(s)\r";
-    texto.pop_back();
-    Porta.Mensagem("Favor Consulta Retorno \r\r" + texto);
+    Porta.Mensagem(MensagemPendentes(FPendentesInicio));
   }
   bPrimeira = false;
   if ((iAtalho == 11 || iAtalho == 81) && !EstaEmBranco(edProtocolo.Text))

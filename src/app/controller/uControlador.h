@@ -240,6 +240,8 @@ protected:
   bool ResolvePendentes();
   // The wait window's and the message's text naming what waits.
   static std::vector<std::string> LinhasPendentes(const std::vector<TPendente>& pendentes);
+  static std::string MensagemPendentes(const std::vector<TPendente>& pendentes,
+                                       const std::string& introducao = "");
   void AvisaPendentes(const std::vector<TPendente>& pendentes);
   // After a run: the protocols it left without answer, which the next send queries first.
   void NomeiaPendentes();

@@ -19,6 +19,8 @@ namespace {
 constexpr const char* kMensagemErro = "Situação Atípica encontrado no Sistema\r\r\r";
 // A message box names this many records; the wait window all of them.
 constexpr std::size_t kRegistrosNaMensagem = 15;
+constexpr const char* kLoteSemResposta = "Lote enviado sem resposta do eSocial (pode ter sido "
+                                         "recebido; não o envie de novo antes de conferi-lo):";
 
 std::string Registro(const TPendente& p) {
   return p.evento + " " + p.tipo + " :" + p.registro;
@@ -54,36 +56,47 @@ std::vector<std::string> TControlador::LinhasPendentes(const std::vector<TPenden
   for (const TPendente& p : pendentes) {
     if (p.protocolo != protocolo) {
       protocolo = p.protocolo;
-      linhas.push_back(protocolo.empty()
-                           ? "Lote enviado sem resposta do eSocial (pode ter sido recebido; não "
-                             "o envie de novo antes de conferi-lo):"
-                           : "Protocolo:" + protocolo);
+      linhas.push_back(protocolo.empty() ? std::string(kLoteSemResposta)
+                                         : "Protocolo:" + protocolo);
     }
     linhas.push_back("   Registro:" + Registro(p));
   }
   return linhas;
 }
 
+// The start-up's message, one protocol after the other with its records (as many as a box
+// holds).
+std::string TControlador::MensagemPendentes(const std::vector<TPendente>& pendentes,
+                                            const std::string& introducao) {
+  std::string texto = "Favor Consulta Retorno \r\r" + introducao;
+  std::string protocolo = "\x01";
+  std::size_t registros = 0;
+  for (const TPendente& p : pendentes) {
+    if (p.protocolo != protocolo) {
+      protocolo = p.protocolo;
+      if (registros > 0)
+        texto += "\r";
+      texto +=
+          (protocolo.empty() ? std::string(kLoteSemResposta) : "Protocolo:" + protocolo) + "\r";
+    }
+    if (++registros <= kRegistrosNaMensagem)
+      texto += "Registro:" + p.evento + "\r" + p.tipo + " :" + p.registro + "\r";
+  }
+  if (registros > kRegistrosNaMensagem)
+    texto += "... e mais " + std::to_string(registros - kRegistrosNaMensagem) + " registro(s)\r";
+  texto.pop_back();
+  return texto;
+}
+
 void TControlador::AvisaPendentes(const std::vector<TPendente>& pendentes) {
   AdicionaAguarde("");
   AdicionaAguarde("Há eventos enviados ao eSocial ainda sem resposta; nada é enviado antes que "
                   "sejam respondidos:");
-  const std::vector<std::string> linhas = LinhasPendentes(pendentes);
-  std::string texto;
-  std::size_t registros = 0;
-  for (const std::string& l : linhas) {
+  for (const std::string& l : LinhasPendentes(pendentes))
     AdicionaAguarde(l);
-    const bool registro = l.starts_with("   ");
-    if (registro && ++registros > kRegistrosNaMensagem)
-      continue;
-    texto += l + "\r";
-  }
-  if (registros > kRegistrosNaMensagem)
-    texto += "   ... e mais " + std::to_string(registros - kRegistrosNaMensagem) + "\r";
-  Porta.Mensagem("Favor Consulta Retorno \r\r"
-                 "Há eventos enviados ao eSocial ainda sem resposta. Nenhum evento será enviado "
-                 "antes que sejam respondidos.\r\r" +
-                 texto);
+  Porta.Mensagem(MensagemPendentes(pendentes,
+                                   "Há eventos enviados ao eSocial ainda sem resposta. Nenhum "
+                                   "evento será enviado antes que sejam respondidos.\r\r"));
 }
 
 void TControlador::NomeiaPendentes() {
