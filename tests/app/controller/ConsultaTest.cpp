@@ -41,6 +41,18 @@ protected:
       --i;
     return {l.begin() + static_cast<std::ptrdiff_t>(i), l.end()};
   }
+  // The establishments sent, and the query stopped after its first answer 101: the batch
+  // waits. Their history rows' identifiers.
+  std::vector<std::map<std::string, std::string>> EstabelecimentosSemResposta() {
+    servico.Pendentes(1000);
+    porta.AoBombear = [this] {
+      if (Tem(c->Tela().frmAguarde.Memo1.Lines, "Consultando Tentativa:  1"))
+        c->Tela().frmAguarde.btnFecharClick();
+    };
+    Envia(&TTelaPrincipal::cbS1005);
+    porta.AoBombear = nullptr;
+    return LeTabela(TDMeSocial::kTabelaIds, {"NR_ID"});
+  }
   int Consultas() const {
     const auto r = servico.Respostas();
     return static_cast<int>(std::count_if(r.begin(), r.end(), [](const fs::path& p) {
@@ -188,17 +200,9 @@ std::string Resposta(const std::string& protocolo, const std::string& id1, const
 }
 
 TEST_F(Consulta, AcceptedAndRejectedEventsWithTheirTotalizers) {
-  // Sent, and stopped after the first answer 101.
-  servico.Pendentes(1000);
-  porta.AoBombear = [this] {
-    if (Tem(c->Tela().frmAguarde.Memo1.Lines, "Consultando Tentativa:  1"))
-      c->Tela().frmAguarde.btnFecharClick();
-  };
-  Envia(&TTelaPrincipal::cbS1005);
-  porta.AoBombear = nullptr;
-  const std::string protocolo = c->Tela().edProtocolo.Text;
-  const auto ids = LeTabela(TDMeSocial::kTabelaIds, {"NR_ID"});
+  const auto ids = EstabelecimentosSemResposta();
   ASSERT_EQ(ids.size(), 2u);
+  const std::string protocolo = c->Tela().edProtocolo.Text;
 
   const fs::path arquivo = dados / "resposta.xml";
   testenv::writeFile(arquivo, Resposta(protocolo, ids[0].at("NR_ID"), ids[1].at("NR_ID"),
@@ -270,16 +274,9 @@ namespace {
 // stays pending, the loop queries again and the service's own answer records the right one;
 // the malformed answer is filed whole with the batch.
 TEST_F(Consulta, AnOversizedReceiptLeavesItsEventPendingUntilASoundAnswer) {
-  servico.Pendentes(1000);
-  porta.AoBombear = [this] {
-    if (Tem(c->Tela().frmAguarde.Memo1.Lines, "Consultando Tentativa:  1"))
-      c->Tela().frmAguarde.btnFecharClick();
-  };
-  Envia(&TTelaPrincipal::cbS1005);
-  porta.AoBombear = nullptr;
-  const std::string protocolo = c->Tela().edProtocolo.Text;
-  const auto ids = LeTabela(TDMeSocial::kTabelaIds, {"NR_ID"});
+  const auto ids = EstabelecimentosSemResposta();
   ASSERT_EQ(ids.size(), 2u);
+  const std::string protocolo = c->Tela().edProtocolo.Text;
   const std::string enorme(30000, '1');
   std::string resposta =
       Resposta(protocolo, ids[0].at("NR_ID"), ids[1].at("NR_ID"), c->Tela().edt_IDEMPREGADO.Text);
