@@ -53,7 +53,18 @@ void NaSaidaDeErro(const std::string& texto) {
 
 } // namespace
 
+// A send blocks the event loop, so the window manager's close of the main window waits in the
+// queue until the run pumps again; Qt drops it if a box opens first (a window that a modal box
+// blocks gets no close request), and a close asked during a send that failed was lost. Before
+// any box of a run the request reaches the window, whose controller asks and keeps it for the
+// run's safe point. Input waits: a click must not reach the window in the run's middle.
+void PortaQt::EntregaPedidoDeFechar() {
+  if (FPrincipal && FPrincipal->EmExecucao())
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void PortaQt::Mensagem(const std::string& texto) {
+  EntregaPedidoDeFechar();
   if (SemCaixas) {
     Mensagens.push_back(texto);
     return;
@@ -68,6 +79,7 @@ void PortaQt::Mensagem(const std::string& texto) {
 }
 
 bool PortaQt::Confirma(const std::string& pergunta) {
+  EntregaPedidoDeFechar();
   if (SemCaixas) {
     Mensagens.push_back(pergunta);
     if (Respostas.empty())
