@@ -57,10 +57,12 @@ void NaSaidaDeErro(const std::string& texto) {
 // queue until the run pumps again; Qt drops it if a box opens first (a window that a modal box
 // blocks gets no close request), and a close asked during a send that failed was lost. Before
 // any box of a run the request reaches the window, whose controller asks and keeps it for the
-// run's safe point. Input waits: a click must not reach the window in the run's middle.
+// run's safe point. The request passes two queues (the display's, then Qt's), so pending
+// events are processed until none is left, briefly. Input is not held back, as X11 counts the
+// close as input; during a run the window takes no other input anyway, as at every pump.
 void PortaQt::EntregaPedidoDeFechar() {
   if (FPrincipal && FPrincipal->EmExecucao())
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
 }
 
 void PortaQt::Mensagem(const std::string& texto) {

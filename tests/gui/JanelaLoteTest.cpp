@@ -312,10 +312,11 @@ TEST_F(JanelaLote, DuringARunTheWindowTakesNoInputAndNothingIsSentTwice) {
 }
 
 // The window manager's close of the main window, made while a send blocks the event loop,
-// waits in the queue; Qt would drop it once a box of the run opened (a window a modal box
-// blocks gets no close request). With a send that finds no answer within its time-out, the
-// run reports the failure in a box: the question comes before that box, and the window closes
-// once the run has ended, the company's lock going with it.
+// waits in the queue (the offscreen platform has no window manager: the request is posted to
+// the window from another thread, as the display's would be); Qt would drop it once a box of the
+// run opened (a window a modal box blocks gets no close request). With a send that finds no answer
+// within its time-out, the run reports the failure in a box: the question comes before that box,
+// and the window closes once the run has ended, the company's lock going with it.
 TEST_F(JanelaLote, ACloseDuringASendThatTimesOutIsAskedAndDoneWhenTheRunEnds) {
   Abre();
   servico.Forma("sem-resposta");
