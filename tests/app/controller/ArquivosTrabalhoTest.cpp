@@ -64,11 +64,12 @@ protected:
   }
 
   void TearDown() override {
-    // The fixture files the company's folder for the artifacts, which would follow them.
+    // The fixture copies the company's folder into the artifacts, which would follow them.
+    std::vector<fs::path> plantados;
     for (const auto& e : fs::recursive_directory_iterator(Pasta()))
       if (e.is_symlink())
-        planted.push_back(e.path());
-    for (const fs::path& p : planted)
+        plantados.push_back(e.path());
+    for (const fs::path& p : plantados)
       fs::remove(p);
   }
 
@@ -102,8 +103,6 @@ protected:
     EXPECT_EQ(testenv::readFile(alvo), segredo);
     EXPECT_TRUE(fs::is_empty(pastaFora));
   }
-
-  std::vector<fs::path> planted;
 };
 
 TEST_F(ArquivosTrabalho, FilingLeavesPlantedLinksAndWhatTheyPointAtAlone) {
