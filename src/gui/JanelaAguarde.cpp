@@ -50,14 +50,12 @@ void JanelaAguarde::Atualiza() {
   for (; FLinhas < static_cast<int>(linhas.size()); ++FLinhas)
     Memo1->appendPlainText(QString::fromStdString(linhas[static_cast<std::size_t>(FLinhas)]));
   btnFechar->setEnabled(FJanela.btnFechar.Enabled);
-  if (FJanela.Visible && !isVisible()) {
+  // A dialog of the main window: shown, it stands above that window only. Raising it at each
+  // line would cover every other window, the box of a second copy of the program included.
+  if (FJanela.Visible && !isVisible())
     show();
-    raise();
-  } else if (FJanela.Visible) {
-    raise();
-  } else if (!FJanela.Visible && isVisible()) {
+  else if (!FJanela.Visible && isVisible())
     hide();
-  }
 }
 
 void JanelaAguarde::btnFecharClick() {

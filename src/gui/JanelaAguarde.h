@@ -12,7 +12,8 @@ struct TfrmAguradeeSocial;
 class JanelaAguarde final : public QDialog {
   Q_OBJECT
 public:
-  // `janela` is the controller's wait window, which "Fechar" writes.
+  // `janela` is the controller's wait window, which "Fechar" writes; `parent` is the main
+  // window, the only one it is kept above.
   JanelaAguarde(TfrmAguradeeSocial& janela, QWidget* parent = nullptr);
 
   // Shows the state of the controller's window (new lines are appended).

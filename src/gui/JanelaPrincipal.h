@@ -34,6 +34,7 @@ public:
   void AtualizaTela();
   // Copies what the operator changed into the controller.
   void CopiaParaControlador();
+  bool EmExecucao() const { return Ctrl.EmExecucao(); }
 
 public slots:
   // Handlers of the pages and the bottom panel. A send or a query changes the history, so its

@@ -53,7 +53,20 @@ void NaSaidaDeErro(const std::string& texto) {
 
 } // namespace
 
+// A send blocks the event loop, so the window manager's close of the main window waits in the
+// queue until the run pumps again; Qt drops it if a box opens first (a window that a modal box
+// blocks gets no close request), and a close asked during a send that failed was lost. Before
+// any box of a run the request reaches the window, whose controller asks and keeps it for the
+// run's safe point. The request passes two queues (the display's, then Qt's), so pending
+// events are processed until none is left, briefly. Input is not held back, as X11 counts the
+// close as input; during a run the window takes no other input anyway, as at every pump.
+void PortaQt::EntregaPedidoDeFechar() {
+  if (FPrincipal && FPrincipal->EmExecucao())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+}
+
 void PortaQt::Mensagem(const std::string& texto) {
+  EntregaPedidoDeFechar();
   if (SemCaixas) {
     Mensagens.push_back(texto);
     return;
@@ -68,6 +81,7 @@ void PortaQt::Mensagem(const std::string& texto) {
 }
 
 bool PortaQt::Confirma(const std::string& pergunta) {
+  EntregaPedidoDeFechar();
   if (SemCaixas) {
     Mensagens.push_back(pergunta);
     if (Respostas.empty())

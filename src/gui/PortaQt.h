@@ -45,6 +45,9 @@ public:
   QString ArquivoPdf;
 
 private:
+  // During a run, hands the main window a close request that waits in the queue.
+  void EntregaPedidoDeFechar();
+
   JanelaPrincipal* FPrincipal = nullptr;
   JanelaAguarde* FAguarde = nullptr;
 };

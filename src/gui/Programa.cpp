@@ -113,13 +113,14 @@ int ExecutaPrograma(int argc, char* argv[]) {
     std::printf("%s\n", UsoLinhaComando("varnelo").c_str());
     return ssNormal;
   }
-  const auto linha = LeLinhaComando(argumentos);
+  auto linha = LeLinhaComando(argumentos);
   if (!linha) {
     NaSaidaDeErro("falta o 1º argumento, a pasta da empresa.");
     std::fprintf(stderr, "%s\n", UsoLinhaComando("varnelo").c_str());
     return ssLinhaComando;
   }
-  // One message, naming the argument at fault, before any window.
+  // One message, naming the argument at fault, before any window; the company folder is then
+  // named as it is on disk.
   const std::optional<TFalhaInicio> falha = VerificaInicio(*linha);
   if (falha)
     NaSaidaDeErro(falha->Mensagem);

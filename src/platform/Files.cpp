@@ -122,6 +122,40 @@ std::optional<std::string> ReadFile(const std::string& path, std::string* reason
   return ss.str();
 }
 
+std::optional<std::string> ReadFileNoFollow(const std::string& path, std::string* reason) {
+  auto fail = [&](std::string why) -> std::optional<std::string> {
+    if (reason)
+      *reason = std::move(why);
+    return std::nullopt;
+  };
+  // Non-blocking, so that a pipe put in the file's place cannot stall the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return fail(errno == ELOOP ? "é um link simbólico" : std::strerror(errno));
+  struct stat st {};
+  std::optional<std::string> data;
+  if (::fstat(fd, &st) != 0)
+    data = fail(std::strerror(errno));
+  else if (!S_ISREG(st.st_mode))
+    data = fail(S_ISDIR(st.st_mode) ? "é uma pasta" : "não é um arquivo comum");
+  else
+    data.emplace();
+  char buffer[65536];
+  while (data) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      data = fail("erro de leitura");
+    else if (n == 0)
+      break;
+    else
+      data->append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}
+
 void WriteFileAtomic(const std::string& path, std::string_view data, TFileAccess access) {
   const mode_t mode = targetMode(path, access);
   std::string tmp = path + std::string(kTempSuffix);

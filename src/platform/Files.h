@@ -17,6 +17,10 @@ namespace platform {
 // The whole file as bytes, or nothing when it cannot be opened or read (a folder included);
 // `reason`, when given, then says why in words the operator can read.
 std::optional<std::string> ReadFile(const std::string& path, std::string* reason = nullptr);
+// As ReadFile, for files in folders where a link may have been planted: a symbolic link at
+// `path` is not followed, and anything but a regular file (a link, a folder, a pipe) gives
+// nothing, with the reason.
+std::optional<std::string> ReadFileNoFollow(const std::string& path, std::string* reason = nullptr);
 
 // OwnerOnly: the file is (re)written readable and writable by its owner only, for files that
 // hold secrets or workers' data. Shared: a new file gets the usual permissions, an existing one

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -306,6 +309,52 @@ TEST_F(JanelaLote, DuringARunTheWindowTakesNoInputAndNothingIsSentTwice) {
   CadaEventoUmaVez(hist, Envios(servico));
   EXPECT_EQ(Envios(servico), 3u) << "one send per group";
   EXPECT_TRUE(Acha<QPushButton>("btnGerar")->isEnabled()) << "enabled again after the batch";
+}
+
+// The window manager's close of the main window, made while a send blocks the event loop,
+// waits in the queue (the offscreen platform has no window manager: the request is posted to
+// the window from another thread, as the display's would be); Qt would drop it once a box of the
+// run opened (a window a modal box blocks gets no close request). With a send that finds no answer
+// within its time-out, the run reports the failure in a box: the question comes before that box,
+// and the window closes once the run has ended, the company's lock going with it.
+TEST_F(JanelaLote, ACloseDuringASendThatTimesOutIsAskedAndDoneWhenTheRunEnds) {
+  Abre();
+  servico.Forma("sem-resposta");
+  servico.AtrasoMs(4000);
+  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(1000);
+  Marca({"c_Lote_1000"});
+  QWindow* janelaDoSistema = janela->windowHandle();
+  ASSERT_NE(janelaDoSistema, nullptr);
+  std::thread gerenciador;
+  // The pump just before the send: the batch's identifiers are recorded by then.
+  Durante antes(
+      [&] { return !c->DM.vt_esENVIO().empty() && !c->DM.vt_esENVIO().front().NR_ID.empty(); },
+      [&] {
+        gerenciador = std::thread([janelaDoSistema] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          QCoreApplication::postEvent(janelaDoSistema, new QCloseEvent);
+        });
+      });
+  QTest::mouseClick(Acha<QPushButton>("Bnt_Lote_Tabelas"), Qt::LeftButton);
+  ASSERT_TRUE(antes.Feito);
+  gerenciador.join();
+  const bool travadaAteOFim = !OutraCopiaAbre();
+
+  const std::string pergunta = "Há um envio ou consulta em andamento.\r\r"
+                               "Deseja interrompê-lo e fechar o programa?";
+  const auto perguntou =
+      std::find_if(porta.Mensagens.begin(), porta.Mensagens.end(),
+                   [&](const std::string& m) { return m.starts_with(pergunta); });
+  const auto falhou =
+      std::find_if(porta.Mensagens.begin(), porta.Mensagens.end(), [](const std::string& m) {
+        return m.find("Erro Interno") != std::string::npos;
+      });
+  ASSERT_NE(perguntou, porta.Mensagens.end()) << "the close was lost";
+  ASSERT_NE(falhou, porta.Mensagens.end()) << "the send did not time out";
+  EXPECT_LT(perguntou, falhou) << "asked before the failure's box";
+  EXPECT_TRUE(travadaAteOFim) << "the company stays locked until the window closes";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !janela->isVisible(); }, 5000));
+  EXPECT_TRUE(OutraCopiaAbre()) << "the lock goes with the window";
 }
 
 struct CasoParada {

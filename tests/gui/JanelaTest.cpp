@@ -30,6 +30,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,35 @@ TEST_F(Janela, TheWaitWindowsFecharSetsTheStopRequest) {
   EXPECT_FALSE(c->SairConsulta());
   aguarde->close();
   EXPECT_TRUE(aguarde->isVisible());
+}
+
+// The wait window is a dialog of the main window, kept above it alone: a second copy's refusal
+// box must not open behind it, so it never stays on top and a new line does not raise it.
+TEST_F(Janela, TheWaitWindowStandsAboveTheMainWindowOnly) {
+  Abre("0");
+  int elevacoes = 0;
+  struct Conta : QObject {
+    int& n;
+    explicit Conta(int& contador) : n(contador) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      n += e->type() == QEvent::ZOrderChange;
+      return false;
+    }
+  } conta(elevacoes);
+  aguarde->installEventFilter(&conta);
+  c->MostraJanelaAguarde(false);
+  ASSERT_TRUE(aguarde->isVisible());
+  EXPECT_TRUE(aguarde->isWindow());
+  EXPECT_EQ(aguarde->windowType(), Qt::Dialog);
+  EXPECT_FALSE(aguarde->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(aguarde->parentWidget(), janela.get());
+  ASSERT_NE(aguarde->windowHandle(), nullptr);
+  EXPECT_EQ(aguarde->windowHandle()->transientParent(), janela->windowHandle());
+  const int aoMostrar = elevacoes;
+  for (int i = 0; i < 5; ++i)
+    c->AdicionaAguarde("Linha " + std::to_string(i));
+  EXPECT_EQ(elevacoes, aoMostrar) << "raised by its lines";
+  aguarde->removeEventFilter(&conta);
 }
 
 TEST_F(Janela, ThePickerListsOnlyStoreCertificatesWithACnpj) {

@@ -3,16 +3,21 @@
 // close gives 0.
 
 #include "DemoCompany.h"
+#include "platform/DbfLock.h"
 #include "support/ControladorTeste.h"
 #include "support/OperadorTeste.h"
+#include "support/ProcessoDeTeste.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +172,49 @@ TEST_F(SaidaPrograma, ACompanyThatCannotOpenEndsWithItsMessage) {
   EXPECT_NE(s.erro.find("Situação Atípica encontrado no Sistema"), std::string::npos) << s.erro;
   EXPECT_NE(s.erro.find("FUNCIONA"), std::string::npos) << s.erro;
   EXPECT_EQ(LinhasDoPrograma(s.erro), 1) << s.erro;
+}
+
+// Whether another process holds the company's lock (record 1 of ES_1000), asked without
+// taking it, so the program being watched never finds the company locked by the test.
+bool EmpresaTravada(const std::string& firma) {
+  const auto es1000 = platform::DbfTable::FindFile(firma + "/ES_1000.dbf");
+  if (!es1000)
+    return false;
+  const int fd = ::open(es1000->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = platform::kDbfRecordLockBase + 1;
+  fl.l_len = 1;
+  const bool travada = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+  ::close(fd);
+  return travada;
+}
+
+// The payroll product passes the company folder in any case, as it names the tables: a start
+// through a lower-case path opens the upper-case folder (its lock is taken), and nothing is
+// made under the lower-case name.
+TEST_F(SaidaPrograma, AStartThroughAPathInAnotherCaseOpensTheCompany) {
+  const std::string firma1 = demo::WriteDemoCompany((dir / "Folha").string());
+  ASSERT_EQ(fs::path(firma1).filename(), "FIRMA1");
+  const fs::path erro = dir / "erro.txt";
+  testenv::ProcessoDeTeste programa(
+      {"/bin/sh", "-c",
+       "cd " + Aspas(dir.path().string()) +
+           " && exec env -i PATH=/usr/bin:/bin HOME=" + Aspas(home.string()) +
+           " QT_QPA_PLATFORM=offscreen " + Aspas(std::string(VARNELO_BINARY_DIR) + "/varnelo") +
+           " " + Aspas((dir / "folha" / "firma1").string()) + " ana 0 2>" + Aspas(erro.string())});
+  bool travada = false;
+  for (int i = 0; i < 300 && !travada; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    travada = EmpresaTravada(firma1);
+  }
+  EXPECT_TRUE(travada) << testenv::readFile(erro);
+  programa.Terminar();
+  EXPECT_EQ(LinhasDoPrograma(testenv::readFile(erro)), 0) << testenv::readFile(erro);
+  EXPECT_FALSE(fs::exists(dir / "folha"));
 }
 
 // A company folder the user may read but not write (the history is written there).

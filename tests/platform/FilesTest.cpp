@@ -1,4 +1,5 @@
-// The clean-up after a killed atomic write removes only its own old temporaries.
+// The clean-up after a killed atomic write removes only its own old temporaries; a read that
+// must not follow links reads regular files only.
 
 #include "platform/Files.h"
 
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -56,6 +59,30 @@ TEST(Files, LeftoverTemporariesOfAtomicWritesAreRemovedAndNothingElse) {
   EXPECT_EQ(platform::RemoveAtomicWriteTemps((dir / "nenhuma").string(), {".xml"}, true,
                                              std::chrono::seconds(0)),
             0);
+}
+
+// A link, a folder or a pipe in a file's place gives nothing, with its reason, and never
+// blocks; a regular file is read whole.
+TEST(Files, AReadThatFollowsNoLinkReadsRegularFilesOnly) {
+  testenv::TempDir dir;
+  const std::string dados(100000, 'x');
+  testenv::writeFile(dir / "arquivo.xml", dados);
+  fs::create_symlink(dir / "arquivo.xml", dir / "link.xml");
+  fs::create_directories(dir / "pasta.xml");
+  ASSERT_EQ(::mkfifo((dir / "fila.xml").c_str(), 0600), 0);
+  EXPECT_EQ(platform::ReadFileNoFollow((dir / "arquivo.xml").string()), dados);
+  const struct {
+    const char* nome;
+    const char* motivo;
+  } casos[] = {{"link.xml", "link simbólico"},
+               {"pasta.xml", "pasta"},
+               {"fila.xml", "não é um arquivo comum"},
+               {"nenhum.xml", "No such file"}};
+  for (const auto& c : casos) {
+    std::string motivo;
+    EXPECT_FALSE(platform::ReadFileNoFollow((dir / c.nome).string(), &motivo)) << c.nome;
+    EXPECT_NE(motivo.find(c.motivo), std::string::npos) << c.nome << ": " << motivo;
+  }
 }
 
 } // namespace

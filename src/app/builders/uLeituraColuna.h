@@ -50,7 +50,7 @@ tpSimNao CampoSimNao(const platform::DbfRecord& r, std::string_view campo);
 // "YYYY-MM" of a validity column, kept as text or as a date.
 std::string CampoCompetencia(const platform::DbfRecord& r, std::string_view campo);
 
-// Coded columns of the Parts' maps.
+// Coded columns: the payroll product's codes read into the layout's values.
 
 // The layout value whose code is `codigo`, if the type has one.
 template <class T> std::optional<T> ValorDoCodigo(std::string_view codigo) {

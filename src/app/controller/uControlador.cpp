@@ -90,17 +90,27 @@ void TControlador::TerminaExecucao() {
   }
 }
 
+// During a run a close is asked once and, confirmed, kept for the run's end: the window closes
+// from TerminaExecucao, whatever the run's outcome.
 bool TControlador::FormCloseQuery() {
   if (!FExecucao)
     return true;
   if (FFechaAoTerminar)
     return false;
-  if (Porta.Confirma("Há um envio ou consulta em andamento.\r\r"
-                     "Deseja interrompê-lo e fechar o programa?\r\r"
-                     "Sim: o processamento para após gravar a resposta do envio em andamento, e "
-                     "o programa fecha em seguida.\r"
-                     "Não: o processamento continua.")) {
-    FFechaAoTerminar = true;
+  // Set while the question is open: a request that arrives meanwhile is this one.
+  FFechaAoTerminar = true;
+  try {
+    FFechaAoTerminar =
+        Porta.Confirma("Há um envio ou consulta em andamento.\r\r"
+                       "Deseja interrompê-lo e fechar o programa?\r\r"
+                       "Sim: o processamento para após gravar a resposta do envio em andamento, e "
+                       "o programa fecha em seguida.\r"
+                       "Não: o processamento continua.");
+  } catch (...) {
+    FFechaAoTerminar = false;
+    throw;
+  }
+  if (FFechaAoTerminar) {
     frmAguarde.PedeParada();
     Porta.AtualizaAguarde(frmAguarde);
   }

@@ -29,21 +29,41 @@ bool Branco(const std::string& s) {
   return platform::Trim(s).empty();
 }
 
+// Symbolic links met among the work files. Others may write in the company's folders: a link
+// planted there is never followed, copied or removed, and the operator is told where it is.
+using TLinks = std::vector<std::string>;
+
+// Whether a folder inside the files folder is one of its own, not a link to one elsewhere; a
+// link is noted. (The files folder itself may be placed anywhere.)
+bool PastaPropria(const fs::path& pasta, TLinks& links) {
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(pasta, ec);
+  if (fs::is_symlink(st))
+    links.push_back(pasta.string());
+  return fs::is_directory(st);
+}
+
 // Files (not folders) named "*.xml" directly in the folder; none when it does not exist.
-std::vector<fs::path> ArquivosXml(const std::string& pasta) {
+std::vector<fs::path> ArquivosXml(const std::string& pasta, TLinks& links) {
   std::vector<fs::path> arquivos;
   std::error_code ec;
   if (pasta.empty() || !fs::is_directory(pasta, ec))
     return arquivos;
-  for (const auto& e : fs::directory_iterator(pasta, ec))
-    if (e.is_regular_file(ec) && e.path().extension() == ".xml")
+  for (const auto& e : fs::directory_iterator(pasta, ec)) {
+    if (e.path().extension() != ".xml")
+      continue;
+    const fs::file_status st = e.symlink_status(ec);
+    if (fs::is_symlink(st))
+      links.push_back(e.path().string());
+    else if (fs::is_regular_file(st))
       arquivos.push_back(e.path());
+  }
   return arquivos;
 }
 
 // The copy is written owner-only and in one step: these files hold workers' data.
 bool Copia(const fs::path& origem, const fs::path& destino) {
-  const std::optional<std::string> dados = platform::ReadFile(origem.string());
+  const std::optional<std::string> dados = platform::ReadFileNoFollow(origem.string());
   if (!dados)
     return false;
   try {
@@ -56,24 +76,29 @@ bool Copia(const fs::path& origem, const fs::path& destino) {
 
 // Where the file goes in the batch folder: its own name, or that name with "-2", "-3"... when
 // another file holds it (two queries of a protocol in the same second are named alike), so
-// no answer filed is replaced and none is lost. None when the same file is filed already.
-std::optional<fs::path> LugarNoLote(const fs::path& arquivo, const fs::path& destino) {
-  const std::optional<std::string> dados = platform::ReadFile(arquivo.string());
+// no answer filed is replaced and none is lost. None when the same file is filed already. A
+// link in the batch folder holds its name and is not read.
+std::optional<fs::path> LugarNoLote(const fs::path& arquivo, const fs::path& destino,
+                                    TLinks& links) {
+  const std::optional<std::string> dados = platform::ReadFileNoFollow(arquivo.string());
   for (int n = 1;; ++n) {
     const fs::path alvo = n == 1 ? destino / arquivo.filename()
                                  : destino / (arquivo.stem().string() + "-" + std::to_string(n) +
                                               arquivo.extension().string());
     std::error_code ec;
-    if (!fs::exists(alvo, ec))
+    const fs::file_status st = fs::symlink_status(alvo, ec);
+    if (!fs::exists(st))
       return alvo;
-    if (dados && platform::ReadFile(alvo.string()) == dados)
+    if (fs::is_symlink(st))
+      links.push_back(alvo.string());
+    else if (dados && platform::ReadFileNoFollow(alvo.string()) == dados)
       return std::nullopt;
   }
 }
 
 // Moves the folder's files into the batch folder, except the query files that are not kept.
-void Arquiva(const std::string& pasta, const fs::path& destino, bool apagaPedidos) {
-  for (const fs::path& arquivo : ArquivosXml(pasta)) {
+void Arquiva(const std::string& pasta, const fs::path& destino, bool apagaPedidos, TLinks& links) {
+  for (const fs::path& arquivo : ArquivosXml(pasta, links)) {
     const std::string nome = arquivo.filename().string();
     std::error_code ec;
     if (nome == "-Consul.xml" || nome.find("Resp-") != std::string::npos ||
@@ -81,10 +106,25 @@ void Arquiva(const std::string& pasta, const fs::path& destino, bool apagaPedido
       fs::remove(arquivo, ec);
       continue;
     }
-    const std::optional<fs::path> livre = LugarNoLote(arquivo, destino);
+    const std::optional<fs::path> livre = LugarNoLote(arquivo, destino, links);
     if (!livre || Copia(arquivo, *livre))
       fs::remove(arquivo, ec);
   }
+}
+
+// A line for the wait window per link, once: the lines it shows already are not repeated.
+std::vector<std::string> AvisosDeLinks(const TLinks& links,
+                                       const std::vector<std::string>& vistas) {
+  std::vector<std::string> avisos;
+  for (const std::string& link : links) {
+    std::string aviso = "Atenção: " + link +
+                        " é um link simbólico entre os arquivos do eSocial e foi deixado como "
+                        "está (o programa não o segue, não o copia nem o apaga).";
+    if (std::find(vistas.begin(), vistas.end(), aviso) == vistas.end() &&
+        std::find(avisos.begin(), avisos.end(), aviso) == avisos.end())
+      avisos.push_back(std::move(aviso));
+  }
+  return avisos;
 }
 
 // The employer's own folder under the files folder: the digits of its CNPJ and nothing else,
@@ -114,13 +154,19 @@ void TControlador::ApagaArquivosTrabalho() {
   if (mPathSalvarArquivos.empty())
     return;
   std::error_code ec;
-  fs::create_directories(fs::path(mPathSalvarArquivos) / "Logsxml", ec);
+  const fs::path logs = fs::path(mPathSalvarArquivos) / "Logsxml";
+  fs::create_directories(logs, ec);
+  TLinks links;
   std::vector<std::string> pastas{mPathSalvarArquivos};
   if (auto doEmpregador = PastaDoEmpregador(mPathSalvarArquivos, edt_IDEMPREGADO.Text))
-    pastas.push_back(*doEmpregador);
+    if (PastaPropria(*doEmpregador, links))
+      pastas.push_back(*doEmpregador);
   for (const std::string& pasta : pastas)
-    for (const fs::path& arquivo : ArquivosXml(pasta))
+    for (const fs::path& arquivo : ArquivosXml(pasta, links))
       fs::remove(arquivo, ec);
+  PastaPropria(logs, links);
+  for (const std::string& aviso : AvisosDeLinks(links, frmAguarde.Memo1.Lines))
+    AdicionaAguarde(aviso);
 }
 
 void TControlador::MoveArquivosLote(const std::string& protocolo) {
@@ -130,11 +176,26 @@ void TControlador::MoveArquivosLote(const std::string& protocolo) {
       platform::Utf8Length(protocolo) > 15
           ? platform::Utf8Copy(protocolo, platform::Utf8Length(protocolo) - 15, 15)
           : protocolo;
-  const fs::path lote = fs::path(mPathSalvarArquivos) / "Logsxml" / NomeDeArquivoRecebido(cauda);
+  const fs::path logs = fs::path(mPathSalvarArquivos) / "Logsxml";
+  const fs::path lote = logs / NomeDeArquivoRecebido(cauda);
   std::error_code ec;
-  fs::create_directories(lote, ec);
-  Arquiva(mPathSalvarArquivos, lote, true);
-  Arquiva(ZEVeeSocial1.Dono().GetPatheSocial(Relogio.Agora(), edt_IDEMPREGADO.Text), lote, false);
+  fs::create_directories(logs, ec);
+  TLinks links;
+  // Never filed through a link: the files would go wherever it points, and stay unfiled.
+  if (PastaPropria(logs, links)) {
+    fs::create_directories(lote, ec);
+    if (PastaPropria(lote, links)) {
+      Arquiva(mPathSalvarArquivos, lote, true, links);
+      const std::string doEmpregador =
+          ZEVeeSocial1.Dono().GetPatheSocial(Relogio.Agora(), edt_IDEMPREGADO.Text);
+      // Without a CNPJ it is the files folder itself, filed above.
+      if (!fs::equivalent(doEmpregador, mPathSalvarArquivos, ec) &&
+          PastaPropria(doEmpregador, links))
+        Arquiva(doEmpregador, lote, false, links);
+    }
+  }
+  for (const std::string& aviso : AvisosDeLinks(links, frmAguarde.Memo1.Lines))
+    AdicionaAguarde(aviso);
 }
 
 std::string TControlador::ArquivoTroca(const std::string& nome) const {

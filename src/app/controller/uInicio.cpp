@@ -59,7 +59,17 @@ std::optional<TFalhaInicio> VerificaAtalho(const std::string& atalho) {
                                           "\". Informe um número (0 = janela completa)."};
 }
 
-std::optional<TFalhaInicio> VerificaPasta(const std::string& pasta) {
+// The payroll product passes the folder in any case, as it names the tables: a part whose
+// exact name is missing is found as the tables are, without regard to case.
+std::string PastaNoDisco(const std::string& pasta) {
+  std::string semBarra = pasta;
+  while (semBarra.size() > 1 && semBarra.back() == '/')
+    semBarra.pop_back();
+  return platform::DbfTable::FindFile(semBarra).value_or(pasta);
+}
+
+std::optional<TFalhaInicio> VerificaPasta(std::string& pasta) {
+  pasta = PastaNoDisco(pasta);
   std::error_code erro;
   const fs::file_status status = fs::status(pasta, erro);
   if (!fs::exists(status))
@@ -92,7 +102,7 @@ std::optional<TFalhaInicio> VerificaPasta(const std::string& pasta) {
 
 } // namespace
 
-std::optional<TFalhaInicio> VerificaInicio(const TLinhaComando& linha) {
+std::optional<TFalhaInicio> VerificaInicio(TLinhaComando& linha) {
   if (auto falha = VerificaAtalho(linha.Atalho.empty() ? "0" : linha.Atalho))
     return falha;
   return VerificaPasta(linha.DiretorioEmpresa);

@@ -36,8 +36,10 @@ struct TFalhaInicio {
   std::string Mensagem;
 };
 // Checks the shortcut code and the company folder (exists, is a folder, holds the company's
-// tables DADOS, ES_1000 and ES_HIST, may be written).
-std::optional<TFalhaInicio> VerificaInicio(const TLinhaComando& linha);
+// tables DADOS, ES_1000 and ES_HIST, may be written). The folder is found as the tables are,
+// without regard to the case of a part whose exact name is missing, and
+// `linha.DiretorioEmpresa` becomes its name on disk: the program opens the company by it.
+std::optional<TFalhaInicio> VerificaInicio(TLinhaComando& linha);
 
 // The user's folders: settings under $XDG_CONFIG_HOME/varnelo, work and exchange files under
 // $XDG_DATA_HOME/varnelo (the usual defaults under $HOME), created owner-only; without a home

@@ -2,6 +2,7 @@
 // copy identifier, the company's dates, branches, shortcut codes and the user's folders.
 #include "app/controller/uInicio.h"
 
+#include "DemoCompany.h"
 #include "app/controller/uControlador.h"
 #include "support/TestEnv.h"
 
@@ -117,6 +118,45 @@ TEST(Inicio, ShortcutTable) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->Grupo, k.grupo);
     EXPECT_STREQ(a->Evento, k.evento);
+  }
+}
+
+// The payroll product passes the company folder in any case: the check finds it as the tables
+// are found and the start goes on with its name on disk; a name that exists as given is never
+// taken for another, and a folder found in no case is missing.
+TEST(Inicio, TheCompanyFolderIsFoundWhateverTheCaseOfItsPath) {
+  testenv::TempDir dir;
+  const std::string firma1 = demo::WriteDemoCompany((dir / "Folha").string());
+  // A copy of the company beside a folder of the same name in lower case, without tables.
+  fs::create_directories(dir / "Dupla");
+  fs::copy(firma1, dir / "Dupla" / "FIRMA1", fs::copy_options::recursive);
+  fs::create_directories(dir / "Dupla" / "firma1");
+  const std::string folha = (dir / "folha").string(), dupla = (dir / "Dupla").string();
+  const struct {
+    std::string pedida, aberta; // aberta: empty when the start fails
+    int status;
+    std::string trecho;
+  } casos[] = {
+      {firma1, firma1, 0, ""},
+      {folha + "/firma1", firma1, 0, ""},
+      {folha + "/fIrMa1/", firma1, 0, ""},
+      {dupla + "/FIRMA1", dupla + "/FIRMA1", 0, ""},
+      {dupla + "/firma1", "", ssFalhaEmpresa, "não tem a tabela DADOS: " + dupla + "/firma1"},
+      {folha + "/firma9", "", ssLinhaComando,
+       "A pasta da empresa do 1º argumento não existe: " + folha + "/firma9"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.pedida);
+    TLinhaComando linha = *LeLinhaComando({c.pedida, "ana", "0"});
+    const std::optional<TFalhaInicio> falha = VerificaInicio(linha);
+    if (c.aberta.empty()) {
+      ASSERT_TRUE(falha);
+      EXPECT_EQ(falha->Status, c.status);
+      EXPECT_NE(falha->Mensagem.find(c.trecho), std::string::npos) << falha->Mensagem;
+      continue;
+    }
+    EXPECT_FALSE(falha) << falha->Mensagem;
+    EXPECT_EQ(linha.DiretorioEmpresa, c.aberta);
   }
 }
 
