@@ -585,7 +585,11 @@ std::vector<TLoteGuardado> TDMeSocial::LotesGuardados() const {
   for (const auto& arquivo : ArquivosDeLotes(PastaLotesPendentes())) {
     try {
       lotes.push_back(LeLote(arquivo.string()));
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
+      // Recorded and removed by another process meanwhile: gone, not unreadable.
+      std::error_code ec;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(arquivo, ec)))
+        continue;
       // An unreadable kept batch still holds its records back: it is named, never skipped.
       TLoteGuardado ilegivel;
       ilegivel.arquivo = arquivo.string();
@@ -723,7 +727,16 @@ std::vector<std::string> TDMeSocial::GravaLotesPendentes() {
   std::vector<std::string> gravados;
   for (const auto& arquivo : ArquivosDeLotes(PastaLotesPendentes())) {
     NovaLeitura();
-    TLoteGuardado lote = LeLote(arquivo.string());
+    TLoteGuardado lote;
+    try {
+      lote = LeLote(arquivo.string());
+    } catch (const std::exception&) {
+      // Another process (a start without the company's lock) recorded it meanwhile.
+      std::error_code ec;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(arquivo, ec)))
+        continue;
+      throw;
+    }
     if (lote.protocolo.empty()) {
       lote.protocolo = ProtocoloPelosIds(lote.linhas);
       if (lote.protocolo.empty())
