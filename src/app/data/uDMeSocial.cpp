@@ -790,8 +790,12 @@ bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std
       Reporta(e);
     }
     GravaNoHistorico(comProtocolo);
-    if (!arquivo.empty())
-      RemoveLote(arquivo);
+    // Recorded: a file that stays is found recorded by the next run and goes then.
+    try {
+      if (!arquivo.empty())
+        RemoveLote(arquivo);
+    } catch (const std::exception&) {
+    }
     return true;
   } catch (const std::exception& e) {
     Reporta(e);
