@@ -1,5 +1,6 @@
-// A send stopped between the post of its batch and the recording of its rows: a kill before a
-// change to the table, index or kept-batch files, or a full disk at that change. The next
+// A send stopped between the post of its batch and the end of its run (its rows recorded, then
+// its query's results): a kill before a change to the table, index or kept-batch files, or a
+// full disk at that change. The next
 // start (a process of its own) and a send of the same group again must leave every event of
 // the group sent once, recorded once with its receipt, and linked from its record: the history
 // and the records are read back by python3-dbf, and the test service says what it received.
@@ -7,7 +8,6 @@
 #include "app/controller/LoteFixture.h"
 
 #include "app/data/uConfiguracaoEmpresa.h"
-#include "support/ConfiguracaoTeste.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <set>
 #include <sys/wait.h>
 
@@ -70,11 +69,8 @@ protected:
     fs::remove_all(firma1);
     fs::copy(copia / "FIRMA1", firma1, fs::copy_options::recursive);
     fs::remove_all(dados / "data");
-    doPonto = std::make_unique<testenv::ServicoeSocialDeTeste>();
-    ConfiguracaoDeTeste(certs, *doPonto)
-        .Salva((dados / "config" / "varnelo" / "Varnelo.ini").string(), firma1);
+    servico.EsqueceRecebidos();
   }
-  testenv::ServicoeSocialDeTeste& Servico() { return doPonto ? *doPonto : servico; }
 
   // A start of the program; `extra` is the mode of proximo_inicio.
   std::string Inicio(const std::string& extra, int* status = nullptr) {
@@ -99,7 +95,7 @@ protected:
   }
 
   Situacao Classifica() {
-    if (Servico().EventosRecebidos().vezesPorId.empty())
+    if (servico.EventosRecebidos().vezesPorId.empty())
       return Situacao::NadaEnviado;
     for (const fs::path& arquivo : Guardados()) {
       std::ifstream in(arquivo);
@@ -139,7 +135,7 @@ protected:
       EXPECT_EQ(e.at("CDES_REG"), codigoDoRegistro[e.at("NO_REG")]) << "NO_REG " << e.at("NO_REG");
     EXPECT_TRUE(Guardados().empty());
 
-    const auto recebidos = Servico().EventosRecebidos();
+    const auto recebidos = servico.EventosRecebidos();
     EXPECT_EQ(recebidos.registrados, static_cast<int>(eventos));
     EXPECT_EQ(recebidos.vezesPorId.size(), eventos);
     std::set<std::string> nossos, deles;
@@ -153,6 +149,7 @@ protected:
   struct Contagem {
     long pontos = 0;
     std::map<Situacao, long> situacoes;
+    long naConsulta = 0; // points past the send's own changes, in its query's recording
     long loteDesligado = 0; // starts whose batch button was off for the send again
   };
 
@@ -171,6 +168,7 @@ protected:
     const Situacao s = Classifica();
     ++contagem.situacoes[s];
     ++contagem.pontos;
+    contagem.naConsulta += n > ateConsulta;
 
     const std::string proxima = Inicio("");
     EXPECT_NE(proxima.find(s == Situacao::NadaEnviado || s == Situacao::Respondido
@@ -186,8 +184,8 @@ protected:
     EsperaCadaEventoUmaVez(eventos);
   }
 
-  // Every point from the first change after the post's start to the last before the query, or
-  // a sample when there are many: every k-th, and the first and last dozen.
+  // Every change from the post to the run's end, or a sample when there are many: every k-th,
+  // and the first and last dozen.
   Contagem Percorre(const std::string& acao) {
     std::set<long> pontos;
     const long passo = std::max(1L, alteracoes / 40);
@@ -208,12 +206,16 @@ protected:
     return contagem;
   }
 
-  // The run nobody stops: how many changes lie between the post and the query.
+  // The run nobody stops: how many changes it makes after the post, and how many of them before
+  // the query.
   void Conta() {
     Recomeca();
     const std::string inteira = Envia("conta");
-    ASSERT_NE(inteira.find("alteracoes "), std::string::npos) << inteira;
-    alteracoes = std::stol(inteira.substr(inteira.find("alteracoes ") + 11));
+    const std::size_t total = inteira.find("alteracoes "), envio = inteira.find("ate_consulta ");
+    ASSERT_TRUE(total != std::string::npos && envio != std::string::npos) << inteira;
+    alteracoes = std::stol(inteira.substr(total + 11));
+    ateConsulta = std::stol(inteira.substr(envio + 13));
+    ASSERT_LT(ateConsulta, alteracoes) << "the send's query records its results";
     eventos = LeTabela("ES_HIST", {"COD_REG"}).size();
     ASSERT_GE(eventos, 2u) << inteira;
     ASSERT_GT(alteracoes, 5);
@@ -222,8 +224,10 @@ protected:
 
   void Relata(const std::string& acao, const Contagem& contagem,
               std::chrono::steady_clock::duration tempo) {
-    std::string texto = acao + ": " + std::to_string(alteracoes) + " alterações, " +
-                        std::to_string(contagem.pontos) + " pontos";
+    std::string texto = acao + ": " + std::to_string(alteracoes) + " alterações (" +
+                        std::to_string(ateConsulta) + " do envio), " +
+                        std::to_string(contagem.pontos) + " pontos (" +
+                        std::to_string(contagem.naConsulta) + " na consulta)";
     for (const auto& [s, n] : contagem.situacoes)
       texto += "; " + std::string(Nome(s)) + " " + std::to_string(n);
     texto += "; botão do lote desligado no novo envio " + std::to_string(contagem.loteDesligado);
@@ -241,8 +245,7 @@ protected:
   }
 
   testenv::TempDir copia;
-  std::unique_ptr<testenv::ServicoeSocialDeTeste> doPonto;
-  long alteracoes = 0;
+  long alteracoes = 0, ateConsulta = 0;
   std::size_t eventos = 0;
 };
 

@@ -14,11 +14,13 @@
 // table and index files; with "mata <n>" it kills itself (SIGKILL) just before the n-th.
 //
 // With "envia" it answers nothing at the start: it ticks the batch group's box (c_Lote_1005...)
-// and runs the batch send, which settles what is pending first as the program does. The
-// changes are counted from the moment the batch is about to be posted until its query begins,
-// that is until the send's rows are in the history; "falha <n>" makes the n-th change fail as
-// a full disk does, and the run goes on as the program takes it. It also prints "lote 0" when
-// the window's batch button was off at that moment (the operator could not have pressed it).
+// and runs the batch send, which settles what is pending first as the program does. It prints
+// "lote 0" when the window's batch button was off at that moment (the operator could not have
+// pressed it). The changes are counted from the moment the batch is about to be posted to the
+// run's end, so through the recording of the send's rows and then of its query's results;
+// "conta" also prints "ate_consulta <n>", the changes made before the query began (the send's
+// own). "falha <n>" makes the n-th change fail as a full disk does, and the run goes on as the
+// program takes it.
 
 #include "app/controller/uInicio.h"
 #include "platform/DbfChangeHook.h"
@@ -86,23 +88,26 @@ void InstalaGancho(const Modo& modo, long& alteracoes) {
   });
 }
 
-// The hook goes in when the batch is about to be posted (the program keeps it just then) and
-// out when its first query is about to go: by then the send's rows are recorded.
-void EnviaLote(TControladorTeste& c, const Modo& modo, long& alteracoes) {
+// The hook goes in when the batch is about to be posted (the program keeps it just then);
+// when the first query is about to go, the send's rows are recorded. Returns the changes made
+// before that query (all of them when none went).
+long EnviaLote(TControladorTeste& c, const Modo& modo, long& alteracoes) {
   std::printf("lote %d\n", c.Tela().Bnt_Lote_Tabelas.Enabled ? 1 : 0);
-  bool antes = true;
+  bool postado = false;
+  long ateConsulta = -1;
   c.ZEVeeSocial1.OnTransmissaoEventos = [&](const std::string& xml, TeSocialEventos tipo) {
-    if (tipo == TeSocialEventos::eseEnvioLote && antes) {
-      antes = false;
+    if (tipo == TeSocialEventos::eseEnvioLote && !postado) {
+      postado = true;
       InstalaGancho(modo, alteracoes);
-    } else if (tipo == TeSocialEventos::eseEnvioConsulta) {
-      platform::SetDbfChangeHook(nullptr);
+    } else if (tipo == TeSocialEventos::eseEnvioConsulta && postado && ateConsulta < 0) {
+      ateConsulta = alteracoes;
     }
     c.TransmissaoEventos(xml, tipo);
   };
   c.CaixaDoLote(modo.caixa).Checked = true;
   c.Bnt_Lote_TabelasClick();
   platform::SetDbfChangeHook(nullptr);
+  return ateConsulta < 0 ? alteracoes : ateConsulta;
 }
 
 } // namespace
@@ -116,7 +121,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Modo modo = *lido;
-  long alteracoes = 0;
+  long alteracoes = 0, ateConsulta = 0;
   const TPastas pastas =
       PastasDoUsuario(std::filesystem::path(argv[0]).parent_path().string(), argv[2]);
   TPortaTeste porta;
@@ -131,7 +136,7 @@ int main(int argc, char** argv) {
   c.FormActivate();
   std::printf("pendente %d\n", c.bConsultaProtocoloPendente ? 1 : 0);
   if (!modo.caixa.empty()) {
-    EnviaLote(c, modo, alteracoes);
+    ateConsulta = EnviaLote(c, modo, alteracoes);
   } else if (c.bConsultaProtocoloPendente) {
     InstalaGancho(modo, alteracoes);
     c.btn_Consulta_Protocolo_loteClick();
@@ -139,6 +144,8 @@ int main(int argc, char** argv) {
   }
   if (modo.acao == Acao::Conta)
     std::printf("alteracoes %ld\n", alteracoes);
+  if (modo.acao == Acao::Conta && !modo.caixa.empty())
+    std::printf("ate_consulta %ld\n", ateConsulta);
   c.FormClose();
   Mostra(porta.Mensagens);
   return 0;
