@@ -72,12 +72,15 @@ protected:
     servico.EsqueceRecebidos();
   }
 
-  // A start of the program; `extra` is the mode of proximo_inicio.
+  // A start of the program; `extra` is the mode of proximo_inicio. Each start's clock is a
+  // minute after the last one's: an event built again has an identifier of its own, and the
+  // service would record it again.
   std::string Inicio(const std::string& extra, int* status = nullptr) {
+    const std::string em = "em " + std::to_string(inicios++) + " ";
     return testenv::shellOutput("XDG_CONFIG_HOME='" + (dados / "config").string() +
                                     "' XDG_DATA_HOME='" + (dados / "data").string() + "' '" +
                                     testenv::FerramentaDaBuild("tests/proximo_inicio").string() +
-                                    "' '" + firma1 + "' '" + testenv::schemasDir() + "' " + extra +
+                                    "' '" + firma1 + "' '" + testenv::schemasDir() + "' " + em + extra +
                                     " 2>&1",
                                 status);
   }
@@ -246,6 +249,7 @@ protected:
 
   testenv::TempDir copia;
   long alteracoes = 0, ateConsulta = 0;
+  int inicios = 0;
   std::size_t eventos = 0;
 };
 

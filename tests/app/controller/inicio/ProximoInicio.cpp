@@ -4,9 +4,12 @@
 // folders of its environment), reports what the start found, answers the pending protocol as
 // the operator would (the batch query), and closes the company.
 //
-//   proximo_inicio <company folder> <schemas folder> [conta | mata <n>]
-//   proximo_inicio <company folder> <schemas folder> envia <batch box> [conta | mata <n> |
-//                  falha <n>]
+//   proximo_inicio <company folder> <schemas folder> [em <min>] [conta | mata <n>]
+//   proximo_inicio <company folder> <schemas folder> [em <min>] envia <batch box>
+//                  [conta | mata <n> | falha <n>]
+//
+// Its clock stands at 13/07/2018 12:00, or <min> minutes later: events are stamped with it, so
+// an event built again in a later run has an identifier of its own, as it would in life.
 //
 // Prints "pendente 0" or "pendente 1", then each message shown to the operator as
 // "mensagem <text>" (line breaks as "|"). Ends with 1 when the company did not open. With
@@ -42,6 +45,7 @@ namespace {
 enum class Acao { Nenhuma, Conta, Mata, Falha };
 
 struct Modo {
+  double minutos = 0; // the clock's start after 13/07/2018 12:00
   std::string caixa; // the batch group sent; empty: the start answers the pending protocol
   Acao acao = Acao::Nenhuma;
   long n = 0;
@@ -49,6 +53,10 @@ struct Modo {
 
 std::optional<Modo> LeModo(std::vector<std::string> args) {
   Modo m;
+  if (args.size() >= 2 && args[0] == "em") {
+    m.minutos = std::atol(args[1].c_str());
+    args.erase(args.begin(), args.begin() + 2);
+  }
   if (args.size() >= 2 && args[0] == "envia") {
     m.caixa = args[1];
     args.erase(args.begin(), args.begin() + 2);
@@ -117,7 +125,7 @@ int main(int argc, char** argv) {
       argc >= 3 ? LeModo(std::vector<std::string>(argv + 3, argv + argc)) : std::nullopt;
   if (!lido) {
     std::fprintf(stderr, "uso: proximo_inicio <pasta da empresa> <pasta dos schemas> "
-                         "[envia <caixa do lote>] [conta | mata <n> | falha <n>]\n");
+                         "[em <minutos>] [envia <caixa do lote>] [conta | mata <n> | falha <n>]\n");
     return 2;
   }
   const Modo modo = *lido;
@@ -125,7 +133,8 @@ int main(int argc, char** argv) {
   const TPastas pastas =
       PastasDoUsuario(std::filesystem::path(argv[0]).parent_path().string(), argv[2]);
   TPortaTeste porta;
-  TRelogioTeste relogio{43295.5}; // 13/07/2018 12:00, as the run that was interrupted
+  // 13/07/2018 12:00, as the run that was interrupted
+  TRelogioTeste relogio{43295.5 + modo.minutos / (24 * 60)};
   TControladorTeste c(porta, relogio, pastas);
 
   c.FormCreate(*LeLinhaComando({argv[1], "ana", "0"}));
