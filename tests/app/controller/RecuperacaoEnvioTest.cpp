@@ -3,9 +3,11 @@
 // full disk at that change. The next
 // start (a process of its own) and a send of the same group again must leave every event of
 // the group sent once, recorded once with its receipt, and linked from its record: the history
-// and the records are read back by python3-dbf, and the test service says what it received.
+// and the records are read back by python3-dbf, the history's index tags by Perl's
+// XBase::Index, and the test service says what it received.
 
 #include "app/controller/LoteFixture.h"
+#include "app/data/EmpresaTeste.h"
 
 #include "app/data/uConfiguracaoEmpresa.h"
 #include "support/TestEnv.h"
@@ -117,7 +119,7 @@ protected:
   }
 
   // Every event of the group once in the history, with its receipt, under its own code, linked
-  // from its establishment; the service received each event (re-sent ones under the same Id)
+  // from its establishment and found by the history's indexes; the service received each event (re-sent ones under the same Id)
   // and recorded each once; our table of identifiers names exactly what the service holds.
   void EsperaCadaEventoUmaVez(std::size_t eventos) {
     const auto hist = LeTabela("ES_HIST", {"COD_REG", "EVENTO", "REGISTRO", "COD_RET", "NR_RECIBO"});
@@ -137,6 +139,7 @@ protected:
     for (const auto& e : estabelecimentos)
       EXPECT_EQ(e.at("CDES_REG"), codigoDoRegistro[e.at("NO_REG")]) << "NO_REG " << e.at("NO_REG");
     EXPECT_TRUE(Guardados().empty());
+    empresateste::EsperaTagsDoHistorico(firma1);
 
     const auto recebidos = servico.EventosRecebidos();
     EXPECT_EQ(recebidos.registrados, static_cast<int>(eventos));
