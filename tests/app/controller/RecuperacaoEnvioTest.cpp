@@ -1,14 +1,13 @@
 // A send stopped between the post of its batch and the end of its run (its rows recorded, then
 // its query's results): a kill before a change to the table, index or kept-batch files, or a
-// full disk at that change. The next
-// start (a process of its own) and a send of the same group again must leave every event of
-// the group sent once, recorded once with its receipt, and linked from its record: the history
-// and the records are read back by python3-dbf, the history's index tags by Perl's
-// XBase::Index, and the test service says what it received.
+// full disk at that change. The next start (a process of its own) and a send of the same group
+// again must leave every event of the group sent once, recorded once with its receipt, and
+// linked from its record: the history and the records are read back by python3-dbf, the
+// history's index tags by Perl's XBase::Index, and the test service says what it received.
 
 #include "app/controller/LoteFixture.h"
-#include "app/data/EmpresaTeste.h"
 
+#include "app/data/EmpresaTeste.h"
 #include "app/data/uConfiguracaoEmpresa.h"
 #include "support/TestEnv.h"
 
@@ -82,8 +81,8 @@ protected:
     return testenv::shellOutput("XDG_CONFIG_HOME='" + (dados / "config").string() +
                                     "' XDG_DATA_HOME='" + (dados / "data").string() + "' '" +
                                     testenv::FerramentaDaBuild("tests/proximo_inicio").string() +
-                                    "' '" + firma1 + "' '" + testenv::schemasDir() + "' " + em + extra +
-                                    " 2>&1",
+                                    "' '" + firma1 + "' '" + testenv::schemasDir() + "' " + em +
+                                    extra + " 2>&1",
                                 status);
   }
   std::string Envia(const std::string& extra = "", int* status = nullptr) {
@@ -119,10 +118,12 @@ protected:
   }
 
   // Every event of the group once in the history, with its receipt, under its own code, linked
-  // from its establishment and found by the history's indexes; the service received each event (re-sent ones under the same Id)
-  // and recorded each once; our table of identifiers names exactly what the service holds.
+  // from its establishment and found by the history's indexes; the service received each event
+  // (re-sent ones under the same Id) and recorded each once; our table of identifiers names exactly
+  // what the service holds.
   void EsperaCadaEventoUmaVez(std::size_t eventos) {
-    const auto hist = LeTabela("ES_HIST", {"COD_REG", "EVENTO", "REGISTRO", "COD_RET", "NR_RECIBO"});
+    const auto hist =
+        LeTabela("ES_HIST", {"COD_REG", "EVENTO", "REGISTRO", "COD_RET", "NR_RECIBO"});
     ASSERT_EQ(hist.size(), eventos);
     std::map<std::string, std::string> codigoDoRegistro;
     std::set<std::string> codigos;
@@ -155,7 +156,7 @@ protected:
   struct Contagem {
     long pontos = 0;
     std::map<Situacao, long> situacoes;
-    long naConsulta = 0; // points past the send's own changes, in its query's recording
+    long naConsulta = 0;    // points past the send's own changes, in its query's recording
     long loteDesligado = 0; // starts whose batch button was off for the send again
   };
 
@@ -172,6 +173,7 @@ protected:
     else
       ASSERT_EQ(status, 0) << parada;
     const Situacao s = Classifica();
+    EXPECT_NE(s, Situacao::Perdido) << parada;
     ++contagem.situacoes[s];
     ++contagem.pontos;
     contagem.naConsulta += n > ateConsulta;

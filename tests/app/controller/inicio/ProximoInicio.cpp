@@ -46,7 +46,7 @@ enum class Acao { Nenhuma, Conta, Mata, Falha };
 
 struct Modo {
   double minutos = 0; // the clock's start after 13/07/2018 12:00
-  std::string caixa; // the batch group sent; empty: the start answers the pending protocol
+  std::string caixa;  // the batch group sent; empty: the start answers the pending protocol
   Acao acao = Acao::Nenhuma;
   long n = 0;
 };
