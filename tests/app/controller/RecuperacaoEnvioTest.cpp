@@ -178,14 +178,16 @@ protected:
     ++contagem.pontos;
     contagem.naConsulta += n > ateConsulta;
 
-    const std::string proxima = Inicio("");
+    const std::string proxima = Inicio("", &status);
+    EXPECT_EQ(status, 0) << proxima;
     EXPECT_NE(proxima.find(s == Situacao::NadaEnviado || s == Situacao::Respondido
                                ? "pendente 0\n"
                                : "pendente 1\n"),
               std::string::npos)
         << Nome(s) << "\n"
         << proxima;
-    const std::string denovo = Envia();
+    const std::string denovo = Envia("", &status);
+    EXPECT_EQ(status, 0) << denovo;
     if (denovo.find("lote 0\n") != std::string::npos)
       ++contagem.loteDesligado;
     SCOPED_TRACE(Nome(s) + std::string("\n") + parada + proxima + denovo);
@@ -218,7 +220,9 @@ protected:
   // the query.
   void Conta() {
     Recomeca();
-    const std::string inteira = Envia("conta");
+    int status = 0;
+    const std::string inteira = Envia("conta", &status);
+    ASSERT_EQ(status, 0) << inteira;
     const std::size_t total = inteira.find("alteracoes "), envio = inteira.find("ate_consulta ");
     ASSERT_TRUE(total != std::string::npos && envio != std::string::npos) << inteira;
     alteracoes = std::stol(inteira.substr(total + 11));
