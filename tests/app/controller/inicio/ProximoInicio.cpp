@@ -8,7 +8,7 @@
 //   proximo_inicio <company folder> <schemas folder> [em <min>] envia <batch box>
 //                  [conta | mata <n> | falha <n>]
 //
-// Its clock stands at 13/07/2018 12:00, or <min> minutes later: events are stamped with it, so
+// Its clock stands at 14/07/2018 12:00, or <min> minutes later: events are stamped with it, so
 // an event built again in a later run has an identifier of its own, as it would in life.
 //
 // Prints "pendente 0" or "pendente 1", then each message shown to the operator as
@@ -45,7 +45,7 @@ namespace {
 enum class Acao { Nenhuma, Conta, Mata, Falha };
 
 struct Modo {
-  double minutos = 0; // the clock's start after 13/07/2018 12:00
+  double minutos = 0; // the clock's start after 14/07/2018 12:00
   std::string caixa;  // the batch group sent; empty: the start answers the pending protocol
   Acao acao = Acao::Nenhuma;
   long n = 0;
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
   const TPastas pastas =
       PastasDoUsuario(std::filesystem::path(argv[0]).parent_path().string(), argv[2]);
   TPortaTeste porta;
-  // 13/07/2018 12:00, as the run that was interrupted
+  // 14/07/2018 12:00, as the run that was interrupted
   TRelogioTeste relogio{43295.5 + modo.minutos / (24 * 60)};
   TControladorTeste c(porta, relogio, pastas);
 
