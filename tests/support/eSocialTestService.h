@@ -42,6 +42,8 @@ public:
     int registrados = 0;
   };
   Recebidos EventosRecebidos();
+  // The service forgets every batch and event received so far (a test that starts over).
+  void EsqueceRecebidos() { Comando("esquece"); }
 
 private:
   void Comando(const std::string& linha);

@@ -152,6 +152,13 @@ Recebidos Servico::EventosRecebidos() {
   return {chegadas_, static_cast<int>(gravados_.size())};
 }
 
+void Servico::EsquecerRecebidos() {
+  std::lock_guard<std::mutex> l(mutex_);
+  lotes_.clear();
+  gravados_.clear();
+  chegadas_.clear();
+}
+
 void Servico::EnfileirarArquivo(const std::string& conteudo) {
   std::lock_guard<std::mutex> l(mutex_);
   fila_.push_back(conteudo);

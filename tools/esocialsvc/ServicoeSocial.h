@@ -91,6 +91,9 @@ public:
   void EnfileirarArquivo(const std::string& conteudo); // served byte for byte, in order
   void DefinirAssinante(const std::string& arquivoPfx, const std::string& senha);
   Recebidos EventosRecebidos();
+  // Forgets the batches and events received, as a service that has received nothing yet; the
+  // protocol and receipt numbers go on, so none is given twice.
+  void EsquecerRecebidos();
 
 private:
   Resposta Enviar(const std::string& acaoSoap, const std::string& corpo);

@@ -17,6 +17,7 @@
 //   arquivo PATH     serve that file byte for byte as the next answer (queued)
 //   recebidos        answered "OK <recorded events> <Id>=<times it came> ..." over every
 //                    batch received, the Ids in order
+//   esquece          forget every batch and event received so far
 
 #include "ServicoeSocial.h"
 
@@ -125,6 +126,8 @@ std::string Comando(esocialsvc::Servico& servico, const std::string& linha) {
     servico.DefinirAssinante(arg.substr(espaco + 1), arg.substr(0, espaco));
   } else if (cmd == "recebidos") {
     return Recebidos(servico);
+  } else if (cmd == "esquece") {
+    servico.EsquecerRecebidos();
   } else {
     return "ERRO comando desconhecido";
   }
