@@ -238,6 +238,9 @@ protected:
   // and the pending protocols are queried: true when nothing waits any more; otherwise the
   // operator is told which protocols and records wait.
   bool ResolvePendentes();
+  // Its first steps: the kept batches recorded, and each batch posted without a known outcome
+  // offered to go again as it was. False when a kept batch could not be recorded.
+  bool OfereceReenvio();
   // The wait window's and the message's text naming what waits.
   static std::vector<std::string> LinhasPendentes(const std::vector<TPendente>& pendentes);
   static std::string MensagemPendentes(const std::vector<TPendente>& pendentes,

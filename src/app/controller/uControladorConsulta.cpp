@@ -451,7 +451,9 @@ void TControlador::btn_Consulta_Protocolo_loteClick() {
   try {
     ConsultaProtocolosPendentes();
   } catch (const std::exception& e) {
-    Porta.Mensagem(e.what());
+    Porta.Mensagem(std::string(e.what()) +
+                   "\r\rO que não foi gravado fica pendente e é consultado de novo antes do "
+                   "próximo envio.");
   }
   LiberaSeRespondidos();
 }
@@ -469,6 +471,10 @@ void TControlador::ConsultaProtocolosPendentes(bool noLote) {
 
   std::exception_ptr erro;
   try {
+    // The button the start-up points at also settles a batch posted without a known outcome;
+    // a run that sends asked about it already.
+    if (!noLote)
+      OfereceReenvio();
     ApagaArquivosTrabalho();
     mm_Lote.Clear();
     sCodRetorno_ConsultaProtocolo = 0;

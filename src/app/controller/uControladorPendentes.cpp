@@ -165,7 +165,7 @@ bool TControlador::ReenviaLoteGuardado(const TLoteGuardado& lote) {
   return true;
 }
 
-bool TControlador::ResolvePendentes() {
+bool TControlador::OfereceReenvio() {
   LigaAvisos();
   try {
     DM.GravaLotesPendentes();
@@ -179,6 +179,12 @@ bool TControlador::ResolvePendentes() {
     if (!Porta.Confirma(PerguntaReenvio(lote)) || !ReenviaLoteGuardado(lote))
       break;
   }
+  return true;
+}
+
+bool TControlador::ResolvePendentes() {
+  if (!OfereceReenvio())
+    return false;
   bool consultar = false;
   for (const TPendente& p : DM.Pendentes())
     consultar = consultar || !p.protocolo.empty();

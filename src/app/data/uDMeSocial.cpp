@@ -784,10 +784,10 @@ bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std
       if (arquivo.empty())
         arquivo = ArquivoLotePendente(sProtocolo);
       GravaArquivoLote(arquivo, comProtocolo, antes.xmlLote, antes.envio);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
+      // Not told: the recording goes on, and a failure of it is what the operator must know.
       if (guardado.empty())
         arquivo.clear();
-      Reporta(e);
     }
     GravaNoHistorico(comProtocolo);
     // Recorded: a file that stays is found recorded by the next run and goes then.

@@ -40,7 +40,7 @@ public:
   std::string firma1;
   testenv::ServicoeSocialDeTeste servico;
   TPortaTeste porta;
-  TRelogioTeste relogio{43295.5}; // 13/07/2018 12:00
+  TRelogioTeste relogio{43295.5}; // 14/07/2018 12:00
   std::vector<TLinhaEvento> tabela;
   std::unique_ptr<TControladorTeste> c;
 

@@ -305,19 +305,28 @@ TEST_F(EnvioUnico, AnAnswerAfterTheTimeOutIsNeverTryAgainAndTheSameBatchGoesOnce
       << porta.Mensagens[0];
   EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled);
 
-  // Not released: nothing goes.
+  // Not released: nothing goes, from the query button the start points at or from a send.
   porta.Respostas = {false};
-  EnviaLote({"c_Lote_1005", "c_Lote_1020"});
-  EXPECT_EQ(Lotes.size(), 1u);
+  c->btn_Consulta_Protocolo_loteClick();
   ASSERT_EQ(porta.Perguntas.size(), 1u);
   EXPECT_NE(porta.Perguntas[0].find("pode ter sido recebido"), std::string::npos);
-
-  // Released: the same batch goes again, and then the next group.
-  porta.Respostas = {true};
+  EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled) << "the hold stays";
+  porta.Respostas = {false};
   EnviaLote({"c_Lote_1005", "c_Lote_1020"});
-  ASSERT_GE(Lotes.size(), 2u);
+  EXPECT_EQ(porta.Perguntas.size(), 2u);
+  EXPECT_EQ(Lotes.size(), 1u);
+
+  // Released from the query button: the same batch goes again, the hold ends, and the next
+  // send takes the next group.
+  porta.Respostas = {true};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(Lotes.size(), 2u);
   EXPECT_EQ(Lotes[1], Lotes[0]) << "the same signed batch";
   EXPECT_TRUE(c->DM.LotesGuardados().empty());
+  EXPECT_TRUE(c->Tela().Bnt_Lote_Tabelas.Enabled);
+  EXPECT_TRUE(c->Tela().btnGerar.Enabled);
+  EnviaLote({"c_Lote_1005", "c_Lote_1020"});
+  EXPECT_GT(Lotes.size(), 2u);
   const auto recebidos = servico.EventosRecebidos();
   Lotes.erase(Lotes.begin()); // the same events: counted once
   for (const std::string& id : IdsEnviados())

@@ -101,14 +101,21 @@ protected:
   Situacao Classifica() {
     if (servico.EventosRecebidos().vezesPorId.empty())
       return Situacao::NadaEnviado;
+    const auto hist = LeTabela("ES_HIST", {"COD_RET"});
+    const bool respondido =
+        !hist.empty() && std::none_of(hist.begin(), hist.end(),
+                                      [](const auto& h) { return h.at("COD_RET").empty(); });
     for (const fs::path& arquivo : Guardados()) {
       std::ifstream in(arquivo);
       bool protocolo = false;
       for (std::string l; std::getline(in, l);)
         protocolo = protocolo || (l.starts_with("PROTOCOLO=") && l.size() > 11);
+      // Recorded and answered, its file only left behind (its removal failed): the next start
+      // finds it recorded and removes it.
+      if (protocolo && respondido)
+        return Situacao::Respondido;
       return protocolo ? Situacao::GuardadoComProtocolo : Situacao::GuardadoSemProtocolo;
     }
-    const auto hist = LeTabela("ES_HIST", {"COD_RET"});
     if (hist.empty())
       return Situacao::Perdido;
     for (const auto& h : hist)
