@@ -52,12 +52,12 @@ std::string PerguntaReenvio(const TLoteGuardado& lote) {
 
 std::vector<std::string> TControlador::LinhasPendentes(const std::vector<TPendente>& pendentes) {
   std::vector<std::string> linhas;
-  std::string protocolo = "\x01";
+  const std::string* protocolo = nullptr;
   for (const TPendente& p : pendentes) {
-    if (p.protocolo != protocolo) {
-      protocolo = p.protocolo;
-      linhas.push_back(protocolo.empty() ? std::string(kLoteSemResposta)
-                                         : "Protocolo:" + protocolo);
+    if (!protocolo || p.protocolo != *protocolo) {
+      protocolo = &p.protocolo;
+      linhas.push_back(protocolo->empty() ? std::string(kLoteSemResposta)
+                                          : "Protocolo:" + *protocolo);
     }
     linhas.push_back("   Registro:" + Registro(p));
   }
@@ -69,15 +69,15 @@ std::vector<std::string> TControlador::LinhasPendentes(const std::vector<TPenden
 std::string TControlador::MensagemPendentes(const std::vector<TPendente>& pendentes,
                                             const std::string& introducao) {
   std::string texto = "Favor Consulta Retorno \r\r" + introducao;
-  std::string protocolo = "\x01";
+  const std::string* protocolo = nullptr;
   std::size_t registros = 0;
   for (const TPendente& p : pendentes) {
-    if (p.protocolo != protocolo) {
-      protocolo = p.protocolo;
+    if (!protocolo || p.protocolo != *protocolo) {
+      protocolo = &p.protocolo;
       if (registros > 0)
         texto += "\r";
       texto +=
-          (protocolo.empty() ? std::string(kLoteSemResposta) : "Protocolo:" + protocolo) + "\r";
+          (protocolo->empty() ? std::string(kLoteSemResposta) : "Protocolo:" + *protocolo) + "\r";
     }
     if (++registros <= kRegistrosNaMensagem)
       texto += "Registro:" + p.evento + "\r" + p.tipo + " :" + p.registro + "\r";
