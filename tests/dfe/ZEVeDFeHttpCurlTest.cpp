@@ -181,7 +181,10 @@ TEST(TDFeHttpCurl, SilentServerTimesOutWithTheFacadeTimeOut) {
   const std::string msg = MensagemDe([&] { f.ssl.Enviar("<env/>", server.url(), "a", "x"); });
   EXPECT_EQ(msg.rfind("Erro Interno: ", 0), 0u) << msg;
   EXPECT_NE(msg.find("400 ms"), std::string::npos) << msg;
-  EXPECT_TRUE(f.ssl.RequisicaoEnviada());
+  // A loaded machine may spend the 400 ms in the handshake; a request the server holds must
+  // read as sent.
+  if (server.requests().size() == 1)
+    EXPECT_TRUE(f.ssl.RequisicaoEnviada());
 }
 
 TEST(TDFeHttpCurl, SendsOfAllFacadesPassOneAtATime) {

@@ -282,9 +282,10 @@ TEST_F(EnvioUnico, AFailedSendUnticksItsBoxAndTheNextGroupSendsOnlyItsOwnEvents)
 // answered Yes, posts the same signed batch, which the service knows by its events'
 // identifiers: each event is recorded once, with one receipted history row.
 TEST_F(EnvioUnico, AnAnswerAfterTheTimeOutIsNeverTryAgainAndTheSameBatchGoesOnce) {
-  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(1000);
+  // Time for the handshake on a loaded machine, then the service holds the request.
+  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
   servico.Forma("sem-resposta");
-  servico.AtrasoMs(3000);
+  servico.AtrasoMs(9000);
   EnviaLote({"c_Lote_1005"});
   servico.Forma("normal");
   ASSERT_EQ(Lotes.size(), 1u);

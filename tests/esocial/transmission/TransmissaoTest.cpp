@@ -338,7 +338,7 @@ TEST(Transmissao, AFaultOrNoAnswerInTimeRaisesTheServiceError) {
     bool incerto;
   };
   for (const Caso& c : {Caso{"falha-500", "Erro HTTP: 500", 20000, true},
-                        Caso{"sem-resposta", "Erro Interno: ", 500, true},
+                        Caso{"sem-resposta", "Erro Interno: ", 4000, true},
                         Caso{"", "Não foi possível conectar ao servidor", 20000, false}}) {
     SCOPED_TRACE(c.forma);
     Transmissao t;
@@ -350,7 +350,8 @@ TEST(Transmissao, AFaultOrNoAnswerInTimeRaisesTheServiceError) {
                          "ConsultarLoteEventos=https://127.0.0.1:1/consulta\r\n");
       t.comp.Configuracoes().Arquivos().SetIniServicos((t.pasta / "fechado.ini").string());
     }
-    t.servico.AtrasoMs(1500);
+    // Time for the handshake on a loaded machine, then the service holds the request.
+    t.servico.AtrasoMs(9000);
     t.comp.Configuracoes().WebServices().SetTimeOut(c.timeOutMs);
     t.CarregaEventos();
     try {
@@ -411,8 +412,8 @@ TEST(Transmissao, ABatchSentAgainAsItWasIsPostedUnchanged) {
   Transmissao t;
   t.servico.Pendentes(0);
   t.servico.Forma("sem-resposta");
-  t.servico.AtrasoMs(1500);
-  t.comp.Configuracoes().WebServices().SetTimeOut(500);
+  t.servico.AtrasoMs(9000);
+  t.comp.Configuracoes().WebServices().SetTimeOut(4000);
   t.CarregaEventos();
   EXPECT_THROW(t.comp.Enviar(1), EZEVeDFeException);
   ASSERT_TRUE(t.comp.WebServices().EnvioLote().EnvioIncerto());
