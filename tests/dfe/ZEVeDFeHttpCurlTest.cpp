@@ -183,8 +183,9 @@ TEST(TDFeHttpCurl, SilentServerTimesOutWithTheFacadeTimeOut) {
   EXPECT_NE(msg.find("400 ms"), std::string::npos) << msg;
   // A loaded machine may spend the 400 ms in the handshake; a request the server holds must
   // read as sent.
-  if (server.requests().size() == 1)
+  if (server.requests().size() == 1) {
     EXPECT_TRUE(f.ssl.RequisicaoEnviada());
+  }
 }
 
 TEST(TDFeHttpCurl, SendsOfAllFacadesPassOneAtATime) {

@@ -156,8 +156,9 @@ TEST(HttpClient, SilentServerTimesOutInMilliseconds) {
   EXPECT_LT(r.elapsed, kSilence / 2);
   // On a loaded machine 300 ms may end in the handshake, before anything left; a request the
   // server holds must never read as one that did not leave.
-  if (r.requestsReceived == 1)
+  if (r.requestsReceived == 1) {
     EXPECT_TRUE(r.requestSent);
+  }
 }
 
 // With time for the handshake, the time-out comes while the server holds the request: the
@@ -179,8 +180,9 @@ TEST(HttpClient, AbortFromAnotherThreadEndsTheRequest) {
   ASSERT_TRUE(r.failed) << "not aborted";
   EXPECT_EQ(r.code, HttpClient::AbortedCode());
   EXPECT_LT(r.elapsed, kSilence / 2);
-  if (r.requestsReceived == 1)
+  if (r.requestsReceived == 1) {
     EXPECT_TRUE(r.requestSent) << "aborted while the server held the request";
+  }
 }
 
 // Failures before the request could leave say so, whatever stage they stop at: the server

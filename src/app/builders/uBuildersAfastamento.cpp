@@ -77,7 +77,7 @@ void IncluiAtestadoS2230(TiniAfastamento& ini, const std::string& cid, int dias,
 void IncluiAtestados(TContextoBuilder& ctx, TiniAfastamento& ini, const DbfRecord& afa) {
   std::vector<std::string> cids;
   for (int i = 1; i <= 9; ++i) {
-    char campo[16];
+    char campo[24];
     std::snprintf(campo, sizeof campo, "CODCID%02d", i);
     if (afa.layout().FieldIndex(campo) && !EstaEmBranco(CampoTexto(afa, campo)))
       cids.push_back(CampoTexto(afa, campo));
