@@ -539,14 +539,18 @@ TEST(DbfTable, ATableBeingCreatedIsNeverFoundHalfMade) {
   }
   int vistas = 0;
   std::string erro;
+  bool terminou = false;
+  int status = 0;
   for (int i = 0; i < kTabelas && erro.empty(); ++i) {
     while (true) {
       if (!fs::exists(nome(i))) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
+        if (terminou) {
           erro = "the creator ended before table " + std::to_string(i);
           break;
         }
+        // Looked at again after the creator is found ended: it may have made the table and
+        // ended between the two looks.
+        terminou = waitpid(pid, &status, WNOHANG) == pid;
         continue;
       }
       try {
@@ -558,8 +562,8 @@ TEST(DbfTable, ATableBeingCreatedIsNeverFoundHalfMade) {
       break;
     }
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  if (!terminou)
+    waitpid(pid, &status, 0);
   EXPECT_EQ(erro, "");
   EXPECT_EQ(vistas, kTabelas);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
