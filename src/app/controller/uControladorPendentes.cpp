@@ -22,8 +22,9 @@ constexpr std::size_t kRegistrosNaMensagem = 15;
 constexpr const char* kLoteSemResposta = "Lote enviado sem resposta do eSocial (pode ter sido "
                                          "recebido; não o envie de novo antes de conferi-lo):";
 
-std::string Registro(const TPendente& p) {
-  return p.evento + " " + p.tipo + " :" + p.registro;
+std::string Registro(const std::string& evento, const std::string& tipo,
+                     const std::string& registro) {
+  return evento + " " + tipo + " :" + registro;
 }
 
 std::string QuandoEnviado(const TLoteGuardado& lote) {
@@ -35,8 +36,9 @@ std::string QuandoEnviado(const TLoteGuardado& lote) {
 std::string PerguntaReenvio(const TLoteGuardado& lote) {
   std::string registros;
   for (std::size_t i = 0; i < lote.linhas.size() && i < kRegistrosNaMensagem; ++i)
-    registros += "   " + lote.linhas[i].EVENTO + " " + lote.linhas[i].TIPO + " :" +
-                 lote.linhas[i].REGISTRO + "\r";
+    registros += "   " +
+                 Registro(lote.linhas[i].EVENTO, lote.linhas[i].TIPO, lote.linhas[i].REGISTRO) +
+                 "\r";
   if (lote.linhas.size() > kRegistrosNaMensagem)
     registros +=
         "   ... e mais " + std::to_string(lote.linhas.size() - kRegistrosNaMensagem) + "\r";
@@ -59,7 +61,7 @@ std::vector<std::string> TControlador::LinhasPendentes(const std::vector<TPenden
       linhas.push_back(protocolo->empty() ? std::string(kLoteSemResposta)
                                           : "Protocolo:" + *protocolo);
     }
-    linhas.push_back("   Registro:" + Registro(p));
+    linhas.push_back("   Registro:" + Registro(p.evento, p.tipo, p.registro));
   }
   return linhas;
 }
