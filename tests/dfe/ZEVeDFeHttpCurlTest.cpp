@@ -146,7 +146,7 @@ TEST(TDFeHttpCurl, ThreadModeReportsTheSendErrorItself) {
   TlsTestServer server(o);
   Facade f;
   f.ssl.SetTimeOutPorThread(true);
-  f.ssl.SetTimeOut(5000);
+  f.ssl.SetTimeOut(30000); // the answer comes at once: room for a loaded machine
   EXPECT_EQ(ErroDoEnvio(f, server),
             "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: " + server.url() + "\r\n");
   EXPECT_TRUE(f.ssl.RequisicaoEnviada());

@@ -6,6 +6,7 @@
 
 #include "dfe/ZEVeDFeException.h"
 #include "platform/FormatSettings.h"
+#include "support/CpuClock.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -250,16 +251,16 @@ TEST(TLeitor, ReadsTheItemsOfALongTextInOnePass) {
   xml += "</lote>";
   TLeitor l;
   l.Arquivo(xml);
-  const auto inicio = std::chrono::steady_clock::now();
+  // Processor time, not the wall clock: the bound is on the work, however busy the machine.
+  const auto inicio = testenv::ThreadCpuTime();
   ASSERT_FALSE(l.rExtrai(1, "lote").empty());
   std::int64_t soma = 0;
   int k = 1;
   for (; !l.rExtrai(2, "evento", "", k).empty(); ++k)
     soma += Int(l.rCampo(tcInt, "n"));
-  const auto segundos =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  const auto gasto = testenv::ThreadCpuTime() - inicio;
   EXPECT_EQ(k - 1, n);
   EXPECT_EQ(soma, std::int64_t(n) * (n + 1) / 2);
   // Copying the rest of the text per item took minutes here; one pass takes well under a second.
-  EXPECT_LT(segundos, 20.0);
+  EXPECT_LT(gasto, std::chrono::seconds(20));
 }

@@ -32,7 +32,7 @@ void JanelaDeTeste::Abre(const std::string& atalho, const std::string& chave) {
   c->FormCreate({firma1, "ana", atalho, {chave}});
   janela->AtualizaTela();
   janela->show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return c->Ativada(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c->Ativada(); }, kEsperaJanelaMs));
 }
 
 void Grava(QWidget* w, const std::string& nome) {

@@ -18,6 +18,10 @@
 
 class QWidget;
 
+// How long a test waits for what the window does by itself (an activation, a box, a close): the
+// wait ends as soon as it happens, so the limit only has to outlast a loaded sanitizer build.
+constexpr int kEsperaJanelaMs = 60000;
+
 class JanelaDeTeste {
 public:
   explicit JanelaDeTeste(platform::TDateTime inicio) : relogio(inicio) {}

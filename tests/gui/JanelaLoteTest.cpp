@@ -228,7 +228,7 @@ TEST_F(JanelaLote, EnviaLoteSendsToTheServiceAndTheHistoryPageShowsTheReceipts) 
   c->FormCreate({firma1, "ana", "0", {}});
   janela->AtualizaTela();
   janela->show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !c->bPrimeira; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !c->bPrimeira; }, kEsperaJanelaMs));
   ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
 
   auto* abas = Acha<QTabWidget>("PagCont_Eventos");
@@ -319,9 +319,11 @@ TEST_F(JanelaLote, DuringARunTheWindowTakesNoInputAndNothingIsSentTwice) {
 // and the window closes once the run has ended, the company's lock going with it.
 TEST_F(JanelaLote, ACloseDuringASendThatTimesOutIsAskedAndDoneWhenTheRunEnds) {
   Abre();
+  // The time-out must come well after the close is posted, however late a loaded machine wakes
+  // the thread that posts it; the service holds the request longer still.
   servico.Forma("sem-resposta");
-  servico.AtrasoMs(4000);
-  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(1000);
+  servico.AtrasoMs(9000);
+  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
   Marca({"c_Lote_1000"});
   QWindow* janelaDoSistema = janela->windowHandle();
   ASSERT_NE(janelaDoSistema, nullptr);
@@ -353,7 +355,7 @@ TEST_F(JanelaLote, ACloseDuringASendThatTimesOutIsAskedAndDoneWhenTheRunEnds) {
   ASSERT_NE(falhou, porta.Mensagens.end()) << "the send did not time out";
   EXPECT_LT(perguntou, falhou) << "asked before the failure's box";
   EXPECT_TRUE(travadaAteOFim) << "the company stays locked until the window closes";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !janela->isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !janela->isVisible(); }, kEsperaJanelaMs));
   EXPECT_TRUE(OutraCopiaAbre()) << "the lock goes with the window";
 }
 
@@ -419,7 +421,7 @@ TEST_P(JanelaParada, AStopRequestEndsTheRunAtASafePointAndTheLockHoldsUntilThen)
                         "e o programa fecha em seguida.\r"
                         "Não: o processamento continua."),
               porta.Mensagens.end());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !janela->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !janela->isVisible(); }, kEsperaJanelaMs));
   } else {
     EXPECT_TRUE(janela->isVisible());
     EXPECT_TRUE(aguarde->isVisible()) << "the run's last lines stay in sight";

@@ -52,7 +52,7 @@ void NoProximoDialogo(std::function<void(QWidget*)> passo, bool& feito) {
   QTimer::singleShot(0, [passo, &feito] {
     QWidget* dialogo = nullptr;
     if (QTest::qWaitFor([&] { return (dialogo = QApplication::activeModalWidget()) != nullptr; },
-                        5000))
+                        kEsperaJanelaMs))
       passo(dialogo);
     feito = true;
   });
@@ -232,7 +232,7 @@ TEST_F(Janela, ThePickerListsOnlyStoreCertificatesWithACnpj) {
       },
       feito);
   QTest::mouseClick(Acha<QPushButton>("SpeedButton1"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, kEsperaJanelaMs));
   std::sort(cnpjs.begin(), cnpjs.end());
   EXPECT_EQ(cnpjs, (std::vector<std::string>{"11222333000181", "99888777000100"}));
   EXPECT_FALSE(c->Tela().Configuracao.NoSerie.empty());
@@ -266,7 +266,7 @@ TEST_F(Janela, ThePfxDialogTakesTheChosenFile) {
       feito);
   fs::create_directories(c->Pastas.Executavel);
   QTest::mouseClick(Acha<QPushButton>("spPathSchemas"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, kEsperaJanelaMs));
   EXPECT_EQ(c->Tela().Configuracao.DiretorioCertificado, pfx.string());
   EXPECT_EQ(c->Tela().Configuracao.NoSerie, "");
   EXPECT_EQ(Acha<QLineEdit>("edtCertificadoDiretorio")->text().toStdString(), pfx.string());
@@ -276,7 +276,7 @@ TEST_F(Janela, EscapeClosesTheWindowAndReleasesTheCompany) {
   Abre("0");
   Grava(janela.get(), "antes-do-escape");
   QTest::keyClick(Acha<QLineEdit>("edProtocolo"), Qt::Key_Escape);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !janela->isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !janela->isVisible(); }, kEsperaJanelaMs));
   TPortaTeste outra;
   TControladorTeste depois(outra, relogio, c->Pastas);
   depois.FormCreate({firma1, "bia", "0", {}});
@@ -293,7 +293,7 @@ TEST_F(Janela, ASecondWindowOnALockedCompanyClosesAfterItsMessage) {
   porta2.Liga(&j2, nullptr);
   c2.FormCreate({firma1, "bia", "0", {}});
   j2.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !j2.isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !j2.isVisible(); }, kEsperaJanelaMs));
   Grava(&j2, "segunda-janela-recusada");
   EXPECT_EQ(porta2.Mensagens,
             std::vector<std::string>{
@@ -405,7 +405,7 @@ TEST_F(Janela, WithoutAPrinterThePrintDialogWritesAPdf) {
       },
       feito);
   QTest::mouseClick(Acha<QPushButton>("Button2"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, kEsperaJanelaMs));
   EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   ASSERT_TRUE(fs::exists(pdf));
 
@@ -455,7 +455,7 @@ TEST_F(Janela, BoxesArePortugueseWithTheIconOfTheirKind) {
         },
         feito);
     porta.Mensagem(m.texto);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, kEsperaJanelaMs));
     EXPECT_EQ(visto, m.icone) << m.texto;
   }
 
@@ -477,7 +477,7 @@ TEST_F(Janela, BoxesArePortugueseWithTheIconOfTheirKind) {
         },
         feito);
     EXPECT_EQ(porta.Confirma("Confirma o envio?"), sim);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return feito; }, kEsperaJanelaMs));
   }
   porta.SemCaixas = true;
 }
@@ -658,7 +658,7 @@ TEST_F(Janela, AMissingPayrollTableIsReportedBeforeTheWindowCloses) {
       fs::remove(e.path());
   c->FormCreate({firma1, "ana", "0", {}});
   janela->show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !janela->isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !janela->isVisible(); }, kEsperaJanelaMs));
   ASSERT_EQ(porta.Mensagens.size(), 1u);
   EXPECT_EQ(porta.Mensagens[0].rfind("Situação Atípica encontrado no Sistema", 0), 0u)
       << porta.Mensagens[0];

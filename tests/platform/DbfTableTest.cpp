@@ -4,6 +4,7 @@
 #include "DbfTestSupport.h"
 
 #include "platform/DbfTable.h"
+#include "support/ProcessoDeTeste.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -374,11 +375,13 @@ public:
       throw std::runtime_error("pipe");
     pid_ = fork();
     if (pid_ == 0) {
-      child();
-      char c = 'r';
-      (void)!write(ready_[1], &c, 1);
-      (void)!read(done_[0], &c, 1);
-      _exit(0);
+      testenv::CorpoDoFilho([&] {
+        child();
+        char c = 'r';
+        (void)!write(ready_[1], &c, 1);
+        (void)!read(done_[0], &c, 1);
+        return 0;
+      });
     }
     char c;
     (void)!read(ready_[0], &c, 1);
@@ -448,15 +451,17 @@ TEST(DbfTable, OpeningWhileAnotherProcessAppendsSeesAConsistentTable) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    close(largada[0]);
-    auto t = DbfTable::Open(path);
-    DbfRecord r = t->NewRecord();
-    close(largada[1]); // started
-    for (int i = 1; i <= 1500; ++i) {
-      r.SetInteger("COD_REG", i);
-      t->Append(r);
-    }
-    _exit(0);
+    testenv::CorpoDoFilho([&] {
+      close(largada[0]);
+      auto t = DbfTable::Open(path);
+      DbfRecord r = t->NewRecord();
+      close(largada[1]); // started
+      for (int i = 1; i <= 1500; ++i) {
+        r.SetInteger("COD_REG", i);
+        t->Append(r);
+      }
+      return 0;
+    });
   }
   close(largada[1]);
   char c;
@@ -532,10 +537,12 @@ TEST(DbfTable, ATableBeingCreatedIsNeverFoundHalfMade) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    for (int i = 0; i < kTabelas; ++i)
-      DbfTable::Create(nome(i), {{"NOME", DbfType::Character, 20}, {"OBS", DbfType::Memo}},
-                       DbfFlavor::FoxPro);
-    _exit(0);
+    testenv::CorpoDoFilho([&] {
+      for (int i = 0; i < kTabelas; ++i)
+        DbfTable::Create(nome(i), {{"NOME", DbfType::Character, 20}, {"OBS", DbfType::Memo}},
+                         DbfFlavor::FoxPro);
+      return 0;
+    });
   }
   int vistas = 0;
   std::string erro;

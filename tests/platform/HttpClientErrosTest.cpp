@@ -40,7 +40,7 @@ TEST(HttpClientErros, FailuresAreToldInPortugueseWithTheTechnicalDetail) {
   for (const auto& c : casos) {
     HttpRequest req;
     req.url = c.url;
-    req.timeoutMs = 5000;
+    req.timeoutMs = 30000; // each fails at once: room for a loaded machine
     const std::string texto = Falha(req);
     EXPECT_EQ(texto.rfind(c.inicio, 0), 0u) << c.caso << ": " << texto;
     EXPECT_NE(texto.find("(detalhe técnico: "), std::string::npos) << c.caso << ": " << texto;

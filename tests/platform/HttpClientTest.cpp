@@ -49,7 +49,7 @@ HttpRequest soapRequest(const std::string& url, const TlsClientIdentity* id) {
 
 // How long the silent server keeps quiet before it answers: far beyond any limit under test
 // and any delay a loaded machine adds, so that a request that ends first was cut by the client.
-constexpr std::chrono::milliseconds kSilence{8000};
+constexpr std::chrono::milliseconds kSilence{12000};
 
 // How a post to a server that keeps silent for kSilence ended, and how long it took;
 // `alongside` runs on another thread from the moment the post starts.
@@ -161,11 +161,12 @@ TEST(HttpClient, SilentServerTimesOutInMilliseconds) {
   }
 }
 
-// With time for the handshake, the time-out comes while the server holds the request: the
-// failure reads as one after sending.
+// With time for the handshake (the silence limit covers it too, and a loaded machine with a
+// sanitizer build has taken over 2 s), the time-out comes while the server holds the request:
+// the failure reads as one after sending.
 TEST(HttpClient, ATimeOutWhileTheServerHoldsTheRequestReadsAsSent) {
   HttpClient client;
-  const SilentServerPost r = postToSilentServer(client, 3000);
+  const SilentServerPost r = postToSilentServer(client, 5000);
   ASSERT_TRUE(r.failed) << "no time-out";
   EXPECT_EQ(r.requestsReceived, 1u);
   EXPECT_TRUE(r.requestSent);
@@ -399,27 +400,28 @@ TEST(HttpClientTlsFloor, Tls10OnlyServerIsRefusedWhateverTheSetting) {
 }
 
 TEST(HttpClient, TricklingServerIsCutAtTheTotalDeadline) {
-  // A byte every 50 ms for a minute: the server is silent for a fortieth of the 2 s limit, a gap
-  // a loaded machine does not stretch that far, and the answer outlasts the 6 s deadline.
+  // A byte every 50 ms for a minute: the server is silent for an eightieth of the 4 s limit, a
+  // gap a loaded machine does not stretch that far, and the answer outlasts the 12 s deadline.
+  // The limit also bounds the handshake, which a loaded sanitizer build has taken over 2 s for.
   auto o = demandingClientCert();
   o.body = std::string(1200, 'x');
   o.dripMs = 50;
   TlsTestServer server(o);
   auto id = clientIdentity();
   auto req = soapRequest(server.url(), &id);
-  req.timeoutMs = 2000;
+  req.timeoutMs = 4000;
   HttpClient client;
   const auto start = std::chrono::steady_clock::now();
   try {
     client.Post(req);
     FAIL() << "the answer was read whole";
   } catch (const HttpTransportError& e) {
-    EXPECT_EQ(std::string(e.what()), "Tempo total da requisição esgotado (6000 ms)");
+    EXPECT_EQ(std::string(e.what()), "Tempo total da requisição esgotado (12000 ms)");
     EXPECT_TRUE(e.requestSent()) << "the answer had begun";
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(elapsed, std::chrono::milliseconds(6000));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(20000)) << "not cut well before the answer ended";
+  EXPECT_GE(elapsed, std::chrono::milliseconds(12000));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(30000)) << "not cut well before the answer ended";
 }
 
 TEST(HttpClient, AnswerAboveTheCapIsRefusedWhileArriving) {

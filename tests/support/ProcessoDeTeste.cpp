@@ -1,8 +1,10 @@
 // fork and exec of a helper program with pipes on its standard input and output, a line read with a
-// time-out, and the path of a tool the build made.
+// time-out, the body of a forked child, and the path of a tool the build made.
 
 #include "support/ProcessoDeTeste.h"
 
+#include <cstdio>
+#include <exception>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -95,6 +97,19 @@ int LerPorta(ProcessoDeTeste& p, const std::string& nome) {
   if (linha.rfind("PORT ", 0) != 0)
     throw std::runtime_error("unexpected output of " + nome + ": " + linha);
   return std::stoi(linha.substr(5));
+}
+
+void CorpoDoFilho(const std::function<int()>& corpo) {
+  int status = 125;
+  try {
+    status = corpo();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "child process: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "child process: unknown exception\n");
+  }
+  std::fflush(stderr);
+  _exit(status);
 }
 
 std::filesystem::path FerramentaDaBuild(const std::string& caminho) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ private:
 
 // The port a tool announces with its first line, "PORT <n>".
 int LerPorta(ProcessoDeTeste& p, const std::string& nome);
+
+// Runs the body of a forked child and ends the child with the status it returns. Whatever it
+// throws is told on standard error and ends the child with status 125: an exception that
+// returned into the child's copy of the test runner would run the remaining tests a second
+// time, beside the parent, which waits for the child all that while.
+[[noreturn]] void CorpoDoFilho(const std::function<int()>& corpo);
 
 // A tool of the build (path relative to the build folder); throws when it was not built.
 std::filesystem::path FerramentaDaBuild(const std::string& caminho);

@@ -8,6 +8,7 @@
 #include "platform/DbfTable.h"
 #include "platform/FormatSettings.h"
 #include "support/OperadorTeste.h"
+#include "support/ProcessoDeTeste.h"
 #include "support/TestCertificates.h"
 #include "support/TestEnv.h"
 
@@ -254,13 +255,15 @@ TEST_F(ControladorDemo, ASecondProcessOnTheSameCompanyIsTurnedAway) {
   const pid_t filho = fork();
   ASSERT_GE(filho, 0);
   if (filho == 0) {
-    TPortaTeste p;
-    TControladorTeste outro(p, relogio, pastas);
-    outro.FormCreate({firma1, "bia", "0", {}});
-    const bool aberta = outro.FormShow();
-    const bool recusada =
-        !aberta && p.Fechada && p.Mensagens.size() == 1 && p.Mensagens[0] == kBloqueio;
-    _exit(recusada ? 0 : 1);
+    testenv::CorpoDoFilho([&] {
+      TPortaTeste p;
+      TControladorTeste outro(p, relogio, pastas);
+      outro.FormCreate({firma1, "bia", "0", {}});
+      const bool aberta = outro.FormShow();
+      const bool recusada =
+          !aberta && p.Fechada && p.Mensagens.size() == 1 && p.Mensagens[0] == kBloqueio;
+      return recusada ? 0 : 1;
+    });
   }
   int status = 0;
   waitpid(filho, &status, 0);

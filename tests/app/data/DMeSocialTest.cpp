@@ -9,6 +9,7 @@
 #include "platform/CdxIndex.h"
 #include "platform/DbfField.h"
 #include "platform/Utf8.h"
+#include "support/ProcessoDeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -534,31 +535,33 @@ TEST(HistoricoConcorrente, TwoProcessesRecordingAtOnceGiveDistinctCodes) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      close(largada[1]);
-      int refeitos = 0;
-      platform::SetCdxLog([&](const std::string& l) {
-        if (l.find("refeito") != std::string::npos)
-          ++refeitos;
+      testenv::CorpoDoFilho([&] {
+        close(largada[1]);
+        int refeitos = 0;
+        platform::SetCdxLog([&](const std::string& l) {
+          if (l.find("refeito") != std::string::npos)
+            ++refeitos;
+        });
+        TDMeSocial dm;
+        dm.OnMensagem = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
+        dm.Conecta(empresa.firma1, empresa.firma0);
+        char c;
+        if (read(largada[0], &c, 1) != 0) // both start when the pipe closes
+          return 3;
+        for (int i = 0; i < kGravacoes; ++i) {
+          dm.LimpaVt_Envio();
+          dm.IncluirRegistro_Vt_Envio(1, 51, "Admissão", "S-2200",
+                                      std::to_string(processo * 10000 + i));
+          dm.vt_esENVIO()[0].NR_ID = id(processo, i);
+          if (!dm.VT_Atualiza_Protocolo("201", "", "", "P" + std::to_string(processo), "1.4.0", ""))
+            return 1;
+        }
+        // A fresh opening finds both tags current.
+        TDMeSocial outro;
+        outro.Conecta(empresa.firma1, empresa.firma0);
+        outro.Tabela("ES_HIST");
+        return refeitos == 0 ? 0 : 2;
       });
-      TDMeSocial dm;
-      dm.OnMensagem = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
-      dm.Conecta(empresa.firma1, empresa.firma0);
-      char c;
-      if (read(largada[0], &c, 1) != 0) // both start when the pipe closes
-        _exit(3);
-      for (int i = 0; i < kGravacoes; ++i) {
-        dm.LimpaVt_Envio();
-        dm.IncluirRegistro_Vt_Envio(1, 51, "Admissão", "S-2200",
-                                    std::to_string(processo * 10000 + i));
-        dm.vt_esENVIO()[0].NR_ID = id(processo, i);
-        if (!dm.VT_Atualiza_Protocolo("201", "", "", "P" + std::to_string(processo), "1.4.0", ""))
-          _exit(1);
-      }
-      // A fresh opening finds both tags current.
-      TDMeSocial outro;
-      outro.Conecta(empresa.firma1, empresa.firma0);
-      outro.Tabela("ES_HIST");
-      _exit(refeitos == 0 ? 0 : 2);
     }
     filhos.push_back(pid);
   }
@@ -569,7 +572,8 @@ TEST(HistoricoConcorrente, TwoProcessesRecordingAtOnceGiveDistinctCodes) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "exit " << WEXITSTATUS(status) << " (1: a recording failed, 2: an index was rebuilt)";
+        << "exit " << WEXITSTATUS(status)
+        << " (1: a recording failed, 2: an index was rebuilt, 125: it threw)";
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - inicio)

@@ -7,6 +7,7 @@
 #include "platform/DbfQuery.h"
 #include "platform/DbfTable.h"
 #include "platform/Utf8.h"
+#include "support/ProcessoDeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -190,25 +191,27 @@ TEST_F(LotesGuardados, ARecoveringStartAndTheRecordingInstanceNeverAppendARowTwi
       const pid_t pid = fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
-        close(largada[1]);
-        TDMeSocial d;
-        d.OnMensagem = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
-        d.Conecta(empresa.firma1, empresa.firma0);
-        if (papel == 0)
-          Prepara(d, 100 + 3 * rodada);
-        char c;
-        if (read(largada[0], &c, 1) != 0)
-          _exit(3);
-        if (papel == 0)
-          _exit(d.VT_Atualiza_Protocolo("201", "", "", protocolo, "1.4.0", "", arquivo) ? 0 : 1);
-        // What a start recovers, with or without the company's lock.
-        try {
-          d.GravaLotesPendentes();
-        } catch (const std::exception& e) {
-          std::fprintf(stderr, "%s\n", e.what());
-          _exit(2);
-        }
-        _exit(0);
+        testenv::CorpoDoFilho([&] {
+          close(largada[1]);
+          TDMeSocial d;
+          d.OnMensagem = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
+          d.Conecta(empresa.firma1, empresa.firma0);
+          if (papel == 0)
+            Prepara(d, 100 + 3 * rodada);
+          char c;
+          if (read(largada[0], &c, 1) != 0)
+            return 3;
+          if (papel == 0)
+            return d.VT_Atualiza_Protocolo("201", "", "", protocolo, "1.4.0", "", arquivo) ? 0 : 1;
+          // What a start recovers, with or without the company's lock.
+          try {
+            d.GravaLotesPendentes();
+          } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 2;
+          }
+          return 0;
+        });
       }
       filhos.push_back(pid);
     }

@@ -4,6 +4,7 @@
 #include "esocial/transmission/pcesRetEnvioLote.h"
 #include "esocial/transmission/pcesS5002.h"
 #include "platform/DateTime.h"
+#include "support/CpuClock.h"
 #include "support/TestEnv.h"
 #include "support/XmlOracles.h"
 
@@ -641,13 +642,13 @@ TEST(TRetConsultaLote, ALargeAnswerReadsInOnePass) {
                Recibo("1.1." + std::to_string(i)));
   const std::string xml = Lote(kStatus201, eventos);
   TRetConsultaLote r;
-  const auto inicio = std::chrono::steady_clock::now();
+  // Processor time, not the wall clock: the bound is on the work, however busy the machine.
+  const auto inicio = testenv::ThreadCpuTime();
   ASSERT_TRUE(LerConsulta(r, xml)) << r.MsgErroLeitura();
-  const double segundos =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  const auto gasto = testenv::ThreadCpuTime() - inicio;
   ASSERT_EQ(r.RetEventos().Count(), static_cast<std::size_t>(n));
   EXPECT_EQ(r.RetEventos()[n - 1].Recibo.nrRecibo, "1.1." + std::to_string(n));
-  // About two seconds on a loaded machine for these 30,000 events (26 MB); copying the rest of the
-  // text per event, as the reading once did, takes hours at this size.
-  EXPECT_LT(segundos, 60.0) << xml.size() << " bytes";
+  // A few seconds of processor time for these 30,000 events (26 MB), more under the sanitizers;
+  // copying the rest of the text per event, as the reading once did, takes hours at this size.
+  EXPECT_LT(gasto, std::chrono::seconds(60)) << xml.size() << " bytes";
 }

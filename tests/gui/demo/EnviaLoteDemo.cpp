@@ -63,8 +63,9 @@ int main(int argc, char* argv[]) {
   programa.Porta.SemCaixas = true;
   programa.Mostra();
   QWidget* janela = &programa.Janela;
-  if (!QTest::qWaitForWindowExposed(janela) ||
-      !QTest::qWaitFor([&] { return programa.Controlador.Ativada(); }, 10000)) {
+  // Limits for a loaded machine: each wait ends as soon as the window is there.
+  if (!QTest::qWaitForWindowExposed(janela, 60000) ||
+      !QTest::qWaitFor([&] { return programa.Controlador.Ativada(); }, 60000)) {
     std::fprintf(stderr, "envia_lote_demo: a janela não abriu\n");
     return 3;
   }
