@@ -361,7 +361,8 @@ TEST_F(JanelaLote, ACloseDuringASendThatTimesOutIsAskedAndDoneWhenTheRunEnds) {
 
 struct CasoParada {
   const char* nome;
-  bool fechaJanela; // Escape and "Sim" on the main window; otherwise "Fechar" of the wait window
+  bool fechaJanela; // Escape and "Sim" on the main window; otherwise the wait window's
+  bool barraTitulo; // close in its title bar, or its "Fechar"
 };
 
 class JanelaParada : public JanelaLote, public testing::WithParamInterface<CasoParada> {};
@@ -380,6 +381,11 @@ TEST_P(JanelaParada, AStopRequestEndsTheRunAtASafePointAndTheLockHoldsUntilThen)
                       QApplication::setActiveWindow(janela.get());
                       QTest::keyClick(janela.get(), Qt::Key_Escape);
                       visivel = janela->isVisible();
+                    } else if (GetParam().barraTitulo) {
+                      // What the window manager sends for the close in the title bar.
+                      QCloseEvent fecha;
+                      QCoreApplication::sendEvent(aguarde.get(), &fecha);
+                      visivel = aguarde->isVisible();
                     } else {
                       auto* fechar = aguarde->findChild<QPushButton*>("btnFechar");
                       EXPECT_TRUE(fechar->isEnabled());
@@ -431,7 +437,9 @@ TEST_P(JanelaParada, AStopRequestEndsTheRunAtASafePointAndTheLockHoldsUntilThen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, JanelaParada,
-                         testing::Values(CasoParada{"Escape", true}, CasoParada{"Fechar", false}),
+                         testing::Values(CasoParada{"Escape", true, false},
+                                         CasoParada{"Fechar", false, false},
+                                         CasoParada{"BarraDeTitulo", false, true}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 // DADOS written again with DT_INIES kept as text, as some installations keep it.
