@@ -114,16 +114,15 @@ int ExecutaPrograma(int argc, char* argv[]) {
     return ssNormal;
   }
   auto linha = LeLinhaComando(argumentos);
-  if (!linha) {
-    NaSaidaDeErro("falta o 1º argumento, a pasta da empresa.");
-    std::fprintf(stderr, "%s\n", UsoLinhaComando("varnelo").c_str());
-    return ssLinhaComando;
-  }
-  // One message, naming the argument at fault, before any window; the company folder is then
-  // named as it is on disk.
-  const std::optional<TFalhaInicio> falha = VerificaInicio(*linha);
+  // One message, naming the argument at fault, before any window (and in a box when there is a
+  // screen); the company folder is then named as it is on disk.
+  const std::optional<TFalhaInicio> falha =
+      linha ? VerificaInicio(*linha)
+            : TFalhaInicio{ssLinhaComando, "falta o 1º argumento, a pasta da empresa."};
   if (falha)
     NaSaidaDeErro(falha->Mensagem);
+  if (!linha)
+    std::fprintf(stderr, "%s\n", UsoLinhaComando("varnelo").c_str());
   const TTela tela = TelaDoAmbiente();
   if (tela == TTela::Falta) {
     if (!falha)
