@@ -315,6 +315,8 @@ private:
   bool FRespostaMalformada = false; // the last query's answer brought a malformed key
   void TerminaEnvioSemResposta();
   bool ReenviaLoteGuardado(const TLoteGuardado& lote);
+  bool TemLoteSemResposta();
+  std::string LinhaNaoEnviado() const;
   bool FGerarAntesDaPendencia = true, FLoteAntesDaPendencia = true;
 
   // Send cycle and query.

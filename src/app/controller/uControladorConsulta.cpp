@@ -508,6 +508,9 @@ void TControlador::ConsultaProtocolosPendentes(bool noLote) {
                                   mm_Lote.Lines.end());
     mConsultaRetorno.Add("");
     mConsultaRetorno.Add("Consulta Lote Finalizada:");
+    if (!noLote && TemLoteSemResposta())
+      mConsultaRetorno.Add("Um lote enviado sem resposta do eSocial continua guardado: nenhum "
+                           "evento é enviado antes que ele seja conferido.");
   } catch (...) {
     erro = std::current_exception();
   }

@@ -522,8 +522,7 @@ void TControlador::btnGerarClick() {
                         ? "Geração Finalizada."
                         : "Consulta Protocolo abortada");
   else
-    AdicionaAguarde(check_Somente_Validar.Checked ? "Simulação sem enviar selecionado."
-                                                  : "Não enviado, favor verificar o motivo");
+    AdicionaAguarde(LinhaNaoEnviado());
   NomeiaPendentes();
   MostraXML();
   btnGerar.Enabled = !(eEnvioueSocial && bEvento_Individual) && !bConsultaProtocoloPendente;

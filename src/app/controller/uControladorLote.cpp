@@ -154,8 +154,7 @@ void TControlador::Bnt_Lote_TabelasClick() {
   } else if (percorrido && erro.empty() && !LoteParado() && !FEventosGerados && !retido) {
     AdicionaAguarde("Nenhum evento a enviar nos grupos selecionados.");
   } else {
-    AdicionaAguarde(check_Somente_Validar.Checked ? "Simulação sem enviar selecionado."
-                                                  : "Não enviado, favor verificar o motivo");
+    AdicionaAguarde(LinhaNaoEnviado());
   }
   NomeiaPendentes();
   // As after a send: only the individual mode's one event keeps the button off.

@@ -152,7 +152,9 @@ bool TControlador::ReenviaLoteGuardado(const TLoteGuardado& lote) {
   TRetEnvioLote& ret = ZEVeeSocial1.WebServices().EnvioLote().RetEnvioLote();
   if (ret.DadosRecLote().Protocolo.empty()) {
     DM.LimpaVt_Envio();
-    if (erro.empty())
+    if (erro.empty() && ret.Status().cdResposta == 0)
+      erro = "Reenvio sem resposta válida do eSocial: o lote pode ter sido recebido.";
+    else if (erro.empty())
       erro = "Reenvio recusado pelo eSocial: " + std::to_string(ret.Status().cdResposta) + " " +
              ret.Status().descResposta;
     AdicionaAguarde(erro);
@@ -165,6 +167,25 @@ bool TControlador::ReenviaLoteGuardado(const TLoteGuardado& lote) {
   RegistraRetornoEnvio();
   DM.LimpaVt_Envio();
   return true;
+}
+
+bool TControlador::TemLoteSemResposta() {
+  try {
+    for (const TLoteGuardado& lote : DM.LotesGuardados())
+      if (lote.protocolo.empty())
+        return true;
+  } catch (const std::exception&) {
+    return true; // an unreadable kept batch holds its records too
+  }
+  return false;
+}
+
+// The wrap-up's line for a run that sent nothing, or whose last post got no answer.
+std::string TControlador::LinhaNaoEnviado() const {
+  if (check_Somente_Validar.Checked)
+    return "Simulação sem enviar selecionado.";
+  return FEnvioIncerto ? "Enviado sem resposta do eSocial: o lote fica guardado."
+                       : "Não enviado, favor verificar o motivo";
 }
 
 bool TControlador::OfereceReenvio() {

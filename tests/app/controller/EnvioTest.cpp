@@ -205,7 +205,7 @@ TEST_F(Envio, AServiceFailureAfterThePostLeavesTheBatchKeptAndItsRecordPending) 
       << porta.Mensagens[0];
   const auto& l = porta.LinhasAguarde;
   ASSERT_GE(l.size(), 3u);
-  EXPECT_EQ(l[l.size() - 3], "Não enviado, favor verificar o motivo");
+  EXPECT_EQ(l[l.size() - 3], "Enviado sem resposta do eSocial: o lote fica guardado.");
   EXPECT_EQ(l.back(), "   (lote sem resposta do eSocial)");
   EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty());
   EXPECT_EQ(LeTabela("ES_1000", {"CDES_REG"})[0].at("CDES_REG"), "") << "not linked";

@@ -294,6 +294,8 @@ TEST_F(EnvioUnico, AnAnswerAfterTheTimeOutIsNeverTryAgainAndTheSameBatchGoesOnce
   EXPECT_NE(porta.Mensagens[0].find("pode ter sido recebido"), std::string::npos)
       << porta.Mensagens[0];
   EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty()) << "no protocol to record";
+  EXPECT_TRUE(Tem(porta.LinhasAguarde, "Enviado sem resposta do eSocial: o lote fica guardado."));
+  EXPECT_FALSE(Tem(porta.LinhasAguarde, "Não enviado, favor verificar o motivo"));
   const auto guardados = c->DM.LotesGuardados();
   ASSERT_EQ(guardados.size(), 1u);
   EXPECT_EQ(guardados[0].xmlLote, Lotes[0]);
@@ -312,26 +314,43 @@ TEST_F(EnvioUnico, AnAnswerAfterTheTimeOutIsNeverTryAgainAndTheSameBatchGoesOnce
   ASSERT_EQ(porta.Perguntas.size(), 1u);
   EXPECT_NE(porta.Perguntas[0].find("pode ter sido recebido"), std::string::npos);
   EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled) << "the hold stays";
+  EXPECT_TRUE(Tem(c->Tela().mConsultaRetorno.Lines,
+                  "Um lote enviado sem resposta do eSocial continua guardado: nenhum evento é "
+                  "enviado antes que ele seja conferido."));
   porta.Respostas = {false};
   EnviaLote({"c_Lote_1005", "c_Lote_1020"});
   EXPECT_EQ(porta.Perguntas.size(), 2u);
   EXPECT_EQ(Lotes.size(), 1u);
 
+  // Released, but the second post is answered without a result: that says nothing of the
+  // first, so the batch stays kept.
+  porta.Mensagens.clear();
+  porta.Respostas = {true};
+  servico.Forma("sem-resultado");
+  c->btn_Consulta_Protocolo_loteClick();
+  servico.Forma("normal");
+  ASSERT_FALSE(porta.Mensagens.empty());
+  EXPECT_EQ(porta.Mensagens[0].rfind("Reenvio sem resposta válida do eSocial", 0), 0u)
+      << porta.Mensagens[0];
+  EXPECT_EQ(c->DM.LotesGuardados().size(), 1u);
+  EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled) << "the hold stays";
+
   // Released from the query button: the same batch goes again, the hold ends, and the next
   // send takes the next group.
   porta.Respostas = {true};
   c->btn_Consulta_Protocolo_loteClick();
-  ASSERT_EQ(Lotes.size(), 2u);
+  ASSERT_EQ(Lotes.size(), 3u);
   EXPECT_EQ(Lotes[1], Lotes[0]) << "the same signed batch";
+  EXPECT_EQ(Lotes[2], Lotes[0]);
   EXPECT_TRUE(c->DM.LotesGuardados().empty());
   EXPECT_TRUE(c->Tela().Bnt_Lote_Tabelas.Enabled);
   EXPECT_TRUE(c->Tela().btnGerar.Enabled);
   EnviaLote({"c_Lote_1005", "c_Lote_1020"});
-  EXPECT_GT(Lotes.size(), 2u);
+  EXPECT_GT(Lotes.size(), 3u);
   const auto recebidos = servico.EventosRecebidos();
-  Lotes.erase(Lotes.begin()); // the same events: counted once
+  Lotes.erase(Lotes.begin(), Lotes.begin() + 2); // the same events: counted once
   for (const std::string& id : IdsEnviados())
-    if (recebidos.vezesPorId.count(id) && recebidos.vezesPorId.at(id) == 2)
+    if (recebidos.vezesPorId.count(id) && recebidos.vezesPorId.at(id) == 3)
       repetidos.insert(id);
   EXPECT_FALSE(repetidos.empty()) << "the service had the first post";
   ConfereUmaVez();
