@@ -5,6 +5,7 @@
 
 #include "platform/DbfField.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -50,8 +51,25 @@ void DbfUnlock(int fd, int64_t offset) {
 }
 
 DbfWriteGuard::DbfWriteGuard(int fd, const char* tableName, bool shared) : fd_(fd) {
-  // Writes are short: waiting a little lets two writers take turns.
-  if (!DbfLockWaiting(fd, kDbfWriteLockOffset, std::chrono::seconds(5), shared))
+  // Writes are short: waiting a little lets two writers take turns. The turn byte is held only
+  // while waiting, so it is nearly always free; whoever holds it gets the next gap.
+  const auto ate = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto resta = [&] {
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        ate - std::chrono::steady_clock::now()),
+                    std::chrono::milliseconds(0));
+  };
+  bool tomada = false;
+  if (DbfLockWaiting(fd, kDbfTurnLockOffset, resta(), shared)) {
+    try {
+      tomada = DbfLockWaiting(fd, kDbfWriteLockOffset, resta(), shared);
+    } catch (...) {
+      DbfUnlock(fd, kDbfTurnLockOffset);
+      throw;
+    }
+    DbfUnlock(fd, kDbfTurnLockOffset);
+  }
+  if (!tomada)
     throw EDbfLockError(std::string("A tabela ") + tableName +
                         " está sendo gravada por outro processo.");
 }

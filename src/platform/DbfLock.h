@@ -13,6 +13,9 @@ namespace platform {
 
 // The byte that guards each write to a table (and its memo file).
 constexpr int64_t kDbfWriteLockOffset = 0x7FFFFFFEll;
+// The byte a process waiting for the write lock holds meanwhile, so that another writing again
+// and again cannot take every gap between its writes.
+constexpr int64_t kDbfTurnLockOffset = 0x7FFFFFFCll;
 // The byte held by a process that reads what it appends after (the largest code) and appends.
 constexpr int64_t kDbfAppendLockOffset = 0x7FFFFFFDll;
 // Record n is locked on the byte kDbfRecordLockBase + n.

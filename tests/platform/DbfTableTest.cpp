@@ -3,15 +3,20 @@
 
 #include "DbfTestSupport.h"
 
+#include "platform/DbfLock.h"
 #include "platform/DbfTable.h"
 #include "support/ProcessoDeTeste.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace platform;
@@ -397,6 +402,51 @@ private:
   pid_t pid_ = -1;
   int ready_[2]{}, done_[2]{};
 };
+
+// A process that writes again and again leaves only a moment between two writes; another
+// waiting for its turn must still get one soon, not only if it happens to look in that moment.
+TEST(DbfTable, AWriterWaitingGetsItsTurnFromOneWritingWithoutPause) {
+  testenv::TempDir dir;
+  const std::string path = (dir / "T.dbf").string();
+  DbfTable::Create(path, {{"NO_REG", DbfType::Numeric, 5}});
+  int pronto[2], fim[2];
+  ASSERT_EQ(pipe(pronto), 0);
+  ASSERT_EQ(pipe(fim), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    testenv::CorpoDoFilho([&] {
+      const int fd = open(path.c_str(), O_RDWR);
+      fcntl(fim[0], F_SETFL, O_NONBLOCK);
+      char c = 'r';
+      (void)!write(pronto[1], &c, 1);
+      while (read(fim[0], &c, 1) != 1) {
+        DbfWriteGuard escrita(fd, "T");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      return 0;
+    });
+  }
+  char c;
+  ASSERT_EQ(read(pronto[0], &c, 1), 1);
+  const int fd = open(path.c_str(), O_RDWR);
+  std::chrono::steady_clock::duration maisLonga{};
+  for (int i = 0; i < 10; ++i) {
+    const auto inicio = std::chrono::steady_clock::now();
+    {
+      DbfWriteGuard escrita(fd, "T");
+      maisLonga = std::max(maisLonga, std::chrono::steady_clock::now() - inicio);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  close(fd);
+  c = 'd';
+  (void)!write(fim[1], &c, 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(status, 0);
+  // One write of the other process, and room for a loaded machine.
+  EXPECT_LT(maisLonga, std::chrono::seconds(1));
+}
 
 TEST(DbfTable, RecordLockHeldByAnotherProcessIsRefusedUntilItEnds) {
   testenv::TempDir dir;
