@@ -4,6 +4,7 @@
 #include "platform/MySql.h"
 #include "platform/DateTime.h"
 #include "support/MariaDbTestServer.h"
+#include "support/PortaSemResposta.h"
 #include "support/TestCertificates.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ using platform::MySqlConexao;
 using platform::MySqlParametros;
 using platform::MySqlValor;
 using testenv::MariaDbTestServer;
+using testenv::PortaSemResposta;
 
 // Over the server's socket: no TLS needed.
 MySqlParametros Parametros(const MariaDbTestServer& s) {
@@ -169,6 +171,7 @@ TEST(MySql, AServerOutsideTheGivenAuthoritiesIsRefused) {
 // refused login whose text does not carry the password.
 TEST(MySql, ConnectionFailuresAreToldApartWithinTheTimeOut) {
   MariaDbTestServer servidor(ComTls());
+  const PortaSemResposta semResposta;
   struct Caso {
     const char* nome;
     std::string host;
@@ -180,7 +183,7 @@ TEST(MySql, ConnectionFailuresAreToldApartWithinTheTimeOut) {
       {"wrong password", "127.0.0.1", static_cast<unsigned>(servidor.Porta()), "errada-XYZ", false},
       {"closed port", "127.0.0.1", 1, MariaDbTestServer::kSenha, true},
       {"unknown host", "servidor.invalid", 3306, MariaDbTestServer::kSenha, true},
-      {"unreachable address", "10.255.255.1", 3306, MariaDbTestServer::kSenha, true},
+      {"unreachable address", "127.0.0.1", semResposta.Porta(), MariaDbTestServer::kSenha, true},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);

@@ -7,6 +7,7 @@
 #include "app/data/uDMeSocial.h"
 #include "app/data/uExportaWeb.h"
 #include "support/MariaDbTestServer.h"
+#include "support/PortaSemResposta.h"
 #include "support/TestCertificates.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ namespace {
 
 using empresateste::Empresa;
 using testenv::MariaDbTestServer;
+using testenv::PortaSemResposta;
 
 constexpr const char* kSituacaoAtipica = "Situação Atípica encontrado no Sistema\r\r\r";
 constexpr const char* kSemInternet = "Você esta sem conexão com a Internet, Sem Internet";
@@ -370,6 +372,7 @@ TEST(ExportaWeb, PunctuatedCnpjAndLongNameExportOverTcpAndSocket) {
 
 TEST(ExportaWeb, ConnectionFailuresGiveTheirMessagesWithinTheTimeOut) {
   Instalacao inst({L("1")});
+  const PortaSemResposta semResposta;
   struct Caso {
     const char* nome;
     std::string host;
@@ -383,7 +386,8 @@ TEST(ExportaWeb, ConnectionFailuresGiveTheirMessagesWithinTheTimeOut) {
       {"wrong password", "127.0.0.1", porta, "errada-XYZ",
        std::string(kSituacaoAtipica) + "Access denied for user"},
       {"closed port", "127.0.0.1", 1, MariaDbTestServer::kSenha, kSemInternet},
-      {"unreachable host", "10.255.255.1", 3306, MariaDbTestServer::kSenha, kSemInternet},
+      {"unreachable host", "127.0.0.1", semResposta.Porta(), MariaDbTestServer::kSenha,
+       kSemInternet},
       {"certificate outside the system's authorities", "127.0.0.1", porta,
        MariaDbTestServer::kSenha,
        std::string(kSituacaoAtipica) + "Conexão segura (TLS) com o banco de dados em 127.0.0.1 "
