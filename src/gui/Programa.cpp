@@ -118,7 +118,7 @@ int ExecutaPrograma(int argc, char* argv[]) {
   // screen); the company folder is then named as it is on disk.
   const std::optional<TFalhaInicio> falha =
       linha ? VerificaInicio(*linha)
-            : TFalhaInicio{ssLinhaComando, "falta o 1º argumento, a pasta da empresa."};
+            : TFalhaInicio{ssLinhaComando, "Falta o 1º argumento, a pasta da empresa."};
   if (falha)
     NaSaidaDeErro(falha->Mensagem);
   if (!linha)

@@ -98,7 +98,7 @@ TEST_F(SaidaPrograma, BadArgumentsEndWithOneMessageNamingTheArgument) {
     int status;
     std::string trecho;
   } casos[] = {
-      {"no arguments", {}, offscreen, 2, "falta o 1º argumento, a pasta da empresa"},
+      {"no arguments", {}, offscreen, 2, "Falta o 1º argumento, a pasta da empresa"},
       {"missing folder",
        {(dir / "nao" / "FIRMA9").string(), "ana", "0"},
        offscreen,
