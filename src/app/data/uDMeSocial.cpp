@@ -643,9 +643,8 @@ std::vector<TPendente> TDMeSocial::Pendentes() {
                          platform::Trim(Texto(r, "PERAPUR")), Inteiro(r, "TIPO_REG"),
                          Inteiro(r, "COD_REG")});
   });
-  for (const TLoteGuardado& lote : LotesGuardados())
-    for (const TvtEnvio& l : lote.linhas)
-      pendentes.push_back({lote.protocolo, l.EVENTO, l.TIPO, l.REGISTRO, l.PERAPUR, l.TIPO_REG, 0});
+  for (TPendente& p : PendentesGuardados())
+    pendentes.push_back(std::move(p));
   return pendentes;
 }
 
@@ -676,10 +675,9 @@ std::optional<TPendente> TDMeSocial::RegistroPendente(int iTipoReg, const std::s
                        platform::Trim(Texto(r, "PERAPUR")),
                        Inteiro(r, "TIPO_REG"),
                        Inteiro(r, "COD_REG")};
-  for (const TLoteGuardado& lote : LotesGuardados())
-    for (const TvtEnvio& l : lote.linhas)
-      if (doRegistro(l.TIPO_REG, l.REGISTRO, l.PERAPUR))
-        return TPendente{lote.protocolo, l.EVENTO, l.TIPO, l.REGISTRO, l.PERAPUR, l.TIPO_REG, 0};
+  for (const TPendente& p : PendentesGuardados())
+    if (doRegistro(p.tipoReg, p.registro, p.perapur))
+      return p;
   return std::nullopt;
 }
 

@@ -46,6 +46,7 @@ struct TPendente {
   std::string evento, tipo, registro, perapur;
   int tipoReg = 0;
   int codReg = 0; // its history row; 0 when it is only in a kept batch
+  std::string arquivo; // the kept batch it is in, if any
 };
 
 // A batch kept in the company's "DocseSocial/Pendentes" folder.
@@ -174,6 +175,8 @@ public:
   bool LotePendenteGuardado(const std::string& sProtocolo) const;
   // Every batch kept in its file: those without protocol were posted without a known outcome.
   std::vector<TLoteGuardado> LotesGuardados() const;
+  // The records of the kept batches, as Pendentes lists them.
+  std::vector<TPendente> PendentesGuardados() const;
 
   // A record sent and not answered: its history row has a protocol and neither return code
   // nor receipt, or it is in a kept batch. Such a record is never sent again before its

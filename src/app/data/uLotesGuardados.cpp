@@ -208,3 +208,12 @@ std::vector<std::string> TDMeSocial::GravaLotesPendentes() {
   return gravados;
 }
 
+
+std::vector<TPendente> TDMeSocial::PendentesGuardados() const {
+  std::vector<TPendente> pendentes;
+  for (const TLoteGuardado& lote : LotesGuardados())
+    for (const TvtEnvio& l : lote.linhas)
+      pendentes.push_back(
+          {lote.protocolo, l.EVENTO, l.TIPO, l.REGISTRO, l.PERAPUR, l.TIPO_REG, 0, lote.arquivo});
+  return pendentes;
+}
