@@ -47,6 +47,9 @@ struct TPendente {
   int tipoReg = 0;
   int codReg = 0; // its history row; 0 when it is only in a kept batch
   std::string arquivo; // the kept batch it is in, if any
+  // Why that kept batch cannot be trusted (cut, unreadable, a link, altered): it holds the
+  // sends and nothing of it is posted or recorded. "" when it is sound.
+  std::string defeito;
 };
 
 // A batch kept in the company's "DocseSocial/Pendentes" folder.
@@ -56,6 +59,10 @@ struct TLoteGuardado {
   std::string xmlLote;   // the signed batch as it was posted ("" in older files)
   platform::TDateTime envio = 0;
   std::vector<TvtEnvio> linhas;
+  // Why the file cannot be trusted; "" when it is whole, this company's and signed.
+  std::string defeito;
+  // Kept by another company's folder (sharing this DocseSocial): named, left to it.
+  bool outraEmpresa = false;
 };
 
 class TDMeSocial {
