@@ -1,0 +1,346 @@
+// Costs of the history as it grows: histories of 10,000, 100,000 and 1,000,000 ES_HIST rows (with
+// an identifier row in VNHISTID each, nothing pending) in the demo company's layout, written
+// with our own record writer and indexed by our own CDX writer. Each step states its figure and
+// two ratios of the same run: "_x_10k" (to the same step on the 10,000-row history) and
+// "_x_piso" (to reading the table's bytes, the floor, on the same history).
+//
+// Steps: the floor; the start up to the window (FormShow: opening the tables with the index
+// check, the kept batches, filling the history grid); the pending check on a fresh module and
+// on one that read it already; recording a query's result per event (50 events of a protocol
+// located and written one by one, as the query records them); recording a 50-event batch.
+// The histories are built once per process in one folder under /tmp, removed at the end.
+// "Envia Lote" against the local test service is not measured here.
+
+#include "DemoCompany.h"
+#include "DemoSchema.h"
+#include "app/controller/uPortaOperador.h"
+#include "app/controller/uRelogio.h"
+#include "app/data/uDMeSocial.h"
+#include "platform/CdxTableIndex.h"
+#include "platform/DateTime.h"
+#include "support/ControladorTeste.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using platform::DbfRecord;
+using platform::DbfTable;
+
+namespace {
+
+constexpr int kEventos = 50;
+constexpr const char* kCnpj = "11222333000181";
+
+std::string Protocolo(long n) {
+  char s[40];
+  std::snprintf(s, sizeof s, "1.2.201807.%020ld", n);
+  return s;
+}
+std::string Recibo(long n) {
+  char s[40];
+  std::snprintf(s, sizeof s, "1.1.%019ld", n);
+  return s;
+}
+std::string Id(long n) {
+  char s[48];
+  std::snprintf(s, sizeof s, "ID1112223330000002018070100%010ld", n);
+  return s;
+}
+
+// Writes `linhas` records built by `preenche` straight after the header of a table just made,
+// in large writes: a million appends one by one would measure the writer, not the history.
+void EscreveLinhas(const std::string& caminho, long linhas,
+                   const std::function<void(DbfRecord&, long)>& preenche) {
+  auto t = DbfTable::Open(caminho);
+  const std::size_t tamanho = t->layout().recordLength();
+  const uint16_t cabecalho = t->headerLength();
+  DbfRecord r = t->NewRecord();
+  t.reset();
+  std::fstream f(caminho, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(cabecalho);
+  std::string bloco;
+  for (long i = 1; i <= linhas; ++i) {
+    preenche(r, i);
+    bloco += r.raw();
+    if (bloco.size() > (8u << 20) || i == linhas) {
+      f.write(bloco.data(), static_cast<std::streamsize>(bloco.size()));
+      bloco.clear();
+    }
+  }
+  f.put('\x1a');
+  const uint32_t n = static_cast<uint32_t>(linhas);
+  const char conta[4] = {static_cast<char>(n & 0xff), static_cast<char>((n >> 8) & 0xff),
+                         static_cast<char>((n >> 16) & 0xff), static_cast<char>(n >> 24)};
+  f.seekp(4);
+  f.write(conta, 4);
+  (void)tamanho;
+}
+
+// One demo company per size, its history replaced by `linhas` answered rows.
+class Historicos {
+public:
+  ~Historicos() {
+    std::error_code ec;
+    fs::remove_all(FRaiz, ec);
+  }
+  // The company folder of the history of that size.
+  const std::string& Firma(long linhas) {
+    auto& firma = FFirmas[linhas];
+    if (firma.empty())
+      firma = Constroi(linhas);
+    return firma;
+  }
+  const fs::path& Raiz() const { return FRaiz; }
+
+private:
+  fs::path FRaiz = fs::path("/tmp") / ("varnelo-historicobench-" + std::to_string(::getpid()));
+  std::map<long, std::string> FFirmas;
+
+  std::string Constroi(long linhas) {
+    const fs::path raiz = FRaiz / std::to_string(linhas);
+    const std::string firma = demo::WriteDemoCompany(raiz.string());
+    DbfTable::SetIndexOpener({});
+    for (const platform::CdxTableFiles& t : platform::ProductIndexFiles())
+      if (t.table == "ES_HIST")
+        for (const std::string& arquivo : t.files)
+          fs::remove(fs::path(firma) / arquivo);
+    const std::string hist = firma + "/ES_HIST.dbf";
+    DbfTable::Create(hist, demo::Table("ES_HIST.dbf").fields, platform::DbfFlavor::FoxPro);
+    const platform::TDateTime data = platform::EncodeDate(2018, 7, 20);
+    EscreveLinhas(hist, linhas, [&](DbfRecord& r, long i) {
+      static const char* const eventos[] = {"S-1200", "S-2200", "S-1210", "S-2206"};
+      static const int tipos[] = {52, 51, 53, 51};
+      r.SetInteger("COD_REG", i);
+      r.SetText("EVENTO", eventos[i % 4]);
+      r.SetText("TIPO", "Trabalhador");
+      r.SetInteger("TIPO_REG", tipos[i % 4]);
+      r.SetText("REGISTRO", std::to_string(10000 + i % 10000).substr(1));
+      r.SetInteger("OPCAO", 1);
+      r.SetDate("DATA", data);
+      r.SetText("HORA", "10:00:00");
+      r.SetText("PROTOCOLO", Protocolo((i - 1) / kEventos + 1));
+      r.SetText("VERS_LOTE", "1.0");
+      r.SetText("PERAPUR", "2018-07");
+      r.SetText("NR_RECIBO", Recibo(i));
+      r.SetText("COD_RET", "201");
+    });
+    const std::string ids = firma + "/" + TDMeSocial::kTabelaIds + ".dbf";
+    DbfTable::Create(ids,
+                     {{"COD_REG", platform::DbfType::Numeric, 10, 0},
+                      {"NR_ID", platform::DbfType::Character, 40, 0}},
+                     platform::DbfFlavor::DBase3);
+    EscreveLinhas(ids, linhas, [](DbfRecord& r, long i) {
+      r.SetInteger("COD_REG", i);
+      r.SetText("NR_ID", Id(i));
+    });
+    platform::WriteProductIndexFiles(*DbfTable::Open(hist));
+    return firma;
+  }
+};
+
+Historicos& Bases() {
+  static Historicos h;
+  return h;
+}
+
+// Figures of the same run, by step and size, for the ratios.
+std::map<std::string, std::map<long, double>>& Figuras() {
+  static std::map<std::string, std::map<long, double>> f;
+  return f;
+}
+
+void Razoes(benchmark::State& state, const std::string& passo, double segundos) {
+  const long linhas = state.range(0);
+  Figuras()[passo][linhas] = segundos;
+  state.counters[passo + "_ms"] = 1000 * segundos;
+  const auto& base = Figuras()[passo];
+  if (const auto dez = base.find(10000); dez != base.end() && dez->second > 0)
+    state.counters[passo + "_x_10k"] = segundos / dez->second;
+  const auto& piso = Figuras()["piso"];
+  if (const auto p = piso.find(linhas); p != piso.end() && p->second > 0)
+    state.counters[passo + "_x_piso"] = segundos / p->second;
+}
+
+double Segundos(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// The floor: the history table's bytes from the page cache.
+void BM_Piso(benchmark::State& state) {
+  const std::string hist = Bases().Firma(state.range(0)) + "/ES_HIST.dbf";
+  std::string bloco(1 << 20, '\0');
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::ifstream f(hist, std::ios::binary);
+    std::size_t lidos = 0;
+    while (f.read(bloco.data(), static_cast<std::streamsize>(bloco.size())) || f.gcount() > 0)
+      lidos += static_cast<std::size_t>(f.gcount());
+    benchmark::DoNotOptimize(lidos);
+    total += Segundos(std::chrono::steady_clock::now() - t0);
+  }
+  Razoes(state, "piso", total / static_cast<double>(state.iterations()));
+}
+
+// An operator who is never asked anything and a clock that does not sleep.
+class PortaDeBench : public TPortaOperador {
+public:
+  void Mensagem(const std::string& texto) override { Mensagens += texto + "\n"; }
+  bool Confirma(const std::string&) override { return true; }
+  void AtualizaAguarde(const TfrmAguradeeSocial&) override {}
+  void BombeiaEventos() override {}
+  void MostraPagina(int) override {}
+  void FechaJanela() override {}
+  std::vector<std::string> Impressoras() override { return {}; }
+  std::string ImpressoraAtual() override { return {}; }
+  void Imprime(const std::string&, const TDocumentoImpressao&) override {}
+  std::string Mensagens;
+};
+
+class RelogioDeBench : public TRelogio {
+public:
+  platform::TDateTime Agora() override { return 43332.5 + static_cast<double>(++FPassos) / 86400; }
+  void Espera(int) override {}
+
+private:
+  long FPassos = 0;
+};
+
+// What the program does from its start to the window, on the history of that size.
+void BM_InicioAteJanela(benchmark::State& state) {
+  const std::string firma = Bases().Firma(state.range(0));
+  const fs::path dados = Bases().Raiz() / "dados";
+  fs::create_directories(dados);
+  double total = 0;
+  for (auto _ : state) {
+    PortaDeBench porta;
+    RelogioDeBench relogio;
+    TControladorTeste c(porta, relogio,
+                        {dados.string() + "/", VARNELO_SCHEMAS_DIR_DEFAULT,
+                         (dados / "Varnelo.ini").string(), dados.string() + "/"});
+    const auto t0 = std::chrono::steady_clock::now();
+    c.FormCreate({firma, "bench", "0", {}});
+    if (!c.FormShow())
+      state.SkipWithError(("a janela não abriu: " + porta.Mensagens).c_str());
+    total += Segundos(std::chrono::steady_clock::now() - t0);
+    if (c.Historico.size() < static_cast<std::size_t>(state.range(0)))
+      state.SkipWithError("o histórico não foi lido");
+  }
+  Razoes(state, "inicio", total / static_cast<double>(state.iterations()));
+}
+
+// The check before a send with nothing pending: on a module that has just opened the history,
+// and again on the same module.
+void BM_Pendentes(benchmark::State& state) {
+  const std::string firma = Bases().Firma(state.range(0));
+  double fresco = 0, lido = 0;
+  for (auto _ : state) {
+    TDMeSocial dm;
+    dm.Conecta(firma, TDMeSocial::DiretorioFIRMA0(firma));
+    dm.Tabela("ES_HIST");
+    auto t0 = std::chrono::steady_clock::now();
+    if (!dm.Pendentes().empty())
+      state.SkipWithError("há pendentes");
+    fresco += Segundos(std::chrono::steady_clock::now() - t0);
+    t0 = std::chrono::steady_clock::now();
+    if (!dm.Pendentes().empty())
+      state.SkipWithError("há pendentes");
+    lido += Segundos(std::chrono::steady_clock::now() - t0);
+  }
+  const double n = static_cast<double>(state.iterations());
+  Razoes(state, "pendentes_lido", lido / n);
+  Razoes(state, "pendentes_fresco", fresco / n);
+}
+
+long gSequencia = 50000000;
+
+// A 50-event batch about to be recorded: staging rows with their identifiers.
+std::string PreparaLote(TDMeSocial& dm, std::vector<std::string>& ids) {
+  dm.LimpaVt_Envio();
+  ids.clear();
+  for (int i = 0; i < kEventos; ++i) {
+    const long n = ++gSequencia;
+    dm.IncluirRegistro_Vt_Envio(1, 52, "Trabalhador", "S-1200",
+                                std::to_string(10000 + n % 10000).substr(1));
+    dm.vt_esENVIO().back().NR_ID = Id(n);
+    ids.push_back(Id(n));
+  }
+  return Protocolo(++gSequencia);
+}
+
+void Abre(TDMeSocial& dm, const std::string& firma) {
+  dm.Conecta(firma, TDMeSocial::DiretorioFIRMA0(firma));
+  dm.sPerApur = "2018-07";
+  if (!dm.AbreTabelas())
+    throw std::runtime_error("tabelas");
+}
+
+// A query's answer recorded event by event on a module that recorded before.
+void BM_ResultadoConsultaPorEvento(benchmark::State& state) {
+  const std::string firma = Bases().Firma(state.range(0));
+  TDMeSocial dm;
+  Abre(dm, firma);
+  double total = 0;
+  bool aquecido = false;
+  for (auto _ : state) {
+    do {
+      std::vector<std::string> ids;
+      const std::string protocolo = PreparaLote(dm, ids);
+      if (!dm.VT_Atualiza_Protocolo("201", "20/07/2018", "10:00:00", protocolo, "1.0", "ok"))
+        state.SkipWithError("lote não gravado");
+      const auto t0 = std::chrono::steady_clock::now();
+      for (const std::string& id : ids) {
+        std::optional<DbfRecord> r = dm.LocalizaConsultaProtocolo(id, protocolo, "S-1200");
+        if (!r || !dm.GravaResultadoConsulta(*r, "201", Recibo(++gSequencia), "Sucesso"))
+          state.SkipWithError("evento não localizado");
+      }
+      if (aquecido)
+        total += Segundos(std::chrono::steady_clock::now() - t0);
+    } while (!std::exchange(aquecido, true));
+  }
+  const double porEvento = total / static_cast<double>(state.iterations()) / kEventos;
+  state.counters["resposta_50_ms"] = 1000 * porEvento * kEventos;
+  Razoes(state, "resultado_por_evento", porEvento);
+}
+
+// One 50-event batch recorded after its send (leaves its rows pending: it runs last).
+void BM_GravaLote50(benchmark::State& state) {
+  const std::string firma = Bases().Firma(state.range(0));
+  TDMeSocial dm;
+  Abre(dm, firma);
+  double total = 0;
+  bool aquecido = false;
+  for (auto _ : state) {
+    do {
+      std::vector<std::string> ids;
+      const std::string protocolo = PreparaLote(dm, ids);
+      const auto t0 = std::chrono::steady_clock::now();
+      if (!dm.VT_Atualiza_Protocolo("201", "20/07/2018", "10:00:00", protocolo, "1.0", "ok"))
+        state.SkipWithError("lote não gravado");
+      if (aquecido)
+        total += Segundos(std::chrono::steady_clock::now() - t0);
+    } while (!std::exchange(aquecido, true));
+  }
+  Razoes(state, "lote_50", total / static_cast<double>(state.iterations()));
+}
+
+void Tamanhos(benchmark::internal::Benchmark* b) {
+  b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Piso)->Apply(Tamanhos)->Iterations(5);
+BENCHMARK(BM_InicioAteJanela)->Apply(Tamanhos)->Iterations(3);
+BENCHMARK(BM_Pendentes)->Apply(Tamanhos)->Iterations(3);
+BENCHMARK(BM_ResultadoConsultaPorEvento)->Apply(Tamanhos)->Iterations(1);
+BENCHMARK(BM_GravaLote50)->Apply(Tamanhos)->Iterations(3);
+
+} // namespace
