@@ -71,7 +71,13 @@ void TControlador::GravaResultados(std::vector<TResultadoEvento>& resultados) {
         mmoStatus.Add(" Resultado não gravado, o evento fica pendente: " + resultados[j].id);
       return;
     }
-    DM.GravaResultadoConsulta(r.historico, r.codRet, r.recibo, r.descricao);
+    std::string colisao;
+    if (!DM.GravaResultadoConsulta(r.historico, r.codRet, r.recibo, r.descricao, &colisao) &&
+        !colisao.empty()) {
+      mmoStatus.Add(" " + colisao);
+      mConsultaRetorno.Add(colisao);
+      AdicionaAguarde(colisao);
+    }
   }
 }
 

@@ -112,6 +112,7 @@ std::string TDMeSocial::DiretorioFIRMA0(const std::string& diretorioEmpresa) {
 }
 
 void TDMeSocial::Conecta(const std::string& diretorioEmpresa, const std::string& diretorioTabelas) {
+  FHistorico = {};
   FTabelas.clear();
   FIndices.clear();
   FTabelaDados = nullptr;
@@ -205,7 +206,11 @@ DbfRowSet TDMeSocial::adsq_Consulta_Protocolo_ES_HIST(const std::string& xCodigo
   return Seleciona(Tabela("ES_HIST"), {Igual("COD_REG", xCodigoREg)});
 }
 DbfRowSet TDMeSocial::adsq_Consulta_Protocolo_Auxiliar(const std::string& xCodPROTOCOLO) {
-  return Seleciona(Tabela("ES_HIST"), {Igual("PROTOCOLO", xCodPROTOCOLO)});
+  // Found by key: an answer is recorded event by event, and the history holds years of them.
+  if (platform::Trim(xCodPROTOCOLO).empty())
+    return Seleciona(Tabela("ES_HIST"), {Igual("PROTOCOLO", xCodPROTOCOLO)});
+  return DbfRowSet(Historico().LinhasDoProtocolo(xCodPROTOCOLO))
+      .Where({Igual("PROTOCOLO", xCodPROTOCOLO)});
 }
 // S-1250 and S-1260 keep their rural production alike: items of an event row per indicator,
 // the processes of an item, and the total per indicator.
@@ -451,33 +456,38 @@ platform::DbfTable& TDMeSocial::TabelaIds() {
   return Tabela(kTabelaIds);
 }
 
+platform::DbfTable* TDMeSocial::TabelaIdsExistente() {
+  const std::string caminho =
+      platform::IncludeTrailingPathDelimiter(FDiretorioEmpresa) + kTabelaIds;
+  if (const auto aberta = FTabelas.find(caminho); aberta != FTabelas.end() && aberta->second)
+    return aberta->second.get();
+  // A company that never recorded an identifier is looked at once per reading.
+  if (FIdsProcurados == FLeitura)
+    return nullptr;
+  FIdsProcurados = FLeitura;
+  return DbfTable::FindFile(caminho + ".dbf") ? &Tabela(kTabelaIds) : nullptr;
+}
+
+TIndiceHistorico& TDMeSocial::Historico() {
+  FHistorico.Atualiza(Tabela("ES_HIST"), TabelaIdsExistente());
+  return FHistorico;
+}
+
 int TDMeSocial::ProximoCodReg() {
   // Deleted rows keep their codes: a code is never given twice.
-  int maior = 0;
-  for (DbfTable* t : {&Tabela("ES_HIST"), &TabelaIds()})
-    for (uint32_t n = 1; n <= t->RecordCount(); ++n)
-      maior = std::max(maior, Inteiro(t->Read(n), "COD_REG"));
-  return maior + 1;
+  return Historico().MaiorCodReg() + 1;
 }
 
 std::string TDMeSocial::ProtocoloPelosIds(const std::vector<TvtEnvio>& linhas) {
-  std::set<std::string> ids;
+  TIndiceHistorico& indice = Historico();
+  std::set<int> codigos;
   for (const TvtEnvio& l : linhas)
     if (!l.NR_ID.empty())
-      ids.insert(l.NR_ID);
-  if (ids.empty())
-    return "";
-  std::set<int> codigos;
-  const DbfRowSet comId = DbfRowSet::Read(TabelaIds());
-  for (const DbfRecord& r : comId.rows())
-    if (ids.count(platform::Trim(Texto(r, "NR_ID"))))
-      codigos.insert(Inteiro(r, "COD_REG"));
-  std::string protocolo;
-  Tabela("ES_HIST").Scan([&](const DbfRecord& r) {
-    if (protocolo.empty() && codigos.count(Inteiro(r, "COD_REG")))
-      protocolo = platform::Trim(Texto(r, "PROTOCOLO"));
-  });
-  return protocolo;
+      codigos.merge(indice.CodigosDoId(l.NR_ID));
+  for (const DbfRecord& r : indice.LinhasDosCodigos(codigos))
+    if (const std::string protocolo = platform::Trim(Texto(r, "PROTOCOLO")); !protocolo.empty())
+      return protocolo;
+  return "";
 }
 
 // Under the history's lock, whoever records (the send, a start recovering kept batches, a
@@ -491,16 +501,16 @@ void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas) {
   // read and the rows appended under one lock, so that no two rows share a code.
   DbfTable::AppendLock trava(hist);
   ids.Refresh();
+  // Read from the files under the lock: what another process recorded counts.
+  TIndiceHistorico& indice = Historico();
   const std::string protocolo = platform::Trim(linhas.front().PROTOCOLO);
-  std::map<int, std::string> idDoCodigo;
-  ids.Scan([&](const DbfRecord& r) {
-    idDoCodigo[Inteiro(r, "COD_REG")] = platform::Trim(Texto(r, "NR_ID"));
-  });
-  std::vector<DbfRecord> doProtocolo;
-  hist.Scan([&](const DbfRecord& r) {
-    if (platform::Trim(Texto(r, "PROTOCOLO")) == protocolo)
-      doProtocolo.push_back(r);
-  });
+  const std::vector<DbfRecord> doProtocolo = indice.LinhasDoProtocolo(protocolo);
+  std::set<int> codigos;
+  for (const DbfRecord& r : doProtocolo)
+    codigos.insert(Inteiro(r, "COD_REG"));
+  std::map<int, std::string> idDoCodigo = indice.IdsDosCodigos(codigos);
+  for (auto& [codigo, id] : idDoCodigo)
+    id = platform::Trim(id);
   std::set<int> usados;
   const auto mesmoRegistro = [](const DbfRecord& r, const TvtEnvio& l) {
     return platform::Trim(Texto(r, "EVENTO")) == platform::Trim(l.EVENTO) &&
@@ -530,6 +540,7 @@ void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas) {
     r.SetInteger("COD_REG", codReg);
     r.SetText("NR_ID", id);
     ids.Append(r);
+    indice.Anexada(ids, r);
     idDoCodigo[codReg] = id;
   };
 
@@ -558,6 +569,7 @@ void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas) {
     r.SetText("VERS_LOTE", linha.VERSAO_RET_LOTE);
     r.SetText("PERAPUR", linha.PERAPUR);
     hist.Append(r);
+    indice.Anexada(hist, r);
     usados.insert(codReg);
     guardaId(codReg, linha.NR_ID);
   }
@@ -630,25 +642,19 @@ std::string TDMeSocial::DefeitoDaChave(const std::string& campo, const std::stri
   return forma ? "" : campo + " fora do formato: \"" + platform::Utf8Copy(valor, 0, 60) + "\"";
 }
 
-std::vector<TPendente> TDMeSocial::Pendentes() {
-  std::vector<TPendente> pendentes;
-  NovaLeitura();
-  Tabela("ES_HIST").Refresh();
-  Tabela("ES_HIST").Scan([&](const DbfRecord& r) {
-    if (EstaEmBranco(Texto(r, "PROTOCOLO")) || !EstaEmBranco(Texto(r, "COD_RET")) ||
-        !EstaEmBranco(Texto(r, "NR_RECIBO")))
-      return;
-    pendentes.push_back({platform::Trim(Texto(r, "PROTOCOLO")), platform::Trim(Texto(r, "EVENTO")),
-                         platform::Trim(Texto(r, "TIPO")), platform::Trim(Texto(r, "REGISTRO")),
-                         platform::Trim(Texto(r, "PERAPUR")), Inteiro(r, "TIPO_REG"),
-                         Inteiro(r, "COD_REG")});
-  });
-  for (TPendente& p : PendentesGuardados())
-    pendentes.push_back(std::move(p));
-  return pendentes;
-}
-
 namespace {
+
+TPendente PendenteDaLinha(const DbfRecord& r) {
+  TPendente p;
+  p.protocolo = platform::Trim(Texto(r, "PROTOCOLO"));
+  p.evento = platform::Trim(Texto(r, "EVENTO"));
+  p.tipo = platform::Trim(Texto(r, "TIPO"));
+  p.registro = platform::Trim(Texto(r, "REGISTRO"));
+  p.perapur = platform::Trim(Texto(r, "PERAPUR"));
+  p.tipoReg = Inteiro(r, "TIPO_REG");
+  p.codReg = Inteiro(r, "COD_REG");
+  return p;
+}
 
 // The payroll events are sent once per period; every other record once.
 bool PorPeriodo(int tipoReg) {
@@ -657,6 +663,16 @@ bool PorPeriodo(int tipoReg) {
 
 } // namespace
 
+std::vector<TPendente> TDMeSocial::Pendentes() {
+  std::vector<TPendente> pendentes;
+  NovaLeitura();
+  for (const DbfRecord& r : Historico().Pendentes())
+    pendentes.push_back(PendenteDaLinha(r));
+  for (TPendente& p : PendentesGuardados())
+    pendentes.push_back(std::move(p));
+  return pendentes;
+}
+
 std::optional<TPendente> TDMeSocial::RegistroPendente(int iTipoReg, const std::string& sRegistro,
                                                       const std::string& sPeriodo) {
   const auto doRegistro = [&](int tipoReg, const std::string& registro,
@@ -664,17 +680,9 @@ std::optional<TPendente> TDMeSocial::RegistroPendente(int iTipoReg, const std::s
     return tipoReg == iTipoReg && platform::Trim(registro) == platform::Trim(sRegistro) &&
            (!PorPeriodo(iTipoReg) || platform::Trim(periodo) == platform::Trim(sPeriodo));
   };
-  for (const DbfRecord& r : LinhasPorChave("ES_HIST", "", "REGISTRO", sRegistro))
-    if (doRegistro(Inteiro(r, "TIPO_REG"), Texto(r, "REGISTRO"), Texto(r, "PERAPUR")) &&
-        !EstaEmBranco(Texto(r, "PROTOCOLO")) && EstaEmBranco(Texto(r, "COD_RET")) &&
-        EstaEmBranco(Texto(r, "NR_RECIBO")))
-      return TPendente{platform::Trim(Texto(r, "PROTOCOLO")),
-                       platform::Trim(Texto(r, "EVENTO")),
-                       platform::Trim(Texto(r, "TIPO")),
-                       platform::Trim(Texto(r, "REGISTRO")),
-                       platform::Trim(Texto(r, "PERAPUR")),
-                       Inteiro(r, "TIPO_REG"),
-                       Inteiro(r, "COD_REG")};
+  for (const DbfRecord& r : Historico().PendentesDoRegistro(iTipoReg, sRegistro))
+    if (doRegistro(Inteiro(r, "TIPO_REG"), Texto(r, "REGISTRO"), Texto(r, "PERAPUR")))
+      return PendenteDaLinha(r);
   for (const TPendente& p : PendentesGuardados())
     if (doRegistro(p.tipoReg, p.registro, p.perapur))
       return p;
@@ -693,7 +701,12 @@ void TDMeSocial::GravaRetorno(DbfRecord& historico, const std::string& sCodRet,
   if (!platform::Trim(sNroRecibo).empty())
     Vincula(Inteiro(historico, "TIPO_REG"), Texto(historico, "REGISTRO"),
             Inteiro(historico, "COD_REG"), &historico);
-  Tabela("ES_HIST").Update(historico);
+  DbfTable& hist = Tabela("ES_HIST");
+  // The keys are current before the write, so that the row's change is all they miss.
+  TIndiceHistorico& indice = Historico();
+  const DbfRecord antes = hist.Read(historico.recno());
+  hist.Update(historico);
+  indice.Atualizada(antes, historico);
 }
 
 std::optional<DbfRecord> TDMeSocial::LocalizaConsultaProtocolo(const std::string& sRegistro,
@@ -707,10 +720,10 @@ std::optional<DbfRecord> TDMeSocial::LocalizaConsultaProtocolo(const std::string
     std::erase_if(linhas,
                   [&](const DbfRecord& r) { return jaGravados->count(Inteiro(r, "COD_REG")) > 0; });
 
-  std::map<int, std::string> idDoCodigo;
-  const DbfRowSet ids = DbfRowSet::Read(TabelaIds());
-  for (const DbfRecord& id : ids.rows())
-    idDoCodigo[Inteiro(id, "COD_REG")] = Texto(id, "NR_ID");
+  std::set<int> codigos;
+  for (const DbfRecord& r : linhas)
+    codigos.insert(Inteiro(r, "COD_REG"));
+  std::map<int, std::string> idDoCodigo = Historico().IdsDosCodigos(codigos);
   // A row kept with another event's identifier is not this event's.
   const auto deOutroEvento = [&](const DbfRecord& r) {
     auto it = idDoCodigo.find(Inteiro(r, "COD_REG"));
@@ -756,13 +769,38 @@ std::optional<DbfRecord> TDMeSocial::LocalizaConsultaProtocolo(const std::string
   return *alvo;
 }
 
+std::string TDMeSocial::ColisaoDeRecibo(const DbfRecord& historico, const std::string& sNroRecibo) {
+  if (platform::Trim(sNroRecibo).empty())
+    return "";
+  const auto descreve = [](const DbfRecord& r) {
+    return "COD_REG " + std::to_string(Inteiro(r, "COD_REG")) + " (" +
+           platform::Trim(Texto(r, "EVENTO")) + " " + platform::Trim(Texto(r, "REGISTRO")) +
+           ", protocolo " + platform::Trim(Texto(r, "PROTOCOLO")) + ")";
+  };
+  for (const DbfRecord& r : Historico().LinhasComRecibo(sNroRecibo))
+    if (r.recno() != historico.recno())
+      return "Recibo " + platform::Trim(sNroRecibo) + " já está no histórico em " + descreve(r) +
+             ": não foi gravado em " + descreve(historico) +
+             ", que fica pendente. Confira o evento no portal do eSocial.";
+  return "";
+}
+
 bool TDMeSocial::GravaResultadoConsulta(DbfRecord& historico, const std::string& sCodRet,
                                         const std::string& sNroRecibo,
-                                        const std::string& sMessageRet) {
+                                        const std::string& sMessageRet, std::string* colisao) {
   // A processed event keeps its receipt: a later result without one under the same
   // identifier (the answer naming an event twice) is shown, not recorded over it.
   if (!platform::Trim(Texto(historico, "NR_RECIBO")).empty() && platform::Trim(sNroRecibo).empty())
     return false;
+  // A receipt is one event's: given again (a reused identifier answered with an earlier
+  // event's receipt), the new event may never have arrived, so its row stays waiting.
+  if (const std::string linha = ColisaoDeRecibo(historico, sNroRecibo); !linha.empty()) {
+    if (colisao)
+      *colisao = linha;
+    else if (OnMensagem)
+      OnMensagem(linha);
+    return false;
+  }
   GravaRetorno(historico, sCodRet, sNroRecibo, sMessageRet);
   return true;
 }

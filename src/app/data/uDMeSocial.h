@@ -7,6 +7,7 @@
 // through the named queries below; the send and query cycles record their answers through the
 // history operations.
 
+#include "app/data/uIndiceHistorico.h"
 #include "platform/DbfQuery.h"
 #include "platform/DbfTable.h"
 
@@ -45,7 +46,7 @@ struct TPendente {
   std::string protocolo; // empty: posted without a known outcome
   std::string evento, tipo, registro, perapur;
   int tipoReg = 0;
-  int codReg = 0; // its history row; 0 when it is only in a kept batch
+  int codReg = 0;      // its history row; 0 when it is only in a kept batch
   std::string arquivo; // the kept batch it is in, if any
   // Why that kept batch cannot be trusted (cut, unreadable, a link, altered): it holds the
   // sends and nothing of it is posted or recorded. "" when it is sound.
@@ -86,6 +87,7 @@ public:
   const std::string& DiretorioTabelas() const { return FDiretorioTabelas; }
   // Closes every table, which also releases the single-user lock.
   void Desconecta() {
+    FHistorico = {};
     FIndices.clear();
     FTabelaDados = nullptr;
     FTabelas.clear();
@@ -205,9 +207,12 @@ public:
                             const std::set<int>* jaGravados = nullptr);
   // Writes the result into that row: the back-link first, the receipt last, so that a row
   // that shows a result has all it brings. False when the row keeps the receipt it has (a
-  // result without one). A link that cannot be written raises, and the row stays as it was.
+  // result without one), and when another row of the history holds the receipt: nothing is
+  // written, the row stays pending, and the line naming both rows goes to `colisao` (to
+  // OnMensagem when null). A link that cannot be written raises, and the row stays as it was.
   bool GravaResultadoConsulta(platform::DbfRecord& historico, const std::string& sCodRet,
-                              const std::string& sNroRecibo, const std::string& sMessageRet);
+                              const std::string& sNroRecibo, const std::string& sMessageRet,
+                              std::string* colisao = nullptr);
 
   // Records one processed event of a protocol in the history row of that event: the row kept
   // with its identifier, else the row whose key is the identifier's tail (and whose event is
@@ -310,6 +315,12 @@ private:
   void Reporta(const std::exception& e);
   int ProximoCodReg();
   platform::DbfTable& TabelaIds();
+  // VNHISTID when it exists, without making it.
+  platform::DbfTable* TabelaIdsExistente();
+  // The history's keys, brought up to date with the files.
+  TIndiceHistorico& Historico();
+  // The line naming the row that already holds the receipt; "" when none but `historico` does.
+  std::string ColisaoDeRecibo(const platform::DbfRecord& historico, const std::string& sNroRecibo);
   std::string PastaLotesPendentes() const;
   std::string ArquivoLotePendente(const std::string& sProtocolo) const;
   // Raises when the file cannot be written.
@@ -332,4 +343,6 @@ private:
   std::string FDiretorioTabelas;
   std::map<std::string, std::unique_ptr<platform::DbfTable>> FTabelas; // by full path
   std::vector<TvtEnvio> FvtEnvio;
+  TIndiceHistorico FHistorico;
+  uint64_t FIdsProcurados = 0; // the NovaLeitura in which VNHISTID was last looked for
 };

@@ -1,0 +1,445 @@
+// The history's keys in memory: one pass over the tables' bytes, fields tested by offset.
+
+#include "app/data/uIndiceHistorico.h"
+
+#include "platform/CodePage.h"
+#include "platform/Utf8.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::DbfRecord;
+using platform::DbfTable;
+
+namespace {
+
+bool Espaco(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string_view Aparado(std::string_view s) {
+  while (!s.empty() && Espaco(s.back()))
+    s.remove_suffix(1);
+  while (!s.empty() && Espaco(s.front()))
+    s.remove_prefix(1);
+  return s;
+}
+
+// Blank as the pending test reads a field: nothing but spaces and the punctuation of a mask.
+bool EmBranco(std::string_view s) {
+  for (const char c : s)
+    if (!Espaco(c) && !std::strchr(".:,/-", c))
+      return false;
+  return true;
+}
+
+uint64_t Hash(std::string_view s) {
+  return std::hash<std::string_view>{}(s);
+}
+
+bool Ascii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A key the caller gives, as its bytes stand in the table.
+std::string NoArquivo(const std::string& valor, const DbfTable& tabela) {
+  const std::string_view aparado = Aparado(valor);
+  if (Ascii(aparado))
+    return std::string(aparado);
+  return std::string(Aparado(platform::Utf8ToCodePage(aparado, tabela.codePage())));
+}
+
+// A numeric field's whole part; 0 when it holds no plain number.
+int Codigo(std::string_view bytes) {
+  bytes = Aparado(bytes);
+  bool negativo = false;
+  if (!bytes.empty() && bytes.front() == '-') {
+    negativo = true;
+    bytes.remove_prefix(1);
+  }
+  int64_t n = 0;
+  for (const char c : bytes) {
+    if (c == '.')
+      break;
+    if (c < '0' || c > '9')
+      return 0;
+    n = std::min<int64_t>(n * 10 + (c - '0'), INT32_MAX);
+  }
+  return static_cast<int>(negativo ? -n : n);
+}
+
+int64_t Mtime(const struct stat& st) {
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+// --- record numbers by key
+
+void TNumerosPorChave::Limpa() {
+  FOrdenados.clear();
+  FRecentes.clear();
+}
+
+void TNumerosPorChave::Ordena() {
+  if (FRecentes.empty())
+    return;
+  std::sort(FRecentes.begin(), FRecentes.end());
+  const auto meio = FOrdenados.insert(FOrdenados.end(), FRecentes.begin(), FRecentes.end());
+  std::inplace_merge(FOrdenados.begin(), meio, FOrdenados.end());
+  FRecentes.clear();
+  FRecentes.shrink_to_fit();
+}
+
+std::vector<uint32_t> TNumerosPorChave::Busca(uint64_t chave) {
+  if (FRecentes.size() > 256)
+    Ordena();
+  std::vector<uint32_t> numeros;
+  auto it = std::lower_bound(FOrdenados.begin(), FOrdenados.end(), std::make_pair(chave, 0u));
+  for (; it != FOrdenados.end() && it->first == chave; ++it)
+    numeros.push_back(it->second);
+  for (const auto& [k, n] : FRecentes)
+    if (k == chave)
+      numeros.push_back(n);
+  std::sort(numeros.begin(), numeros.end());
+  numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+  return numeros;
+}
+
+// --- keeping the keys current
+
+void TIndiceHistorico::Marca(const DbfTable& tabela, TVisto& visto) {
+  struct stat st {};
+  if (::stat(tabela.path().c_str(), &st) != 0) {
+    visto.tamanho = -1;
+    return;
+  }
+  visto.tabela = &tabela;
+  visto.gravacoes = tabela.Writes();
+  visto.tamanho = st.st_size;
+  visto.mtime = Mtime(st);
+}
+
+void TIndiceHistorico::Recomeca(TVisto& visto, bool historico) {
+  visto = {};
+  if (historico) {
+    FPorProtocolo.Limpa();
+    FPorRecibo.Limpa();
+    FPorCodigo.Limpa();
+    FPendentes.clear();
+    FPendentesPorRegistro.clear();
+  } else {
+    FIdPorCodigo.Limpa();
+    FIdPorNrId.Limpa();
+  }
+}
+
+void TIndiceHistorico::Sincroniza(DbfTable& tabela, TVisto& visto, bool historico) {
+  struct stat st {};
+  const bool visivel = ::stat(tabela.path().c_str(), &st) == 0;
+  const bool nossa = visto.tabela == &tabela && visto.gravacoes == tabela.Writes();
+  if (visivel && nossa && st.st_size == visto.tamanho && Mtime(st) == visto.mtime)
+    return;
+  tabela.Refresh();
+  const uint32_t registros = tabela.RecordCount();
+  // Only appends are read from where the keys stopped; a file that changed without growing,
+  // or a write through this module that was not told, may have rows changed in place.
+  uint32_t de = visto.registros;
+  if (!nossa || registros <= visto.registros) {
+    Recomeca(visto, historico);
+    de = 0;
+  }
+  if (historico) {
+    const platform::DbfLayout& l = tabela.layout();
+    const auto campo = [&](const char* nome) {
+      TCampo c;
+      if (const auto i = l.FieldIndex(nome)) {
+        c = {l.fields()[*i].offset, l.fields()[*i].length, true};
+      }
+      return c;
+    };
+    FCampos = {campo("COD_REG"), campo("PROTOCOLO"), campo("NR_RECIBO"),
+               campo("COD_RET"), campo("TIPO_REG"),  campo("REGISTRO")};
+  } else {
+    const platform::DbfLayout& l = tabela.layout();
+    const auto i = l.RequireField("COD_REG"), j = l.RequireField("NR_ID");
+    FIdCodigo = {l.fields()[i].offset, l.fields()[i].length, true};
+    FIdNrId = {l.fields()[j].offset, l.fields()[j].length, true};
+  }
+  LeRegistros(tabela, de, registros, historico);
+  visto.tabela = &tabela;
+  visto.registros = registros;
+  visto.gravacoes = tabela.Writes();
+  // The look taken before reading: a change made while the rows were read is seen next time.
+  visto.tamanho = visivel ? st.st_size : -1;
+  visto.mtime = visivel ? Mtime(st) : 0;
+}
+
+void TIndiceHistorico::LeRegistros(const DbfTable& tabela, uint32_t de, uint32_t ate,
+                                   bool historico) {
+  if (ate <= de)
+    return;
+  const int fd = ::open(tabela.path().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    throw platform::EDbfError("Falha na leitura de " + tabela.path() + ": " + std::strerror(errno));
+  const std::size_t tamanho = tabela.layout().recordLength();
+  const uint32_t porBloco = static_cast<uint32_t>(std::max<std::size_t>(1, (4u << 20) / tamanho));
+  std::string bloco;
+  try {
+    for (uint32_t n = de; n < ate;) {
+      const uint32_t quantos = std::min(porBloco, ate - n);
+      bloco.resize(std::size_t{quantos} * tamanho);
+      const off_t onde =
+          tabela.headerLength() + static_cast<off_t>(n) * static_cast<off_t>(tamanho);
+      std::size_t lidos = 0;
+      while (lidos < bloco.size()) {
+        const ssize_t r = ::pread(fd, bloco.data() + lidos, bloco.size() - lidos,
+                                  onde + static_cast<off_t>(lidos));
+        if (r <= 0)
+          throw platform::EDbfError("Arquivo truncado ou danificado: " + tabela.path());
+        lidos += static_cast<std::size_t>(r);
+      }
+      for (uint32_t i = 0; i < quantos; ++i) {
+        const std::string_view bytes(bloco.data() + std::size_t{i} * tamanho, tamanho);
+        if (historico)
+          IncluiHist(n + i + 1, bytes);
+        else
+          IncluiId(n + i + 1, bytes);
+      }
+      n += quantos;
+    }
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  if (historico) {
+    FPorProtocolo.Ordena();
+    FPorRecibo.Ordena();
+    FPorCodigo.Ordena();
+  } else {
+    FIdPorCodigo.Ordena();
+    FIdPorNrId.Ordena();
+  }
+}
+
+namespace {
+
+std::string_view Campo(std::string_view bytes, uint32_t offset, uint32_t largura, bool existe) {
+  if (!existe || offset + largura > bytes.size())
+    return {};
+  return bytes.substr(offset, largura);
+}
+
+} // namespace
+
+std::string TIndiceHistorico::ChaveRegistro(std::string_view tipoReg,
+                                            std::string_view registro) const {
+  std::string chave = std::to_string(Codigo(tipoReg));
+  chave += '|';
+  chave += Aparado(registro);
+  return chave;
+}
+
+void TIndiceHistorico::IncluiHist(uint32_t numero, std::string_view bytes) {
+  const auto campo = [&](const TCampo& c) { return Campo(bytes, c.offset, c.largura, c.existe); };
+  const int codigo = Codigo(campo(FCampos.codReg));
+  FHist.maiorCodigo = std::max(FHist.maiorCodigo, codigo);
+  if (bytes.empty() || bytes[0] == '*')
+    return;
+  FPorCodigo.Inclui(static_cast<uint32_t>(codigo), numero);
+  const std::string_view protocolo = Aparado(campo(FCampos.protocolo));
+  if (!protocolo.empty())
+    FPorProtocolo.Inclui(Hash(protocolo), numero);
+  const std::string_view recibo = Aparado(campo(FCampos.recibo));
+  if (!recibo.empty())
+    FPorRecibo.Inclui(Hash(recibo), numero);
+  if (!EmBranco(protocolo) && EmBranco(campo(FCampos.codRet)) && EmBranco(recibo)) {
+    FPendentes.insert(numero);
+    FPendentesPorRegistro[ChaveRegistro(campo(FCampos.tipoReg), campo(FCampos.registro))].insert(
+        numero);
+  }
+}
+
+void TIndiceHistorico::IncluiId(uint32_t numero, std::string_view bytes) {
+  const int codigo = Codigo(Campo(bytes, FIdCodigo.offset, FIdCodigo.largura, true));
+  FIds.maiorCodigo = std::max(FIds.maiorCodigo, codigo);
+  if (bytes.empty() || bytes[0] == '*')
+    return;
+  FIdPorCodigo.Inclui(static_cast<uint32_t>(codigo), numero);
+  const std::string_view id = Aparado(Campo(bytes, FIdNrId.offset, FIdNrId.largura, true));
+  if (!id.empty())
+    FIdPorNrId.Inclui(Hash(id), numero);
+}
+
+void TIndiceHistorico::Atualiza(DbfTable& hist, DbfTable* ids) {
+  FTabHist = &hist;
+  Sincroniza(hist, FHist, true);
+  FTabIds = ids;
+  if (ids)
+    Sincroniza(*ids, FIds, false);
+}
+
+void TIndiceHistorico::Anexada(const DbfTable& tabela, const DbfRecord& linha) {
+  const bool historico = &tabela == FTabHist;
+  TVisto& visto = historico ? FHist : FIds;
+  // Keys not read yet are read with the rest on the next look.
+  if (visto.tabela != &tabela || visto.gravacoes + 1 != tabela.Writes() ||
+      linha.recno() != visto.registros + 1)
+    return;
+  if (historico)
+    IncluiHist(linha.recno(), linha.raw());
+  else
+    IncluiId(linha.recno(), linha.raw());
+  visto.registros = linha.recno();
+  Marca(tabela, visto);
+}
+
+void TIndiceHistorico::Atualizada(const DbfRecord& antes, const DbfRecord& depois) {
+  if (!FTabHist || FHist.tabela != FTabHist || FHist.gravacoes + 1 != FTabHist->Writes())
+    return;
+  const uint32_t numero = depois.recno();
+  if (FPendentes.erase(numero)) {
+    const std::string_view bytes = antes.raw();
+    const auto chave = ChaveRegistro(
+        Campo(bytes, FCampos.tipoReg.offset, FCampos.tipoReg.largura, FCampos.tipoReg.existe),
+        Campo(bytes, FCampos.registro.offset, FCampos.registro.largura, FCampos.registro.existe));
+    if (const auto it = FPendentesPorRegistro.find(chave); it != FPendentesPorRegistro.end()) {
+      it->second.erase(numero);
+      if (it->second.empty())
+        FPendentesPorRegistro.erase(it);
+    }
+  }
+  // The keys the row had stay until read again: each look-up checks the rows it returns.
+  IncluiHist(numero, depois.raw());
+  Marca(*FTabHist, FHist);
+}
+
+// --- look-ups: rows read again and checked
+
+std::vector<DbfRecord> TIndiceHistorico::Le(const DbfTable& tabela,
+                                            const std::vector<uint32_t>& numeros) const {
+  std::vector<uint32_t> existentes;
+  for (const uint32_t n : numeros)
+    if (n >= 1 && n <= tabela.RecordCount())
+      existentes.push_back(n);
+  return tabela.ReadMany(existentes);
+}
+
+std::vector<DbfRecord> TIndiceHistorico::LinhasDoProtocolo(const std::string& protocolo) {
+  std::vector<DbfRecord> linhas;
+  if (!FTabHist)
+    return linhas;
+  const std::string chave = NoArquivo(protocolo, *FTabHist);
+  if (chave.empty())
+    return linhas;
+  for (DbfRecord& r : Le(*FTabHist, FPorProtocolo.Busca(Hash(chave))))
+    if (platform::Trim(r.GetText("PROTOCOLO")) == platform::Trim(protocolo))
+      linhas.push_back(std::move(r));
+  return linhas;
+}
+
+std::vector<DbfRecord> TIndiceHistorico::LinhasDosCodigos(const std::set<int>& codigos) {
+  std::vector<DbfRecord> linhas;
+  if (!FTabHist || codigos.empty())
+    return linhas;
+  std::vector<uint32_t> numeros;
+  for (const int c : codigos)
+    for (const uint32_t n : FPorCodigo.Busca(static_cast<uint32_t>(c)))
+      numeros.push_back(n);
+  std::sort(numeros.begin(), numeros.end());
+  numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+  for (DbfRecord& r : Le(*FTabHist, numeros))
+    if (codigos.count(static_cast<int>(r.GetInteger("COD_REG"))))
+      linhas.push_back(std::move(r));
+  return linhas;
+}
+
+std::vector<DbfRecord> TIndiceHistorico::LinhasComRecibo(const std::string& recibo) {
+  std::vector<DbfRecord> linhas;
+  if (!FTabHist || !FCampos.recibo.existe)
+    return linhas;
+  const std::string chave = NoArquivo(recibo, *FTabHist);
+  if (chave.empty())
+    return linhas;
+  for (DbfRecord& r : Le(*FTabHist, FPorRecibo.Busca(Hash(chave))))
+    if (platform::Trim(r.GetText("NR_RECIBO")) == platform::Trim(recibo))
+      linhas.push_back(std::move(r));
+  return linhas;
+}
+
+std::map<int, std::string> TIndiceHistorico::IdsDosCodigos(const std::set<int>& codigos) {
+  std::map<int, std::string> ids;
+  if (!FTabIds || codigos.empty())
+    return ids;
+  std::vector<uint32_t> numeros;
+  for (const int c : codigos)
+    for (const uint32_t n : FIdPorCodigo.Busca(static_cast<uint32_t>(c)))
+      numeros.push_back(n);
+  std::sort(numeros.begin(), numeros.end());
+  numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+  // In file order: the last row of a code is the one that counts, as when the table is read.
+  for (const DbfRecord& r : Le(*FTabIds, numeros)) {
+    const int codigo = static_cast<int>(r.GetInteger("COD_REG"));
+    if (codigos.count(codigo))
+      ids[codigo] = r.GetText("NR_ID");
+  }
+  return ids;
+}
+
+std::set<int> TIndiceHistorico::CodigosDoId(const std::string& id) {
+  std::set<int> codigos;
+  if (!FTabIds)
+    return codigos;
+  const std::string chave = NoArquivo(id, *FTabIds);
+  if (chave.empty())
+    return codigos;
+  for (const DbfRecord& r : Le(*FTabIds, FIdPorNrId.Busca(Hash(chave))))
+    if (platform::Trim(r.GetText("NR_ID")) == platform::Trim(id))
+      codigos.insert(static_cast<int>(r.GetInteger("COD_REG")));
+  return codigos;
+}
+
+bool TIndiceHistorico::Pendente(const DbfRecord& linha, const platform::DbfLayout& layout) {
+  const auto campo = [&](const char* nome) -> std::string_view {
+    const auto i = layout.FieldIndex(nome);
+    if (!i)
+      return {};
+    const auto& f = layout.fields()[*i];
+    return Campo(linha.raw(), f.offset, f.length, true);
+  };
+  return !linha.isDeleted() && !EmBranco(campo("PROTOCOLO")) && EmBranco(campo("COD_RET")) &&
+         EmBranco(campo("NR_RECIBO"));
+}
+
+std::vector<DbfRecord> TIndiceHistorico::Pendentes() {
+  std::vector<DbfRecord> linhas;
+  if (!FTabHist)
+    return linhas;
+  for (DbfRecord& r : Le(*FTabHist, {FPendentes.begin(), FPendentes.end()}))
+    if (Pendente(r, FTabHist->layout()))
+      linhas.push_back(std::move(r));
+  return linhas;
+}
+
+std::vector<DbfRecord> TIndiceHistorico::PendentesDoRegistro(int tipoReg,
+                                                             const std::string& registro) {
+  std::vector<DbfRecord> linhas;
+  if (!FTabHist)
+    return linhas;
+  const std::string chave = std::to_string(tipoReg) + "|" + NoArquivo(registro, *FTabHist);
+  const auto it = FPendentesPorRegistro.find(chave);
+  if (it == FPendentesPorRegistro.end())
+    return linhas;
+  for (DbfRecord& r : Le(*FTabHist, {it->second.begin(), it->second.end()}))
+    if (Pendente(r, FTabHist->layout()) && r.GetInteger("TIPO_REG") == tipoReg &&
+        platform::Trim(r.GetText("REGISTRO")) == platform::Trim(registro))
+      linhas.push_back(std::move(r));
+  return linhas;
+}
