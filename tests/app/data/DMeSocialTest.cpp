@@ -479,6 +479,41 @@ TEST_F(Historico, TwoUnmatchedRowsReceiveNothing) {
   EXPECT_EQ(Linhas(empresa.Caminho("EVENTOS"), {R"("CDES_REG": null)"}).size(), 2u);
 }
 
+// A receipt the history holds for one row is not given to another: that row stays pending and
+// the line names both.
+TEST_F(Historico, AReceiptAnotherRowHoldsIsNotRecordedAndTheRowStaysPending) {
+  EnviaLote(true);
+  const std::string antigo = "1.1.0000000000000000001"; // COD_REG 1's
+  auto folha = dm.LocalizaConsultaProtocolo(kIdFolha, kProtocolo);
+  ASSERT_TRUE(folha);
+  std::string colisao;
+  EXPECT_FALSE(dm.GravaResultadoConsulta(*folha, "201", antigo, "Sucesso.", &colisao));
+  for (const char* parte :
+       {"1.1.0000000000000000001", "COD_REG 1 (S-1000", "COD_REG 6 (S-1200", "fica pendente"})
+    EXPECT_NE(colisao.find(parte), std::string::npos) << colisao;
+  EXPECT_EQ(Linhas(empresa.Caminho("ES_HIST"), {antigo}).size(), 1u);
+
+  // Two events of one answer given one receipt: the first takes it, the second waits, told
+  // through the module's messages when the caller asks for no line.
+  std::vector<std::string> mensagens;
+  dm.OnMensagem = [&](const std::string& m) { mensagens.push_back(m); };
+  auto contrato = dm.LocalizaConsultaProtocolo(kIdContrato, kProtocolo);
+  auto tsv = dm.LocalizaConsultaProtocolo(kIdTsv, kProtocolo);
+  ASSERT_TRUE(contrato && tsv);
+  EXPECT_TRUE(dm.GravaResultadoConsulta(*contrato, "201", "1.1.77", "Sucesso."));
+  EXPECT_FALSE(dm.GravaResultadoConsulta(*tsv, "201", "1.1.77", "Sucesso."));
+  ASSERT_EQ(mensagens.size(), 1u);
+  EXPECT_NE(mensagens[0].find("COD_REG 7 (S-2206"), std::string::npos) << mensagens[0];
+  // The same receipt again for the row that has it is no collision.
+  EXPECT_TRUE(dm.GravaResultadoConsulta(*contrato, "201", "1.1.77", "Sucesso."));
+
+  std::set<int> pendentes;
+  for (const TPendente& p : dm.Pendentes())
+    pendentes.insert(p.codReg);
+  EXPECT_TRUE(pendentes.count(6) && pendentes.count(8) && !pendentes.count(7));
+  EXPECT_TRUE(dm.RegistroPendente(65, "01234", "2018-07"));
+}
+
 TEST_F(Historico, BackLinksPointAtTheNewestRowAndThePreliminaryReceiptGoesApart) {
   dm.IncluirRegistro_Vt_Envio(1, 51, "Admissão", "S-2200", "1");
   dm.IncluirRegistro_Vt_Envio(2, 51, "Admissão", "S-2200", "1");

@@ -1,0 +1,234 @@
+// The data module's keys of the history: rows another process appends are found, a row another
+// process changes is never returned under its old key, codes of deleted rows are not given
+// again, the pending rows follow the recording, and a large history stays readable by
+// python3-dbf and its index by Perl's XBase::Index after a run.
+
+#include "app/data/EmpresaTeste.h"
+#include "app/data/uDMeSocial.h"
+#include "platform/CdxTableIndex.h"
+#include "platform/DbfTable.h"
+#include "platform/DbfTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+
+using empresateste::Empresa;
+using platform::DbfRecord;
+using platform::DbfTable;
+
+namespace {
+
+// The identifier of the event of a record, as the tests' batches give it.
+std::string IdDe(const std::string& registro) {
+  return "ID1112223330000002018071210300" + registro + "0";
+}
+
+std::set<int> Codigos(const std::vector<TPendente>& pendentes) {
+  std::set<int> c;
+  for (const TPendente& p : pendentes)
+    c.insert(p.codReg);
+  return c;
+}
+
+std::vector<int> Codigos(const platform::DbfRowSet& linhas) {
+  std::vector<int> c;
+  for (const DbfRecord& r : linhas.rows())
+    c.push_back(static_cast<int>(r.GetInteger("COD_REG")));
+  return c;
+}
+
+class IndiceHistorico : public testing::Test {
+protected:
+  Empresa empresa{{{"1", "S-1000", "56", "1", "1", "P1", "2018-06", "R1"},
+                   {"2", "S-2200", "51", "00007", "1", "P2", "2018-07", ""},
+                   {"3", "S-2200", "51", "00008", "1", "P2", "2018-07", ""}}};
+  TDMeSocial dm;
+
+  void SetUp() override {
+    dm.Conecta(empresa.firma1, empresa.firma0);
+    ASSERT_TRUE(dm.AbreTabelas());
+    dm.sPerApur = "2018-07";
+  }
+
+  // Another process's write, through a handle of its own.
+  void Outro(const std::string& tabela, const std::function<void(DbfTable&)>& escreve) {
+    auto t = DbfTable::Open(empresa.Caminho(tabela));
+    escreve(*t);
+  }
+
+  static void Anexa(DbfTable& t, int codigo, const std::string& protocolo,
+                    const std::string& registro, bool apagada = false) {
+    DbfRecord r = t.NewRecord();
+    r.SetInteger("COD_REG", codigo);
+    r.SetText("EVENTO", "S-2200");
+    r.SetInteger("TIPO_REG", 51);
+    r.SetText("REGISTRO", registro);
+    r.SetText("PROTOCOLO", protocolo);
+    r.SetText("PERAPUR", "2018-07");
+    t.Append(r);
+    if (apagada) {
+      r.setDeleted(true);
+      t.Update(r);
+    }
+  }
+
+  void EnviaLote(const std::string& protocolo, const std::vector<std::string>& registros) {
+    dm.LimpaVt_Envio();
+    for (const std::string& registro : registros) {
+      dm.IncluirRegistro_Vt_Envio(1, 51, "Admissão", "S-2200", registro);
+      dm.vt_esENVIO().back().NR_ID = IdDe(registro);
+    }
+    ASSERT_TRUE(dm.VT_Atualiza_Protocolo("201", "12/07/2018", "10:30:00", protocolo, "1.4.0",
+                                         "Lote Recebido com Sucesso."));
+  }
+};
+
+TEST_F(IndiceHistorico, RowsAnotherProcessAppendsAreFoundAndAChangedRowLeavesItsOldKey) {
+  // Read once: the keys are in memory from here on.
+  EXPECT_EQ(Codigos(dm.adsq_Consulta_Protocolo_Auxiliar("P2")), (std::vector<int>{2, 3}));
+  EXPECT_EQ(Codigos(dm.Pendentes()), (std::set<int>{2, 3}));
+
+  Outro("ES_HIST", [](DbfTable& t) { Anexa(t, 4, "P2", "00009"); });
+  EXPECT_EQ(Codigos(dm.adsq_Consulta_Protocolo_Auxiliar("P2")), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(Codigos(dm.Pendentes()), (std::set<int>{2, 3, 4}));
+  ASSERT_TRUE(dm.RegistroPendente(51, "00009", "2018-07"));
+
+  // Answered and moved to another protocol by the other process, in place.
+  Outro("ES_HIST", [](DbfTable& t) {
+    DbfRecord r = t.Read(3);
+    r.SetText("PROTOCOLO", "P7");
+    r.SetText("NR_RECIBO", "R3");
+    r.SetText("COD_RET", "201");
+    t.Update(r);
+  });
+  EXPECT_EQ(Codigos(dm.adsq_Consulta_Protocolo_Auxiliar("P2")), (std::vector<int>{2, 4}));
+  EXPECT_EQ(Codigos(dm.Pendentes()), (std::set<int>{2, 4}));
+  EXPECT_FALSE(dm.RegistroPendente(51, "00008", "2018-07"));
+
+  // The module's own batch after both: numbered after the other process's row.
+  EnviaLote("P8", {"00010"});
+  const auto proprio = dm.adsq_Consulta_Protocolo_Auxiliar("P8");
+  EXPECT_EQ(Codigos(proprio), (std::vector<int>{5}));
+}
+
+TEST_F(IndiceHistorico, CodesOfDeletedRowsInEitherTableAreNeverGivenAgain) {
+  EnviaLote("P3", {"00020"}); // makes VNHISTID: code 4
+  Outro("ES_HIST", [](DbfTable& t) { Anexa(t, 9, "P4", "00021", true); });
+  Outro(TDMeSocial::kTabelaIds, [](DbfTable& t) {
+    DbfRecord r = t.NewRecord();
+    r.SetInteger("COD_REG", 12);
+    r.SetText("NR_ID", "ID9");
+    t.Append(r);
+    r.setDeleted(true);
+    t.Update(r);
+  });
+  EnviaLote("P5", {"00022", "00023"});
+  EXPECT_EQ(Codigos(dm.adsq_Consulta_Protocolo_Auxiliar("P5")), (std::vector<int>{13, 14}));
+  // A fresh module reads the same from the files.
+  TDMeSocial outro;
+  outro.Conecta(empresa.firma1, empresa.firma0);
+  outro.sPerApur = "2018-07";
+  outro.IncluirRegistro_Vt_Envio(1, 51, "Admissão", "S-2200", "00024");
+  ASSERT_TRUE(outro.VT_Atualiza_Protocolo("201", "12/07/2018", "10:31:00", "P6", "1.4.0", "ok"));
+  EXPECT_EQ(Codigos(outro.adsq_Consulta_Protocolo_Auxiliar("P6")), (std::vector<int>{15}));
+}
+
+TEST_F(IndiceHistorico, ThePendingRowsFollowTheRecording) {
+  EnviaLote("P3", {"00030", "00031", "00032"});
+  EXPECT_EQ(Codigos(dm.Pendentes()), (std::set<int>{2, 3, 4, 5, 6}));
+  ASSERT_TRUE(dm.Grava_Consulta_Protocolo(IdDe("00031"), "P3", "201", "R31", "ok"));
+  // An error without receipt answers the row as well.
+  auto linha = dm.LocalizaConsultaProtocolo(IdDe("00030"), "P3");
+  ASSERT_TRUE(linha);
+  ASSERT_TRUE(dm.GravaResultadoConsulta(*linha, "401", "", "Erro"));
+  EXPECT_EQ(Codigos(dm.Pendentes()), (std::set<int>{2, 3, 6}));
+  EXPECT_FALSE(dm.RegistroPendente(51, "00031", "2018-07"));
+  EXPECT_FALSE(dm.RegistroPendente(51, "00030", "2018-07"));
+  ASSERT_TRUE(dm.RegistroPendente(51, "00032", "2018-07"));
+  EXPECT_EQ(dm.RegistroPendente(51, "00032", "2018-07")->codReg, 6);
+
+  // A fresh module finds the same in the files.
+  TDMeSocial outro;
+  outro.Conecta(empresa.firma1, empresa.firma0);
+  EXPECT_EQ(Codigos(outro.Pendentes()), (std::set<int>{2, 3, 6}));
+}
+
+// Records written straight after the header of a table just made: a history of 100,000 rows
+// appended one by one would take minutes of synced writes.
+void EscreveLinhas(const std::string& caminho, int linhas,
+                   const std::function<void(DbfRecord&, int)>& preenche) {
+  auto t = DbfTable::Open(caminho);
+  const uint16_t cabecalho = t->headerLength();
+  DbfRecord r = t->NewRecord();
+  t.reset();
+  std::fstream f(caminho, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(cabecalho);
+  for (int i = 1; i <= linhas; ++i) {
+    preenche(r, i);
+    f.write(r.raw().data(), static_cast<std::streamsize>(r.raw().size()));
+  }
+  f.put('\x1a');
+  const auto n = static_cast<uint32_t>(linhas);
+  const char conta[4] = {static_cast<char>(n & 0xff), static_cast<char>((n >> 8) & 0xff),
+                         static_cast<char>((n >> 16) & 0xff), static_cast<char>(n >> 24)};
+  f.seekp(4);
+  f.write(conta, 4);
+}
+
+TEST(IndiceHistoricoGrande, AfterARunOnAHundredThousandRowsTheTablesAndIndexReadElsewhere) {
+  constexpr int kLinhas = 100000;
+  Empresa empresa;
+  DbfTable::SetIndexOpener({});
+  const std::string hist = empresa.Caminho("ES_HIST.dbf");
+  EscreveLinhas(hist, kLinhas, [](DbfRecord& r, int i) {
+    r.SetInteger("COD_REG", i);
+    r.SetText("EVENTO", "S-1200");
+    r.SetInteger("TIPO_REG", 52);
+    r.SetText("REGISTRO", std::to_string(10000 + i % 5000).substr(1));
+    r.SetInteger("OPCAO", 1);
+    r.SetText("PROTOCOLO", "1.2.201806." + std::to_string((i - 1) / 50 + 1));
+    r.SetText("PERAPUR", "2018-06");
+    r.SetText("NR_RECIBO", "1.1." + std::to_string(i));
+    r.SetText("COD_RET", "201");
+  });
+  platform::DbfTable::SetIndexOpener(platform::CdxIndexOpener());
+  dynamic_cast<platform::CdxTableIndex&>(*DbfTable::Open(hist)->indexMaintainer())
+      .index()
+      .rebuild();
+
+  TDMeSocial dm;
+  dm.Conecta(empresa.firma1, empresa.firma0);
+  ASSERT_TRUE(dm.AbreTabelas());
+  dm.sPerApur = "2018-07";
+  EXPECT_TRUE(dm.Pendentes().empty());
+  for (const char* registro : {"0001", "0002", "0003"}) {
+    dm.IncluirRegistro_Vt_Envio(1, 52, "Remuneração", "S-1200", registro);
+    dm.vt_esENVIO().back().NR_ID = IdDe(registro);
+  }
+  ASSERT_TRUE(dm.VT_Atualiza_Protocolo("201", "12/07/2018", "10:30:00", "1.2.201807.1", "1.4.0",
+                                       "Lote Recebido com Sucesso."));
+  EXPECT_EQ(dm.Pendentes().size(), 3u);
+  for (const char* registro : {"0001", "0002", "0003"}) {
+    auto linha = dm.LocalizaConsultaProtocolo(IdDe(registro), "1.2.201807.1");
+    ASSERT_TRUE(linha);
+    EXPECT_EQ(linha->GetText("REGISTRO"), registro);
+    ASSERT_TRUE(dm.GravaResultadoConsulta(*linha, "201", std::string("2.1.") + registro, "ok"));
+  }
+  EXPECT_TRUE(dm.Pendentes().empty());
+  dm.Desconecta();
+
+  const auto linhas = dbftest::PythonDump(hist);
+  ASSERT_EQ(linhas.size(), static_cast<std::size_t>(kLinhas + 3));
+  EXPECT_NE(linhas.back().find("2.1.0003"), std::string::npos) << linhas.back();
+  EXPECT_NE(linhas.back().find("100003"), std::string::npos) << linhas.back();
+  const auto ids =
+      dbftest::PythonDump(empresa.Caminho(std::string(TDMeSocial::kTabelaIds) + ".dbf"));
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_NE(ids.back().find("100003"), std::string::npos) << ids.back();
+  empresateste::EsperaTagsDoHistorico(empresa.firma1);
+}
+
+} // namespace
