@@ -191,8 +191,10 @@ public:
 
   // Batches the service received whose rows a failure or a stopped process kept out of the
   // history: their rows are written now, those already there not again. A batch kept without
-  // protocol whose events the history already holds takes that protocol. Returns the
-  // protocols written; raises when one cannot be written (it stays kept).
+  // protocol whose events the history already holds takes that protocol (so a copy of a
+  // recorded batch adds nothing and goes). Only trusted files are written: another company's
+  // and a damaged one stay as they are. Returns the protocols written, each once; raises when
+  // one cannot be written (it stays kept).
   std::vector<std::string> GravaLotesPendentes();
   // Whether a trusted batch with this protocol waits to be written into the history.
   bool LotePendenteGuardado(const std::string& sProtocolo);

@@ -228,6 +228,34 @@ std::string ComoDocumento(xmlDoc* doc, xmlNode* no) {
   return reinterpret_cast<const char*>(xmlBufferContent(buffer.get()));
 }
 
+// The event element an "evento" of the batch carries, signed: the first element of its eSocial.
+xmlNode* Assinado(xmlNode* evento) {
+  const std::vector<xmlNode*> filhos = Filhos(evento);
+  const std::vector<xmlNode*> partes = filhos.size() == 1 ? Filhos(filhos[0]) : filhos;
+  return partes.empty() ? nullptr : partes.front();
+}
+
+// Why an "evento" of the batch is not, exactly as signed, an event of this employer under its
+// Id: its eSocial holds the event and its signature and nothing else, the signature verifies
+// over that event, whose Id is the batch's for it. "" when it is.
+std::string DefeitoDoEvento(TDFeSSL& ssl, xmlDoc* doc, xmlNode* evento,
+                            const std::string& empregador) {
+  const std::string id = Atributo(evento, "Id");
+  const std::vector<xmlNode*> filhos = Filhos(evento);
+  const std::vector<xmlNode*> partes = filhos.size() == 1 ? Filhos(filhos[0]) : filhos;
+  std::string erro;
+  if (filhos.size() != 1 || NomeDe(filhos[0]) != "eSocial" || partes.size() != 2 ||
+      NomeDe(partes[1]) != "Signature")
+    erro = "sem assinatura";
+  else if (Atributo(partes[0], "Id") != id)
+    erro = "o Id assinado é outro";
+  else if (!ssl.VerificarAssinatura(ComoDocumento(doc, filhos[0]), erro, NomeDe(partes[0])))
+    erro = erro.empty() ? "não confere" : erro;
+  else if (!MesmoEmpregador(NrInsc(partes[0]), empregador))
+    return "evento de outro empregador (" + id + ": " + NrInsc(partes[0]) + ")";
+  return erro.empty() ? "" : "assinatura de evento não confere (" + id + ": " + erro + ")";
+}
+
 // The kept files by name ("envio-" files carry the time in their name, older "lote-" files
 // their protocol), whatever they are: a link or a folder among them is named, not skipped.
 // `defeito` says why the folder itself cannot be trusted.
@@ -432,27 +460,10 @@ void TDMeSocial::ConfereEventos(TLoteGuardado& lote) {
   ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
   ssl.SetSSLDgst(TSSLDgst::dgstSHA256);
   for (xmlNode* evento : eventos) {
-    const std::string id = Atributo(evento, "Id");
-    ids.push_back(id);
-    const std::vector<xmlNode*> filhos = Filhos(evento);
-    const std::vector<xmlNode*> partes = filhos.size() == 1 ? Filhos(filhos[0]) : filhos;
-    xmlNode* assinado = partes.empty() ? nullptr : partes.front();
-    const std::string nrInsc = NrInsc(assinado);
-    todosDeOutro = todosDeOutro && !MesmoEmpregador(nrInsc, empregador);
-    if (!defeito.empty())
-      continue;
-    std::string erro;
-    if (filhos.size() != 1 || NomeDe(filhos[0]) != "eSocial" || partes.size() != 2 ||
-        NomeDe(partes[1]) != "Signature")
-      erro = "sem assinatura";
-    else if (Atributo(assinado, "Id") != id)
-      erro = "o Id assinado é outro";
-    else if (!ssl.VerificarAssinatura(ComoDocumento(doc.get(), filhos[0]), erro, NomeDe(assinado)))
-      erro = erro.empty() ? "não confere" : erro;
-    else if (!MesmoEmpregador(nrInsc, empregador))
-      defeito = "evento de outro empregador (" + id + ": " + nrInsc + ")";
-    if (!erro.empty())
-      defeito = "assinatura de evento não confere (" + id + ": " + erro + ")";
+    ids.push_back(Atributo(evento, "Id"));
+    todosDeOutro = todosDeOutro && !MesmoEmpregador(NrInsc(Assinado(evento)), empregador);
+    if (defeito.empty())
+      defeito = DefeitoDoEvento(ssl, doc.get(), evento, empregador);
   }
   if (lote.empregador.empty() && !eventos.empty() && todosDeOutro &&
       !MesmoEmpregador(NrInsc(envio), empregador)) {
