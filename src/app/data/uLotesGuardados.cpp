@@ -1,6 +1,11 @@
 // The batches kept in the company's "DocseSocial/Pendentes" folder: written before a post,
 // completed with the protocol, recorded into the history by a later run when the send could
-// not record them.
+// not record them. Others may write in the company's folders (a copied company folder, one
+// DocseSocial shared by two, a file cut or edited): a kept file names its company and ends with
+// its rows counted and a digest of the rest, and is trusted only when it is whole, this
+// company's, and its batch holds this employer's signed events for exactly its rows. Files of
+// the previous version name nothing and end with no digest: they are trusted only when they read
+// whole by what they have.
 
 #include "app/data/uDMeSocial.h"
 
