@@ -178,6 +178,17 @@ void WriteFileAtomic(const std::string& path, std::string_view data, TFileAccess
   }
 }
 
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    throwWriteError(folder, errno);
+  const int synced = ::fsync(fd);
+  const int err = errno;
+  ::close(fd);
+  if (synced != 0 && err != EINVAL)
+    throwWriteError(folder, err);
+}
+
 bool IsAtomicWriteTemp(std::string_view fileName) {
   const std::size_t n = kTempSuffix.size() - 1;
   if (fileName.size() <= kTempSuffix.size() || fileName[fileName.size() - n - 1] != '.')

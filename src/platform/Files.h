@@ -33,6 +33,11 @@ enum class TFileAccess { OwnerOnly, Shared };
 void WriteFileAtomic(const std::string& path, std::string_view data,
                      TFileAccess access = TFileAccess::OwnerOnly);
 
+// Flushes the folder's own entries to disk, so that a file written (renamed) or removed in it
+// stays so after a power cut. A file system that cannot sync folders is left as it is. Throws
+// std::runtime_error.
+void SyncFolder(const std::string& folder);
+
 // Whether a file name is that of the temporary file WriteFileAtomic writes before its rename:
 // the target's name, ".", and six letters or digits. A process killed between the two leaves
 // it behind.

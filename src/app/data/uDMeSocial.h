@@ -46,24 +46,40 @@ struct TPendente {
   std::string protocolo; // empty: posted without a known outcome
   std::string evento, tipo, registro, perapur;
   int tipoReg = 0;
-  int codReg = 0;      // its history row; 0 when it is only in a kept batch
-  std::string arquivo; // the kept batch it is in, if any
+  int codReg = 0;           // its history row; 0 when it is only in a kept batch
+  std::string arquivo = {}; // the kept batch it is in, if any
   // Why that kept batch cannot be trusted (cut, unreadable, a link, altered): it holds the
   // sends and nothing of it is posted or recorded. "" when it is sound.
-  std::string defeito;
+  std::string defeito = {};
 };
 
 // A batch kept in the company's "DocseSocial/Pendentes" folder.
 struct TLoteGuardado {
   std::string arquivo;
   std::string protocolo; // empty: the post's outcome is not known
-  std::string xmlLote;   // the signed batch as it was posted ("" in older files)
+  // The signed batch as it was posted: "" in older files, and in a file whose batch may not be
+  // posted (not trusted, or a copy).
+  std::string xmlLote;
   platform::TDateTime envio = 0;
   std::vector<TvtEnvio> linhas;
   // Why the file cannot be trusted; "" when it is whole, this company's and signed.
   std::string defeito;
   // Kept by another company's folder (sharing this DocseSocial): named, left to it.
   bool outraEmpresa = false;
+  // The employer number and company folder the file names ("" in older files; the events'
+  // employer number for an older file of another company).
+  std::string empregador, empresa;
+  // Another kept file holds the same events (a copy): recorded with them, never posted.
+  std::string copiaDe;
+
+  // Whole, this company's, and its events signed by this employer for exactly its rows: its
+  // rows may be recorded.
+  bool Confiavel() const { return defeito.empty() && !outraEmpresa; }
+  // What a re-send may post: trusted, not a copy, posted without a known outcome.
+  bool Reenviavel() const {
+    return Confiavel() && copiaDe.empty() && protocolo.empty() && !xmlLote.empty() &&
+           !linhas.empty();
+  }
 };
 
 class TDMeSocial {
@@ -177,15 +193,23 @@ public:
 
   // Batches the service received whose rows a failure or a stopped process kept out of the
   // history: their rows are written now, those already there not again. A batch kept without
-  // protocol whose events the history already holds takes that protocol. Returns the
-  // protocols written; raises when one cannot be written (it stays kept).
+  // protocol whose events the history already holds takes that protocol (so a copy of a
+  // recorded batch adds nothing and goes). Only trusted files are written: another company's
+  // and a damaged one stay as they are. Returns the protocols written, each once; raises when
+  // one cannot be written (it stays kept).
   std::vector<std::string> GravaLotesPendentes();
-  // Whether a batch with this protocol waits to be written into the history.
-  bool LotePendenteGuardado(const std::string& sProtocolo) const;
-  // Every batch kept in its file: those without protocol were posted without a known outcome.
-  std::vector<TLoteGuardado> LotesGuardados() const;
-  // The records of the kept batches, as Pendentes lists them.
-  std::vector<TPendente> PendentesGuardados() const;
+  // Whether a trusted batch with this protocol waits to be written into the history.
+  bool LotePendenteGuardado(const std::string& sProtocolo);
+  // Every file in the kept batches' folder, each with its verdict (a folder that is a link or
+  // not a folder is one entry with its defeito): those without protocol were posted without a
+  // known outcome. A file is checked again only when it changed.
+  std::vector<TLoteGuardado> LotesGuardados();
+  // The records of the trusted kept batches (a copy's once), as Pendentes lists them; a kept
+  // file that is not trusted is one entry of its own, with its file and defeito and no record.
+  // Another company's files are not here.
+  std::vector<TPendente> PendentesGuardados();
+  // A line for each kept file of another company not named before by this module.
+  std::vector<std::string> AvisosDeOutrasEmpresas();
 
   // A record sent and not answered: its history row has a protocol and neither return code
   // nor receipt, or it is in a kept batch. Such a record is never sent again before its
@@ -323,11 +347,29 @@ private:
   std::string ColisaoDeRecibo(const platform::DbfRecord& historico, const std::string& sNroRecibo);
   std::string PastaLotesPendentes() const;
   std::string ArquivoLotePendente(const std::string& sProtocolo) const;
-  // Raises when the file cannot be written.
+  // Raises when the file cannot be written, or its folder is a link or not a folder.
   void GravaArquivoLote(const std::string& arquivo, const std::vector<TvtEnvio>& linhas,
                         const std::string& xmlLote, platform::TDateTime envio);
-  static TLoteGuardado LeLote(const std::string& arquivo);
+  // The file as written, with what makes it untrusted found without its signatures.
+  TLoteGuardado LeLote(const std::string& arquivo);
+  // LeLote and the signatures, kept while the file is unchanged; none when the file is gone.
+  std::optional<TLoteGuardado> LoteConferido(const std::string& arquivo);
+  void ConfereEventos(TLoteGuardado& lote);
+  std::string EmpregadorDaEmpresa();
+  std::string PastaDaEmpresa() const;
   void RemoveLote(const std::string& arquivo);
+  // What a kept file was checked from: its inode, size and times.
+  struct TVersaoLote {
+    uint64_t inode = 0, tamanho = 0;
+    int64_t modificado = 0, alterado = 0;
+    bool operator==(const TVersaoLote&) const = default;
+  };
+  struct TLoteEmCache {
+    TVersaoLote versao;
+    TLoteGuardado lote;
+  };
+  std::map<std::string, TLoteEmCache> FLotesConferidos;
+  std::set<std::string> FOutrasEmpresasAvisadas;
   // The protocol a kept batch without one got, found by its events' identifiers in the history.
   std::string ProtocoloPelosIds(const std::vector<TvtEnvio>& linhas);
   void GravaNoHistorico(const std::vector<TvtEnvio>& linhas);

@@ -6,6 +6,7 @@
 
 #include "app/controller/uInicio.h"
 #include "platform/CdxFile.h"
+#include "platform/DbfChangeHook.h"
 #include "support/ConfiguracaoTeste.h"
 
 #include <gtest/gtest.h>
@@ -256,10 +257,15 @@ TEST_F(EnvioUnico, AKeptBatchIsRecordedBeforeTheNextSendOfTheSameProgram) {
 TEST_F(EnvioUnico, AFailedSendUnticksItsBoxAndTheNextGroupSendsOnlyItsOwnEvents) {
   if (!TemBuilder("cbS1020"))
     GTEST_SKIP();
+  // The kept batch's write fails (the first change made while its folder is empty).
   const fs::path pendentes = fs::path(firma1) / "DocseSocial" / "Pendentes";
-  fs::create_directories(pendentes.parent_path());
-  testenv::writeFile(pendentes, "");
+  platform::SetDbfChangeHook([&] {
+    std::error_code ec;
+    if (fs::is_directory(pendentes, ec) && fs::is_empty(pendentes, ec))
+      throw std::runtime_error("No space left on device");
+  });
   EnviaLote({"c_Lote_1005"});
+  platform::SetDbfChangeHook(nullptr);
   EXPECT_TRUE(Lotes.empty()) << "nothing posted that was not kept";
   ASSERT_EQ(porta.Mensagens.size(), 1u);
   EXPECT_NE(porta.Mensagens[0].find("não pôde ser guardado antes do envio"), std::string::npos)
@@ -267,7 +273,6 @@ TEST_F(EnvioUnico, AFailedSendUnticksItsBoxAndTheNextGroupSendsOnlyItsOwnEvents)
   EXPECT_FALSE(c->Tela().cbS1005.Checked);
   EXPECT_TRUE(servico.Respostas().empty());
 
-  fs::remove(pendentes);
   porta.LinhasAguarde.clear();
   EnviaLote({"c_Lote_1020"});
   ASSERT_EQ(Lotes.size(), 1u);
