@@ -163,21 +163,28 @@ void TControlador::Consulta_Protocolo_Lote() {
   sCodRetorno_ConsultaProtocolo = 0;
   if (!IniciaConsultaProtocolo(!bGerandoLote))
     return;
+  const auto desiste = [this] {
+    if (sCodRetorno_ConsultaProtocolo == 0)
+      FSemResposta.emplace(sProtocoloConsulta, "sem resposta legível do eSocial à consulta");
+    if (FConsultaPrevia)
+      AdicionaAguarde("Protocolo " + sProtocoloConsulta + " sem resposta.");
+    else
+      Porta.Mensagem(kSemRetorno);
+  };
   for (int i = 1;; ++i) {
     Porta.AtualizaAguarde(frmAguarde);
-    // Before a send every protocol is queried once, and waited for while time is left: what
-    // stays unanswered is told once, for all.
-    if (i > 20 || (i > 1 && FConsultaPrevia && Relogio.Agora() >= FConsultaAte)) {
-      if (sCodRetorno_ConsultaProtocolo == 0)
-        FSemResposta.emplace(sProtocoloConsulta, "sem resposta legível do eSocial à consulta");
-      if (FConsultaPrevia)
-        AdicionaAguarde("Protocolo " + sProtocoloConsulta + " sem resposta.");
-      else
-        Porta.Mensagem(kSemRetorno);
+    if (i > 20) {
+      desiste();
       return;
     }
     if (SairConsulta() || ConsultaTentativa(i, !bGerandoLote))
       return;
+    // Before a send every protocol is queried once, and waited for while time is left: what
+    // stays unanswered is told once, for all.
+    if (FConsultaPrevia && Relogio.Agora() + 2.0 / 86400 > FConsultaAte) {
+      desiste();
+      return;
+    }
     Bombeia();
     Relogio.Espera(2000);
   }

@@ -406,7 +406,10 @@ bool TControlador::ResolvePendentes() {
       erro = e.what();
     }
     FConsultaPrevia = false;
-    FSemResposta.clear();
+    // What the service said it cannot answer is named in the one message, with the way out.
+    for (const auto& [protocolo, motivo] : std::exchange(FSemResposta, {}))
+      erro += (erro.empty() ? "" : "\r") + std::string("Protocolo ") + protocolo + ": " + motivo +
+              " (pode ser liberado no botão de consulta).";
     bGerandoLote = false;
   }
   const std::vector<TPendente> pendentes = DM.Pendentes();

@@ -325,20 +325,30 @@ TEST_F(Liberacao, AResendAnsweredWithErrorsStaysHeldUntilReleased) {
 // Several protocols unanswered before a send: one message names them all, the waits are
 // bounded over all of them, and a "Fechar" during the query raises no box.
 TEST_F(Liberacao, OneMessageNamesEveryProtocolStillUnansweredBeforeASend) {
-  if (!TemBuilder("cbS1020"))
+  if (!TemBuilder("cbS2200"))
     GTEST_SKIP();
-  servico.Pendentes(100000);
-  EnviaLote({kEstabelecimentos});
-  EnviaLote({"c_Lote_1020"});
+  // The admissions go one per batch; the program is closed (Escape, "Sim") after the third.
+  servico.Pendentes(1000000);
+  porta.AoBombear = [&] {
+    if (Lotes.size() >= 3 && !porta.Fechada && c->FormKeyDown(27)) {
+    }
+  };
+  porta.Respostas = {true};
+  EnviaLote({"c_Lote_2200"});
+  porta.AoBombear = nullptr;
+  ASSERT_TRUE(porta.Fechada);
   std::set<std::string> protocolos;
   for (const auto& h : LeTabela("ES_HIST", {"PROTOCOLO"}))
     protocolos.insert(h.at("PROTOCOLO"));
-  ASSERT_EQ(protocolos.size(), 2u);
+  ASSERT_EQ(protocolos.size(), 3u);
+  Reinicia();
+  // Past the start's hold, as a send later in the day would be.
+  c->Tela().Bnt_Lote_Tabelas.Enabled = true;
 
   porta.Mensagens.clear();
   relogio.Pausas.clear();
-  EnviaLote({"c_Lote_1010"});
-  EXPECT_EQ(Lotes.size(), 2u);
+  EnviaLote({kEstabelecimentos});
+  EXPECT_EQ(Lotes.size(), 3u);
   ASSERT_EQ(porta.Mensagens.size(), 1u) << "one message, not one per protocol";
   for (const std::string& p : protocolos)
     EXPECT_TRUE(Contem(porta.Mensagens[0], "Protocolo:" + p)) << porta.Mensagens[0];
@@ -346,21 +356,21 @@ TEST_F(Liberacao, OneMessageNamesEveryProtocolStillUnansweredBeforeASend) {
   int esperado = 0;
   for (const int ms : relogio.Pausas)
     esperado += ms;
-  EXPECT_LE(esperado, 40000 + 2 * 2000 + 2 * 200 + 5000)
-      << "the waits are bounded over all the protocols";
+  EXPECT_LE(esperado, 40000 + 3 * 200 + 2000)
+      << "the waits are bounded over all the protocols " << testing::PrintToString(relogio.Pausas);
 
   // "Fechar" while it queries: the wait window says what waits, no box.
   porta.Mensagens.clear();
+  porta.LinhasAguarde.clear();
   porta.AoBombear = [&] {
     if (Tem(porta.LinhasAguarde, "Consultando os protocolos enviados antes"))
       c->Tela().frmAguarde.btnFecharClick();
   };
-  porta.LinhasAguarde.clear();
-  EnviaLote({"c_Lote_1010"});
+  EnviaLote({kEstabelecimentos});
   porta.AoBombear = nullptr;
-  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens[0];
+  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   EXPECT_TRUE(Tem(porta.LinhasAguarde, "Lote interrompido pelo operador."));
-  EXPECT_EQ(Lotes.size(), 2u);
+  EXPECT_EQ(Lotes.size(), 3u);
 }
 
 } // namespace
