@@ -192,7 +192,9 @@ TEST_P(LiberacaoNaoEncontrado, ANotFoundProtocolIsReleasedByTheOperatorThenSentO
   consulta();
   ASSERT_EQ(porta.Perguntas.size(), 2u);
   EXPECT_TRUE(c->DM.Pendentes().empty());
-  EXPECT_TRUE(c->Tela().btnGerar.Enabled) << "released: the hold ends";
+  EXPECT_FALSE(c->bConsultaProtocoloPendente) << "released: the hold ends";
+  // The individual mode prepares its record again at its next call.
+  EXPECT_EQ(c->Tela().btnGerar.Enabled, !individual);
   EXPECT_TRUE(c->Tela().StatusBar1[0].empty());
   for (const auto& h : LeTabela("ES_HIST", {"COD_RET", "DESCRICAO", "PROTOCOLO"})) {
     EXPECT_EQ(h.at("COD_RET"), "LIBERADO");
