@@ -129,13 +129,18 @@ long EnviaLote(TControladorTeste& c, const Modo& modo, long& alteracoes) {
   return ateConsulta < 0 ? alteracoes : ateConsulta;
 }
 
-// The operator who checked the portal: a kept batch is not sent again, what waits is released.
+// Yes to every question; with `libera`, the operator who checked the portal: a kept batch is
+// not sent again, what waits is released.
 class TPortaLibera : public TPortaTeste {
 public:
+  explicit TPortaLibera(bool libera) : FLibera(libera) {}
   bool Confirma(const std::string& pergunta) override {
     Perguntas.push_back(pergunta);
-    return pergunta.find("Deseja reenviá-lo") == std::string::npos;
+    return !FLibera || pergunta.find("Deseja reenviá-lo") == std::string::npos;
   }
+
+private:
+  bool FLibera;
 };
 
 } // namespace
@@ -153,7 +158,7 @@ int main(int argc, char** argv) {
   long alteracoes = 0, ateConsulta = 0;
   const TPastas pastas =
       PastasDoUsuario(std::filesystem::path(argv[0]).parent_path().string(), argv[2]);
-  TPortaLibera porta;
+  TPortaLibera porta(modo.libera);
   // 14/07/2018 12:00, as the run that was interrupted
   TRelogioTeste relogio{43295.5 + modo.minutos / (24 * 60)};
   TControladorTeste c(porta, relogio, pastas);
