@@ -252,7 +252,7 @@ protected:
   // One message for all that waits (`erro`, what stopped the query, ahead of it); none when the
   // operator stopped the run.
   void AvisaPendentes(const std::vector<TPendente>& pendentes, const std::string& erro = "");
-  // The status bar's first panel: why the send buttons are held, while they are.
+  // The status bar's company panel begins with why the send buttons are held, while they are.
   void MostraRetencao();
   // After a run: the protocols it left without answer, which the next send queries first.
   void NomeiaPendentes();

@@ -11,6 +11,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
@@ -22,6 +23,8 @@ constexpr const char* kMensagemErro = "Situação Atípica encontrado no Sistema
 constexpr std::size_t kRegistrosNaMensagem = 15;
 constexpr const char* kLoteSemResposta =
     "Lote guardado, enviado sem resposta do eSocial (pode ter sido recebido):";
+constexpr const char* kInicioRetencao = "Envios suspensos: use ";
+constexpr const char* kFimRetencao = " | ";
 // Seconds the query before a send spends waiting for answers, over all its protocols.
 constexpr int kSegundosConsultaPrevia = 40;
 
@@ -203,14 +206,18 @@ void TControlador::LiberaSeRespondidos() {
   MostraRetencao();
 }
 
-// While the start-up holds the send buttons, the status bar says why and what settles it.
+// While the start-up holds the send buttons, the status bar's widest panel says why and what
+// settles it, ahead of the company's name.
 void TControlador::MostraRetencao() {
-  StatusBar1[0] = bConsultaProtocoloPendente
-                      ? "Envios suspensos: há eventos enviados sem resposta do eSocial. " +
-                            std::string(PagCont_Eventos[peLoteTabelas].TabVisible
-                                            ? "Use \"Consulta Protocolo Lote\"."
-                                            : "Use \"Consulta Protocolo\".")
-                      : "";
+  std::string& painel = StatusBar1[1];
+  if (const std::size_t fim = painel.find(kFimRetencao);
+      painel.starts_with(kInicioRetencao) && fim != std::string::npos)
+    painel.erase(0, fim + std::strlen(kFimRetencao));
+  if (bConsultaProtocoloPendente)
+    painel = kInicioRetencao +
+             std::string(PagCont_Eventos[peLoteTabelas].TabVisible ? "\"Consulta Protocolo Lote\""
+                                                                   : "\"Consulta Protocolo\"") +
+             kFimRetencao + painel;
 }
 
 // The same signed batch goes again under the same identifiers. The service may answer an event

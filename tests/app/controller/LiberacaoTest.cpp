@@ -5,6 +5,7 @@
 
 #include "app/controller/LoteFixture.h"
 
+#include "app/data/uConfiguracaoEmpresa.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -174,7 +175,12 @@ TEST_P(LiberacaoNaoEncontrado, ANotFoundProtocolIsReleasedByTheOperatorThenSentO
   EXPECT_TRUE(Contem(porta.Mensagens[0], individual ? "pressione \"Consulta Protocolo\" ("
                                                     : "pressione \"Consulta Protocolo Lote\""))
       << porta.Mensagens[0];
-  EXPECT_TRUE(Contem(c->Tela().StatusBar1[0], "Envios suspensos")) << c->Tela().StatusBar1[0];
+  const std::string empresa = c->Tela().StatusBar1[1];
+  EXPECT_EQ(empresa.rfind(std::string("Envios suspensos: use \"Consulta Protocolo") +
+                              (individual ? "\" | " : " Lote\" | "),
+                          0),
+            0u)
+      << empresa;
 
   porta.Respostas = {false};
   consulta();
@@ -195,7 +201,8 @@ TEST_P(LiberacaoNaoEncontrado, ANotFoundProtocolIsReleasedByTheOperatorThenSentO
   EXPECT_FALSE(c->bConsultaProtocoloPendente) << "released: the hold ends";
   // The individual mode prepares its record again at its next call.
   EXPECT_EQ(c->Tela().btnGerar.Enabled, !individual);
-  EXPECT_TRUE(c->Tela().StatusBar1[0].empty());
+  EXPECT_EQ(c->Tela().StatusBar1[1], empresa.substr(empresa.find(" | ") + 3))
+      << "the company's name alone again";
   for (const auto& h : LeTabela("ES_HIST", {"COD_RET", "DESCRICAO", "PROTOCOLO"})) {
     EXPECT_EQ(h.at("COD_RET"), "LIBERADO");
     EXPECT_TRUE(std::regex_search(h.at("DESCRICAO"),
@@ -285,6 +292,27 @@ TEST_F(Liberacao, TheIndividualModesQueryButtonSettlesAKeptBatch) {
   EXPECT_TRUE(c->DM.LotesGuardados().empty());
   EXPECT_TRUE(c->DM.Pendentes().empty());
   EXPECT_EQ(Lotes.size(), 1u);
+}
+
+// A kept file that does not read as a batch: it is never sent again; the query button offers to
+// delete it, and "Sim" removes it with nothing recorded or posted.
+TEST_F(Liberacao, AnUnreadableKeptFileIsOnlyOfferedForReleaseAndGoesWithNothingRecorded) {
+  const fs::path pasta = fs::path(PathSalvarArquivos(firma1)) / "Pendentes";
+  fs::create_directories(pasta);
+  const fs::path arquivo = pasta / "envio-20180714115900-1-1.ini";
+  testenv::writeFile(arquivo, "\x01\x02 nada de lote\n");
+  Reinicia();
+  porta.Respostas = {false};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(porta.Perguntas.size(), 1u);
+  EXPECT_TRUE(Contem(porta.Perguntas[0], "não pode ser lido nem reenviado")) << porta.Perguntas[0];
+  EXPECT_TRUE(Contem(porta.Perguntas[0], arquivo.string()));
+  EXPECT_TRUE(fs::exists(arquivo)) << "\"Não\" keeps it";
+  porta.Respostas = {true};
+  c->btn_Consulta_Protocolo_loteClick();
+  EXPECT_FALSE(fs::exists(arquivo));
+  EXPECT_TRUE(Lotes.empty());
+  EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty());
 }
 
 // A kept batch sent again to a service that answers a repeated identifier with an error: the
