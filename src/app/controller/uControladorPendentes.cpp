@@ -85,10 +85,6 @@ std::string PerguntaLiberacaoGuardado(const TLoteGuardado& lote) {
          kConfiraPortal;
 }
 
-} // namespace
-
-namespace {
-
 // The heading of a protocol, or of a kept batch (each file on its own).
 std::string Cabecalho(const TPendente& p) {
   if (!p.protocolo.empty())
@@ -322,8 +318,7 @@ std::string TControlador::DescricaoLiberacao(const std::string& motivo) {
 bool TControlador::OfereceLiberacaoGuardado(const TLoteGuardado& lote) {
   if (!Porta.Confirma(PerguntaLiberacaoGuardado(lote))) {
     AdicionaAguarde("Lote guardado" + QuandoEnviado(lote) +
-                    " mantido: os envios continuam "
-                    "suspensos.");
+                    " mantido: os envios continuam suspensos.");
     return true;
   }
   const bool danificado = !lote.defeito.empty() || lote.linhas.empty();
@@ -336,10 +331,9 @@ bool TControlador::OfereceLiberacaoGuardado(const TLoteGuardado& lote) {
                    "\r\rO lote continua guardado; a liberação pode ser feita de novo.");
     return false;
   }
-  AdicionaAguarde("Lote guardado" + QuandoEnviado(lote) + " liberado pelo operador" +
-                  (danificado ? ": o arquivo foi apagado."
-                              : ": seus registros podem ser "
-                                "enviados de novo."));
+  AdicionaAguarde(
+      "Lote guardado" + QuandoEnviado(lote) + " liberado pelo operador" +
+      (danificado ? ": o arquivo foi apagado." : ": seus registros podem ser enviados de novo."));
   return true;
 }
 
