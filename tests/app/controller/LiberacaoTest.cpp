@@ -6,6 +6,8 @@
 #include "app/controller/LoteFixture.h"
 
 #include "app/data/uConfiguracaoEmpresa.h"
+#include "platform/DbfChangeHook.h"
+#include "platform/DbfField.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,9 @@ protected:
     TControladorTeste* alvo = &controlador;
     controlador.ZEVeeSocial1.OnTransmissaoEventos = [this, alvo](const std::string& xml,
                                                                  TeSocialEventos tipo) {
+      // The disk fills up as the send's answer arrives.
+      if (tipo == TeSocialEventos::eseRetornoLote && discoCheio)
+        platform::SetDbfChangeHook([] { throw platform::EDbfError("No space left on device"); });
       alvo->TransmissaoEventos(xml, tipo);
       if (tipo == TeSocialEventos::eseEnvioLote)
         Lotes.push_back(xml);
@@ -119,6 +124,7 @@ protected:
   }
 
   std::vector<std::string> Lotes;
+  bool discoCheio = false;
 };
 
 // Refused whole at query: the code and description go on the rows, nothing waits, and the
@@ -350,6 +356,50 @@ TEST_F(Liberacao, AResendAnsweredWithErrorsStaysHeldUntilReleased) {
   EnviaLote({kEstabelecimentos});
   ASSERT_EQ(Lotes.size(), 3u);
   EsperaEnviadosUmaVez("LIBERADO");
+}
+
+// A kept batch sent again and refused whole at query: the first post may be at eSocial, so the
+// refusal frees nothing; the records stay held and are offered for release.
+TEST_F(Liberacao, AResendRefusedWholeAtQueryStaysHeld) {
+  ASSERT_NO_FATAL_FAILURE(EnviaSemResposta());
+  servico.RecusaLotes(401);
+  Reinicia();
+  porta.Respostas = {true, false};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(Lotes.size(), 2u);
+  ASSERT_EQ(porta.Perguntas.size(), 2u);
+  EXPECT_TRUE(Contem(porta.Perguntas[1], "lote reenviado recusado por inteiro (401"))
+      << porta.Perguntas[1];
+  for (const auto& h : LeTabela("ES_HIST", {"COD_RET"}))
+    EXPECT_TRUE(h.at("COD_RET").empty());
+  EXPECT_FALSE(c->DM.Pendentes().empty());
+  EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled);
+}
+
+// A full disk as the answer arrives: the batch stays kept (without its protocol) and the
+// message says the next run finds it, which it does; sent again, each event is recorded once.
+TEST_F(Liberacao, AFullDiskAfterTheAnswerSaysTheBatchIsKeptAndTheNextRunFindsIt) {
+  discoCheio = true;
+  EnviaLote({kEstabelecimentos});
+  platform::SetDbfChangeHook(nullptr);
+  discoCheio = false;
+  ASSERT_EQ(Lotes.size(), 1u);
+  EXPECT_TRUE(Tem(porta.Mensagens, "Ele ficou guardado e será encontrado antes do próximo envio"));
+  EXPECT_FALSE(Tem(porta.Mensagens, "Anote o protocolo"));
+  ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);
+
+  Reinicia();
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  porta.Respostas = {true};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(Lotes.size(), 2u);
+  EXPECT_EQ(Lotes[1], Lotes[0]);
+  EXPECT_TRUE(c->DM.Pendentes().empty());
+  for (const auto& h : LeTabela("ES_HIST", {"COD_RET", "NR_RECIBO"})) {
+    EXPECT_EQ(h.at("COD_RET"), "201");
+    EXPECT_FALSE(h.at("NR_RECIBO").empty());
+  }
+  EXPECT_EQ(LeTabela("ES_HIST", {"COD_REG"}).size(), Ids(Lotes[0]).size());
 }
 
 // Several protocols unanswered before a send: one message names them all, the waits are
