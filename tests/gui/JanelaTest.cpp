@@ -597,7 +597,9 @@ TEST_P(JanelaPendente, APendingProtocolIsAnnouncedAndTheSendButtonIsOff) {
   Abre(GetParam().atalho, GetParam().chave);
   const std::string aviso =
       "Favor Consulta Retorno \r\rProtocolo:" + protocolo + "\rRegistro:S-2200\rFuncionário :00013";
-  EXPECT_EQ(std::count(porta.Mensagens.begin(), porta.Mensagens.end(), aviso), 1)
+  EXPECT_EQ(std::count_if(porta.Mensagens.begin(), porta.Mensagens.end(),
+                          [&](const std::string& m) { return m.rfind(aviso + "\r\r", 0) == 0; }),
+            1)
       << (porta.Mensagens.empty() ? "" : porta.Mensagens.front());
   EXPECT_FALSE(Acha<QPushButton>("btnGerar")->isEnabled());
   EXPECT_EQ(Acha<QLineEdit>("edProtocolo")->text().toStdString(), protocolo);

@@ -44,6 +44,17 @@ public:
   Recebidos EventosRecebidos();
   // The service forgets every batch and event received so far (a test that starts over).
   void EsqueceRecebidos() { Comando("esquece"); }
+  // An event whose Id the service recorded already: its first receipt (false, the default) or
+  // an error occurrence (true).
+  void RepetidoComErro(bool erro) {
+    Comando(std::string("repetido ") + (erro ? "erro" : "recibo"));
+  }
+  // Batches received from now on are refused whole at query with this batch-level code (0:
+  // processed as usual).
+  void RecusaLotes(int cd) { Comando("recusa " + std::to_string(cd)); }
+  // The batches received so far are forgotten (their queries answer 501, protocol not found);
+  // the events it recorded are kept.
+  void PerdeLotes() { Comando("perde"); }
 
 private:
   void Comando(const std::string& linha);

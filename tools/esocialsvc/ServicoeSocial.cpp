@@ -159,6 +159,21 @@ void Servico::EsquecerRecebidos() {
   chegadas_.clear();
 }
 
+void Servico::DefinirRepetidoComErro(bool erro) {
+  std::lock_guard<std::mutex> l(mutex_);
+  repetidoComErro_ = erro;
+}
+
+void Servico::DefinirRecusaDoLote(int cd) {
+  std::lock_guard<std::mutex> l(mutex_);
+  recusa_ = cd;
+}
+
+void Servico::PerderLotes() {
+  std::lock_guard<std::mutex> l(mutex_);
+  lotes_.clear();
+}
+
 void Servico::EnfileirarArquivo(const std::string& conteudo) {
   std::lock_guard<std::mutex> l(mutex_);
   fila_.push_back(conteudo);
@@ -203,6 +218,7 @@ std::string Servico::ReceberLote(const std::string& lote) {
   r.protocolo =
       "1.2." + Agora().substr(0, 4) + Agora().substr(5, 2) + "." + Numero(++sequencia_, 19);
   r.dhRecepcao = Agora();
+  r.recusa = recusa_;
   const std::string emp = Conteudo(lote, "ideEmpregador");
   const std::string tra = Conteudo(lote, "ideTransmissor");
   r.tpInscEmpregador = Campo(emp, "tpInsc");
@@ -217,7 +233,11 @@ std::string Servico::ReceberLote(const std::string& lote) {
     EventoRecebido e;
     e.id = Atributo(lote.substr(p, abre - p), "Id");
     e.xml = Aparar(lote.substr(abre + 1, fecha - abre - 1));
-    ReceberEvento(e, r.eventos.size() + 1);
+    // A batch refused whole processes none of its events.
+    if (r.recusa != 0)
+      ++chegadas_[e.id];
+    else
+      ReceberEvento(e, r.eventos.size() + 1);
     r.eventos.push_back(std::move(e));
   }
   const std::string resposta = RetornoEnvio(201, "Lote Recebido com Sucesso.", {}, &r);
@@ -225,13 +245,17 @@ std::string Servico::ReceberLote(const std::string& lote) {
   return resposta;
 }
 
-// As eSocial does, an event whose Id is recorded already is not recorded again: its result in
-// this batch is the recorded one, with the original receipt. A rejected event was never
-// recorded, so it is processed anew.
+// An event whose Id is recorded already is not recorded again: its result in this batch is the
+// recorded one, with the original receipt, or (steered) an error occurrence. A rejected event
+// was never recorded, so it is processed anew.
 void Servico::ReceberEvento(EventoRecebido& e, std::size_t indice) {
   ++chegadas_[e.id];
   if (const auto it = gravados_.find(e.id); it != gravados_.end()) {
-    e = it->second;
+    if (repetidoComErro_)
+      e.ocorrencias.push_back({1005, "Evento com identificador já recebido: " + e.id, 1,
+                               "evento " + std::to_string(indice)});
+    else
+      e = it->second;
     return;
   }
   ProcessarEvento(e, indice);
@@ -316,7 +340,29 @@ Resposta Servico::Consultar(const std::string& acaoSoap, const std::string& corp
                                              "Solicitação de Consulta Incorreta - Erro "
                                              "Preenchimento.",
                                              "Protocolo não encontrado: " + protocolo));
+  if (it->second.recusa != 0)
+    return Envelope("ConsultarLoteEventos", RetornoLoteRecusado(it->second));
   return Envelope("ConsultarLoteEventos", RetornoProcessamento(it->second, pendentes_));
+}
+
+// The batch refused whole: a final batch-level code, no event processed.
+std::string Servico::RetornoLoteRecusado(const LoteRecebido& lote) {
+  std::string d = std::string("<eSocial xmlns=\"") + kNsRetornoProcessamento +
+                  "\"><retornoProcessamentoLoteEventos>";
+  d += "<ideEmpregador>" + Tag("tpInsc", lote.tpInscEmpregador) +
+       Tag("nrInsc", lote.nrInscEmpregador) + "</ideEmpregador><ideTransmissor>" +
+       Tag("tpInsc", lote.tpInscTransmissor) + Tag("nrInsc", lote.nrInscTransmissor) +
+       "</ideTransmissor>";
+  d += "<status>" + Tag("cdResposta", std::to_string(lote.recusa)) +
+       Tag("descResposta", "Lote Incorreto - Erro preenchimento.") +
+       Ocorrencias({{lote.recusa, "O lote foi recusado por inteiro.", 1, "loteEventos"}}, false) +
+       "</status>";
+  d += "<dadosRecepcaoLote>" + Tag("dhRecepcao", lote.dhRecepcao) +
+       Tag("versaoAplicativoRecepcao", kVersaoApp) + Tag("protocoloEnvio", lote.protocolo) +
+       "</dadosRecepcaoLote>";
+  d += "</retornoProcessamentoLoteEventos></eSocial>";
+  Registrar("retornoProcessamento", d);
+  return d;
 }
 
 std::string Servico::RetornoConsultaIncorreta(int cd, const std::string& desc,

@@ -59,6 +59,7 @@ struct LoteRecebido {
   std::string dhRecepcao;
   std::vector<EventoRecebido> eventos;
   int consultas = 0;
+  int recusa = 0; // the batch-level code its queries answer (refused whole); 0: processed
 };
 
 // What the service received of each event Id, over every batch.
@@ -94,6 +95,14 @@ public:
   // Forgets the batches and events received, as a service that has received nothing yet; the
   // protocol and receipt numbers go on, so none is given twice.
   void EsquecerRecebidos();
+  // An event whose Id is recorded already: answered with an error occurrence instead of its
+  // first receipt (the service's behaviour is not known either way).
+  void DefinirRepetidoComErro(bool erro);
+  // Batches received from now on are refused whole when queried, with this batch-level code.
+  void DefinirRecusaDoLote(int cd);
+  // The batches received so far are forgotten (a query of them finds no protocol), the events
+  // recorded are kept: a switch of environment, as the client sees it.
+  void PerderLotes();
 
 private:
   Resposta Enviar(const std::string& acaoSoap, const std::string& corpo);
@@ -107,6 +116,7 @@ private:
   std::string RetornoEvento(const LoteRecebido& lote, const EventoRecebido& evento);
   std::string TotalizadoresDoEvento(const LoteRecebido& lote, const EventoRecebido& evento);
   std::string RetornoConsultaIncorreta(int cd, const std::string& desc, const std::string& det);
+  std::string RetornoLoteRecusado(const LoteRecebido& lote);
   Resposta Envelope(const std::string& operacao, const std::string& documento);
   Resposta FalhaSoap(int status, const std::string& motivo);
   void Registrar(const std::string& tipo, const std::string& documento);
@@ -122,6 +132,8 @@ private:
   std::vector<std::string> fila_;
   Forma forma_ = Forma::Normal;
   int pendentes_ = 1;
+  bool repetidoComErro_ = false;
+  int recusa_ = 0;
   int atrasoMs_ = 3000;
   long sequencia_ = 0;
   long recibos_ = 0;

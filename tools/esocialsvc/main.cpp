@@ -18,6 +18,12 @@
 //   recebidos        answered "OK <recorded events> <Id>=<times it came> ..." over every
 //                    batch received, the Ids in order
 //   esquece          forget every batch and event received so far
+//   repetido recibo|erro   an event whose Id is recorded already gets its first receipt
+//                    (default) or an error occurrence
+//   recusa CD        batches received from now on are answered CD at batch level when
+//                    queried (the batch refused whole); 0 processes them again
+//   perde            forget the batches received so far (their queries answer 501, protocol
+//                    not found) and keep the events recorded
 
 #include "ServicoeSocial.h"
 
@@ -128,6 +134,20 @@ std::string Comando(esocialsvc::Servico& servico, const std::string& linha) {
     return Recebidos(servico);
   } else if (cmd == "esquece") {
     servico.EsquecerRecebidos();
+  } else if (cmd == "repetido") {
+    if (arg != "recibo" && arg != "erro")
+      return "ERRO uso: repetido recibo|erro";
+    servico.DefinirRepetidoComErro(arg == "erro");
+  } else if (cmd == "recusa") {
+    int cd = 0;
+    try {
+      cd = std::stoi(arg);
+    } catch (...) {
+      return "ERRO número inválido";
+    }
+    servico.DefinirRecusaDoLote(cd);
+  } else if (cmd == "perde") {
+    servico.PerderLotes();
   } else {
     return "ERRO comando desconhecido";
   }

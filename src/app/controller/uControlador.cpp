@@ -415,6 +415,7 @@ void TControlador::FormActivate() {
     FLoteAntesDaPendencia = Bnt_Lote_Tabelas.Enabled;
     btnGerar.Enabled = false;
     Bnt_Lote_Tabelas.Enabled = false;
+    MostraRetencao();
     Porta.Mensagem(MensagemPendentes(FPendentesInicio));
   }
   bPrimeira = false;

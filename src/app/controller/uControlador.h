@@ -22,6 +22,7 @@
 
 class TPortaOperador;
 class TRelogio;
+class TRetConsultaLote;
 
 // Where the program's files are. The program's own folder may be read-only once installed, so
 // what it writes goes to the user's folders.
@@ -240,12 +241,19 @@ protected:
   bool ResolvePendentes();
   // Its first steps: the kept batches recorded, and each batch posted without a known outcome
   // offered to go again as it was. False when a kept batch could not be recorded.
-  bool OfereceReenvio();
-  // The wait window's and the message's text naming what waits.
+  // From a query button (`liberar`), a kept batch not sent again is offered for release.
+  bool OfereceReenvio(bool liberar = false);
+  // The wait window's and the message's text naming what waits, and the button that settles
+  // it in the window's mode.
   static std::vector<std::string> LinhasPendentes(const std::vector<TPendente>& pendentes);
-  static std::string MensagemPendentes(const std::vector<TPendente>& pendentes,
-                                       const std::string& introducao = "");
-  void AvisaPendentes(const std::vector<TPendente>& pendentes);
+  std::string MensagemPendentes(const std::vector<TPendente>& pendentes,
+                                const std::string& introducao = "") const;
+  std::string ComoResolver() const;
+  // One message for all that waits (`erro`, what stopped the query, ahead of it); none when the
+  // operator stopped the run.
+  void AvisaPendentes(const std::vector<TPendente>& pendentes, const std::string& erro = "");
+  // The status bar's company panel begins with why the send buttons are held, while they are.
+  void MostraRetencao();
   // After a run: the protocols it left without answer, which the next send queries first.
   void NomeiaPendentes();
   // Once nothing waits, the start-up's hold on sending ends.
@@ -315,6 +323,20 @@ private:
   bool FRespostaMalformada = false; // the last query's answer brought a malformed key
   void TerminaEnvioSemResposta();
   bool ReenviaLoteGuardado(const TLoteGuardado& lote);
+  // What the operator may release: protocols the last query left with no answer to wait for
+  // (not found, the query refused, an unreadable answer, a re-sent event answered with an
+  // error), each with the reason; and kept batches of unknown outcome.
+  std::map<std::string, std::string> FSemResposta;
+  void OfereceLiberacoes();
+  bool OfereceLiberacaoGuardado(const TLoteGuardado& lote);
+  std::string DescricaoLiberacao(const std::string& motivo);
+  // The answer of a query that refuses the batch whole (recorded on its rows, or held for a
+  // re-send), or that says nothing of it.
+  void RegistraRespostaDoLote(TRetConsultaLote& ret);
+  // The query before a send: its per-protocol boxes give way to one message, and its waits
+  // end at FConsultaAte.
+  bool FConsultaPrevia = false;
+  platform::TDateTime FConsultaAte = 0;
   bool TemLoteSemResposta();
   std::string LinhaNaoEnviado() const;
   bool FGerarAntesDaPendencia = true, FLoteAntesDaPendencia = true;

@@ -47,6 +47,16 @@ double Arredonda4(double v) {
 
 constexpr const char* kInscricoes[] = {"CNPJ", "CPF", "CAEPF", "CNO"};
 
+// The batch refused whole (the 400s) is a final answer. 301 (the service's own failure) and the
+// 500s (the query refused, the protocol not found) say nothing of the batch.
+bool LoteRecusado(int cd) {
+  return cd >= 400 && cd < 500;
+}
+
+std::string CodigoEDescricao(int cd, const std::string& descricao) {
+  return std::to_string(cd) + (descricao.empty() ? "" : " " + descricao);
+}
+
 } // namespace
 
 // The result of one event of an answer, written once its totals are in.
@@ -139,6 +149,8 @@ void TControlador::Aguarda_Retorno_Protocolo() {
     if (i > 20)
       Relogio.Espera(2000);
     if (i > 50) {
+      if (sCodRetorno_ConsultaProtocolo == 0)
+        FSemResposta.emplace(sProtocoloConsulta, "sem resposta legível do eSocial à consulta");
       Porta.Mensagem(kSemRetorno);
       return;
     }
@@ -157,14 +169,28 @@ void TControlador::Consulta_Protocolo_Lote() {
   sCodRetorno_ConsultaProtocolo = 0;
   if (!IniciaConsultaProtocolo(!bGerandoLote))
     return;
+  const auto desiste = [this] {
+    if (sCodRetorno_ConsultaProtocolo == 0)
+      FSemResposta.emplace(sProtocoloConsulta, "sem resposta legível do eSocial à consulta");
+    if (FConsultaPrevia)
+      AdicionaAguarde("Protocolo " + sProtocoloConsulta + " sem resposta.");
+    else
+      Porta.Mensagem(kSemRetorno);
+  };
   for (int i = 1;; ++i) {
     Porta.AtualizaAguarde(frmAguarde);
     if (i > 20) {
-      Porta.Mensagem(kSemRetorno);
+      desiste();
       return;
     }
     if (SairConsulta() || ConsultaTentativa(i, !bGerandoLote))
       return;
+    // Before a send every protocol is queried once, and waited for while time is left: what
+    // stays unanswered is told once, for all.
+    if (FConsultaPrevia && Relogio.Agora() + 2.0 / 86400 > FConsultaAte) {
+      desiste();
+      return;
+    }
     Bombeia();
     Relogio.Espera(2000);
   }
@@ -198,9 +224,11 @@ void TControlador::Consulta_Retorno_Protocolo() {
   if (ret.Status().cdResposta != 201 && ret.Status().cdResposta != 202) {
     for (std::size_t i = 0; i < ret.RetEventos().Count(); ++i)
       mConsultaRetorno.Add("Ocorrencias");
+    RegistraRespostaDoLote(ret);
     Memo_Envio.Lines = enviado;
     return;
   }
+  const bool reenvio = DM.ProtocoloDeReenvio(sProtocoloConsulta);
 
   mmoStatus.Add("ideEmpregador");
   mmoStatus.Add(" - TpInsc: " + std::to_string(static_cast<int>(ret.IdeEmpregador().TpInsc)));
@@ -257,8 +285,22 @@ void TControlador::Consulta_Retorno_Protocolo() {
       // the batch still brings the receipt; recorded, it would stay without one for good.
       const bool aceitoSemRecibo = (proc.cdResposta == 201 || proc.cdResposta == 202) &&
                                    platform::Trim(evento.Recibo.nrRecibo).empty();
+      const bool erroNoReenvio =
+          reenvio && proc.cdResposta != 101 && proc.cdResposta != 201 && proc.cdResposta != 202;
       if (aceitoSemRecibo) {
         mmoStatus.Add(" Evento aceito sem recibo, fica pendente: " + evento.Id);
+      } else if (erroNoReenvio) {
+        // The first post of this event may be at eSocial: its error frees nothing.
+        const std::string linha = " Evento " + evento.Id +
+                                  " do lote reenviado respondido com erro (" +
+                                  CodigoEDescricao(proc.cdResposta, proc.descResposta) +
+                                  "): pode já estar no eSocial e fica retido até ser liberado.";
+        mmoStatus.Add(linha);
+        mConsultaRetorno.Add(linha);
+        AdicionaAguarde(linha);
+        FSemResposta.emplace(sProtocoloConsulta,
+                             "evento do lote reenviado respondido com erro (" +
+                                 CodigoEDescricao(proc.cdResposta, proc.descResposta) + ")");
       } else if (proc.cdResposta != 101) {
         historico = DM.LocalizaConsultaProtocolo(evento.Id, sProtocoloConsulta, "", &gravados);
         if (historico) {
@@ -317,6 +359,41 @@ void TControlador::Consulta_Retorno_Protocolo() {
   if (aguardando)
     sCodRetorno_ConsultaProtocolo = 101;
   Memo_Envio.Lines = enviado;
+}
+
+// A batch refused whole is recorded on its rows as an event's error is; a re-sent one is held
+// instead (its first post may be at eSocial). Any other code but "waiting" leaves the protocol
+// without an answer to wait for: the operator may release it.
+void TControlador::RegistraRespostaDoLote(TRetConsultaLote& ret) {
+  const int cd = ret.Status().cdResposta;
+  if (cd == 0 || cd == 101)
+    return;
+  std::string descricao = ret.Status().descResposta;
+  for (const TOcorrenciasCollectionItem& o : ret.Status().Ocorrencias)
+    if (!o.Descricao.empty())
+      descricao += (descricao.empty() ? "" : " - ") + o.Descricao;
+  if (!LoteRecusado(cd) || DM.ProtocoloDeReenvio(sProtocoloConsulta)) {
+    const std::string motivo = (LoteRecusado(cd) ? "lote reenviado recusado por inteiro ("
+                                : cd == 501      ? "protocolo não encontrado no eSocial ("
+                                                 : "consulta recusada pelo eSocial (") +
+                               CodigoEDescricao(cd, descricao) + ")";
+    FSemResposta.emplace(sProtocoloConsulta, motivo);
+    const std::string linha = " Protocolo " + sProtocoloConsulta + ": " + motivo +
+                              ". Seus registros continuam retidos até serem liberados.";
+    mmoStatus.Add(linha);
+    mConsultaRetorno.Add(linha);
+    AdicionaAguarde(linha);
+    return;
+  }
+  const int gravados =
+      DM.GravaRetornoDoProtocolo(sProtocoloConsulta, std::to_string(cd), descricao);
+  const std::string linha = " Lote do protocolo " + sProtocoloConsulta +
+                            " recusado por inteiro pelo eSocial (" +
+                            CodigoEDescricao(cd, descricao) + "): " + std::to_string(gravados) +
+                            " registro(s) gravado(s) com o erro; corrija-os e envie de novo.";
+  mmoStatus.Add(linha);
+  mConsultaRetorno.Add(linha);
+  AdicionaAguarde(linha);
 }
 
 // --- the S-5001 report and its rows
@@ -411,12 +488,36 @@ bool TControlador::Grava_Contribuicoes_S5001(const platform::DbfRecord* historic
 
 // --- the buttons
 
+// Where the batch window is hidden this button settles every wait: the protocol of the field
+// is queried (and offered for release when the service cannot answer about it); a kept batch
+// of unknown outcome, which has no protocol, is offered to go again or to be released.
 void TControlador::BtnConsultaProtocoloClick() {
   const TExecucao execucao(*this);
   if (!execucao.Iniciada)
     return;
-  ConsultaProtocolo();
+  const bool guardados = bConsultaProtocoloPendente && TemLoteSemResposta();
+  const bool consultar = !EstaEmBranco(edProtocolo.Text) || !guardados;
+  if (consultar) {
+    ConsultaProtocolo();
+    OfereceLiberacoes();
+  }
+  if (guardados) {
+    const std::string antes = edProtocolo.Text;
+    if (consultar)
+      MostraJanelaAguarde(false);
+    else
+      PreparaConsulta(false);
+    OfereceReenvio(true);
+    EscondeJanelaAguarde();
+    // A batch sent again has a protocol now: it is queried at once.
+    if (!EstaEmBranco(edProtocolo.Text) && edProtocolo.Text != antes) {
+      ConsultaProtocolo();
+      OfereceLiberacoes();
+    }
+  }
+  bGerandoLote = false;
   LiberaSeRespondidos();
+  MostraRetencao();
 }
 
 // Both queries start with the last exchange's events dropped, the wait window open and empty
@@ -429,6 +530,7 @@ void TControlador::PreparaConsulta(bool lote) {
   LimpaAguarde();
   mConsultaRetorno.Clear();
   mmoStatus.Clear();
+  FSemResposta.clear();
 }
 
 void TControlador::ConsultaProtocolo() {
@@ -446,6 +548,7 @@ void TControlador::Btn2_ConsultaprotocoloClick() {
   if (const platform::DbfRecord* historico = RegistroHistoricoAtual())
     edProtocolo.Text = historico->GetText("PROTOCOLO");
   ConsultaProtocolo();
+  OfereceLiberacoes();
   LiberaSeRespondidos();
   MostraXML();
 }
@@ -456,12 +559,14 @@ void TControlador::btn_Consulta_Protocolo_loteClick() {
     return;
   try {
     ConsultaProtocolosPendentes();
+    OfereceLiberacoes();
   } catch (const std::exception& e) {
     Porta.Mensagem(std::string(e.what()) +
                    "\r\rO que não foi gravado fica pendente e é consultado de novo antes do "
                    "próximo envio.");
   }
   LiberaSeRespondidos();
+  MostraRetencao();
 }
 
 // The pending protocols are taken once, before the walk: recording a result changes the rows
@@ -480,7 +585,7 @@ void TControlador::ConsultaProtocolosPendentes(bool noLote) {
     // The button the start-up points at also settles a batch posted without a known outcome;
     // a run that sends asked about it already.
     if (!noLote)
-      OfereceReenvio();
+      OfereceReenvio(true);
     ApagaArquivosTrabalho();
     mm_Lote.Clear();
     sCodRetorno_ConsultaProtocolo = 0;
@@ -516,7 +621,7 @@ void TControlador::ConsultaProtocolosPendentes(bool noLote) {
     mConsultaRetorno.Add("Consulta Lote Finalizada:");
     if (!noLote && TemLoteSemResposta())
       mConsultaRetorno.Add("Um lote enviado sem resposta do eSocial continua guardado: nenhum "
-                           "evento é enviado antes que ele seja conferido.");
+                           "evento é enviado antes que ele seja reenviado ou liberado.");
   } catch (...) {
     erro = std::current_exception();
   }

@@ -443,13 +443,19 @@ void TControlador::RegistraRetornoEnvio() {
     MoveArquivosLote(edProtocolo.Text);
     // The service holds the batch: the run stops here, with its protocol shown, rather than
     // query a batch whose results would have no row to go to.
-    if (!gravado)
+    // A batch still kept, with its protocol or only as posted, is found by the next run.
+    if (!gravado) {
+      std::error_code ec;
+      const bool guardadoAinda = DM.LotePendenteGuardado(edProtocolo.Text) ||
+                                 (!guardado.empty() && std::filesystem::exists(guardado, ec));
       throw std::runtime_error(
           "O lote foi recebido pelo eSocial com o protocolo " + edProtocolo.Text +
           ", mas não pôde ser gravado no histórico." +
-          (DM.LotePendenteGuardado(edProtocolo.Text)
-               ? " Ele ficou guardado e será gravado no histórico antes do próximo envio."
-               : " Anote o protocolo para consultá-lo."));
+          (guardadoAinda ? " Ele ficou guardado e será encontrado antes do próximo envio, que o "
+                           "grava no histórico (ou pergunta se deve reenviá-lo) e nada envia "
+                           "antes disso."
+                         : " Anote o protocolo para consultá-lo."));
+    }
   } else {
     // Refused whole: nothing was received, and the records may go again. A kept file that
     // cannot go is only asked about before the next send.

@@ -11,16 +11,22 @@
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
+#include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
 constexpr const char* kMensagemErro = "Situação Atípica encontrado no Sistema\r\r\r";
 // A message box names this many records; the wait window all of them.
 constexpr std::size_t kRegistrosNaMensagem = 15;
-constexpr const char* kLoteSemResposta = "Lote enviado sem resposta do eSocial (pode ter sido "
-                                         "recebido; não o envie de novo antes de conferi-lo):";
+constexpr const char* kLoteSemResposta =
+    "Lote guardado, enviado sem resposta do eSocial (pode ter sido recebido):";
+constexpr const char* kInicioRetencao = "Envios suspensos: use ";
+constexpr const char* kFimRetencao = " | ";
+// Seconds the query before a send spends waiting for answers, over all its protocols.
+constexpr int kSegundosConsultaPrevia = 40;
 
 std::string Registro(const std::string& evento, const std::string& tipo,
                      const std::string& registro) {
@@ -33,72 +39,132 @@ std::string QuandoEnviado(const TLoteGuardado& lote) {
              : " em " + platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", lote.envio);
 }
 
-std::string PerguntaReenvio(const TLoteGuardado& lote) {
+std::string ListaRegistros(const std::vector<TvtEnvio>& linhas) {
   std::string registros;
-  for (std::size_t i = 0; i < lote.linhas.size() && i < kRegistrosNaMensagem; ++i)
-    registros += "   " +
-                 Registro(lote.linhas[i].EVENTO, lote.linhas[i].TIPO, lote.linhas[i].REGISTRO) +
-                 "\r";
-  if (lote.linhas.size() > kRegistrosNaMensagem)
-    registros +=
-        "   ... e mais " + std::to_string(lote.linhas.size() - kRegistrosNaMensagem) + "\r";
+  for (std::size_t i = 0; i < linhas.size() && i < kRegistrosNaMensagem; ++i)
+    registros += "   " + Registro(linhas[i].EVENTO, linhas[i].TIPO, linhas[i].REGISTRO) + "\r";
+  if (linhas.size() > kRegistrosNaMensagem)
+    registros += "   ... e mais " + std::to_string(linhas.size() - kRegistrosNaMensagem) + "\r";
+  return registros;
+}
+
+// Whether the service answers an event it already holds with its first receipt or with an
+// error is not known: the question says what follows in either case.
+std::string PerguntaReenvio(const TLoteGuardado& lote) {
   return "O lote enviado" + QuandoEnviado(lote) + " com " + std::to_string(lote.linhas.size()) +
-         " evento(s) ficou sem resposta do eSocial e pode ter sido recebido:\r" + registros +
-         "\rDeseja reenviá-lo agora, exatamente igual? O eSocial reconhece pelo identificador "
-         "os eventos que já recebeu e devolve o recibo original, sem registrá-los de novo.\r\r"
+         " evento(s) ficou sem resposta do eSocial e pode ter sido recebido:\r" +
+         ListaRegistros(lote.linhas) +
+         "\rDeseja reenviá-lo agora, exatamente igual (os mesmos eventos, com os mesmos "
+         "identificadores)?\r"
+         "- Se o eSocial devolver o recibo de cada evento, o envio fica resolvido.\r"
+         "- Se responder a algum evento com erro, esse evento pode já estar no eSocial pelo "
+         "primeiro envio: ele fica retido até que você confira no portal do eSocial e o libere "
+         "no botão de consulta.\r\r"
          "Sim: reenviar o mesmo lote.\r"
          "Não: o lote fica guardado e nenhum evento é enviado.";
+}
+
+constexpr const char* kConfiraPortal =
+    "\rAntes de responder, confira no portal do eSocial se esses eventos chegaram.\r\r"
+    "Sim: liberar os registros. Eles deixam de estar retidos e podem ser enviados de novo (não "
+    "os envie se o portal mostrar que chegaram).\r"
+    "Não: os registros continuam retidos e nenhum evento é enviado.";
+
+std::string PerguntaLiberacaoGuardado(const TLoteGuardado& lote) {
+  if (!lote.defeito.empty() || lote.linhas.empty())
+    return "O lote guardado no arquivo " + lote.arquivo + QuandoEnviado(lote) +
+           " não pode ser lido nem reenviado" +
+           (lote.defeito.empty() ? std::string() : " (" + lote.defeito + ")") +
+           ", e retém os envios.\r\rConfira no portal do eSocial o que foi enviado nessa data "
+           "antes de responder.\r\r"
+           "Sim: apagar o arquivo; nada dele é gravado nem enviado, e os envios voltam a ser "
+           "feitos (registros que não chegaram ao eSocial serão enviados de novo).\r"
+           "Não: o arquivo fica guardado e nenhum evento é enviado.";
+  return "O lote guardado" + QuandoEnviado(lote) + " com " + std::to_string(lote.linhas.size()) +
+         " evento(s) continua sem resposta do eSocial:\r" + ListaRegistros(lote.linhas) +
+         kConfiraPortal;
+}
+
+// The heading of a protocol, or of a kept batch (each file on its own).
+std::string Cabecalho(const TPendente& p) {
+  if (!p.protocolo.empty())
+    return "Protocolo:" + p.protocolo;
+  if (!p.defeito.empty())
+    return "Lote guardado danificado (" + p.defeito + "): " + p.arquivo;
+  return kLoteSemResposta;
+}
+
+bool MesmoGrupo(const TPendente& a, const TPendente& b) {
+  return a.protocolo == b.protocolo && (!a.protocolo.empty() || a.arquivo == b.arquivo);
 }
 
 } // namespace
 
 std::vector<std::string> TControlador::LinhasPendentes(const std::vector<TPendente>& pendentes) {
   std::vector<std::string> linhas;
-  const std::string* protocolo = nullptr;
+  const TPendente* grupo = nullptr;
   for (const TPendente& p : pendentes) {
-    if (!protocolo || p.protocolo != *protocolo) {
-      protocolo = &p.protocolo;
-      linhas.push_back(protocolo->empty() ? std::string(kLoteSemResposta)
-                                          : "Protocolo:" + *protocolo);
+    if (!grupo || !MesmoGrupo(p, *grupo)) {
+      grupo = &p;
+      linhas.push_back(Cabecalho(p));
     }
-    linhas.push_back("   Registro:" + Registro(p.evento, p.tipo, p.registro));
+    if (!p.evento.empty() || !p.registro.empty())
+      linhas.push_back("   Registro:" + Registro(p.evento, p.tipo, p.registro));
   }
   return linhas;
 }
 
-// The start-up's message, one protocol after the other with its records (as many as a box
-// holds).
+// The button that settles a wait in the mode the window is in: the batch window's, or the
+// query beside the protocol field where that tab is hidden.
+std::string TControlador::ComoResolver() const {
+  const std::string acao =
+      " consulta cada protocolo, oferece reenviar um lote guardado e, quando o eSocial não "
+      "puder responder, liberar os registros depois de conferidos no portal do eSocial.";
+  if (PagCont_Eventos[peLoteTabelas].TabVisible)
+    return "Para resolver, pressione \"Consulta Protocolo Lote\" na aba \"Envio "
+           "Lote/Tabelas\": ele" +
+           acao;
+  return "Para resolver, pressione \"Consulta Protocolo\" (no quadro \"Dados Adicionais\", "
+         "ao lado do protocolo): ele" +
+         acao;
+}
+
+// What waits, one protocol or kept batch after the other with its records (as many as a box
+// holds), and the button that settles it.
 std::string TControlador::MensagemPendentes(const std::vector<TPendente>& pendentes,
-                                            const std::string& introducao) {
+                                            const std::string& introducao) const {
   std::string texto = "Favor Consulta Retorno \r\r" + introducao;
-  const std::string* protocolo = nullptr;
+  const TPendente* grupo = nullptr;
   std::size_t registros = 0;
   for (const TPendente& p : pendentes) {
-    if (!protocolo || p.protocolo != *protocolo) {
-      protocolo = &p.protocolo;
-      if (registros > 0)
+    if (!grupo || !MesmoGrupo(p, *grupo)) {
+      if (grupo)
         texto += "\r";
-      texto +=
-          (protocolo->empty() ? std::string(kLoteSemResposta) : "Protocolo:" + *protocolo) + "\r";
+      grupo = &p;
+      texto += Cabecalho(p) + "\r";
     }
-    if (++registros <= kRegistrosNaMensagem)
+    if ((!p.evento.empty() || !p.registro.empty()) && ++registros <= kRegistrosNaMensagem)
       texto += "Registro:" + p.evento + "\r" + p.tipo + " :" + p.registro + "\r";
   }
   if (registros > kRegistrosNaMensagem)
     texto += "... e mais " + std::to_string(registros - kRegistrosNaMensagem) + " registro(s)\r";
-  texto.pop_back();
-  return texto;
+  return texto + "\r" + ComoResolver();
 }
 
-void TControlador::AvisaPendentes(const std::vector<TPendente>& pendentes) {
+void TControlador::AvisaPendentes(const std::vector<TPendente>& pendentes,
+                                  const std::string& erro) {
   AdicionaAguarde("");
   AdicionaAguarde("Há eventos enviados ao eSocial ainda sem resposta; nada é enviado antes que "
-                  "sejam respondidos:");
+                  "sejam resolvidos:");
   for (const std::string& l : LinhasPendentes(pendentes))
     AdicionaAguarde(l);
-  Porta.Mensagem(MensagemPendentes(pendentes,
-                                   "Há eventos enviados ao eSocial ainda sem resposta. Nenhum "
-                                   "evento será enviado antes que sejam respondidos.\r\r"));
+  // A stop the operator asked for is no warning: the wait window says what waits.
+  if (Interrompido())
+    return;
+  Porta.Mensagem(MensagemPendentes(
+      pendentes, (erro.empty() ? std::string() : erro + "\r\r") +
+                     "Há eventos enviados ao eSocial ainda sem resposta. Nenhum evento será "
+                     "enviado antes que sejam resolvidos.\r\r"));
 }
 
 void TControlador::NomeiaPendentes() {
@@ -133,12 +199,28 @@ void TControlador::LiberaSeRespondidos() {
   FPendentesInicio.clear();
   btnGerar.Enabled = FGerarAntesDaPendencia;
   Bnt_Lote_Tabelas.Enabled = FLoteAntesDaPendencia;
+  MostraRetencao();
 }
 
-// The same signed batch goes again: an event the service already holds keeps its first
-// receipt there, so nothing is recorded twice whether or not the first post arrived. Until an
-// answer with a protocol comes, the batch stays kept: a failed or refused second post says
-// nothing of the first.
+// While the start-up holds the send buttons, the status bar's widest panel says why and what
+// settles it, ahead of the company's name.
+void TControlador::MostraRetencao() {
+  std::string& painel = StatusBar1[1];
+  if (const std::size_t fim = painel.find(kFimRetencao);
+      painel.starts_with(kInicioRetencao) && fim != std::string::npos)
+    painel.erase(0, fim + std::strlen(kFimRetencao));
+  if (bConsultaProtocoloPendente)
+    painel = kInicioRetencao +
+             std::string(PagCont_Eventos[peLoteTabelas].TabVisible ? "\"Consulta Protocolo Lote\""
+                                                                   : "\"Consulta Protocolo\"") +
+             kFimRetencao + painel;
+}
+
+// The same signed batch goes again under the same identifiers. The service may answer an event
+// it already holds with its first receipt or with an error: the protocol is marked as a
+// re-send before its rows are recorded, so that such an error holds the event instead of
+// freeing it to be built again. Until an answer with a protocol comes, the batch stays kept: a
+// failed or refused second post says nothing of the first.
 bool TControlador::ReenviaLoteGuardado(const TLoteGuardado& lote) {
   AdicionaAguarde("Reenviando o lote guardado" + QuandoEnviado(lote));
   DM.LimpaVt_Envio();
@@ -163,6 +245,17 @@ bool TControlador::ReenviaLoteGuardado(const TLoteGuardado& lote) {
                           "seja conferido.");
     return false;
   }
+  try {
+    DM.MarcaReenvio(ret.DadosRecLote().Protocolo);
+  } catch (const std::exception& e) {
+    DM.LimpaVt_Envio();
+    const std::string texto = "O reenvio foi recebido com o protocolo " +
+                              ret.DadosRecLote().Protocolo + ", mas não pôde ser anotado (" +
+                              e.what() + "). O lote continua guardado.";
+    AdicionaAguarde(texto);
+    Porta.Mensagem(texto);
+    return false;
+  }
   FLoteGuardado = lote.arquivo;
   RegistraRetornoEnvio();
   DM.LimpaVt_Envio();
@@ -172,7 +265,7 @@ bool TControlador::ReenviaLoteGuardado(const TLoteGuardado& lote) {
 bool TControlador::TemLoteSemResposta() {
   try {
     for (const TLoteGuardado& lote : DM.LotesGuardados())
-      if (lote.protocolo.empty())
+      if (lote.protocolo.empty() && !lote.outraEmpresa)
         return true;
   } catch (const std::exception&) {
     return true; // an unreadable kept batch holds its records too
@@ -188,7 +281,10 @@ std::string TControlador::LinhaNaoEnviado() const {
                        : "Não enviado, favor verificar o motivo";
 }
 
-bool TControlador::OfereceReenvio() {
+// A kept batch that cannot go again (damaged, or kept without its signed batch) is only offered
+// for release. Before a send, "Não" ends the questions; from a query button each kept batch
+// not sent again is offered for release after it.
+bool TControlador::OfereceReenvio(bool liberar) {
   LigaAvisos();
   try {
     DM.GravaLotesPendentes();
@@ -197,27 +293,124 @@ bool TControlador::OfereceReenvio() {
     return false;
   }
   for (const TLoteGuardado& lote : DM.LotesGuardados()) {
-    if (!lote.protocolo.empty() || lote.xmlLote.empty() || lote.linhas.empty())
+    if (lote.outraEmpresa || !lote.protocolo.empty())
       continue;
-    if (!Porta.Confirma(PerguntaReenvio(lote)) || !ReenviaLoteGuardado(lote))
-      break;
+    const bool reenviavel = lote.defeito.empty() && !lote.xmlLote.empty() && !lote.linhas.empty();
+    if (reenviavel && Porta.Confirma(PerguntaReenvio(lote)) && ReenviaLoteGuardado(lote))
+      continue;
+    if (!liberar) {
+      if (reenviavel)
+        break;
+      continue;
+    }
+    if (!OfereceLiberacaoGuardado(lote))
+      return false;
   }
   return true;
 }
 
+std::string TControlador::DescricaoLiberacao(const std::string& motivo) {
+  return "Liberado pelo operador em " +
+         platform::FormatDateTime("dd/mm/yyyy hh:nn", Relogio.Agora()) + ": " + motivo;
+}
+
+// False when the release could not be written (the operator is told; the batch stays kept).
+bool TControlador::OfereceLiberacaoGuardado(const TLoteGuardado& lote) {
+  if (!Porta.Confirma(PerguntaLiberacaoGuardado(lote))) {
+    AdicionaAguarde("Lote guardado" + QuandoEnviado(lote) +
+                    " mantido: os envios continuam suspensos.");
+    return true;
+  }
+  const bool danificado = !lote.defeito.empty() || lote.linhas.empty();
+  try {
+    DM.LiberaLoteGuardado(
+        lote, DescricaoLiberacao(danificado ? "lote guardado danificado (" + lote.defeito + ")"
+                                            : "lote sem resposta do eSocial"));
+  } catch (const std::exception& e) {
+    Porta.Mensagem(kMensagemErro + std::string(e.what()) +
+                   "\r\rO lote continua guardado; a liberação pode ser feita de novo.");
+    return false;
+  }
+  AdicionaAguarde(
+      "Lote guardado" + QuandoEnviado(lote) + " liberado pelo operador" +
+      (danificado ? ": o arquivo foi apagado." : ": seus registros podem ser enviados de novo."));
+  return true;
+}
+
+// The protocols a query left without an answer to wait for: each is offered for release,
+// naming its records and when they were sent.
+void TControlador::OfereceLiberacoes() {
+  const std::map<std::string, std::string> semResposta = std::exchange(FSemResposta, {});
+  for (const auto& [protocolo, motivo] : semResposta) {
+    std::vector<platform::DbfRecord> linhas;
+    try {
+      const platform::DbfRowSet doProtocolo = DM.adsq_Consulta_Protocolo_Auxiliar(protocolo);
+      for (const platform::DbfRecord& r : doProtocolo.rows())
+        if (EstaEmBranco(r.GetText("COD_RET")) && EstaEmBranco(r.GetText("NR_RECIBO")))
+          linhas.push_back(r);
+    } catch (const std::exception& e) {
+      Porta.Mensagem(kMensagemErro + std::string(e.what()));
+      return;
+    }
+    if (linhas.empty())
+      continue;
+    std::string registros;
+    for (std::size_t i = 0; i < linhas.size() && i < kRegistrosNaMensagem; ++i)
+      registros += "   " +
+                   Registro(platform::Trim(linhas[i].GetText("EVENTO")),
+                            platform::Trim(linhas[i].GetText("TIPO")),
+                            platform::Trim(linhas[i].GetText("REGISTRO"))) +
+                   "\r";
+    if (linhas.size() > kRegistrosNaMensagem)
+      registros += "   ... e mais " + std::to_string(linhas.size() - kRegistrosNaMensagem) + "\r";
+    const platform::TDateTime data = linhas.front().GetDate("DATA");
+    const std::string quando = platform::IsZeroDate(data)
+                                   ? std::string()
+                                   : " enviado em " + platform::FormatDateTime("dd/mm/yyyy", data) +
+                                         " " + platform::Trim(linhas.front().GetText("HORA"));
+    if (!Porta.Confirma("O protocolo " + protocolo + quando +
+                        " ficou sem resposta do eSocial: " + motivo + ".\rRegistros (" +
+                        std::to_string(linhas.size()) + "):\r" + registros + kConfiraPortal)) {
+      AdicionaAguarde("Protocolo " + protocolo + " mantido: os envios continuam suspensos.");
+      continue;
+    }
+    try {
+      DM.GravaRetornoDoProtocolo(protocolo, TDMeSocial::kCodigoLiberado,
+                                 DescricaoLiberacao(motivo));
+    } catch (const std::exception& e) {
+      Porta.Mensagem(kMensagemErro + std::string(e.what()) +
+                     "\r\rO que não foi gravado continua retido; a liberação pode ser feita de "
+                     "novo.");
+      return;
+    }
+    AdicionaAguarde("Protocolo " + protocolo +
+                    " liberado pelo operador: seus registros podem ser enviados de novo.");
+  }
+}
+
+// The query before a send waits a bounded time over all its protocols, and what stays
+// unanswered is told once.
 bool TControlador::ResolvePendentes() {
   if (!OfereceReenvio())
     return false;
   bool consultar = false;
   for (const TPendente& p : DM.Pendentes())
     consultar = consultar || !p.protocolo.empty();
+  std::string erro;
   if (consultar && !Interrompido()) {
     AdicionaAguarde("Consultando os protocolos enviados antes, ainda sem resposta");
+    FConsultaPrevia = true;
+    FConsultaAte = Relogio.Agora() + kSegundosConsultaPrevia / 86400.0;
     try {
       ConsultaProtocolosPendentes(true);
     } catch (const std::exception& e) {
-      Porta.Mensagem(e.what());
+      erro = e.what();
     }
+    FConsultaPrevia = false;
+    // What the service said it cannot answer is named in the one message, with the way out.
+    for (const auto& [protocolo, motivo] : std::exchange(FSemResposta, {}))
+      erro += (erro.empty() ? "" : "\r") + std::string("Protocolo ") + protocolo + ": " + motivo +
+              " (pode ser liberado no botão de consulta).";
     bGerandoLote = false;
   }
   const std::vector<TPendente> pendentes = DM.Pendentes();
@@ -225,7 +418,7 @@ bool TControlador::ResolvePendentes() {
     LiberaSeRespondidos();
     return true;
   }
-  AvisaPendentes(pendentes);
+  AvisaPendentes(pendentes, erro);
   return false;
 }
 

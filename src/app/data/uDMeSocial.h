@@ -272,6 +272,29 @@ public:
   void Grava_Contribuicoes_S5001(const platform::DbfRecord& historico, const std::string& tpCR,
                                  double vrDescSeg, double vrCpSeg, int ordem = 1);
 
+  // --- answers that end a wait: a batch refused whole, a release by the operator
+  // (uLiberacoes.cpp)
+
+  // COD_RET of a record the operator released: the service's codes are numbers, so a release
+  // is never read as one of its answers.
+  static constexpr const char* kCodigoLiberado = "LIBERADO";
+  // Writes the code and description on the protocol's rows still without an answer (the batch
+  // refused whole, or released): they are no longer pending, and their records may be
+  // corrected and sent again. Returns the rows written.
+  int GravaRetornoDoProtocolo(const std::string& sProtocolo, const std::string& sCodRet,
+                              const std::string& sDescricao);
+  // A kept batch whose outcome stays unknown, released: each record gets one history row
+  // without protocol carrying the release (kept with its identifier, so a release repeated
+  // after a stop adds none), then the kept file goes. A damaged file only goes; another
+  // company's is left to it.
+  void LiberaLoteGuardado(const TLoteGuardado& lote, const std::string& sDescricao);
+  // The protocols of kept batches sent again as they were signed, in a table of their own
+  // (created when missing): an error answered to such a batch's event may hide a first post
+  // the service holds.
+  static constexpr const char* kTabelaReenvios = "VNREENV";
+  void MarcaReenvio(const std::string& sProtocolo);
+  bool ProtocoloDeReenvio(const std::string& sProtocolo);
+
   // The table that keeps each history row's event identifier, created when missing.
   static constexpr const char* kTabelaIds = "VNHISTID";
 

@@ -247,7 +247,10 @@ TEST_F(ControladorDemo, APendingProtocolIsAnnouncedAtTheFirstActivation) {
   ASSERT_EQ(porta.Mensagens.size(), 1u);
   EXPECT_EQ(porta.Mensagens[0],
             "Favor Consulta Retorno \r\rProtocolo:1.2.201807.0000000000000000008\r"
-            "Registro:S-2200\rFuncionário :00013");
+            "Registro:S-2200\rFuncionário :00013\r\rPara resolver, pressione \"Consulta "
+            "Protocolo Lote\" na aba \"Envio Lote/Tabelas\": ele consulta cada protocolo, "
+            "oferece reenviar um lote guardado e, quando o eSocial não puder responder, liberar "
+            "os registros depois de conferidos no portal do eSocial.");
 }
 
 TEST_F(ControladorDemo, ASecondProcessOnTheSameCompanyIsTurnedAway) {

@@ -314,23 +314,23 @@ TEST_F(EnvioUnico, AnAnswerAfterTheTimeOutIsNeverTryAgainAndTheSameBatchGoesOnce
   EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled);
 
   // Not released: nothing goes, from the query button the start points at or from a send.
-  porta.Respostas = {false};
+  porta.Respostas = {false, false};
   c->btn_Consulta_Protocolo_loteClick();
-  ASSERT_EQ(porta.Perguntas.size(), 1u);
+  ASSERT_EQ(porta.Perguntas.size(), 2u) << "sent again? then released?";
   EXPECT_NE(porta.Perguntas[0].find("pode ter sido recebido"), std::string::npos);
   EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled) << "the hold stays";
   EXPECT_TRUE(Tem(c->Tela().mConsultaRetorno.Lines,
                   "Um lote enviado sem resposta do eSocial continua guardado: nenhum evento é "
-                  "enviado antes que ele seja conferido."));
+                  "enviado antes que ele seja reenviado ou liberado."));
   porta.Respostas = {false};
   EnviaLote({"c_Lote_1005", "c_Lote_1020"});
-  EXPECT_EQ(porta.Perguntas.size(), 2u);
+  EXPECT_EQ(porta.Perguntas.size(), 3u);
   EXPECT_EQ(Lotes.size(), 1u);
 
   // Released, but the second post is answered without a result: that says nothing of the
   // first, so the batch stays kept.
   porta.Mensagens.clear();
-  porta.Respostas = {true};
+  porta.Respostas = {true, false};
   servico.Forma("sem-resultado");
   c->btn_Consulta_Protocolo_loteClick();
   servico.Forma("normal");

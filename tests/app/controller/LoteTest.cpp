@@ -336,11 +336,12 @@ const CasoLote kCasos[] = {
      [](LoteFixture& f) {
        f.servico.Forma("normal");
        EXPECT_TRUE(f.c->GruposDoLote.empty()) << "no group runs";
-       ASSERT_EQ(f.porta.Mensagens.size(), 2u);
+       // One message: what failed, then what waits.
+       ASSERT_EQ(f.porta.Mensagens.size(), 1u);
        EXPECT_NE(f.porta.Mensagens[0].find("500"), std::string::npos) << f.porta.Mensagens[0];
-       EXPECT_NE(f.porta.Mensagens[1].find("Protocolo:1.2.201807.0000000000000000099"),
+       EXPECT_NE(f.porta.Mensagens[0].find("Protocolo:1.2.201807.0000000000000000099"),
                  std::string::npos)
-           << f.porta.Mensagens[1];
+           << f.porta.Mensagens[0];
        const auto& l = f.porta.LinhasAguarde;
        ASSERT_GE(l.size(), 3u);
        EXPECT_EQ(l[l.size() - 3], "Não enviado, favor verificar o motivo");

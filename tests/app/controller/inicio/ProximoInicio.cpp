@@ -7,6 +7,8 @@
 //   proximo_inicio <company folder> <schemas folder> [em <min>] [conta | mata <n>]
 //   proximo_inicio <company folder> <schemas folder> [em <min>] envia <batch box>
 //                  [conta | mata <n> | falha <n>]
+//   proximo_inicio <company folder> <schemas folder> [em <min>] libera
+//                  [conta | mata <n> | falha <n>]
 //
 // Its clock stands at 14/07/2018 12:00, or <min> minutes later: events are stamped with it, so
 // an event built again in a later run has an identifier of its own, as it would in life.
@@ -24,6 +26,10 @@
 // "conta" also prints "ate_consulta <n>", the changes made before the query began (the send's
 // own). "falha <n>" makes the n-th change fail as a full disk does, and the run goes on as the
 // program takes it.
+//
+// With "libera" it presses the batch query at the start as an operator who checked the portal:
+// "Não" to sending a kept batch again, "Sim" to every release. The changes are counted from the
+// press to its end.
 
 #include "app/controller/uInicio.h"
 #include "platform/DbfChangeHook.h"
@@ -45,8 +51,9 @@ namespace {
 enum class Acao { Nenhuma, Conta, Mata, Falha };
 
 struct Modo {
-  double minutos = 0; // the clock's start after 14/07/2018 12:00
-  std::string caixa;  // the batch group sent; empty: the start answers the pending protocol
+  double minutos = 0;  // the clock's start after 14/07/2018 12:00
+  std::string caixa;   // the batch group sent; empty: the start answers the pending protocol
+  bool libera = false; // the start's query releases what the service cannot answer
   Acao acao = Acao::Nenhuma;
   long n = 0;
 };
@@ -61,13 +68,17 @@ std::optional<Modo> LeModo(std::vector<std::string> args) {
     m.caixa = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
+  if (!args.empty() && args[0] == "libera") {
+    m.libera = true;
+    args.erase(args.begin());
+  }
   if (args.empty())
     return m;
   if (args.size() == 1 && args[0] == "conta") {
     m.acao = Acao::Conta;
     return m;
   }
-  const bool falha = args[0] == "falha" && !m.caixa.empty();
+  const bool falha = args[0] == "falha" && (!m.caixa.empty() || m.libera);
   if (args.size() != 2 || (args[0] != "mata" && !falha))
     return std::nullopt;
   m.acao = falha ? Acao::Falha : Acao::Mata;
@@ -118,6 +129,20 @@ long EnviaLote(TControladorTeste& c, const Modo& modo, long& alteracoes) {
   return ateConsulta < 0 ? alteracoes : ateConsulta;
 }
 
+// Yes to every question; with `libera`, the operator who checked the portal: a kept batch is
+// not sent again, what waits is released.
+class TPortaLibera : public TPortaTeste {
+public:
+  explicit TPortaLibera(bool libera) : FLibera(libera) {}
+  bool Confirma(const std::string& pergunta) override {
+    Perguntas.push_back(pergunta);
+    return !FLibera || pergunta.find("Deseja reenviá-lo") == std::string::npos;
+  }
+
+private:
+  bool FLibera;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -125,14 +150,15 @@ int main(int argc, char** argv) {
       argc >= 3 ? LeModo(std::vector<std::string>(argv + 3, argv + argc)) : std::nullopt;
   if (!lido) {
     std::fprintf(stderr, "uso: proximo_inicio <pasta da empresa> <pasta dos schemas> "
-                         "[em <minutos>] [envia <caixa do lote>] [conta | mata <n> | falha <n>]\n");
+                         "[em <minutos>] [envia <caixa do lote> | libera] [conta | mata <n> | "
+                         "falha <n>]\n");
     return 2;
   }
   const Modo modo = *lido;
   long alteracoes = 0, ateConsulta = 0;
   const TPastas pastas =
       PastasDoUsuario(std::filesystem::path(argv[0]).parent_path().string(), argv[2]);
-  TPortaTeste porta;
+  TPortaLibera porta(modo.libera);
   // 14/07/2018 12:00, as the run that was interrupted
   TRelogioTeste relogio{43295.5 + modo.minutos / (24 * 60)};
   TControladorTeste c(porta, relogio, pastas);
@@ -146,6 +172,11 @@ int main(int argc, char** argv) {
   std::printf("pendente %d\n", c.bConsultaProtocoloPendente ? 1 : 0);
   if (!modo.caixa.empty()) {
     ateConsulta = EnviaLote(c, modo, alteracoes);
+  } else if (modo.libera) {
+    InstalaGancho(modo, alteracoes);
+    c.btn_Consulta_Protocolo_loteClick();
+    platform::SetDbfChangeHook(nullptr);
+    std::printf("perguntas %zu\n", porta.Perguntas.size());
   } else if (c.bConsultaProtocoloPendente) {
     InstalaGancho(modo, alteracoes);
     c.btn_Consulta_Protocolo_loteClick();

@@ -1,0 +1,456 @@
+// Every wait ends: a batch refused whole is an answer, and what the service cannot answer about
+// (a protocol not found, a kept batch of unknown outcome, a re-sent event answered with an
+// error) is released by the operator through the window, after which its records go once more.
+// Each case counts what the local service received and reads the history back with python3-dbf.
+
+#include "app/controller/LoteFixture.h"
+
+#include "app/data/uConfiguracaoEmpresa.h"
+#include "platform/DbfChangeHook.h"
+#include "platform/DbfField.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kEstabelecimentos = "c_Lote_1005";
+
+bool Contem(const std::string& texto, const std::string& parte) {
+  return texto.find(parte) != std::string::npos;
+}
+
+bool Tem(const std::vector<std::string>& linhas, const std::string& parte) {
+  return std::any_of(linhas.begin(), linhas.end(),
+                     [&](const std::string& l) { return Contem(l, parte); });
+}
+
+class Liberacao : public testing::Test, public LoteFixture {
+protected:
+  Liberacao() { Captura(*c); }
+
+  void Captura(TControladorTeste& controlador) {
+    TControladorTeste* alvo = &controlador;
+    controlador.ZEVeeSocial1.OnTransmissaoEventos = [this, alvo](const std::string& xml,
+                                                                 TeSocialEventos tipo) {
+      // The disk fills up as the send's answer arrives.
+      if (tipo == TeSocialEventos::eseRetornoLote && discoCheio)
+        platform::SetDbfChangeHook([] { throw platform::EDbfError("No space left on device"); });
+      alvo->TransmissaoEventos(xml, tipo);
+      if (tipo == TeSocialEventos::eseEnvioLote)
+        Lotes.push_back(xml);
+    };
+  }
+
+  // The program closed and started again on the company, as `main` starts it.
+  void Reinicia(const std::string& atalho = "0", const std::string& chave = "") {
+    c->FormClose();
+    SalvaConfiguracao();
+    porta.Mensagens.clear();
+    porta.Perguntas.clear();
+    porta.LinhasAguarde.clear();
+    TPastas pastas{dados.path().string() + "/", testenv::schemasDir(),
+                   (dados / "config" / "varnelo" / "Varnelo.ini").string(),
+                   (dados / "data").string() + "/"};
+    c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
+    c->Despachante.Tabela(tabela);
+    c->FormCreate({firma1, "ana", atalho, {chave}});
+    ASSERT_TRUE(c->FormShow());
+    c->FormActivate();
+    Captura(*c);
+  }
+
+  void EnviaLote(const std::vector<std::string>& grupos) {
+    for (const std::string& g : grupos)
+      c->CaixaDoLote(g).Checked = true;
+    c->Bnt_Lote_TabelasClick();
+    for (const std::string& g : grupos)
+      c->CaixaDoLote(g).Checked = false;
+  }
+
+  // The first post is answered after the client's time-out: the batch stays kept without a
+  // protocol, though the service recorded its events.
+  void EnviaSemResposta() {
+    c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
+    servico.Forma("sem-resposta");
+    servico.AtrasoMs(9000);
+    EnviaLote({kEstabelecimentos});
+    servico.Forma("normal");
+    ASSERT_EQ(Lotes.size(), 1u);
+    ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);
+  }
+
+  std::set<std::string> Ids(const std::string& lote) const {
+    std::set<std::string> ids;
+    const std::regex evento("<evento Id=\"(ID[0-9]+)\"");
+    for (std::sregex_iterator i(lote.begin(), lote.end(), evento), fim; i != fim; ++i)
+      ids.insert((*i)[1]);
+    return ids;
+  }
+
+  // Per record: its rows' return codes, in file order.
+  std::map<std::string, std::vector<std::string>> CodigosPorRegistro() {
+    std::map<std::string, std::vector<std::string>> r;
+    for (const auto& h : LeTabela("ES_HIST", {"REGISTRO", "COD_RET"}))
+      r[h.at("REGISTRO")].push_back(h.at("COD_RET"));
+    return r;
+  }
+
+  // Every record has `antes` (the rows the wait ended with) and then one receipted row, and
+  // the last send posted each of its events once; a further send posts nothing.
+  void EsperaEnviadosUmaVez(const std::string& antes) {
+    const auto codigos = CodigosPorRegistro();
+    ASSERT_FALSE(codigos.empty());
+    for (const auto& [registro, cods] : codigos) {
+      ASSERT_EQ(cods.size(), 2u) << registro;
+      EXPECT_EQ(cods[0], antes) << registro;
+      EXPECT_EQ(cods[1], "201") << registro;
+    }
+    const auto recebidos = servico.EventosRecebidos();
+    for (const std::string& id : Ids(Lotes.back()))
+      EXPECT_EQ(recebidos.vezesPorId.at(id), 1) << id;
+    EXPECT_EQ(Ids(Lotes.back()).size(), codigos.size());
+    const std::size_t lotes = Lotes.size();
+    EnviaLote({kEstabelecimentos});
+    EXPECT_EQ(Lotes.size(), lotes) << "nothing goes a third time";
+  }
+
+  std::vector<std::string> Lotes;
+  bool discoCheio = false;
+};
+
+// Refused whole at query: the code and description go on the rows, nothing waits, and the
+// records go again at the next send, once.
+TEST_F(Liberacao, ABatchRefusedWholeIsRecordedAndItsRecordsGoAgainOnce) {
+  servico.RecusaLotes(401);
+  EnviaLote({kEstabelecimentos});
+  servico.RecusaLotes(0);
+  ASSERT_EQ(Lotes.size(), 1u);
+  for (const auto& h : LeTabela("ES_HIST", {"COD_RET", "DESCRICAO", "NR_RECIBO"})) {
+    EXPECT_EQ(h.at("COD_RET"), "401");
+    EXPECT_TRUE(Contem(h.at("DESCRICAO"), "recusado por inteiro")) << h.at("DESCRICAO");
+    EXPECT_TRUE(h.at("NR_RECIBO").empty());
+  }
+  EXPECT_TRUE(c->DM.Pendentes().empty());
+  EXPECT_TRUE(Tem(c->Tela().mConsultaRetorno.Lines, "corrija-os e envie de novo"));
+
+  Reinicia();
+  EXPECT_TRUE(porta.Mensagens.empty()) << "nothing holds the start";
+  EXPECT_TRUE(c->Tela().Bnt_Lote_Tabelas.Enabled);
+  EnviaLote({kEstabelecimentos});
+  ASSERT_EQ(Lotes.size(), 2u);
+  EsperaEnviadosUmaVez("401");
+  EXPECT_EQ(servico.EventosRecebidos().registrados, static_cast<int>(Ids(Lotes[1]).size()));
+}
+
+// A protocol the service no longer knows (501): the query leaves it pending, the operator is
+// asked (its records, the portal), "Não" keeps the hold, "Sim" releases it; in the batch window
+// and in the individual mode's query button. The records then go once.
+struct CasoNaoEncontrado {
+  const char* nome;
+  bool individual;
+};
+
+class LiberacaoNaoEncontrado : public Liberacao,
+                               public testing::WithParamInterface<CasoNaoEncontrado> {};
+
+TEST_P(LiberacaoNaoEncontrado, ANotFoundProtocolIsReleasedByTheOperatorThenSentOnce) {
+  const bool individual = GetParam().individual;
+  servico.Pendentes(1000);
+  EnviaLote({kEstabelecimentos});
+  servico.Pendentes(0);
+  ASSERT_EQ(Lotes.size(), 1u);
+  const auto hist = LeTabela("ES_HIST", {"PROTOCOLO", "REGISTRO"});
+  ASSERT_FALSE(hist.empty());
+  const std::string protocolo = hist[0].at("PROTOCOLO");
+  servico.PerdeLotes();
+
+  const auto consulta = [&] {
+    individual ? c->BtnConsultaProtocoloClick() : c->btn_Consulta_Protocolo_loteClick();
+  };
+  Reinicia(individual ? "6" : "0", individual ? hist[0].at("REGISTRO") : "");
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_TRUE(Contem(porta.Mensagens[0], individual ? "pressione \"Consulta Protocolo\" ("
+                                                    : "pressione \"Consulta Protocolo Lote\""))
+      << porta.Mensagens[0];
+  const std::string empresa = c->Tela().StatusBar1[1];
+  EXPECT_EQ(empresa.rfind(std::string("Envios suspensos: use \"Consulta Protocolo") +
+                              (individual ? "\" | " : " Lote\" | "),
+                          0),
+            0u)
+      << empresa;
+
+  porta.Respostas = {false};
+  consulta();
+  ASSERT_EQ(porta.Perguntas.size(), 1u);
+  const std::string& pergunta = porta.Perguntas[0];
+  EXPECT_TRUE(Contem(pergunta, "O protocolo " + protocolo)) << pergunta;
+  EXPECT_TRUE(Contem(pergunta, "protocolo não encontrado no eSocial (501")) << pergunta;
+  EXPECT_TRUE(Contem(pergunta, "S-1005")) << pergunta;
+  EXPECT_TRUE(Contem(pergunta, "portal do eSocial")) << pergunta;
+  EXPECT_TRUE(Contem(pergunta, "enviado em ")) << pergunta;
+  EXPECT_FALSE(c->DM.Pendentes().empty()) << "\"Não\" keeps the hold";
+  EXPECT_FALSE(c->Tela().btnGerar.Enabled);
+
+  porta.Respostas = {true};
+  consulta();
+  ASSERT_EQ(porta.Perguntas.size(), 2u);
+  EXPECT_TRUE(c->DM.Pendentes().empty());
+  EXPECT_FALSE(c->bConsultaProtocoloPendente) << "released: the hold ends";
+  // The individual mode prepares its record again at its next call.
+  EXPECT_EQ(c->Tela().btnGerar.Enabled, !individual);
+  EXPECT_EQ(c->Tela().StatusBar1[1], empresa.substr(empresa.find(" | ") + 3))
+      << "the company's name alone again";
+  for (const auto& h : LeTabela("ES_HIST", {"COD_RET", "DESCRICAO", "PROTOCOLO"})) {
+    EXPECT_EQ(h.at("COD_RET"), "LIBERADO");
+    EXPECT_TRUE(std::regex_search(h.at("DESCRICAO"),
+                                  std::regex("^Liberado pelo operador em [0-9]{2}/[0-9]{2}/"
+                                             "[0-9]{4} [0-9]{2}:[0-9]{2}: protocolo não "
+                                             "encontrado no eSocial \\(501")))
+        << h.at("DESCRICAO");
+    EXPECT_EQ(h.at("PROTOCOLO"), protocolo);
+  }
+
+  if (individual) {
+    // The record prepared again by the next call of the payroll product goes alone.
+    Reinicia("6", hist[0].at("REGISTRO"));
+    EXPECT_TRUE(porta.Mensagens.empty());
+    c->btnGerarClick();
+    ASSERT_EQ(Lotes.size(), 2u);
+    EXPECT_EQ(Ids(Lotes[1]).size(), 1u);
+    const auto codigos = CodigosPorRegistro().at(hist[0].at("REGISTRO"));
+    EXPECT_EQ(codigos, (std::vector<std::string>{"LIBERADO", "201"}));
+    return;
+  }
+  EnviaLote({kEstabelecimentos});
+  ASSERT_EQ(Lotes.size(), 2u);
+  EsperaEnviadosUmaVez("LIBERADO");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, LiberacaoNaoEncontrado,
+                         testing::Values(CasoNaoEncontrado{"JanelaDoLote", false},
+                                         CasoNaoEncontrado{"ModoIndividual", true}),
+                         [](const auto& i) { return std::string(i.param.nome); });
+
+// A kept batch of unknown outcome: "Não" to sending it again, then "Sim" to its release. Each
+// record gets one released row without protocol, the kept file goes, and the records go once.
+TEST_F(Liberacao, AKeptBatchIsReleasedAfterNoToTheResendAndItsRecordsGoOnce) {
+  ASSERT_NO_FATAL_FAILURE(EnviaSemResposta());
+  Reinicia();
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_TRUE(Contem(porta.Mensagens[0], "Consulta Protocolo Lote")) << porta.Mensagens[0];
+
+  porta.Respostas = {false, false};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(porta.Perguntas.size(), 2u);
+  EXPECT_TRUE(Contem(porta.Perguntas[0], "Deseja reenviá-lo")) << porta.Perguntas[0];
+  EXPECT_TRUE(Contem(porta.Perguntas[0], "responder a algum evento com erro"))
+      << "the question says what happens either way";
+  EXPECT_TRUE(Contem(porta.Perguntas[1], "O lote guardado em ")) << porta.Perguntas[1];
+  EXPECT_TRUE(Contem(porta.Perguntas[1], "portal do eSocial"));
+  EXPECT_EQ(c->DM.LotesGuardados().size(), 1u) << "\"Não\" keeps it";
+  EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled);
+
+  porta.Respostas = {false, true};
+  c->btn_Consulta_Protocolo_loteClick();
+  EXPECT_EQ(Lotes.size(), 1u) << "nothing sent by the release";
+  EXPECT_TRUE(c->DM.LotesGuardados().empty());
+  EXPECT_TRUE(c->Tela().Bnt_Lote_Tabelas.Enabled);
+  const auto hist = LeTabela("ES_HIST", {"COD_REG", "PROTOCOLO", "COD_RET", "DESCRICAO"});
+  ASSERT_EQ(hist.size(), Ids(Lotes[0]).size());
+  for (const auto& h : hist) {
+    EXPECT_EQ(h.at("COD_RET"), "LIBERADO");
+    EXPECT_TRUE(h.at("PROTOCOLO").empty());
+    EXPECT_TRUE(Contem(h.at("DESCRICAO"), "lote sem resposta do eSocial")) << h.at("DESCRICAO");
+  }
+  std::set<std::string> ids;
+  for (const auto& r : LeTabela("VNHISTID", {"NR_ID"}))
+    ids.insert(r.at("NR_ID"));
+  EXPECT_EQ(ids, Ids(Lotes[0])) << "each released row keeps its event's identifier";
+
+  EnviaLote({kEstabelecimentos});
+  ASSERT_EQ(Lotes.size(), 2u);
+  EsperaEnviadosUmaVez("LIBERADO");
+}
+
+// The kept batch in the individual mode: "Consulta Protocolo" settles it instead of saying
+// "Protocolo não informado".
+TEST_F(Liberacao, TheIndividualModesQueryButtonSettlesAKeptBatch) {
+  ASSERT_NO_FATAL_FAILURE(EnviaSemResposta());
+  const std::string registro = c->DM.LotesGuardados()[0].linhas[0].REGISTRO;
+  Reinicia("6", registro);
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_TRUE(Contem(porta.Mensagens[0], "pressione \"Consulta Protocolo\" ("))
+      << porta.Mensagens[0];
+  porta.Mensagens.clear();
+  porta.Respostas = {false, true};
+  c->BtnConsultaProtocoloClick();
+  EXPECT_FALSE(Tem(porta.Mensagens, "Protocolo não informado"));
+  ASSERT_EQ(porta.Perguntas.size(), 2u);
+  EXPECT_TRUE(c->DM.LotesGuardados().empty());
+  EXPECT_TRUE(c->DM.Pendentes().empty());
+  EXPECT_EQ(Lotes.size(), 1u);
+}
+
+// A kept file that does not read as a batch: it is never sent again; the query button offers to
+// delete it, and "Sim" removes it with nothing recorded or posted.
+TEST_F(Liberacao, AnUnreadableKeptFileIsOnlyOfferedForReleaseAndGoesWithNothingRecorded) {
+  const fs::path pasta = fs::path(PathSalvarArquivos(firma1)) / "Pendentes";
+  fs::create_directories(pasta);
+  const fs::path arquivo = pasta / "envio-20180714115900-1-1.ini";
+  testenv::writeFile(arquivo, "\x01\x02 nada de lote\n");
+  Reinicia();
+  porta.Respostas = {false};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(porta.Perguntas.size(), 1u);
+  EXPECT_TRUE(Contem(porta.Perguntas[0], "não pode ser lido nem reenviado")) << porta.Perguntas[0];
+  EXPECT_TRUE(Contem(porta.Perguntas[0], arquivo.string()));
+  EXPECT_TRUE(fs::exists(arquivo)) << "\"Não\" keeps it";
+  porta.Respostas = {true};
+  c->btn_Consulta_Protocolo_loteClick();
+  EXPECT_FALSE(fs::exists(arquivo));
+  EXPECT_TRUE(Lotes.empty());
+  EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty());
+}
+
+// A kept batch sent again to a service that answers a repeated identifier with an error: the
+// errors are shown, not recorded, and the records stay held (no send builds them again) until
+// the operator releases them; then they go once.
+TEST_F(Liberacao, AResendAnsweredWithErrorsStaysHeldUntilReleased) {
+  ASSERT_NO_FATAL_FAILURE(EnviaSemResposta());
+  servico.RepetidoComErro(true);
+  Reinicia();
+  porta.Respostas = {true, false};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(Lotes.size(), 2u);
+  EXPECT_EQ(Lotes[1], Lotes[0]) << "the same signed batch";
+  EXPECT_TRUE(Tem(c->Tela().mConsultaRetorno.Lines, "pode já estar no eSocial"));
+  ASSERT_EQ(porta.Perguntas.size(), 2u);
+  EXPECT_TRUE(Contem(porta.Perguntas[1], "evento do lote reenviado respondido com erro"))
+      << porta.Perguntas[1];
+  for (const auto& h : LeTabela("ES_HIST", {"COD_RET", "NR_RECIBO", "PROTOCOLO"})) {
+    EXPECT_TRUE(h.at("COD_RET").empty()) << "an error of a re-send is not recorded";
+    EXPECT_FALSE(h.at("PROTOCOLO").empty());
+  }
+  EXPECT_FALSE(c->DM.Pendentes().empty());
+
+  // Held: no send builds the records again, and the start names them.
+  EnviaLote({kEstabelecimentos});
+  EXPECT_EQ(Lotes.size(), 2u);
+  Reinicia();
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+
+  porta.Respostas = {true};
+  c->btn_Consulta_Protocolo_loteClick();
+  EXPECT_TRUE(c->DM.Pendentes().empty());
+  EXPECT_EQ(Lotes.size(), 2u);
+  servico.RepetidoComErro(false);
+  EnviaLote({kEstabelecimentos});
+  ASSERT_EQ(Lotes.size(), 3u);
+  EsperaEnviadosUmaVez("LIBERADO");
+}
+
+// A kept batch sent again and refused whole at query: the first post may be at eSocial, so the
+// refusal frees nothing; the records stay held and are offered for release.
+TEST_F(Liberacao, AResendRefusedWholeAtQueryStaysHeld) {
+  ASSERT_NO_FATAL_FAILURE(EnviaSemResposta());
+  servico.RecusaLotes(401);
+  Reinicia();
+  porta.Respostas = {true, false};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(Lotes.size(), 2u);
+  ASSERT_EQ(porta.Perguntas.size(), 2u);
+  EXPECT_TRUE(Contem(porta.Perguntas[1], "lote reenviado recusado por inteiro (401"))
+      << porta.Perguntas[1];
+  for (const auto& h : LeTabela("ES_HIST", {"COD_RET"}))
+    EXPECT_TRUE(h.at("COD_RET").empty());
+  EXPECT_FALSE(c->DM.Pendentes().empty());
+  EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled);
+}
+
+// A full disk as the answer arrives: the batch stays kept (without its protocol) and the
+// message says the next run finds it, which it does; sent again, each event is recorded once.
+TEST_F(Liberacao, AFullDiskAfterTheAnswerSaysTheBatchIsKeptAndTheNextRunFindsIt) {
+  discoCheio = true;
+  EnviaLote({kEstabelecimentos});
+  platform::SetDbfChangeHook(nullptr);
+  discoCheio = false;
+  ASSERT_EQ(Lotes.size(), 1u);
+  EXPECT_TRUE(Tem(porta.Mensagens, "Ele ficou guardado e será encontrado antes do próximo envio"));
+  EXPECT_FALSE(Tem(porta.Mensagens, "Anote o protocolo"));
+  ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);
+
+  Reinicia();
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  porta.Respostas = {true};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(Lotes.size(), 2u);
+  EXPECT_EQ(Lotes[1], Lotes[0]);
+  EXPECT_TRUE(c->DM.Pendentes().empty());
+  for (const auto& h : LeTabela("ES_HIST", {"COD_RET", "NR_RECIBO"})) {
+    EXPECT_EQ(h.at("COD_RET"), "201");
+    EXPECT_FALSE(h.at("NR_RECIBO").empty());
+  }
+  EXPECT_EQ(LeTabela("ES_HIST", {"COD_REG"}).size(), Ids(Lotes[0]).size());
+}
+
+// Several protocols unanswered before a send: one message names them all, the waits are
+// bounded over all of them, and a "Fechar" during the query raises no box.
+TEST_F(Liberacao, OneMessageNamesEveryProtocolStillUnansweredBeforeASend) {
+  if (!TemBuilder("cbS2200"))
+    GTEST_SKIP();
+  // The admissions go one per batch; the program is closed (Escape, "Sim") after the third.
+  servico.Pendentes(1000000);
+  porta.AoBombear = [&] {
+    if (Lotes.size() >= 3 && !porta.Fechada && c->FormKeyDown(27)) {
+    }
+  };
+  porta.Respostas = {true};
+  EnviaLote({"c_Lote_2200"});
+  porta.AoBombear = nullptr;
+  ASSERT_TRUE(porta.Fechada);
+  std::set<std::string> protocolos;
+  for (const auto& h : LeTabela("ES_HIST", {"PROTOCOLO"}))
+    protocolos.insert(h.at("PROTOCOLO"));
+  ASSERT_EQ(protocolos.size(), 3u);
+  Reinicia();
+  // Past the start's hold, as a send later in the day would be.
+  c->Tela().Bnt_Lote_Tabelas.Enabled = true;
+
+  porta.Mensagens.clear();
+  relogio.Pausas.clear();
+  EnviaLote({kEstabelecimentos});
+  EXPECT_EQ(Lotes.size(), 3u);
+  ASSERT_EQ(porta.Mensagens.size(), 1u) << "one message, not one per protocol";
+  for (const std::string& p : protocolos)
+    EXPECT_TRUE(Contem(porta.Mensagens[0], "Protocolo:" + p)) << porta.Mensagens[0];
+  EXPECT_TRUE(Contem(porta.Mensagens[0], "Consulta Protocolo Lote"));
+  int esperado = 0;
+  for (const int ms : relogio.Pausas)
+    esperado += ms;
+  EXPECT_LE(esperado, 40000 + 3 * 200 + 2000)
+      << "the waits are bounded over all the protocols " << testing::PrintToString(relogio.Pausas);
+
+  // "Fechar" while it queries: the wait window says what waits, no box.
+  porta.Mensagens.clear();
+  porta.LinhasAguarde.clear();
+  porta.AoBombear = [&] {
+    if (Tem(porta.LinhasAguarde, "Consultando os protocolos enviados antes"))
+      c->Tela().frmAguarde.btnFecharClick();
+  };
+  EnviaLote({kEstabelecimentos});
+  porta.AoBombear = nullptr;
+  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  EXPECT_TRUE(Tem(porta.LinhasAguarde, "Lote interrompido pelo operador."));
+  EXPECT_EQ(Lotes.size(), 3u);
+}
+
+} // namespace

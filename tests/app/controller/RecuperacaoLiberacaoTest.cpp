@@ -1,0 +1,154 @@
+// A release stopped part-way: a kill before any change to the table, index or kept-batch files
+// it makes, or a full disk at that change. The release done again by the next start, and a
+// send after it, must leave each record released once and sent once more, once: the history
+// is read back by python3-dbf, and the test service says what it received.
+
+#include "app/controller/LoteFixture.h"
+
+#include "app/data/uConfiguracaoEmpresa.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCaixa = "c_Lote_1005";
+
+// What waits before the release: a protocol the service lost, or a batch kept without answer.
+enum class Espera { Protocolo, Guardado };
+
+class RecuperacaoLiberacao : public testing::Test,
+                             public LoteFixture,
+                             public testing::WithParamInterface<Espera> {
+protected:
+  void SetUp() override {
+    if (GetParam() == Espera::Protocolo) {
+      servico.Pendentes(1000);
+      EnviaLote();
+      servico.Pendentes(0);
+      servico.PerdeLotes();
+    } else {
+      c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
+      servico.Forma("sem-resposta");
+      servico.AtrasoMs(9000);
+      EnviaLote();
+      servico.Forma("normal");
+      ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);
+    }
+    registros = GetParam() == Espera::Protocolo ? LeTabela("ES_HIST", {"REGISTRO"}).size()
+                                                : c->DM.LotesGuardados()[0].linhas.size();
+    ASSERT_GE(registros, 2u);
+    SalvaConfiguracao();
+    fs::copy(firma1, copia / "FIRMA1", fs::copy_options::recursive);
+  }
+
+  void EnviaLote() {
+    c->CaixaDoLote(kCaixa).Checked = true;
+    c->Bnt_Lote_TabelasClick();
+    c->CaixaDoLote(kCaixa).Checked = false;
+  }
+
+  void Recomeca() {
+    fs::remove_all(firma1);
+    fs::copy(copia / "FIRMA1", firma1, fs::copy_options::recursive);
+    fs::remove_all(dados / "data");
+  }
+
+  std::string Inicio(const std::string& extra, int* status) {
+    const std::string em = "em " + std::to_string(10 + inicios++) + " ";
+    return testenv::shellOutput("XDG_CONFIG_HOME='" + (dados / "config").string() +
+                                    "' XDG_DATA_HOME='" + (dados / "data").string() + "' '" +
+                                    testenv::FerramentaDaBuild("tests/proximo_inicio").string() +
+                                    "' '" + firma1 + "' '" + testenv::schemasDir() + "' " + em +
+                                    extra + " 2>&1",
+                                status);
+  }
+
+  bool Guardado() {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(PathSalvarArquivos(firma1) + "/Pendentes", ec))
+      if (e.path().extension() == ".ini")
+        return true;
+    return false;
+  }
+
+  // Each record: one released row, then one receipted row; each event reached the service once.
+  void EsperaLiberadoEEnviadoUmaVez() {
+    std::map<std::string, std::vector<std::string>> codigos;
+    for (const auto& h : LeTabela("ES_HIST", {"EVENTO", "REGISTRO", "COD_RET"}))
+      if (h.at("EVENTO") == "S-1005")
+        codigos[h.at("REGISTRO")].push_back(h.at("COD_RET"));
+    ASSERT_EQ(codigos.size(), registros);
+    for (const auto& [registro, cods] : codigos)
+      EXPECT_EQ(cods, (std::vector<std::string>{"LIBERADO", "201"})) << registro;
+    EXPECT_FALSE(Guardado());
+    for (const auto& [id, vezes] : servico.EventosRecebidos().vezesPorId)
+      EXPECT_EQ(vezes, 1) << id;
+  }
+
+  void Ponto(const std::string& acao, long n) {
+    Recomeca();
+    int status = 0;
+    const std::string parada = Inicio("libera " + acao + " " + std::to_string(n), &status);
+    if (acao == "mata")
+      ASSERT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
+                  (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL))
+          << status << "\n"
+          << parada;
+    else
+      ASSERT_EQ(status, 0) << parada;
+    const std::string denovo = Inicio("libera", &status);
+    EXPECT_EQ(status, 0) << denovo;
+    const std::string envio = Inicio(std::string("envia ") + kCaixa, &status);
+    EXPECT_EQ(status, 0) << envio;
+    SCOPED_TRACE(parada + denovo + envio);
+    EsperaLiberadoEEnviadoUmaVez();
+  }
+
+  void Verifica(const std::string& acao) {
+    Recomeca();
+    int status = 0;
+    const std::string inteira = Inicio("libera conta", &status);
+    ASSERT_EQ(status, 0) << inteira;
+    const std::size_t pos = inteira.find("alteracoes ");
+    ASSERT_NE(pos, std::string::npos) << inteira;
+    const long alteracoes = std::stol(inteira.substr(pos + 11));
+    ASSERT_GE(alteracoes, 1) << inteira;
+    for (long n = 1; n <= alteracoes; ++n) {
+      SCOPED_TRACE(acao + " na alteração " + std::to_string(n) + " de " +
+                   std::to_string(alteracoes));
+      Ponto(acao, n);
+      if (HasFatalFailure())
+        break;
+    }
+    std::printf("%s: %ld alterações na liberação\n", acao.c_str(), alteracoes);
+  }
+
+  testenv::TempDir copia;
+  std::size_t registros = 0;
+  int inicios = 0;
+};
+
+TEST_P(RecuperacaoLiberacao, AKillAtAnyChangeOfAReleaseLosesNothingAndSendsNothingTwice) {
+  Verifica("mata");
+}
+
+TEST_P(RecuperacaoLiberacao, AFullDiskAtAnyChangeOfAReleaseLosesNothingAndSendsNothingTwice) {
+  Verifica("falha");
+}
+
+INSTANTIATE_TEST_SUITE_P(Esperas, RecuperacaoLiberacao,
+                         testing::Values(Espera::Protocolo, Espera::Guardado), [](const auto& i) {
+                           return std::string(i.param == Espera::Protocolo ? "Protocolo"
+                                                                           : "Guardado");
+                         });
+
+} // namespace
