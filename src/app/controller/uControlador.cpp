@@ -418,6 +418,16 @@ void TControlador::FormActivate() {
     MostraRetencao();
     Porta.Mensagem(MensagemPendentes(FPendentesInicio));
   }
+  // A kept batch of another company sharing this folder is named once and left to it.
+  try {
+    std::string avisos;
+    for (const std::string& aviso : DM.AvisosDeOutrasEmpresas())
+      avisos += (avisos.empty() ? "" : "\r\r") + aviso;
+    if (!avisos.empty())
+      Porta.Mensagem(avisos);
+  } catch (const std::exception&) {
+    // The kept batches' own check before a send says what cannot be read.
+  }
   bPrimeira = false;
   if ((iAtalho == 11 || iAtalho == 81) && !EstaEmBranco(edProtocolo.Text))
     Btn2_ConsultaprotocoloClick();

@@ -265,7 +265,8 @@ bool TControlador::ReenviaLoteGuardado(const TLoteGuardado& lote) {
 bool TControlador::TemLoteSemResposta() {
   try {
     for (const TLoteGuardado& lote : DM.LotesGuardados())
-      if (lote.protocolo.empty() && !lote.outraEmpresa)
+      if (!lote.outraEmpresa && lote.copiaDe.empty() &&
+          (lote.protocolo.empty() || !lote.defeito.empty()))
         return true;
   } catch (const std::exception&) {
     return true; // an unreadable kept batch holds its records too
@@ -293,9 +294,11 @@ bool TControlador::OfereceReenvio(bool liberar) {
     return false;
   }
   for (const TLoteGuardado& lote : DM.LotesGuardados()) {
-    if (lote.outraEmpresa || !lote.protocolo.empty())
+    // Another company's file is left to it; a copy goes with the batch it copies.
+    if (lote.outraEmpresa || !lote.copiaDe.empty() ||
+        (!lote.protocolo.empty() && lote.defeito.empty()))
       continue;
-    const bool reenviavel = lote.defeito.empty() && !lote.xmlLote.empty() && !lote.linhas.empty();
+    const bool reenviavel = lote.Reenviavel();
     if (reenviavel && Porta.Confirma(PerguntaReenvio(lote)) && ReenviaLoteGuardado(lote))
       continue;
     if (!liberar) {

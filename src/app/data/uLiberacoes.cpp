@@ -51,6 +51,10 @@ int TDMeSocial::GravaRetornoDoProtocolo(const std::string& sProtocolo, const std
 void TDMeSocial::LiberaLoteGuardado(const TLoteGuardado& lote, const std::string& sDescricao) {
   if (lote.outraEmpresa)
     return;
+  if (lote.arquivo == PastaLotesPendentes())
+    throw std::runtime_error("A pasta " + lote.arquivo +
+                             " não é uma pasta comum (um link ou um arquivo): o programa não a "
+                             "apaga. Remova-a e envie de novo.");
   if (!lote.defeito.empty() || lote.linhas.empty()) {
     RemoveLote(lote.arquivo);
     return;
