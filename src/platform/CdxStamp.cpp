@@ -104,13 +104,15 @@ void CdxRowPrints::replace(std::uint32_t recno, std::string_view before, std::st
   blocks_[block] += Of(recno, after) - Of(recno, before);
 }
 
+// Block by block through one buffer: a buffer the size of the file costs more in page faults
+// than the reading.
 std::optional<std::pair<std::uint64_t, std::uint64_t>>
 CdxFilePrint(const std::filesystem::path& index) {
   int fd = ::open(index.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return std::nullopt;
-  std::string bytes;
-  std::string block(1 << 20, '\0');
+  static thread_local std::string block(1 << 20, '\0');
+  std::uint64_t size = 0, print = kGolden;
   bool ok = true;
   for (;;) {
     ssize_t got = ::read(fd, block.data(), block.size());
@@ -120,12 +122,13 @@ CdxFilePrint(const std::filesystem::path& index) {
       ok = false;
     if (got <= 0)
       break;
-    bytes.append(block.data(), static_cast<std::size_t>(got));
+    print = PrintBytes(std::string_view(block.data(), static_cast<std::size_t>(got)), print);
+    size += static_cast<std::uint64_t>(got);
   }
   ::close(fd);
   if (!ok)
     return std::nullopt;
-  return std::pair<std::uint64_t, std::uint64_t>(bytes.size(), PrintBytes(bytes, kGolden));
+  return std::pair<std::uint64_t, std::uint64_t>(size, print);
 }
 
 std::optional<CdxStamp> ReadCdxStamp(const std::filesystem::path& index) {
