@@ -3,6 +3,7 @@
 #include "gui/JanelaPrincipal.h"
 
 #include "app/controller/uControlador.h"
+#include "gui/ModeloGrade.h"
 #include "gui/PortaQt.h"
 #include "gui/SeletorCertificado.h"
 
@@ -25,6 +26,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -50,14 +52,18 @@ QString Texto(const std::vector<std::string>& linhas) {
 
 // Columns as wide as their contents, so receipts and protocols show whole; only a long
 // free text (a description) is capped, and a cell it cuts shows its whole text on hover.
+constexpr int kLarguraMaxima = 420;
+const QStringList& SempreInteiras() {
+  static const QStringList colunas = {"NR_RECIBO", "PROTOCOLO", "ID_EVENTO"};
+  return colunas;
+}
+
 void AjustaColunas(QTableWidget* grade) {
-  constexpr int kLarguraMaxima = 420;
-  static const QStringList kSempreInteiras = {"NR_RECIBO", "PROTOCOLO", "ID_EVENTO"};
   grade->resizeColumnsToContents();
   const QFontMetrics medidas(grade->font());
   for (int c = 0; c < grade->columnCount(); ++c) {
     const QTableWidgetItem* cabecalho = grade->horizontalHeaderItem(c);
-    const bool inteira = cabecalho && kSempreInteiras.contains(cabecalho->text());
+    const bool inteira = cabecalho && SempreInteiras().contains(cabecalho->text());
     const bool limitada = !inteira && grade->columnWidth(c) > kLarguraMaxima;
     if (limitada)
       grade->setColumnWidth(c, kLarguraMaxima);
@@ -68,6 +74,20 @@ void AjustaColunas(QTableWidget* grade) {
             limitada && medidas.horizontalAdvance(item->text()) + 8 > kLarguraMaxima;
         item->setToolTip(cortada ? item->text() : QString());
       }
+  }
+}
+
+// The same for a grid read on demand: the widths come from the rows Qt samples, and the model
+// gives a cut cell its whole text on hover.
+void AjustaColunas(QTableView* grade, ModeloGrade* modelo) {
+  grade->resizeColumnsToContents();
+  for (int c = 0; c < modelo->columnCount(); ++c) {
+    const QString cabecalho = modelo->headerData(c, Qt::Horizontal).toString();
+    const bool limitada =
+        !SempreInteiras().contains(cabecalho) && grade->columnWidth(c) > kLarguraMaxima;
+    if (limitada)
+      grade->setColumnWidth(c, kLarguraMaxima);
+    modelo->LimitaColuna(c, limitada ? kLarguraMaxima : 0, grade->font());
   }
 }
 
@@ -333,9 +353,10 @@ QTableWidget* JanelaPrincipal::Grade(const char* nome, TGrade& modelo, TOperacao
     w->setColumnCount(static_cast<int>(colunas.size()));
     w->setHorizontalHeaderLabels(colunas);
     w->setRowCount(static_cast<int>(modelo.Linhas.size()));
-    for (std::size_t r = 0; r < modelo.Linhas.size(); ++r)
-      for (std::size_t c = 0; c < modelo.Linhas[r].size(); ++c) {
-        const QString texto = Q(modelo.Linhas[r][c]);
+    for (std::size_t r = 0; r < modelo.Linhas.size(); ++r) {
+      const TLinhasGrade::TLinha linha = modelo.Linhas[r];
+      for (std::size_t c = 0; c < linha.size(); ++c) {
+        const QString texto = Q(linha[c]);
         QTableWidgetItem* item = w->item(static_cast<int>(r), static_cast<int>(c));
         if (!item) {
           w->setItem(static_cast<int>(r), static_cast<int>(c), new QTableWidgetItem(texto));
@@ -345,6 +366,7 @@ QTableWidget* JanelaPrincipal::Grade(const char* nome, TGrade& modelo, TOperacao
           mudou = true;
         }
       }
+    }
     if (mudou)
       AjustaColunas(w);
     if (modelo.Row >= 0)
@@ -361,6 +383,36 @@ QTableWidget* JanelaPrincipal::Grade(const char* nome, TGrade& modelo, TOperacao
     if (aoMudar)
       Aciona(aoMudar);
   });
+  return w;
+}
+
+// The history's grids: the view asks the model for the rows it shows, and the model the
+// controller's grid, which reads them from the table.
+QTableView* JanelaPrincipal::GradeSobDemanda(const char* nome, TGrade& modelo) {
+  auto* w = new QTableView;
+  w->setObjectName(nome);
+  auto* linhas = new ModeloGrade(modelo, w);
+  w->setModel(linhas);
+  w->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  w->setSelectionBehavior(QAbstractItemView::SelectRows);
+  w->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Rows of one height: the view then places a million of them without measuring each.
+  w->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  FParaTela.push_back([w, linhas, &modelo] {
+    if (linhas->Atualiza())
+      AjustaColunas(w, linhas);
+    if (modelo.Row >= 0 && modelo.Row < linhas->rowCount())
+      w->selectRow(modelo.Row);
+    w->setHidden(!modelo.Visible);
+  });
+  connect(w->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this, &modelo](const QModelIndex& atual) {
+            const int linha = atual.isValid() ? atual.row() : -1;
+            if (FAtualizando || linha < 0 || linha >= static_cast<int>(modelo.Linhas.size()) ||
+                linha == modelo.Row || Ctrl.EmExecucao())
+              return;
+            modelo.Row = linha;
+          });
   return w;
 }
 
@@ -545,7 +597,7 @@ QWidget* JanelaPrincipal::PaginaEventos() {
   individual->addWidget(Grade("dbGridAuxiliar2", Tela.dbGridAuxiliar2), 1);
 
   QVBoxLayout* consulta = aba("tabConsultaProtocolo");
-  consulta->addWidget(Grade("dbGridHistorico", Tela.DBGrid1), 1);
+  consulta->addWidget(GradeSobDemanda("dbGridHistorico", Tela.DBGrid1), 1);
   auto* linhaConsulta = new QHBoxLayout;
   Caixa(linhaConsulta, "chb_Exclui_Historicos", "Excluir Históricos", Tela.chb_Exclui_Historicos);
   auto* Btn2 = Botao("Btn2_Consultaprotocolo", Tela.Btn2_Consultaprotocolo);
@@ -753,7 +805,7 @@ QWidget* JanelaPrincipal::PaginaConferencia() {
   auto* pagina = new QWidget;
   auto* layout = new QVBoxLayout(pagina);
   layout->addWidget(Grade("dbGridEnvio", Tela.dbGridEnvio), 1);
-  layout->addWidget(Grade("DBGrid1", Tela.DBGrid1), 1);
+  layout->addWidget(GradeSobDemanda("DBGrid1", Tela.DBGrid1), 1);
   return pagina;
 }
 

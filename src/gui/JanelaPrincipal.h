@@ -22,6 +22,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 class QTreeWidget;
 
@@ -94,6 +95,8 @@ private:
   QPushButton* Botao(const char* nome, TButton& modelo);
   // `aoMudar`: the controller's reaction when the operator picks another row.
   QTableWidget* Grade(const char* nome, TGrade& modelo, TOperacao aoMudar = nullptr);
+  // A grid whose rows are read as they are shown (the history).
+  QTableView* GradeSobDemanda(const char* nome, TGrade& modelo);
   QTreeWidget* Arvore(const char* nome, TTreeView& modelo);
   QWidget* Radio(const char* nome, const char* titulo, const std::vector<const char*>& itens,
                  TRadioGroup& modelo);

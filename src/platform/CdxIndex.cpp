@@ -53,6 +53,13 @@ std::filesystem::path findNoCase(const std::filesystem::path& folder, const std:
 
 } // namespace
 
+void CdxRecordSource::forEachRecord(
+    std::uint32_t from, std::uint32_t to,
+    const std::function<void(std::uint32_t, std::string_view)>& visit) const {
+  for (std::uint32_t r = from; r <= to && r != 0; ++r)
+    visit(r, record(r));
+}
+
 void SetCdxLog(std::function<void(const std::string&)> sink) {
   logSink() = std::move(sink);
 }
@@ -89,6 +96,9 @@ CdxIndex::CdxIndex(std::filesystem::path folder, const std::vector<std::string>&
   }
   for (const std::string& name : files)
     files_.push_back(openFile(name, known));
+  for (auto& f : files_)
+    if (f->cdx)
+      checkOnOpening(*f);
   indexedCount_ = table_.recordCount();
 }
 
@@ -147,7 +157,6 @@ std::unique_ptr<CdxIndex::File> CdxIndex::openFile(const std::string& name,
   if (f->cdx) {
     for (CdxTag* ct : f->cdx->tags())
       addTag(*f, ct->name(), ct->expression(), ct);
-    verifyOrRebuild(*f);
     return f;
   }
   for (const CdxTagDefinition& d : known)
@@ -205,13 +214,115 @@ std::vector<CdxEntry> CdxIndex::expectedEntries(const Tag& t) const {
   std::vector<CdxEntry> out;
   std::uint32_t count = table_.recordCount();
   out.reserve(count);
-  for (std::uint32_t r = 1; r <= count; ++r)
-    out.push_back({keyOf(t, table_.record(r)), r});
+  table_.forEachRecord(1, count, [&](std::uint32_t r, std::string_view record) {
+    out.push_back({keyOf(t, record), r});
+  });
   std::sort(out.begin(), out.end());
   return out;
 }
 
-void CdxIndex::verifyOrRebuild(File& f) {
+// The fingerprints of rows 1 to the table's count, read once per opening and then kept by
+// our own writes.
+const CdxRowPrints& CdxIndex::rowPrints() {
+  const std::uint32_t count = table_.recordCount();
+  if (printsKnown_ && prints_.rows() > count)
+    printsKnown_ = false; // rows gone from under us: start again
+  if (!printsKnown_)
+    prints_ = CdxRowPrints();
+  printsKnown_ = true;
+  if (prints_.rows() < count)
+    table_.forEachRecord(prints_.rows() + 1, count, [&](std::uint32_t r, std::string_view record) {
+      prints_.append(r, record);
+    });
+  return prints_;
+}
+
+// Whether every tag of the file holds the key each of rows `from` to `to` has now.
+bool CdxIndex::rowsHeld(const File& f, std::uint32_t from, std::uint32_t to) const {
+  bool held = true;
+  table_.forEachRecord(from, to, [&](std::uint32_t r, std::string_view record) {
+    for (const auto& t : f.tags)
+      if (held && t->cdx && t->refusal.empty() && !t->cdx->contains({keyOf(*t, record), r}))
+        held = false;
+  });
+  return held;
+}
+
+// The file is as it was when last stamped current: then only rows appended since, and blocks
+// of rows whose bytes changed since (the payroll product rewrote them), need their keys looked
+// up. Fewer rows than the stamp names means a pack: the index then points past the table.
+bool CdxIndex::stampHolds(File& f) {
+  std::optional<CdxStamp> s = ReadCdxStamp(f.path);
+  if (!s)
+    return false;
+  const auto now = CdxFilePrint(f.path);
+  const std::uint32_t count = table_.recordCount();
+  if (!now || now->first != s->indexSize || now->second != s->indexPrint || count < s->rows)
+    return false;
+  try {
+    const CdxRowPrints& prints = rowPrints();
+    bool changed = count != s->rows;
+    for (std::size_t b = 0; b < s->blocks.size(); ++b) {
+      const auto from = static_cast<std::uint32_t>(b * kCdxStampBlock + 1);
+      const std::uint32_t to = std::min<std::uint32_t>(from + kCdxStampBlock - 1, s->rows);
+      std::uint64_t print = prints.blocks()[b];
+      if (to - from + 1 < kCdxStampBlock && count > to) { // the stamp's last block, since grown
+        print = 0;
+        table_.forEachRecord(from, to, [&](std::uint32_t r, std::string_view record) {
+          print += CdxRowPrints::Of(r, record);
+        });
+      }
+      if (print == s->blocks[b])
+        continue;
+      changed = true;
+      if (!rowsHeld(f, from, to))
+        return false;
+    }
+    if (count > s->rows && !rowsHeld(f, s->rows + 1, count))
+      return false;
+    if (changed && writable_)
+      stamp(f, true);
+    return true;
+  } catch (const std::exception&) {
+    return false; // the full check says what is wrong
+  }
+}
+
+void CdxIndex::checkOnOpening(File& f) {
+  if (stampHolds(f))
+    return;
+  if (verifyOrRebuild(f) && f.cdx && writable_)
+    stamp(f, true);
+}
+
+// `rowsNow`: the file holds every row the table has now (just checked or rebuilt); otherwise
+// it holds those our own writes gave it.
+void CdxIndex::stamp(File& f, bool rowsNow) {
+  const auto print = CdxFilePrint(f.path);
+  if (!print) {
+    RemoveCdxStamp(f.path);
+    return;
+  }
+  CdxStamp s;
+  s.indexSize = print->first;
+  s.indexPrint = print->second;
+  const CdxRowPrints& prints = rowsNow ? rowPrints() : prints_;
+  s.rows = prints.rows();
+  s.blocks = prints.blocks();
+  if (!WriteCdxStamp(f.path, s))
+    RemoveCdxStamp(f.path);
+}
+
+void CdxIndex::close() {
+  if (!writable_ || !written_ || !printsKnown_ || unsure_)
+    return;
+  for (auto& f : files_)
+    if (f->cdx)
+      stamp(*f, false);
+  written_ = false;
+}
+
+bool CdxIndex::verifyOrRebuild(File& f) {
   std::string problem;
   try {
     for (const auto& t : f.tags) {
@@ -226,14 +337,15 @@ void CdxIndex::verifyOrRebuild(File& f) {
     problem = e.what();
   }
   if (problem.empty())
-    return;
+    return true;
   for (const auto& t : f.tags) {
     if (!t->refusal.empty()) {
       log("Índice " + f.name + ": " + problem + "; não pode ser refeito (" + t->refusal + ")");
-      return;
+      return false;
     }
   }
   tryRebuild(f, problem);
+  return f.cdx != nullptr;
 }
 
 // A file that cannot be rewritten here (read-only folder, full disk) is left as it is, and
@@ -271,6 +383,7 @@ void CdxIndex::rebuild(File& f) {
                        expectedEntries(*t), t->options});
   }
   detach(f);
+  RemoveCdxStamp(f.path);
   CdxFile::create(f.path, std::move(newTags));
   f.cdx = CdxFile::open(f.path);
   for (auto& t : f.tags) {
@@ -279,6 +392,7 @@ void CdxIndex::rebuild(File& f) {
       throw CdxError("Índice " + f.name + ": tag " + t->name + " sumiu ao refazer");
     t->cdx->setCharacterKeys(t->characterKeys);
   }
+  stamp(f, true);
 }
 
 void CdxIndex::rebuild() {
@@ -341,13 +455,9 @@ void CdxIndex::reopen(File& f) const {
 // keys need no rebuild.
 bool CdxIndex::holdsRows(std::uint32_t from, std::uint32_t to) const {
   try {
-    for (std::uint32_t r = from; r <= to; ++r) {
-      const std::string record = table_.record(r);
-      for (const auto& f : files_)
-        for (const auto& t : f->tags)
-          if (t->cdx && t->refusal.empty() && !t->cdx->contains({keyOf(*t, record), r}))
-            return false;
-    }
+    for (const auto& f : files_)
+      if (!rowsHeld(*f, from, to))
+        return false;
     return true;
   } catch (const CdxError&) {
     return false; // the check that follows says what is wrong
@@ -355,46 +465,64 @@ bool CdxIndex::holdsRows(std::uint32_t from, std::uint32_t to) const {
 }
 
 void CdxIndex::recordAppended(std::uint32_t recno, std::string_view record) {
-  reload();
-  bool gap = recno != indexedCount_ + 1 &&
-             (recno <= indexedCount_ || !holdsRows(indexedCount_ + 1, recno - 1));
-  indexedCount_ = recno;
-  for (auto& f : files_) {
-    if (!f->cdx)
-      continue;
-    if (gap) {
-      verifyOrRebuild(*f);
-      continue;
+  written_ = true;
+  try {
+    reload();
+    bool gap = recno != indexedCount_ + 1 &&
+               (recno <= indexedCount_ || !holdsRows(indexedCount_ + 1, recno - 1));
+    indexedCount_ = recno;
+    for (auto& f : files_) {
+      if (!f->cdx)
+        continue;
+      if (gap) {
+        verifyOrRebuild(*f);
+        continue;
+      }
+      applyToFile(*f, [&] {
+        for (const auto& t : f->tags)
+          t->cdx->insert({keyOf(*t, record), recno});
+      });
     }
-    applyToFile(*f, [&] {
-      for (const auto& t : f->tags)
-        t->cdx->insert({keyOf(*t, record), recno});
-    });
+  } catch (...) {
+    unsure_ = true; // what the files hold is unknown now: close() stamps nothing
+    throw;
   }
+  if (printsKnown_ && prints_.rows() + 1 == recno)
+    prints_.append(recno, record);
+  else if (printsKnown_)
+    rowPrints(); // rows others appended with their keys, or every row once rebuilt
 }
 
 void CdxIndex::recordUpdated(std::uint32_t recno, std::string_view oldRecord,
                              std::string_view newRecord) {
-  reload();
-  for (auto& f : files_) {
-    if (!f->cdx)
-      continue;
-    bool needsRebuild = false;
-    applyToFile(*f, [&] {
-      for (const auto& t : f->tags) {
-        std::string before = keyOf(*t, oldRecord), after = keyOf(*t, newRecord);
-        if (before == after)
-          continue;
-        if (!t->cdx->remove({before, recno})) {
-          needsRebuild = true;
-          return;
+  written_ = true;
+  try {
+    reload();
+    for (auto& f : files_) {
+      if (!f->cdx)
+        continue;
+      bool needsRebuild = false;
+      applyToFile(*f, [&] {
+        for (const auto& t : f->tags) {
+          std::string before = keyOf(*t, oldRecord), after = keyOf(*t, newRecord);
+          if (before == after)
+            continue;
+          if (!t->cdx->remove({before, recno})) {
+            needsRebuild = true;
+            return;
+          }
+          t->cdx->insert({after, recno});
         }
-        t->cdx->insert({after, recno});
-      }
-    });
-    if (needsRebuild)
-      rebuild(*f);
+      });
+      if (needsRebuild)
+        rebuild(*f);
+    }
+  } catch (...) {
+    unsure_ = true;
+    throw;
   }
+  if (printsKnown_)
+    prints_.replace(recno, oldRecord, newRecord);
 }
 
 // Said once per file, when its absence first changes how rows are found.

@@ -4,12 +4,19 @@
 #pragma once
 
 // A row no tag can take is refused before anything is written. On opening, each file is checked
-// against the table and rebuilt when it does not agree (a write cut short, or a row appended by
-// someone who left the index alone); an index opened for reading only is never written, its tags
-// then order the rows in memory. A tag whose file is missing orders the rows in memory too. A file
-// another process rebuilt is opened again before it is next read or written.
+// against the table and rebuilt when it does not agree (a write cut short, or a row appended,
+// rewritten or packed away by someone who left the index alone); an index opened for reading
+// only is never written, its tags then order the rows in memory. A tag whose file is missing
+// orders the rows in memory too. A file another process rebuilt is opened again before it is
+// next read or written.
+//
+// The check on opening costs a read of the table, not a key per row: a file found current is
+// stamped (CdxStamp.h), and while its bytes stay those the stamp names, only the keys of the
+// rows appended or changed since are looked up in it. Without a stamp, or once someone else
+// wrote the file, every key is compared.
 
 #include "platform/CdxFile.h"
+#include "platform/CdxStamp.h"
 #include "platform/KeyExpression.h"
 
 #include <cstdint>
@@ -30,6 +37,11 @@ public:
   virtual ~CdxRecordSource() = default;
   virtual std::uint32_t recordCount() const = 0;
   virtual std::string record(std::uint32_t recno) const = 0;
+  // Calls `visit` with records `from` to `to` in order; a source that can read many at once
+  // does so.
+  virtual void
+  forEachRecord(std::uint32_t from, std::uint32_t to,
+                const std::function<void(std::uint32_t, std::string_view)>& visit) const;
 };
 
 // A tag known without its file, so that the order survives a missing index.
@@ -71,6 +83,9 @@ public:
 
   // Rewrites every file from the table.
   void rebuild();
+  // Stamps the files this opening wrote and kept current, so that the next opening need not
+  // compare every key. Call it while no other process writes the table.
+  void close();
 
 private:
   struct Tag;
@@ -81,7 +96,12 @@ private:
   void compile(Tag& t) const;
   Tag* find(std::string_view tag) const;
   std::string keyOf(const Tag& t, std::string_view record) const;
-  void verifyOrRebuild(File& f);
+  bool verifyOrRebuild(File& f);
+  void checkOnOpening(File& f);
+  bool stampHolds(File& f);
+  bool rowsHeld(const File& f, std::uint32_t from, std::uint32_t to) const;
+  void stamp(File& f, bool rowsNow);
+  const CdxRowPrints& rowPrints();
   void rebuild(File& f);
   void tryRebuild(File& f, const std::string& problem);
   void detach(File& f);
@@ -100,6 +120,11 @@ private:
   bool writable_;
   std::vector<std::unique_ptr<File>> files_;
   std::uint32_t indexedCount_ = 0; // records the files are known to hold
+  // Fingerprints of the rows the files are known to hold, once the first check needs them.
+  CdxRowPrints prints_;
+  bool printsKnown_ = false;
+  bool written_ = false;
+  bool unsure_ = false; // a write failed part-way: the stamps are left as they were
 };
 
 } // namespace platform

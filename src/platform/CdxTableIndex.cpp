@@ -3,21 +3,61 @@
 
 #include "platform/CdxTableIndex.h"
 
+#include "platform/Files.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
+// Reads many records at once from a descriptor of its own: the checks on opening go through
+// the whole table.
 class CdxTableIndex::Records : public CdxRecordSource {
 public:
   explicit Records(const DbfTable& table) : table_(table) {}
+  ~Records() override {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
   std::uint32_t recordCount() const override { return table_.RecordCount(); }
   std::string record(std::uint32_t recno) const override { return table_.Read(recno).raw(); }
+  void
+  forEachRecord(std::uint32_t from, std::uint32_t to,
+                const std::function<void(std::uint32_t, std::string_view)>& visit) const override;
 
 private:
   const DbfTable& table_;
+  mutable int fd_ = -1;
 };
+
+void CdxTableIndex::Records::forEachRecord(
+    std::uint32_t from, std::uint32_t to,
+    const std::function<void(std::uint32_t, std::string_view)>& visit) const {
+  if (from == 0 || from > to)
+    return;
+  if (fd_ < 0)
+    fd_ = ::open(table_.path().c_str(), O_RDONLY | O_CLOEXEC);
+  const std::size_t length = table_.layout().recordLength();
+  if (fd_ < 0 || length == 0) {
+    CdxRecordSource::forEachRecord(from, to, visit);
+    return;
+  }
+  const std::uint32_t perBlock = std::max<std::uint32_t>(1, (1u << 20) / length);
+  std::string block;
+  for (std::uint32_t first = from; first <= to;) {
+    const std::uint32_t n = std::min<std::uint32_t>(perBlock, to - first + 1);
+    block.resize(std::size_t{n} * length);
+    const std::int64_t at = table_.headerLength() + std::int64_t{first - 1} * length;
+    if (!ReadAllAt(fd_, block.data(), block.size(), at))
+      throw EDbfError("Registros " + std::to_string(first) + " a " + std::to_string(first + n - 1) +
+                      " de " + table_.path() + " não puderam ser lidos");
+    for (std::uint32_t i = 0; i < n; ++i)
+      visit(first + i, std::string_view(block).substr(std::size_t{i} * length, length));
+    first += n;
+  }
+}
 
 namespace {
 
@@ -52,6 +92,10 @@ void CdxTableIndex::RowWritten(const DbfTable&, uint32_t recno, const DbfRecord*
     index_->recordUpdated(recno, before->raw(), after.raw());
   else
     index_->recordAppended(recno, after.raw());
+}
+
+void CdxTableIndex::Closing(const DbfTable&) {
+  index_->close();
 }
 
 std::optional<std::vector<uint32_t>> CdxTableIndex::OrderOf(const std::string& tag) {

@@ -22,6 +22,7 @@ public:
   void RowWritten(const DbfTable& table, uint32_t recno, const DbfRecord* before,
                   const DbfRecord& after) override;
   std::optional<std::vector<uint32_t>> OrderOf(const std::string& tag) override;
+  void Closing(const DbfTable& table) override;
 
   CdxIndex& index() { return *index_; }
 

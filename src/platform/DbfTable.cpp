@@ -310,6 +310,15 @@ std::unique_ptr<DbfTable> DbfTable::Create(const std::string& path,
 }
 
 DbfTable::~DbfTable() {
+  if (index_ && fd_ >= 0) {
+    // What the index keeps on closing is seen between two writes, as on opening. A table
+    // another process keeps writing closes without it.
+    try {
+      DbfWriteGuard guard(fd_, name_.c_str(), true);
+      index_->Closing(*this);
+    } catch (const std::exception&) {
+    }
+  }
   if (fd_ >= 0)
     close(fd_);
 }

@@ -39,6 +39,8 @@ public:
     (void)tag;
     return std::nullopt;
   }
+  // The table is being closed; called while it holds its write lock (shared), when it can.
+  virtual void Closing(const DbfTable& table) { (void)table; }
 };
 
 // Where tables say what they read in a way of their own (a language driver we do not know);

@@ -1,6 +1,7 @@
 // Puts the window tests' controller, windows and port together and takes them apart again.
 #include "gui/JanelaDeTeste.h"
 
+#include <QTableView>
 #include <QTest>
 
 #include <filesystem>
@@ -33,6 +34,21 @@ void JanelaDeTeste::Abre(const std::string& atalho, const std::string& chave) {
   janela->AtualizaTela();
   janela->show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return c->Ativada(); }, kEsperaJanelaMs));
+}
+
+std::string Cabecalho(QTableView* grade, int coluna) {
+  return grade->model()->headerData(coluna, Qt::Horizontal).toString().toStdString();
+}
+
+std::string Celula(QTableView* grade, int linha, int coluna) {
+  return grade->model()->index(linha, coluna).data().toString().toStdString();
+}
+
+int ColunaDe(QTableView* grade, const std::string& cabecalho) {
+  for (int c = 0; c < grade->model()->columnCount(); ++c)
+    if (Cabecalho(grade, c) == cabecalho)
+      return c;
+  return -1;
 }
 
 void Grava(QWidget* w, const std::string& nome) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+class QTableView;
 class QWidget;
 
 // How long a test waits for what the window does by itself (an activation, a box, a close): the
@@ -48,6 +49,13 @@ public:
   std::unique_ptr<JanelaAguarde> aguarde;
   std::string firma1;
 };
+
+// A grid's header and cells as the clerk reads them, whether its rows are filled at once or
+// read as they are shown.
+std::string Cabecalho(QTableView* grade, int coluna);
+std::string Celula(QTableView* grade, int linha, int coluna);
+// The column of that header, or -1.
+int ColunaDe(QTableView* grade, const std::string& cabecalho);
 
 // Keeps a picture of the widget for people to look at (never compared).
 void Grava(QWidget* w, const std::string& nome);

@@ -11,6 +11,7 @@
 #include "gui/PortaQt.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/DbfTable.h"
+#include "platform/Utf8.h"
 #include "support/ConfiguracaoTeste.h"
 #include "support/OperadorTeste.h"
 #include "support/TestCertificates.h"
@@ -25,7 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -161,20 +162,14 @@ private:
 };
 
 // The cells of a grid's column, by the value of another column of the same row.
-std::map<std::string, std::string> Coluna(QTableWidget* grade, const QString& chave,
-                                          const QString& valor) {
-  int c = -1, v = -1;
-  for (int i = 0; i < grade->columnCount(); ++i) {
-    const QString titulo = grade->horizontalHeaderItem(i)->text();
-    c = titulo == chave ? i : c;
-    v = titulo == valor ? i : v;
-  }
+std::map<std::string, std::string> Coluna(QTableView* grade, const std::string& chave,
+                                          const std::string& valor) {
+  const int c = ColunaDe(grade, chave), v = ColunaDe(grade, valor);
   std::map<std::string, std::string> m;
   if (c < 0 || v < 0)
     return m;
-  for (int r = 0; r < grade->rowCount(); ++r)
-    m[grade->item(r, c)->text().trimmed().toStdString()] =
-        grade->item(r, v)->text().trimmed().toStdString();
+  for (int r = 0; r < grade->model()->rowCount(); ++r)
+    m[platform::Trim(Celula(grade, r, c))] = platform::Trim(Celula(grade, r, v));
   return m;
 }
 
@@ -255,9 +250,9 @@ TEST_F(JanelaLote, EnviaLoteSendsToTheServiceAndTheHistoryPageShowsTheReceipts) 
   EXPECT_EQ(hist.Retornos.count("201"), hist.Retornos.size());
 
   // The protocol page's grid follows the history at once; the history page when opened.
-  EXPECT_EQ(Coluna(Acha<QTableWidget>("dbGridHistorico"), "COD_REG", "NR_RECIBO"), hist.Recibos);
+  EXPECT_EQ(Coluna(Acha<QTableView>("dbGridHistorico"), "COD_REG", "NR_RECIBO"), hist.Recibos);
   Acha<QTabWidget>("PageControl1")->setCurrentIndex(pgConferencia);
-  EXPECT_EQ(Coluna(Acha<QTableWidget>("DBGrid1"), "COD_REG", "NR_RECIBO"), hist.Recibos);
+  EXPECT_EQ(Coluna(Acha<QTableView>("DBGrid1"), "COD_REG", "NR_RECIBO"), hist.Recibos);
   Grava(janela.get(), "lote-historico");
 }
 
@@ -519,17 +514,17 @@ TEST_F(JanelaLote, TheHistoryRowTheClerkPickedIsTheOneQueried) {
   }
   Abre();
   Acha<QTabWidget>("PageControl1")->setCurrentIndex(pgConferencia);
-  EXPECT_EQ(Acha<QTableWidget>("DBGrid1")->currentRow(), 1);
+  EXPECT_EQ(Acha<QTableView>("DBGrid1")->currentIndex().row(), 1);
   Acha<QTabWidget>("PageControl1")->setCurrentIndex(pgEventos);
   Acha<QTabWidget>("PagCont_Eventos")->setCurrentWidget(Acha<QWidget>("tabConsultaProtocolo"));
-  auto* grade = Acha<QTableWidget>("dbGridHistorico");
+  auto* grade = Acha<QTableView>("dbGridHistorico");
   QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
-                    grade->visualItemRect(grade->item(0, 0)).center());
+                    grade->visualRect(grade->model()->index(0, 0)).center());
   QTest::mouseClick(Acha<QPushButton>("Btn2_Consultaprotocolo"), Qt::LeftButton);
   EXPECT_EQ(c->sProtocoloConsulta, "1.2.201807.0000000000000000007");
   EXPECT_EQ(Acha<QLineEdit>("edProtocolo")->text().toStdString(), "1.2.201807.0000000000000000007");
   Acha<QTabWidget>("PageControl1")->setCurrentIndex(pgConferencia);
-  EXPECT_EQ(Acha<QTableWidget>("DBGrid1")->currentRow(), 0) << "both grids on the picked row";
+  EXPECT_EQ(Acha<QTableView>("DBGrid1")->currentIndex().row(), 0) << "both grids on the picked row";
 }
 
 } // namespace

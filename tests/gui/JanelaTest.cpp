@@ -27,6 +27,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -113,7 +114,7 @@ TEST_F(Janela, OpensOnTheDemoCompanyWithCaptionStatusBarAndCompanyPage) {
   EXPECT_EQ(Acha<QPushButton>("btnGerar")->text().toStdString(), "Consultar Protocolo");
   paginas->setCurrentIndex(pgConferencia);
   EXPECT_EQ(Acha<QPushButton>("btnGerar")->text().toStdString(), "Gerar Arquivos e Enviar");
-  EXPECT_GT(Acha<QTableWidget>("DBGrid1")->columnCount(), 0);
+  EXPECT_GT(Acha<QTableView>("DBGrid1")->model()->columnCount(), 0);
 
   // An operator's edit reaches the controller when a handler runs.
   Acha<QLineEdit>("edt_UF")->setText("SP");
@@ -528,25 +529,23 @@ TEST_F(Janela, FitsTheScreenAndShowsWholeReceipts) {
 
   paginas->setCurrentIndex(pgConferencia);
   QCoreApplication::processEvents();
-  auto* grade = Acha<QTableWidget>("DBGrid1");
-  ASSERT_EQ(grade->rowCount(), 3);
+  auto* grade = Acha<QTableView>("DBGrid1");
+  ASSERT_EQ(grade->model()->rowCount(), 3);
   const QFontMetrics medidas(grade->font());
-  for (int c = 0; c < grade->columnCount(); ++c) {
-    const std::string coluna = grade->horizontalHeaderItem(c)->text().toStdString();
+  for (int c = 0; c < grade->model()->columnCount(); ++c) {
+    const std::string coluna = Cabecalho(grade, c);
     if (coluna != "NR_RECIBO" && coluna != "PROTOCOLO" && coluna != "DATA")
       continue;
-    for (int r = 0; r < grade->rowCount(); ++r) {
-      const QString texto = grade->item(r, c)->text();
+    for (int r = 0; r < grade->model()->rowCount(); ++r) {
+      const QString texto = QString::fromStdString(Celula(grade, r, c));
       EXPECT_GE(grade->columnWidth(c), medidas.horizontalAdvance(texto)) << coluna;
-      EXPECT_TRUE(grade->item(r, c)->toolTip().isEmpty()) << coluna << " is not cut";
+      EXPECT_TRUE(grade->model()->index(r, c).data(Qt::ToolTipRole).toString().isEmpty())
+          << coluna << " is not cut";
     }
   }
-  int data = -1;
-  for (int c = 0; c < grade->columnCount(); ++c)
-    if (grade->horizontalHeaderItem(c)->text() == "DATA")
-      data = c;
+  const int data = ColunaDe(grade, "DATA");
   ASSERT_GE(data, 0);
-  EXPECT_EQ(grade->item(0, data)->text().toStdString(), "11/07/2018");
+  EXPECT_EQ(Celula(grade, 0, data), "11/07/2018");
 }
 
 } // namespace

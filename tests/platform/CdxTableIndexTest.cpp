@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 using namespace platform;
 using cdxtest::KeyRecord;
@@ -173,6 +174,172 @@ TEST_F(CdxHistoryTable, IndexFilesFromTheFieldAreReadAndTheirTagOptionsKept) {
   const std::string rebuilt = testenv::readFile(cdx);
   ASSERT_NE(rebuilt, bytes);
   EXPECT_EQ(rebuilt[tagHeader + 14], bytes[tagHeader + 14]);
+  expectIndexesMatchTable();
+}
+
+// What the payroll product may do to the history with the index left alone, after we closed
+// the table (and stamped its index files current) or while we have it open. The check on
+// opening looks up only the keys of rows changed since the stamp; each of these must still be
+// caught, and a change that moves no key must not cost a rebuild.
+struct ProductChange {
+  const char* name;
+  bool stale;
+  std::function<void(const std::string& path, const fs::path& dir)> change;
+};
+
+void rewriteRow(const std::string& path, uint32_t recno, const char* field, const char* text) {
+  auto t = DbfTable::Open(path);
+  DbfRecord r = t->Read(recno);
+  r.SetText(field, text);
+  t->Update(r);
+}
+
+// The table's rows replaced by `rows` (stored records) in one write, as a pack leaves them.
+void writeRows(const std::string& path, const std::vector<std::string>& rows) {
+  uint16_t header = DbfTable::Open(path, DbfTable::Mode::ReadOnly)->headerLength();
+  std::string bytes = testenv::readFile(path).substr(0, header);
+  for (const std::string& r : rows)
+    bytes += r;
+  bytes += '\x1a';
+  const auto n = static_cast<uint32_t>(rows.size());
+  for (int i = 0; i < 4; ++i)
+    bytes[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+  testenv::writeFile(path, bytes);
+}
+
+std::vector<std::string> storedRows(const std::string& path) {
+  auto t = DbfTable::Open(path, DbfTable::Mode::ReadOnly);
+  std::vector<std::string> rows;
+  for (uint32_t r = 1; r <= t->RecordCount(); ++r)
+    rows.push_back(t->Read(r).raw());
+  return rows;
+}
+
+// A pack: the deleted row goes, the later rows move up.
+void pack(const std::string& path, uint32_t gone, bool appendOne) {
+  std::vector<std::string> rows = storedRows(path);
+  rows.erase(rows.begin() + (gone - 1));
+  if (appendOne)
+    rows.push_back(rows.back());
+  writeRows(path, rows);
+}
+
+const ProductChange kProductChanges[] = {
+    {"appends a row", true,
+     [](const std::string& path, const fs::path&) {
+       auto t = DbfTable::Open(path);
+       DbfRecord r = t->NewRecord();
+       r.SetNumber("COD_REG", 9999);
+       r.SetNumber("TIPO_REG", 47);
+       r.SetText("REGISTRO", "NEW");
+       t->Append(r);
+     }},
+    {"rewrites a key in place", true,
+     [](const std::string& path, const fs::path&) { rewriteRow(path, 4200, "REGISTRO", "MOVED"); }},
+    {"rewrites a key in the first block", true,
+     [](const std::string& path, const fs::path&) { rewriteRow(path, 1, "REGISTRO", "MOVED"); }},
+    {"packs a deleted row away", true,
+     [](const std::string& path, const fs::path&) { pack(path, 100, false); }},
+    {"packs a row away and appends one: the count is the same", true,
+     [](const std::string& path, const fs::path&) { pack(path, 100, true); }},
+    {"puts back an older copy of the index", true,
+     [](const std::string& path, const fs::path& dir) {
+       const std::string older = testenv::readFile(dir / "ESREGHIS.CDX");
+       DbfTable::SetIndexOpener(CdxIndexOpener());
+       rewriteRow(path, 7, "REGISTRO", "MOVED"); // through us: the index follows
+       DbfTable::SetIndexOpener({});
+       testenv::writeFile(dir / "ESREGHIS.CDX", older);
+     }},
+    {"leaves a stamp that does not read whole, and appends", true,
+     [](const std::string& path, const fs::path& dir) {
+       std::string stamp = testenv::readFile(dir / "ESREGHIS.VNC");
+       testenv::writeFile(dir / "ESREGHIS.VNC", stamp.substr(0, stamp.size() / 2));
+       auto t = DbfTable::Open(path);
+       DbfRecord r = t->Read(3);
+       t->Append(r);
+     }},
+    {"rewrites a receipt: no key moves", false,
+     [](const std::string& path, const fs::path&) {
+       rewriteRow(path, 4200, "NR_RECIBO", "1.2.0000000000012345678");
+     }},
+};
+
+TEST_F(CdxHistoryTable, WhatTheProductDoesBehindTheIndexIsCaughtThroughTheStamp) {
+  const fs::path copy = dir / "limpo";
+  {
+    auto t = DbfTable::Open(path());
+    std::vector<std::string> rows;
+    for (int i = 0; i < 5000; ++i) { // more than one block of rows
+      DbfRecord r = t->NewRecord();
+      r.SetNumber("COD_REG", i + 1);
+      r.SetNumber("TIPO_REG", 51 + i % 3);
+      r.SetText("REGISTRO", std::to_string(i % 700));
+      rows.push_back(r.raw());
+    }
+    writeRows(path(), rows);
+  }
+  WriteProductIndexFiles(*DbfTable::Open(path()));
+  logged.clear();
+  fs::create_directory(copy);
+  for (const auto& f : fs::directory_iterator(dir.path()))
+    if (f.is_regular_file())
+      fs::copy_file(f.path(), copy / f.path().filename());
+  ASSERT_TRUE(fs::exists(dir / "ESCODHIS.VNC") && fs::exists(dir / "ESREGHIS.VNC"));
+  const std::string indexBytes = testenv::readFile(dir / "ESREGHIS.CDX");
+  DbfTable::Open(path());
+  EXPECT_EQ(logged, "") << "a clean opening finds nothing to mend";
+  EXPECT_EQ(testenv::readFile(dir / "ESREGHIS.CDX"), indexBytes) << "the stamp is ours, apart";
+
+  for (const ProductChange& c : kProductChanges) {
+    SCOPED_TRACE(c.name);
+    for (const auto& f : fs::directory_iterator(copy))
+      fs::copy_file(f.path(), dir / f.path().filename(), fs::copy_options::overwrite_existing);
+    DbfTable::SetIndexOpener({});
+    c.change(path(), dir.path());
+    DbfTable::SetIndexOpener(CdxIndexOpener());
+    logged.clear();
+    DbfTable::Open(path());
+    EXPECT_EQ(logged.find("ESREGHIS.CDX: a tag ESREGHIS não confere") != std::string::npos, c.stale)
+        << logged;
+    expectIndexesMatchTable();
+    logged.clear();
+    DbfTable::Open(path());
+    EXPECT_EQ(logged, "") << "checked once, stamped again";
+  }
+}
+
+// Our own writes keep the stamp; a row the product rewrites while we have the table open is
+// still caught at the next opening.
+TEST_F(CdxHistoryTable, ARowTheProductRewritesWhileWeWriteIsCaughtAtTheNextOpening) {
+  {
+    auto t = DbfTable::Open(path());
+    for (int i = 0; i < 300; ++i)
+      append(*t, 51, std::to_string(i));
+  }
+  {
+    auto t = DbfTable::Open(path());
+    append(*t, 52, "OURS");
+    DbfTable::SetIndexOpener({});
+    rewriteRow(path(), 3, "REGISTRO", "THEIRS");
+    DbfTable::SetIndexOpener(CdxIndexOpener());
+    append(*t, 52, "OURS2");
+  }
+  logged.clear();
+  DbfTable::Open(path());
+  EXPECT_NE(logged.find("não confere"), std::string::npos) << logged;
+  expectIndexesMatchTable();
+
+  // Without the product, our writes leave stamps the next opening trusts.
+  {
+    auto t = DbfTable::Open(path());
+    append(*t, 53, "MORE");
+    DbfRecord r = t->Read(5);
+    r.SetText("REGISTRO", "ZZ");
+    t->Update(r);
+  }
+  logged.clear();
+  DbfTable::Open(path());
+  EXPECT_EQ(logged, "");
   expectIndexesMatchTable();
 }
 

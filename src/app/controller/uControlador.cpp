@@ -10,7 +10,6 @@
 #include "app/controller/uPortaOperador.h"
 #include "app/controller/uRelogio.h"
 #include "app/view/uImpressao.h"
-#include "app/view/uTextoExibido.h"
 #include "esocial/core/pcesRelogio.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
@@ -312,13 +311,13 @@ bool TControlador::FormShow() {
     DesabilitaFilial();
     CarregaHistorico();
     // The history stands on its last row, whatever the shortcut code.
-    if (!Historico.empty())
-      DBGrid1.Row = static_cast<int>(Historico.size()) - 1;
+    if (LinhasHistorico() > 0)
+      DBGrid1.Row = static_cast<int>(LinhasHistorico()) - 1;
     AplicaAtalho();
 
-    if (iAtalho < 4 && !Historico.empty()) {
-      DBGrid1.Row = static_cast<int>(Historico.size()) - 1;
-      edProtocolo.Text = Historico.rows().back().GetText("PROTOCOLO");
+    if (iAtalho < 4 && LinhasHistorico() > 0) {
+      DBGrid1.Row = static_cast<int>(LinhasHistorico()) - 1;
+      edProtocolo.Text = Historico->Registro(LinhasHistorico() - 1).GetText("PROTOCOLO");
     }
     ComboBox1.Items = Porta.Impressoras();
     const std::string atual = Porta.ImpressoraAtual();
@@ -365,15 +364,16 @@ void TControlador::AplicaAtalho() {
   case 11:
   case 81: {
     const int codReg = platform::StrToInt(mSelecao1);
-    for (std::size_t i = 0; i < Historico.size(); ++i) {
-      const platform::DbfRecord& r = Historico.rows()[i];
-      if (r.GetInteger("COD_REG") == codReg) {
-        DBGrid1.Row = static_cast<int>(i);
-        rdgOperacao.Enabled = false;
-        btnGerar.Visible = false;
-        edProtocolo.Text = r.GetText("PROTOCOLO");
-        return;
-      }
+    int linha = -1;
+    if (Historico)
+      linha = Historico->Procura(
+          [codReg](const platform::DbfRecord& r) { return r.GetInteger("COD_REG") == codReg; });
+    if (linha >= 0) {
+      DBGrid1.Row = linha;
+      rdgOperacao.Enabled = false;
+      btnGerar.Visible = false;
+      edProtocolo.Text = Historico->Registro(static_cast<std::size_t>(linha)).GetText("PROTOCOLO");
+      return;
     }
     Porta.Mensagem("Registro não encontrado :" + mSelecao1);
     break;
@@ -382,8 +382,8 @@ void TControlador::AplicaAtalho() {
     rdgOperacao.Enabled = false;
     btnGerar.Visible = false;
     mostra(peConsultaProtocolo);
-    if (!Historico.empty())
-      DBGrid1.Row = static_cast<int>(Historico.size()) - 1;
+    if (LinhasHistorico() > 0)
+      DBGrid1.Row = static_cast<int>(LinhasHistorico()) - 1;
     panel_DadosAdicionais.Visible = false;
     break;
   case 19:
@@ -466,36 +466,17 @@ void TControlador::PageControl1Change() {
 
 // --- the grids
 
-namespace {
-
-TGrade Grade(const platform::DbfRowSet& linhas, const std::vector<std::string>& colunas) {
-  TGrade g;
-  g.Colunas = colunas;
-  for (const platform::DbfRecord& r : linhas.rows()) {
-    std::vector<std::string> celulas;
-    for (const std::string& c : colunas)
-      celulas.push_back(TextoExibido(r.Get(c)));
-    g.Linhas.push_back(std::move(celulas));
-  }
-  return g;
-}
-
-} // namespace
-
 void TControlador::CarregaHistorico() {
-  Historico = platform::DbfRowSet::Read(DM.Tabela("ES_HIST"));
+  Historico = std::make_shared<const TGradeTabela>(DM.Tabela("ES_HIST"));
   const int linha = DBGrid1.Row;
-  std::vector<std::string> colunas;
-  for (const auto& campo : DM.Tabela("ES_HIST").layout().fields())
-    colunas.push_back(campo.name);
-  DBGrid1 = Grade(Historico, colunas);
-  DBGrid1.Row = linha < static_cast<int>(Historico.size()) ? linha : -1;
+  DBGrid1 = TGrade{Historico->Colunas(), TLinhasGrade(Historico)};
+  DBGrid1.Row = linha < static_cast<int>(LinhasHistorico()) ? linha : -1;
 }
 
 const platform::DbfRecord* TControlador::RegistroHistoricoAtual() const {
-  if (DBGrid1.Row < 0 || DBGrid1.Row >= static_cast<int>(Historico.size()))
+  if (DBGrid1.Row < 0 || DBGrid1.Row >= static_cast<int>(LinhasHistorico()))
     return nullptr;
-  return &Historico.rows()[static_cast<std::size_t>(DBGrid1.Row)];
+  return &Historico->Registro(static_cast<std::size_t>(DBGrid1.Row));
 }
 
 void TControlador::CarregaStaging() {

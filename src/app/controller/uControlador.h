@@ -16,6 +16,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,8 +158,10 @@ protected:
   std::string& sEvento_Descricao;
   // The accumulated validation text; sending is blocked while it is not blank.
   const std::string& sMsgErro() const { return Contexto.Validacoes.sMsgErro(); }
-  // The history the grid shows, and the row it stands on (or none).
-  platform::DbfRowSet Historico;
+  // The history the grid shows, read as it is shown, and the row it stands on (or none; the
+  // record is valid until other rows are read).
+  std::shared_ptr<const TGradeTabela> Historico;
+  std::size_t LinhasHistorico() const { return Historico ? Historico->Quantas() : 0; }
   const platform::DbfRecord* RegistroHistoricoAtual() const;
 
   // ------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "app/data/uConfiguracaoEmpresa.h"
 #include "app/view/uControles.h"
+#include "app/view/uGradeTabela.h"
 
 #include <array>
 #include <string>
@@ -13,7 +14,7 @@
 // A grid's columns and rows as text, with its current row (-1 when it has none).
 struct TGrade {
   std::vector<std::string> Colunas;
-  std::vector<std::vector<std::string>> Linhas;
+  TLinhasGrade Linhas;
   int Row = -1;
   bool Visible = true;
 };

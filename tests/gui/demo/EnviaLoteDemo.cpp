@@ -18,7 +18,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <cstdio>
@@ -40,10 +40,11 @@ void Clica(QWidget* w) {
   QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
 }
 
-std::string Celula(QTableWidget* grade, int linha, const char* coluna) {
-  for (int c = 0; c < grade->columnCount(); ++c)
-    if (grade->horizontalHeaderItem(c)->text() == coluna)
-      return grade->item(linha, c)->text().trimmed().toStdString();
+std::string Celula(QTableView* grade, int linha, const char* coluna) {
+  const QAbstractItemModel* m = grade->model();
+  for (int c = 0; c < m->columnCount(); ++c)
+    if (m->headerData(c, Qt::Horizontal).toString() == coluna)
+      return m->index(linha, c).data().toString().trimmed().toStdString();
   return "";
 }
 
@@ -91,8 +92,8 @@ int main(int argc, char* argv[]) {
       c = c == '\r' || c == '\n' ? '|' : c;
     std::printf("mensagem %s\n", m.c_str());
   }
-  auto* grade = Acha<QTableWidget>(janela, "DBGrid1");
-  for (int r = 0; r < grade->rowCount(); ++r)
+  auto* grade = Acha<QTableView>(janela, "DBGrid1");
+  for (int r = 0; r < grade->model()->rowCount(); ++r)
     std::printf("historico\t%s\t%s\t%s\t%s\n", Celula(grade, r, "COD_REG").c_str(),
                 Celula(grade, r, "EVENTO").c_str(), Celula(grade, r, "NR_RECIBO").c_str(),
                 Celula(grade, r, "COD_RET").c_str());

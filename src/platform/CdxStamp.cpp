@@ -1,0 +1,192 @@
+// The stamp's fingerprints and its file. The fingerprints only tell "the same as before" from
+// "changed"; a stamp that does not read whole is no stamp, and the table is then checked in full.
+
+#include "platform/CdxStamp.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ull;
+constexpr const char* kFormat = "VNCDX 1";
+
+std::uint64_t Rotl(std::uint64_t v, int n) {
+  return (v << n) | (v >> (64 - n));
+}
+
+std::uint64_t Finish(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return h;
+}
+
+std::uint64_t Word(const char* at) {
+  std::uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+
+// Four independent lanes, so that the multiplications overlap: the table's bytes go through
+// here on every opening.
+std::uint64_t PrintBytes(std::string_view b, std::uint64_t seed) {
+  std::uint64_t lane[4] = {seed, seed ^ kGolden, Rotl(seed, 17), Rotl(seed ^ kGolden, 41)};
+  std::size_t i = 0;
+  for (; i + 32 <= b.size(); i += 32)
+    for (int k = 0; k < 4; ++k)
+      lane[k] = Rotl((lane[k] ^ Word(b.data() + i + 8 * k)) * kGolden, 29);
+  for (; i + 8 <= b.size(); i += 8)
+    lane[0] = Rotl((lane[0] ^ Word(b.data() + i)) * kGolden, 29);
+  std::uint64_t tail = 0;
+  for (std::size_t k = 0; i + k < b.size(); ++k)
+    tail |= std::uint64_t{static_cast<unsigned char>(b[i + k])} << (8 * k);
+  std::uint64_t h = lane[0] ^ Rotl(lane[1], 16) ^ Rotl(lane[2], 32) ^ Rotl(lane[3], 48);
+  return Finish(h ^ tail * kGolden ^ b.size());
+}
+
+std::string Hex(std::uint64_t v) {
+  char s[17];
+  std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(v));
+  return s;
+}
+
+bool ParseHex(const std::string& s, std::uint64_t& v) {
+  if (s.size() != 16)
+    return false;
+  char* end = nullptr;
+  v = std::strtoull(s.c_str(), &end, 16);
+  return end == s.c_str() + 16;
+}
+
+std::filesystem::path StampPath(const std::filesystem::path& index) {
+  std::filesystem::path p = index;
+  return p.replace_extension(".VNC");
+}
+
+std::string Body(const CdxStamp& s) {
+  std::string out = std::string(kFormat) + "\n";
+  out += "indice " + std::to_string(s.indexSize) + " " + Hex(s.indexPrint) + "\n";
+  out += "linhas " + std::to_string(s.rows) + "\n";
+  for (std::uint64_t b : s.blocks)
+    out += Hex(b) + "\n";
+  return out;
+}
+
+} // namespace
+
+std::uint64_t CdxRowPrints::Of(std::uint32_t recno, std::string_view record) {
+  return PrintBytes(record, Finish(recno * kGolden));
+}
+
+void CdxRowPrints::append(std::uint32_t recno, std::string_view record) {
+  std::size_t block = (recno - 1) / kCdxStampBlock;
+  if (blocks_.size() <= block)
+    blocks_.resize(block + 1, 0);
+  blocks_[block] += Of(recno, record);
+  rows_ = recno;
+}
+
+void CdxRowPrints::replace(std::uint32_t recno, std::string_view before, std::string_view after) {
+  std::size_t block = (recno - 1) / kCdxStampBlock;
+  if (recno == 0 || recno > rows_ || block >= blocks_.size())
+    return;
+  blocks_[block] += Of(recno, after) - Of(recno, before);
+}
+
+// Block by block through one buffer: a buffer the size of the file costs more in page faults
+// than the reading.
+std::optional<std::pair<std::uint64_t, std::uint64_t>>
+CdxFilePrint(const std::filesystem::path& index) {
+  int fd = ::open(index.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  static thread_local std::string block(1 << 20, '\0');
+  std::uint64_t size = 0, print = kGolden;
+  bool ok = true;
+  for (;;) {
+    ssize_t got = ::read(fd, block.data(), block.size());
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      ok = false;
+    if (got <= 0)
+      break;
+    print = PrintBytes(std::string_view(block.data(), static_cast<std::size_t>(got)), print);
+    size += static_cast<std::uint64_t>(got);
+  }
+  ::close(fd);
+  if (!ok)
+    return std::nullopt;
+  return std::pair<std::uint64_t, std::uint64_t>(size, print);
+}
+
+std::optional<CdxStamp> ReadCdxStamp(const std::filesystem::path& index) {
+  int fd = ::open(StampPath(index).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  std::string text;
+  char buf[8192];
+  ssize_t got;
+  while ((got = ::read(fd, buf, sizeof buf)) > 0)
+    text.append(buf, static_cast<std::size_t>(got));
+  ::close(fd);
+  // The last line seals the others: a stamp cut short or mixed from two writers is none.
+  std::size_t seal = text.rfind("fim ");
+  std::uint64_t sealed = 0;
+  if (seal == std::string::npos || !ParseHex(text.substr(seal + 4, 16), sealed) ||
+      sealed != PrintBytes(std::string_view(text).substr(0, seal), 0))
+    return std::nullopt;
+  std::istringstream in(text.substr(0, seal));
+  std::string line, word, print;
+  CdxStamp s;
+  if (!std::getline(in, line) || line != kFormat)
+    return std::nullopt;
+  if (!(in >> word >> s.indexSize >> print) || word != "indice" || !ParseHex(print, s.indexPrint))
+    return std::nullopt;
+  if (!(in >> word >> s.rows) || word != "linhas")
+    return std::nullopt;
+  while (in >> print) {
+    std::uint64_t b = 0;
+    if (!ParseHex(print, b))
+      return std::nullopt;
+    s.blocks.push_back(b);
+  }
+  if (s.blocks.size() != (s.rows + kCdxStampBlock - 1) / kCdxStampBlock)
+    return std::nullopt;
+  return s;
+}
+
+bool WriteCdxStamp(const std::filesystem::path& index, const CdxStamp& stamp) {
+  std::string text = Body(stamp);
+  text += "fim " + Hex(PrintBytes(text, 0)) + "\n";
+  const std::string target = StampPath(index).string();
+  std::string temp = target + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0)
+    return false;
+  bool ok = ::fchmod(fd, 0644) == 0 &&
+            ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+void RemoveCdxStamp(const std::filesystem::path& index) {
+  ::unlink(StampPath(index).c_str());
+}
+
+} // namespace platform
