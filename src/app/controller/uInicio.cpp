@@ -139,7 +139,7 @@ std::vector<std::string> RecuperaInicio(TDMeSocial& dm, const TPastas& pastas) {
                            kIdadeTemporario);
   // Tables we create and index files we rebuild, in the company's folders.
   for (const std::string& pasta : {empresa, dm.DiretorioTabelas()})
-    RemoveAtomicWriteTemps(pasta, {".dbf", ".fpt", ".cdx"}, false, kIdadeTemporario);
+    RemoveAtomicWriteTemps(pasta, {".dbf", ".fpt", ".cdx", ".vnc"}, false, kIdadeTemporario);
 
   std::vector<std::string> mensagens;
   try {
