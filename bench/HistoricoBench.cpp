@@ -232,7 +232,7 @@ void BM_InicioAteJanela(benchmark::State& state) {
     if (!c.FormShow())
       state.SkipWithError(("a janela não abriu: " + porta.Mensagens).c_str());
     total += Segundos(std::chrono::steady_clock::now() - t0);
-    if (c.Historico.size() < static_cast<std::size_t>(state.range(0)))
+    if (c.LinhasHistorico() < static_cast<std::size_t>(state.range(0)))
       state.SkipWithError("o histórico não foi lido");
   }
   Razoes(state, "inicio", total / static_cast<double>(state.iterations()));

@@ -30,6 +30,7 @@ public:
   using TControlador::GeraEventosSelecionados;
   using TControlador::GruposDoLote;
   using TControlador::Historico;
+  using TControlador::LinhasHistorico;
   using TControlador::i_TIPO_REG;
   using TControlador::iAtalho;
   using TControlador::mDiretorio_Empresa;
