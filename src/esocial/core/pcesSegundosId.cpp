@@ -122,9 +122,20 @@ long long SegundoDoTexto(const std::string& texto, const std::string& arquivo) {
   return SegundoDe(data + hora);
 }
 
-void Abre(TControle& c, const std::string& pasta, const std::string& arquivo) {
+// The folder is made as the user's data folder is, when missing: readable by its owner only.
+void CriaPasta(const std::string& pasta, const std::string& arquivo) {
+  if (::mkdir(pasta.c_str(), S_IRWXU) == 0 || errno == EEXIST)
+    return;
+  const std::size_t barra = pasta.find_last_of('/');
+  if (errno != ENOENT || barra == std::string::npos || barra == 0)
+    Falha(arquivo, errno);
+  CriaPasta(pasta.substr(0, barra), arquivo);
   if (::mkdir(pasta.c_str(), S_IRWXU) != 0 && errno != EEXIST)
     Falha(arquivo, errno);
+}
+
+void Abre(TControle& c, const std::string& pasta, const std::string& arquivo) {
+  CriaPasta(pasta, arquivo);
   c.Fd = ::open(arquivo.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
   if (c.Fd < 0)
     Falha(arquivo, errno);
