@@ -94,9 +94,10 @@ bool TDespachante::Bloco(const TLinhaEvento& linha) {
 }
 
 // Closing or reopening the month is a deliberate act: a tick sends it once, not in every
-// group of a batch run nor in every later send while the box stays ticked.
+// group of a batch run nor in every later send while the box stays ticked. Only validating
+// sends nothing, and keeps the tick.
 void TDespachante::Posicionado(const TLinhaEvento& linha) {
-  const bool controlePeriodo = ControleDePeriodo(linha.Evento);
+  const bool controlePeriodo = ControleDePeriodo(linha.Evento) && !FCtx.SomenteValidar;
   if (Constroi(linha, Posicionados[linha.Tabela]) > 0 && controlePeriodo && DesmarcaCaixa)
     DesmarcaCaixa(linha.Caixa);
 }

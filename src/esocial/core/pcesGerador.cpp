@@ -118,7 +118,12 @@ bool TeSocialEvento::GerarXML() {
 // The second moves, never the sequence: the history finds a record by its identifier's tail.
 std::string TeSocialEvento::NovoIdentificador() const {
   const std::string& CNPJF = EmpregadorDoEvento().NrInsc;
-  const int sequencial = Sequencial != 0 ? Sequencial : DFeRandom(99999);
+  int sequencial = Sequencial;
+  if (sequencial == 0) {
+    sequencial = DFeRandom(99999);
+    if (sequencial == 0)
+      sequencial = 100000; // "00000" as drawn, without a second draw for the identifier
+  }
   const platform::TDateTime segundo = SegundoDoIdentificador(
       NumeroDoIdentificador(CNPJF), SequenciaDoIdentificador(sequencial), AgoraeSocial());
   return GerarChaveEsocial(segundo, CNPJF, sequencial);

@@ -1,5 +1,6 @@
 // Closing the month is one deliberate act: a ticked S-1299 goes to the service once in a run of
 // "Envia Lote" over every group, its box is unticked, and a later run sends no second closing.
+// Only validating keeps the tick.
 
 #include "app/controller/LoteFixture.h"
 
@@ -52,6 +53,21 @@ TEST_F(Periodo, AClosingTickedForEveryGroupOfEnviaLoteGoesOnceAndIsUnticked) {
   // The box as the run left it: a later run sends everything still to send, but no closing.
   MarcaTodos();
   c->Bnt_Lote_TabelasClick();
+  EXPECT_EQ(FechamentosEnviados().size(), 1u);
+}
+
+// Only validating sends nothing: the tick stays for the send that follows, which takes it.
+TEST_F(Periodo, OnlyValidatingKeepsTheTickForTheSend) {
+  c->Tela().cbS1299.Checked = true;
+  c->Tela().check_Somente_Validar.Checked = true;
+  c->btnGerarClick();
+  EXPECT_TRUE(c->Tela().cbS1299.Checked);
+  EXPECT_TRUE(FechamentosEnviados().empty());
+
+  c->Tela().check_Somente_Validar.Checked = false;
+  c->btnGerarClick();
+  ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  EXPECT_FALSE(c->Tela().cbS1299.Checked);
   EXPECT_EQ(FechamentosEnviados().size(), 1u);
 }
 
