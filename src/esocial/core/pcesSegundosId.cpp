@@ -40,6 +40,7 @@ struct TControle {
 struct TSegundosId {
   std::mutex Trava;
   std::string Pasta;
+  std::string PastaPadrao; // in the user's data folder, once found
   const void* Dono = nullptr;
   pid_t Processo = 0;
   std::map<std::string, TControle> Controles; // by file
@@ -187,7 +188,9 @@ long long Reserva(TControle& c, const std::string& pasta, const std::string& arq
     const std::string texto = TextoDoSegundo(segundo);
     if (::pwrite(c.Fd, texto.data(), texto.size(), 0) != static_cast<ssize_t>(texto.size()))
       Falha(arquivo, errno == 0 ? ENOSPC : errno);
-    if (::ftruncate(c.Fd, static_cast<off_t>(texto.size())) != 0)
+    // Every text has the same length: only a file of another length needs cutting.
+    if (st.st_size > static_cast<off_t>(texto.size()) &&
+        ::ftruncate(c.Fd, static_cast<off_t>(texto.size())) != 0)
       Falha(arquivo, errno);
     return segundo;
   }
@@ -205,11 +208,12 @@ void NovoProcesso(TSegundosId& e) {
   e.Processo = atual;
 }
 
-std::string PastaDosArquivos(const TSegundosId& e) {
-  const std::string dados = e.Pasta.empty()
-                                ? platform::PastaDoUsuario("XDG_DATA_HOME", ".local/share")
-                                : platform::IncludeTrailingPathDelimiter(e.Pasta);
-  return dados + "identificadores";
+// The user's data folder is looked for once: events are many.
+std::string PastaDosArquivos(TSegundosId& e) {
+  if (e.Pasta.empty() && e.PastaPadrao.empty())
+    e.PastaPadrao = platform::PastaDoUsuario("XDG_DATA_HOME", ".local/share") + "identificadores";
+  return e.Pasta.empty() ? e.PastaPadrao
+                         : platform::IncludeTrailingPathDelimiter(e.Pasta) + "identificadores";
 }
 
 } // namespace
