@@ -4,7 +4,7 @@
 
 #include "dfe/ZEVeDFeHttpCurl.h"
 
-#include "dfe/ZEVeDFeException.h"
+#include "dfe/pcnLeitor.h"
 #include "platform/HttpClient.h"
 #include "platform/Utf8.h"
 
@@ -36,7 +36,41 @@ std::string ContentType(const std::string& mime) {
   return mime + "; charset=utf-8";
 }
 
+// A service's text shown in a message box: one line, within reason.
+std::string TextoParaMensagem(const std::string& recebido) {
+  constexpr std::size_t kMaximo = 500;
+  std::string texto;
+  for (const char c : recebido) {
+    const bool branco = static_cast<unsigned char>(c) <= ' ';
+    if (!branco)
+      texto += c;
+    else if (!texto.empty() && texto.back() != ' ')
+      texto += ' ';
+  }
+  texto = platform::Trim(texto);
+  if (platform::Utf8Length(texto) > kMaximo)
+    texto = platform::Utf8Copy(texto, 0, kMaximo) + "...";
+  return texto;
+}
+
 } // namespace
+
+std::string TextoDaFalhaSoap(const std::string& resposta) {
+  if (resposta.find("Fault") == std::string::npos)
+    return {};
+  TLeitor leitor;
+  try {
+    leitor.Arquivo(TextoXmlParaLeitura(resposta));
+  } catch (const std::exception&) {
+    return {};
+  }
+  if (!leitor.Localizar(1, "Fault"))
+    return {};
+  std::string texto = leitor.rCampo(tcStr, "faultstring").ComoTexto();
+  if (texto.empty() && leitor.Localizar(2, "Reason"))
+    texto = leitor.rCampo(tcStr, "Text").ComoTexto();
+  return TextoParaMensagem(texto);
+}
 
 TDFeHttpCurl::TDFeHttpCurl(TDFeSSL& ADFeSSL)
     : TDFeSSLHttpClass(ADFeSSL), FRequest(std::make_unique<platform::HttpRequest>()) {}
@@ -116,12 +150,17 @@ std::string TDFeHttpCurl::Enviar(const std::string& ConteudoXML, const std::stri
     FInternalErrorCode = e.code();
     FHTTPResultCode = static_cast<int>(e.status());
     FRequisicaoEnviada = e.requestSent();
-    throw EZEVeDFeException(MensagemErroEnvio(FInternalErrorCode, FHTTPResultCode, AURL, e.what()));
+    throw EZEVeDFeFalhaTransporte(
+        MensagemErroEnvio(FInternalErrorCode, FHTTPResultCode, AURL, e.what()), e.detail());
   }
   std::lock_guard<std::mutex> lock(FMutex);
   FHTTPResultCode = static_cast<int>(resposta.status);
-  if (!StatusAceito(FHTTPResultCode))
-    throw EZEVeDFeException(MensagemErroEnvio(FInternalErrorCode, FHTTPResultCode, AURL, ""));
+  if (!StatusAceito(FHTTPResultCode)) {
+    const std::string falha = TextoDaFalhaSoap(resposta.body);
+    throw EZEVeDFeException(
+        MensagemErroEnvio(FInternalErrorCode, FHTTPResultCode, AURL,
+                          falha.empty() ? std::string() : "Mensagem do serviço: " + falha));
+  }
   return std::move(resposta.body);
 }
 

@@ -6,6 +6,7 @@
 
 // Server certificates are verified against the system's roots plus the facade's CA bundle.
 
+#include "dfe/ZEVeDFeException.h"
 #include "dfe/ZEVeDFeSSL.h"
 
 #include <memory>
@@ -17,6 +18,22 @@ class HttpClient;
 class TlsClientIdentity;
 struct HttpRequest;
 } // namespace platform
+
+// A transport failure: the message is the clerk's, in Portuguese; `Detalhe` the transport
+// library's own text, for the log.
+class EZEVeDFeFalhaTransporte : public EZEVeDFeException {
+public:
+  EZEVeDFeFalhaTransporte(const std::string& msg, std::string detalhe)
+      : EZEVeDFeException(msg), FDetalhe(std::move(detalhe)) {}
+  const std::string& Detalhe() const { return FDetalhe; }
+
+private:
+  std::string FDetalhe;
+};
+
+// The fault text (SOAP 1.1 faultstring, SOAP 1.2 Reason Text) of an answer, or empty when it
+// has none or is no XML; read without network, DTD or entity expansion.
+std::string TextoDaFalhaSoap(const std::string& resposta);
 
 class TDFeHttpCurl : public TDFeSSLHttpClass {
 public:

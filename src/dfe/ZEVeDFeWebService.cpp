@@ -6,6 +6,7 @@
 
 #include "dfe/ZEVeDFe.h"
 #include "dfe/ZEVeDFeException.h"
+#include "dfe/ZEVeDFeHttpCurl.h"
 #include "dfe/ZEVeDFeUtil.h"
 #include "platform/Crypto.h"
 #include "platform/FormatSettings.h"
@@ -93,6 +94,9 @@ bool TDFeWebService::Executar() {
       GravarArquivosResposta();
     } catch (const std::exception& e) {
       resultado = false;
+      // The transport library's own words go to the log, never to the clerk's message.
+      if (const auto* falha = dynamic_cast<const EZEVeDFeFalhaTransporte*>(&e))
+        RegistrarLog("Detalhe técnico da falha de comunicação: " + falha->Detalhe(), false);
       DispararExcecao(MontarMsgErro(e), &e);
     }
   } catch (...) {

@@ -130,7 +130,8 @@ CURLcode onSslContext(CURL*, void* sslCtx, void* user) {
 // handshake with the server completes (the library sends no early data), and once it completes
 // the library writes the request at once: so a failure before the handshake counts as not
 // sent, one after it as sent, with two exceptions. The request could not be written whole (a
-// send error: nothing is written after the request, and a server acts only on a whole one). Or
+// send error: nothing is written after the request, and an HTTP/1.1 server, the only version
+// asked for, acts only on a whole one). Or
 // the server sent a fatal certificate or handshake alert (TLS 1.3 refuses a client certificate
 // after the client thinks the handshake done): it refused the session and acted on nothing
 // sent over it. An answer begun (an HTTP status) always counts as sent.
@@ -222,6 +223,10 @@ void setRequest(Options& o, const HttpRequest& req, Transfer& t, RequestMemory& 
   // Payroll data never travels in clear, whatever address a services file gives.
   o.set(CURLOPT_PROTOCOLS_STR, "https");
   o.set(CURLOPT_POST, 1L);
+  // HTTP/1.1 only, even where the server offers HTTP/2: there a send error may follow the whole
+  // request (the stream's frames are gone before the connection fails), while over HTTP/1.1
+  // a request is acted on only when whole, which is what requestMayHaveLeft counts on.
+  o.set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   o.set(CURLOPT_POSTFIELDS, req.body.data());
   o.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
   o.set(CURLOPT_NOSIGNAL, 1L);
@@ -322,8 +327,8 @@ CURLcode run(CURLM* multi, CURL* e, Transfer& t, long timeoutMs, const std::atom
   return result;
 }
 
-// What a failure means to the clerk, in Portuguese; the library's own text follows it as the
-// technical detail.
+// What a failure means to the clerk, in Portuguese, by the library's code: the library's own
+// text is only the technical detail, for a log.
 const char* failureMeaning(CURLcode result) {
   switch (result) {
   case CURLE_UNSUPPORTED_PROTOCOL:
@@ -377,8 +382,11 @@ std::string failureMessage(const Transfer& t, CURLcode result, const HttpRequest
            std::to_string(req.timeoutMs * kTotalTimeFactor) + " ms)";
   if (result == kAbortedCode)
     return *t.error ? t.error : "Envio cancelado";
-  const std::string detail = *t.error ? t.error : curl_easy_strerror(result);
-  return std::string(failureMeaning(result)) + " (detalhe técnico: " + detail + ")";
+  return failureMeaning(result);
+}
+
+std::string failureDetail(const Transfer& t, CURLcode result) {
+  return *t.error ? t.error : curl_easy_strerror(result);
 }
 
 } // namespace
@@ -436,7 +444,7 @@ HttpResponse HttpClient::Post(const HttpRequest& req) {
   curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
   if (result != CURLE_OK)
     throw HttpTransportError(static_cast<int>(result), status, failureMessage(t, result, req),
-                             requestMayHaveLeft(easy.get(), t, result));
+                             requestMayHaveLeft(easy.get(), t, result), failureDetail(t, result));
   return HttpResponse{status, std::move(t.body)};
 }
 

@@ -76,13 +76,17 @@ struct HttpResponse {
 };
 
 // A request that did not complete: `code` is the transport's own error number, `status` the
-// HTTP status when an answer had begun (else 0).
+// HTTP status when an answer had begun (else 0). The message is the clerk's, in Portuguese;
+// `detail` the transport library's own text, for a log.
 class HttpTransportError : public std::runtime_error {
 public:
-  HttpTransportError(int code, long status, const std::string& msg, bool requestSent = false)
-      : std::runtime_error(msg), code_(code), status_(status), requestSent_(requestSent) {}
+  HttpTransportError(int code, long status, const std::string& msg, bool requestSent = false,
+                     std::string detail = {})
+      : std::runtime_error(msg), code_(code), status_(status), requestSent_(requestSent),
+        detail_(std::move(detail)) {}
   int code() const { return code_; }
   long status() const { return status_; }
+  const std::string& detail() const { return detail_; }
   // Whether the server may have received the request (and acted on it) although no whole
   // answer came back; false only when the failure certainly came before the request left.
   bool requestSent() const { return requestSent_ || status_ != 0; }
@@ -91,6 +95,7 @@ private:
   int code_;
   long status_;
   bool requestSent_;
+  std::string detail_;
 };
 
 // One client per request in flight. `Post` blocks; `Abort` may be called from any thread

@@ -113,6 +113,57 @@ TEST(TDFeHttpCurl, HttpErrorStatusGivesTheInternalErrorMessage) {
   EXPECT_TRUE(f.ssl.RequisicaoEnviada()) << "the server answered the post";
 }
 
+// The service's own words follow the codes when its answer carries a SOAP fault.
+TEST(TDFeHttpCurl, HttpErrorStatusShowsTheServicesFaultText) {
+  auto o = testenv::demandingClientCertificate();
+  o.status = 500;
+  o.body = "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body><s:Fault>"
+           "<s:Code><s:Value>s:Receiver</s:Value></s:Code><s:Reason><s:Text xml:lang=\"pt-BR\">"
+           "Servi&#231;o em manuten&#231;&#227;o</s:Text></s:Reason></s:Fault></s:Body>"
+           "</s:Envelope>";
+  TlsTestServer server(o);
+  Facade f;
+  EXPECT_EQ(ErroDoEnvio(f, server), "Erro Interno: 0\r\nErro HTTP: 500\r\nURL: " + server.url() +
+                                        "\r\nMensagem do serviço: Serviço em manutenção");
+}
+
+TEST(TextoDaFalhaSoap, ReadsTheFaultTextOfEitherSoapVersionAndNothingElse) {
+  const std::string longo(700, 'x');
+  const struct {
+    const char* caso;
+    std::string resposta, texto;
+  } casos[] = {
+      {"soap 1.1",
+       "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
+       "<e:Fault><faultcode>e:Server</faultcode><faultstring>Lote &lt;inv&#225;lido&gt;"
+       "</faultstring></e:Fault></e:Body></e:Envelope>",
+       "Lote <inválido>"},
+      {"soap 1.2",
+       "<Envelope><Body><Fault><Reason><Text>Fora do ar</Text></Reason></Fault>"
+       "</Body></Envelope>",
+       "Fora do ar"},
+      {"line breaks become one line",
+       "<Fault><faultstring>\r\n  Falha\r\n\tinterna\r\n"
+       "</faultstring></Fault>",
+       "Falha interna"},
+      {"a long text is cut", "<Fault><faultstring>" + longo + "</faultstring></Fault>",
+       std::string(500, 'x') + "..."},
+      {"no fault", "<html><body>Service Unavailable</body></html>", ""},
+      {"no xml", "Fault: upstream", ""},
+      // Ruling of the answers: no DTD, so no entity of it is ever expanded.
+      {"dtd",
+       "<!DOCTYPE Fault [<!ENTITY e \"expandida\">]><Fault><faultstring>&e;"
+       "</faultstring></Fault>",
+       ""},
+      {"external entity",
+       "<!DOCTYPE Fault [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><Fault>"
+       "<faultstring>&e;</faultstring></Fault>",
+       ""},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(TextoDaFalhaSoap(c.resposta), c.texto) << c.caso;
+}
+
 TEST(TDFeHttpCurl, RefusalsOfTheTlsHandshakeAreTransportErrors) {
   TlsTestServer demanding(testenv::demandingClientCertificate());
   TlsServerOptions o;

@@ -11,6 +11,7 @@
 #include "app/controller/uRelogio.h"
 #include "app/view/uImpressao.h"
 #include "esocial/core/pcesRelogio.h"
+#include "esocial/core/pcesSegundosId.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
@@ -46,6 +47,7 @@ TControlador::TControlador(TPortaOperador& porta, TRelogio& relogio, TPastas pas
   Contexto.OnAguarde = [this](const std::string& linha) { AdicionaAguarde(linha); };
   // Events and exchange files are stamped with the window's clock, as everything else it does.
   DefineRelogioeSocial([this] { return Relogio.Agora(); }, this);
+  DefinePastaSegundosId(Pastas.Dados, this);
   for (std::size_t i = 0; i < PageControl1.size(); ++i)
     PageControl1[i].Caption = kPaginas[i];
   for (std::size_t i = 0; i < PagCont_Eventos.size(); ++i)
@@ -58,6 +60,7 @@ TControlador::TControlador(TPortaOperador& porta, TRelogio& relogio, TPastas pas
 
 TControlador::~TControlador() {
   LiberaRelogioeSocial(this);
+  LiberaPastaSegundosId(this);
 }
 
 // --- runs

@@ -93,6 +93,13 @@ void TControlador::PreparaDespacho() {
         return estado->Checked && (nome != "c_Lote_2230" || (bGerandoLote && !tabelas));
     return false;
   };
+  Despachante.DesmarcaCaixa = [this](std::string_view nome) {
+    const std::pair<const char*, TCheckBox*> periodo[] = {
+        {"cbS1295", &cbS1295}, {"cbS1298", &cbS1298}, {"cbS1299", &cbS1299}};
+    for (const auto& [caixa, estado] : periodo)
+      if (nome == caixa)
+        estado->Checked = false;
+  };
   Despachante.chkS1000Excluir = chkS1000Excluir.Checked;
   Despachante.bEvento_Individual = bEvento_Individual;
   Despachante.cbS3000 = cbS3000.Checked;

@@ -30,6 +30,10 @@ std::string Numero(const char* evento) {
   return e.size() > 2 ? e.substr(2) : e;
 }
 
+bool ControleDePeriodo(std::string_view evento) {
+  return evento == "S-1295" || evento == "S-1298" || evento == "S-1299";
+}
+
 std::optional<DbfRecord> Localiza(DbfRowSet linhas, const std::string& campo,
                                   const std::string& valor) {
   if (!linhas.Locate({{campo, DbfValue::Text(valor)}}))
@@ -70,7 +74,7 @@ void TDespachante::Individual() {
 bool TDespachante::Bloco(const TLinhaEvento& linha) {
   switch (linha.Percurso) {
   case TPercurso::Posicionado:
-    Constroi(linha, Posicionados[linha.Tabela]);
+    Posicionado(linha);
     break;
   case TPercurso::NaoEnviados:
     NaoEnviados(linha);
@@ -87,6 +91,15 @@ bool TDespachante::Bloco(const TLinhaEvento& linha) {
     break;
   }
   return linha.Encerra;
+}
+
+// Closing or reopening the month is a deliberate act: a tick sends it once, not in every
+// group of a batch run nor in every later send while the box stays ticked. Only validating
+// sends nothing, and keeps the tick.
+void TDespachante::Posicionado(const TLinhaEvento& linha) {
+  const bool controlePeriodo = ControleDePeriodo(linha.Evento) && !FCtx.SomenteValidar;
+  if (Constroi(linha, Posicionados[linha.Tabela]) > 0 && controlePeriodo && DesmarcaCaixa)
+    DesmarcaCaixa(linha.Caixa);
 }
 
 void TDespachante::Aguarde(const std::string& texto) {
@@ -254,7 +267,7 @@ std::vector<TeSocialEvento*> TDespachante::Eventos() {
 
 // Notes which event each staging row became, so the send can keep the event's identifier
 // with its history row.
-void TDespachante::Constroi(const TLinhaEvento& linha, const TEntradaBuilder& entrada) {
+std::size_t TDespachante::Constroi(const TLinhaEvento& linha, const TEntradaBuilder& entrada) {
   if (!linha.Builder)
     throw std::runtime_error("Evento " + std::string(linha.Evento) +
                              " não disponível nesta versão do programa");
@@ -277,6 +290,7 @@ void TDespachante::Constroi(const TLinhaEvento& linha, const TEntradaBuilder& en
   for (std::size_t i = linhasAntes; i < linhasDepois; ++i)
     FEventosDoEnvio.push_back(linhasDepois - linhasAntes == 1 && novos.size() == 1 ? novos[0]
                                                                                    : nullptr);
+  return novos.size();
 }
 
 // Every builder names its record in its staging row: a record whose earlier event is still

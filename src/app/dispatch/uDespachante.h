@@ -31,6 +31,9 @@ public:
 
   // What the dispatcher reads of the window.
   std::function<bool(std::string_view caixa)> CaixaMarcada;
+  // Unticks a box in the window's state: a period-control event (S-1295, S-1298, S-1299)
+  // goes once per tick, so its box is unticked as soon as its event is built into a batch.
+  std::function<void(std::string_view caixa)> DesmarcaCaixa;
   bool chkS1000Excluir = false;
   bool bEvento_Individual = false;
   // "S-3000 - Exclusão de Eventos": the individual mode excludes its record's event.
@@ -66,7 +69,9 @@ private:
   void SemRecibo(const TLinhaEvento& linha);
   void DaLinhaAtual(const TLinhaEvento& linha);
   void Folha(const TLinhaEvento& linha);
-  void Constroi(const TLinhaEvento& linha, const TEntradaBuilder& entrada);
+  // Returns how many events the builder added (none when its record waits for an answer).
+  std::size_t Constroi(const TLinhaEvento& linha, const TEntradaBuilder& entrada);
+  void Posicionado(const TLinhaEvento& linha);
   // Drops what the last builder made when its record waits for an answer.
   void DescartaPendente(std::size_t linhasAntes, const std::vector<TeSocialEvento*>& eventosAntes);
   void Aguarde(const std::string& texto);

@@ -5,6 +5,7 @@
 
 #include "dfe/ZEVeDFeUtil.h"
 #include "esocial/core/pcesRelogio.h"
+#include "esocial/core/pcesSegundosId.h"
 #include "platform/Files.h"
 #include "platform/Utf8.h"
 
@@ -96,7 +97,8 @@ bool TeSocialEvento::GerarXML() {
 
     const std::string nome = TTipoEventoToNomeEvento(TipoEvento());
     FVersaoDF = FZEVeeSocial.VersaoDF();
-    Id = GerarChaveEsocial(AgoraeSocial(), EmpregadorDoEvento().NrInsc, Sequencial);
+    if (platform::Utf8Length(Id) != 36)
+      Id = NovoIdentificador();
     GerarInicioeSocial(nome);
     Grupo(nome + " Id=\"" + Id + "\"");
     GerarConteudo();
@@ -113,6 +115,20 @@ bool TeSocialEvento::GerarXML() {
   return !FGerador.ArquivoFormatoXML().empty();
 }
 
+// The second moves, never the sequence: the history finds a record by its identifier's tail.
+std::string TeSocialEvento::NovoIdentificador() const {
+  const std::string& CNPJF = EmpregadorDoEvento().NrInsc;
+  int sequencial = Sequencial;
+  if (sequencial == 0) {
+    sequencial = DFeRandom(99999);
+    if (sequencial == 0)
+      sequencial = 100000; // "00000" as drawn, without a second draw for the identifier
+  }
+  const platform::TDateTime segundo = SegundoDoIdentificador(
+      NumeroDoIdentificador(CNPJF), SequenciaDoIdentificador(sequencial), AgoraeSocial());
+  return GerarChaveEsocial(segundo, CNPJF, sequencial);
+}
+
 std::string TeSocialEvento::GerarChaveEsocial(platform::TDateTime emissao, const std::string& CNPJF,
                                               int sequencial) const {
   if (platform::Utf8Length(Id) == 36)
@@ -120,18 +136,24 @@ std::string TeSocialEvento::GerarChaveEsocial(platform::TDateTime emissao, const
   if (sequencial == 0)
     sequencial = DFeRandom(99999); // shared generator, safe from the send thread
 
-  // Punctuation must not eat into the 8-digit root or the 14 digits: take the digits first.
-  const std::string digitos = platform::OnlyDigits(CNPJF);
-  const std::string numero =
-      ((IdentificadoPelaRaiz() ? digitos.substr(0, 8) : digitos) + "00000000000000").substr(0, 14);
-
   const platform::DateParts d = platform::DecodeDate(emissao);
   const platform::TimeParts t = platform::DecodeTime(emissao);
-  const long long seq = sequencial < 0 ? -static_cast<long long>(sequencial) : sequencial;
+  return "ID" + std::string(platform::OnlyDigits(CNPJF).size() == 14 ? "1" : "2") +
+         NumeroDoIdentificador(CNPJF) + Preenche(d.year, 4) + Preenche(d.month, 2) +
+         Preenche(d.day, 2) + Preenche(t.hour, 2) + Preenche(t.minute, 2) + Preenche(t.second, 2) +
+         Preenche(SequenciaDoIdentificador(sequencial), 5);
+}
 
-  return "ID" + std::string(digitos.size() == 14 ? "1" : "2") + numero + Preenche(d.year, 4) +
-         Preenche(d.month, 2) + Preenche(d.day, 2) + Preenche(t.hour, 2) + Preenche(t.minute, 2) +
-         Preenche(t.second, 2) + Preenche(seq % 100000, 5);
+// Punctuation must not eat into the 8-digit root or the 14 digits: take the digits first.
+std::string TeSocialEvento::NumeroDoIdentificador(const std::string& CNPJF) const {
+  const std::string digitos = platform::OnlyDigits(CNPJF);
+  return ((IdentificadoPelaRaiz() ? digitos.substr(0, 8) : digitos) + "00000000000000")
+      .substr(0, 14);
+}
+
+int TeSocialEvento::SequenciaDoIdentificador(int sequencial) {
+  const long long seq = sequencial < 0 ? -static_cast<long long>(sequencial) : sequencial;
+  return static_cast<int>(seq % 100000);
 }
 
 bool TeSocialEvento::IdentificadoPelaRaiz() const {

@@ -37,6 +37,9 @@ public:
 
   std::string GerarChaveEsocial(platform::TDateTime emissao, const std::string& CNPJF,
                                 int sequencial) const;
+  // The identifier's 14 digits of the employer number, and its 5 digits of the sequence.
+  std::string NumeroDoIdentificador(const std::string& CNPJF) const;
+  static int SequenciaDoIdentificador(int sequencial);
   void GerarInicioeSocial(const std::string& NomeEvento);
   std::string Assinar(const std::string& XMLEvento, const std::string& NomeEvento);
   void Validar(TeSocialSchema Schema);
@@ -208,6 +211,9 @@ private:
   // Legal entities and state public bodies are identified by the 8-digit root of their CNPJ,
   // every other employer by its whole number.
   bool IdentificadoPelaRaiz() const;
+  // An identifier stamped with a second no other event of this employer number has taken
+  // with the event's sequence.
+  std::string NovoIdentificador() const;
   void GerarProcAdmJud(const std::string& GroupName, tpTpProc tpProc, const TProcesso& pProc);
   void GerarDocumentoIdentidade(const std::string& GroupName, const std::string& TagNumero,
                                 const std::string& Numero, const std::string& OrgaoEmissor,

@@ -3,6 +3,7 @@
 
 #include "esocial/transmission/ZEVeeSocial.h"
 
+#include "esocial/core/pcesSegundosId.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
@@ -53,6 +54,8 @@ void TZEVeeSocial::NotificarTransmissao(const std::string& XML, TeSocialEventos 
 }
 
 bool TZEVeeSocial::Enviar(std::uint8_t grupo) {
+  // The seconds of the identifiers about to leave are on disk before they do.
+  GravaSegundosId();
   FWebServices->EnvioLote().Clear();
   return FWebServices->Envia(grupo);
 }
@@ -84,8 +87,6 @@ std::size_t TZEVeeSocial::AssinarEventosEmPartes(const TPreencherParte& Preenche
     if (n == 0)
       break;
     AssinarEventos();
-    // Kept before the part is handed over: a send that fails may still have reached eSocial.
-    FEventos->GuardaIdentificadoresDaParte();
     if (Entregar)
       Entregar(*this);
     entregues += n;

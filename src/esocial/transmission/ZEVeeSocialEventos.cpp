@@ -1,5 +1,5 @@
 // Every event of one send over its four groups: clearing, counting, writing with identifiers
-// that never repeat while the program runs, saving, and loading from files, streams and text.
+// that never repeat for one employer, saving, and loading from files, streams and text.
 
 #include "esocial/transmission/ZEVeeSocialEventos.h"
 
@@ -7,7 +7,6 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
-#include <set>
 #include <sstream>
 
 TEventos::TEventos(IZEVeeSocial& AOwner)
@@ -35,61 +34,13 @@ std::size_t TEventos::Count() const {
   return n;
 }
 
-std::vector<TeSocialEvento*> TEventos::Todos() {
-  std::vector<TeSocialEvento*> todos;
-  for (TeSocialGrupoEventos* g : Grupos())
-    for (IEventoLista* lista : g->Listas())
-      for (std::size_t i = 0; i < lista->Count(); ++i)
-        todos.push_back(&lista->Evento(i));
-  return todos;
-}
-
+// Identifiers never repeat for one employer: each event takes a second of its own for its
+// sequence (pcesSegundosId), so no event here needs another's.
 void TEventos::GerarXMLs() {
   FTipoEmpregador = FOwner.TipoEmpregador();
-  std::vector<bool> idDado;
-  for (TeSocialEvento* e : Todos())
-    idDado.push_back(platform::Utf8Length(e->Id) == 36);
   TRodadaDeSchemas rodada;
   for (TeSocialGrupoEventos* g : Grupos())
     g->GerarXMLs();
-  DesempataIdentificadores(idDado);
-}
-
-// An identifier is the second it was made in plus the event's sequence, and the program numbers
-// events by their record's code: an employee's S-2205 and S-2206 made in the same second would
-// share one, and the answers, matched by identifier, could not tell them apart. An identifier
-// the caller gave is left as given.
-void TEventos::DesempataIdentificadores(const std::vector<bool>& IdDado) {
-  const std::vector<TeSocialEvento*> todos = Todos();
-  std::set<std::string> vistos = FIdsDoUltimoSegundo;
-  for (std::size_t i = 0; i < todos.size(); ++i)
-    if (IdDado[i])
-      vistos.insert(todos[i]->Id);
-  for (std::size_t i = 0; i < todos.size(); ++i) {
-    TeSocialEvento& e = *todos[i];
-    if (IdDado[i])
-      continue;
-    while (!vistos.insert(e.Id).second) {
-      e.Id.clear();
-      e.Sequencial = e.Sequencial % 99999 + 1;
-      e.GerarXML();
-    }
-  }
-}
-
-// Only identifiers of the newest second can be repeated by events still to come.
-void TEventos::GuardaIdentificadoresDaParte() {
-  constexpr std::size_t kInicioDoSegundo = 17, kTamanhoDoSegundo = 14;
-  const auto segundo = [&](const std::string& id) {
-    return id.size() == 36 ? id.substr(kInicioDoSegundo, kTamanhoDoSegundo) : std::string();
-  };
-  for (TeSocialEvento* e : Todos())
-    FIdsDoUltimoSegundo.insert(e->Id);
-  std::string ultimo;
-  for (const std::string& id : FIdsDoUltimoSegundo)
-    ultimo = std::max(ultimo, segundo(id));
-  std::erase_if(FIdsDoUltimoSegundo,
-                [&](const std::string& id) { return id.size() == 36 && segundo(id) != ultimo; });
 }
 
 void TEventos::SaveToFiles() {

@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <istream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -41,10 +40,6 @@ public:
   void GerarXMLs();
   // Empties Gerados, then each group saves its events and lists them there.
   void SaveToFiles();
-  // Keeps the identifiers of the events signed, so that events signed later in the same
-  // second (a later part of the run, or another send) do not repeat one. Only the newest
-  // second's are kept, for as long as the container lives.
-  void GuardaIdentificadoresDaParte();
 
   // Each returns whether this call added an event. LoadFromString takes one or more XML
   // events one after the other and saves all events after each one; LoadFromStringINI takes
@@ -63,10 +58,6 @@ public:
   std::vector<const TeSocialGrupoEventos*> Grupos() const;
 
 private:
-  // Every event of the container, in the order they are written.
-  std::vector<TeSocialEvento*> Todos();
-  // Gives an event whose generated identifier repeats an earlier one the next free sequence.
-  void DesempataIdentificadores(const std::vector<bool>& IdDado);
   IZEVeeSocial& FOwner;
   TIniciais FIniciais;
   TTabelas FTabelas;
@@ -74,5 +65,4 @@ private:
   TPeriodicos FPeriodicos;
   TGeradosCollection FGerados;
   TEmpregador FTipoEmpregador = TEmpregador::tePessoaJuridica;
-  std::set<std::string> FIdsDoUltimoSegundo;
 };

@@ -333,6 +333,9 @@ TEST_P(ConsultaFalha, AFailedQueryLeavesTheBatchPendingAndTheNextSendQueriesItFi
   ASSERT_EQ(porta.Mensagens.size(), 1u);
   if (forma == "falha-500") {
     EXPECT_NE(porta.Mensagens[0].find("Erro HTTP: 500"), std::string::npos) << porta.Mensagens[0];
+    EXPECT_NE(porta.Mensagens[0].find("O serviço está temporariamente indisponível."),
+              std::string::npos)
+        << porta.Mensagens[0];
     EXPECT_TRUE(Tem(porta.LinhasAguarde, "Falha na consulta do protocolo " + protocolo +
                                              ": ele fica pendente e é consultado antes do "
                                              "próximo envio."));

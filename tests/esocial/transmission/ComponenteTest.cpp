@@ -2,6 +2,7 @@
 // folder and the signing facade together, checked by xmllint and xmlsec1.
 
 #include "esocial/core/pcesRelogio.h"
+#include "esocial/core/pcesSegundosId.h"
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "platform/DateTime.h"
 #include "support/ComponenteeSocial.h"
@@ -271,18 +272,25 @@ TEST(ComponenteEmPartes, PartsOfOneRunNeverShareAnIdentifier) {
       2);
   ASSERT_EQ(ids.size(), 6u);
   EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 6u);
+  for (const std::string& id : ids)
+    EXPECT_EQ(id.substr(31), "00007") << "the history finds the record by it: " << id;
 }
 
 // Two sends made in the same second of the program's clock, each numbering its event 1: the
 // second does not repeat the first one's identifier, even when the first send failed (it may
-// have reached eSocial all the same).
+// have reached eSocial all the same). The sequence stays; the second moves on.
 TEST(ComponenteEmPartes, RunsOfOneComponentNeverShareAnIdentifier) {
   testenv::ComponenteeSocial c(TVersaoeSocial::ve02_04_02);
+  const testenv::TempDir dados;
   const int dono = 0;
   DefineRelogioeSocial([] { return platform::EncodeDateTime(2018, 7, 5, 10, 11, 12); }, &dono);
+  DefinePastaSegundosId(dados.path().string(), &dono);
   struct Libera {
     const void* dono;
-    ~Libera() { LiberaRelogioeSocial(dono); }
+    ~Libera() {
+      LiberaRelogioeSocial(dono);
+      LiberaPastaSegundosId(dono);
+    }
   } libera{&dono};
 
   std::vector<std::string> ids;
@@ -306,8 +314,9 @@ TEST(ComponenteEmPartes, RunsOfOneComponentNeverShareAnIdentifier) {
   rodada(false);
   rodada(false);
   ASSERT_EQ(ids.size(), 3u);
+  EXPECT_EQ(ids[0].substr(17, 14), "20180705101112") << ids[0];
   for (const std::string& id : ids)
-    EXPECT_EQ(id.substr(17, 14), "20180705101112") << id;
+    EXPECT_EQ(id.substr(31), "00001") << id;
   EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 3u)
       << ids[0] << " " << ids[1] << " " << ids[2];
 }

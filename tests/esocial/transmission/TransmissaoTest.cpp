@@ -337,7 +337,7 @@ TEST(Transmissao, AFaultOrNoAnswerInTimeRaisesTheServiceError) {
     int timeOutMs;      // generous where an answer comes, so a loaded machine still gets it
     bool incerto;
   };
-  for (const Caso& c : {Caso{"falha-500", "Erro HTTP: 500", 20000, true},
+  for (const Caso& c : {Caso{"falha-500", "Erro HTTP: 500\r\nURL: https://127.0.0.1:", 20000, true},
                         Caso{"sem-resposta", "Erro Interno: ", 4000, true},
                         Caso{"", "Não foi possível conectar ao servidor", 20000, false}}) {
     SCOPED_TRACE(c.forma);
@@ -362,6 +362,14 @@ TEST(Transmissao, AFaultOrNoAnswerInTimeRaisesTheServiceError) {
       EXPECT_NE(msg.find(servico + (c.incerto ? incerto : inativo)), std::string::npos) << msg;
       EXPECT_EQ(msg.find(c.incerto ? inativo : incerto), std::string::npos) << msg;
       EXPECT_NE(msg.find(c.trecho), std::string::npos) << msg;
+      // The service's own fault text, when it sent one; never the transport library's words.
+      if (std::string_view(c.forma) == "falha-500")
+        EXPECT_NE(msg.find("\r\nMensagem do serviço: O serviço está temporariamente "
+                           "indisponível."),
+                  std::string::npos)
+            << msg;
+      for (const char* ingles : {"Failed", "Couldn't", "Connection refused"})
+        EXPECT_EQ(msg.find(ingles), std::string::npos) << msg;
     }
     EXPECT_EQ(t.comp.WebServices().EnvioLote().EnvioIncerto(), c.incerto);
     EXPECT_EQ(t.comp.Status(), TStatusZEVeeSocial::stIdle);
