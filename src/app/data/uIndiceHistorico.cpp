@@ -184,7 +184,8 @@ void TIndiceHistorico::Sincroniza(DbfTable& tabela, TVisto& visto, bool historic
 
 void TIndiceHistorico::LeRegistros(const DbfTable& tabela, uint32_t de, uint32_t ate,
                                    bool historico) {
-  if (ate <= de)
+  // VNHISTID holds keys alone.
+  if (ate <= de || (!historico && !FComChavesIds))
     return;
   const int fd = ::open(tabela.path().c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
@@ -251,21 +252,22 @@ std::string TIndiceHistorico::ChaveRegistro(std::string_view tipoReg,
 
 void TIndiceHistorico::IncluiHist(uint32_t numero, std::string_view bytes) {
   const auto campo = [&](const TCampo& c) { return Campo(bytes, c.offset, c.largura, c.existe); };
-  const int codigo = Codigo(campo(FCampos.codReg));
-  FHist.maiorCodigo = std::max(FHist.maiorCodigo, codigo);
-  if (bytes.empty() || bytes[0] == '*')
-    return;
-  const std::string_view protocolo = Aparado(campo(FCampos.protocolo));
-  const std::string_view recibo = Aparado(campo(FCampos.recibo));
   if (FComChavesHist) {
+    const int codigo = Codigo(campo(FCampos.codReg));
+    FHist.maiorCodigo = std::max(FHist.maiorCodigo, codigo);
+    if (bytes.empty() || bytes[0] == '*')
+      return;
     FPorCodigo.Inclui(static_cast<uint32_t>(codigo), numero);
-    if (!protocolo.empty())
+    if (const std::string_view protocolo = Aparado(campo(FCampos.protocolo)); !protocolo.empty())
       FPorProtocolo.Inclui(Hash(protocolo), numero);
     FPorRegistro.Inclui(Hash(Aparado(campo(FCampos.registro))), numero);
-    if (!recibo.empty())
+    if (const std::string_view recibo = Aparado(campo(FCampos.recibo)); !recibo.empty())
       FPorRecibo.Inclui(Hash(recibo), numero);
   }
-  if (!EmBranco(protocolo) && EmBranco(campo(FCampos.codRet)) && EmBranco(recibo)) {
+  if (bytes.empty() || bytes[0] == '*')
+    return;
+  if (!EmBranco(campo(FCampos.protocolo)) && EmBranco(campo(FCampos.codRet)) &&
+      EmBranco(campo(FCampos.recibo))) {
     FPendentes.insert(numero);
     FPendentesPorRegistro[ChaveRegistro(campo(FCampos.tipoReg), campo(FCampos.registro))].insert(
         numero);
@@ -273,9 +275,11 @@ void TIndiceHistorico::IncluiHist(uint32_t numero, std::string_view bytes) {
 }
 
 void TIndiceHistorico::IncluiId(uint32_t numero, std::string_view bytes) {
+  if (!FComChavesIds)
+    return;
   const int codigo = Codigo(Campo(bytes, FIdCodigo.offset, FIdCodigo.largura, true));
   FIds.maiorCodigo = std::max(FIds.maiorCodigo, codigo);
-  if (bytes.empty() || bytes[0] == '*' || !FComChavesIds)
+  if (bytes.empty() || bytes[0] == '*')
     return;
   FIdPorCodigo.Inclui(static_cast<uint32_t>(codigo), numero);
   const std::string_view id = Aparado(Campo(bytes, FIdNrId.offset, FIdNrId.largura, true));
@@ -289,6 +293,12 @@ void TIndiceHistorico::ChavesHist() {
   FComChavesHist = true;
   // The pending rows and largest code come again the same from the same rows.
   LeRegistros(*FTabHist, 0, FHist.registros, true);
+}
+
+int TIndiceHistorico::MaiorCodReg() {
+  ChavesHist();
+  ChavesIds();
+  return std::max(FHist.maiorCodigo, FIds.maiorCodigo);
 }
 
 void TIndiceHistorico::ChavesIds() {

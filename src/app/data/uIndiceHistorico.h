@@ -1,7 +1,7 @@
 // The history's keys kept in memory by the data module: ES_HIST's rows by protocol, receipt,
 // code and record key, its pending rows, and VNHISTID's identifiers by code and by identifier.
-// Built from one pass over the tables' bytes (the pending rows and largest codes at once, the
-// keys when first asked for, so that the start's pending check pays for no more), then kept
+// Built from one pass over the tables' bytes (the pending rows at once, the keys and largest
+// codes when first asked for, so that a pending check pays for no more), then kept
 // current: the module's own writes are told to it, rows another process appended are read from
 // where it last stopped, and a file changed in any other way is read again whole. Nothing is
 // written beside the tables: the payroll product's index files stay as it left them.
@@ -54,7 +54,7 @@ public:
   std::vector<platform::DbfRecord> LinhasComRecibo(const std::string& recibo);
   // The largest COD_REG of ES_HIST and VNHISTID, deleted rows included: a code is never
   // given twice.
-  int MaiorCodReg() const { return std::max(FHist.maiorCodigo, FIds.maiorCodigo); }
+  int MaiorCodReg();
   // The identifier kept for each code asked (the last row of that code), without the codes
   // that have none.
   std::map<int, std::string> IdsDosCodigos(const std::set<int>& codigos);
