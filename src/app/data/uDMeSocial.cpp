@@ -867,14 +867,14 @@ bool TDMeSocial::Vincula(int iTipoReg, const std::string& sRegistro, int icdes_R
 
 std::optional<DbfRecord> TDMeSocial::UltimoComRecibo(int iNoReg, const std::string& sRegistro,
                                                      const std::string* sPeriodo) {
-  std::vector<DbfCondition> onde = {Igual("TIPO_REG", std::to_string(iNoReg))};
+  std::vector<DbfCondition> onde = {Igual("REGISTRO", sRegistro),
+                                    Igual("TIPO_REG", std::to_string(iNoReg))};
   if (sPeriodo)
     onde.push_back(Igual("PERAPUR", *sPeriodo));
   std::optional<DbfRecord> ultimo;
   // Keyed by the record: the history grows with every send and every month, and a month's walk
-  // asks once per worker.
-  const DbfRowSet linhas =
-      DbfRowSet(LinhasPorChave("ES_HIST", "", "REGISTRO", sRegistro)).Where(onde);
+  // asks once per worker, between sends that each add rows.
+  const DbfRowSet linhas = DbfRowSet(Historico().LinhasDoRegistro(sRegistro)).Where(onde);
   for (const DbfRecord& r : linhas.rows())
     if (!EstaEmBranco(Texto(r, "NR_RECIBO")))
       ultimo = r;

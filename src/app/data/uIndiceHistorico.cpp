@@ -132,6 +132,7 @@ void TIndiceHistorico::Recomeca(TVisto& visto, bool historico) {
     FPorProtocolo.Limpa();
     FPorRecibo.Limpa();
     FPorCodigo.Limpa();
+    FPorRegistro.Limpa();
     FPendentes.clear();
     FPendentesPorRegistro.clear();
   } else {
@@ -183,7 +184,8 @@ void TIndiceHistorico::Sincroniza(DbfTable& tabela, TVisto& visto, bool historic
 
 void TIndiceHistorico::LeRegistros(const DbfTable& tabela, uint32_t de, uint32_t ate,
                                    bool historico) {
-  if (ate <= de)
+  // VNHISTID holds keys alone.
+  if (ate <= de || (!historico && !FComChavesIds))
     return;
   const int fd = ::open(tabela.path().c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
@@ -223,6 +225,7 @@ void TIndiceHistorico::LeRegistros(const DbfTable& tabela, uint32_t de, uint32_t
     FPorProtocolo.Ordena();
     FPorRecibo.Ordena();
     FPorCodigo.Ordena();
+    FPorRegistro.Ordena();
   } else {
     FIdPorCodigo.Ordena();
     FIdPorNrId.Ordena();
@@ -249,18 +252,22 @@ std::string TIndiceHistorico::ChaveRegistro(std::string_view tipoReg,
 
 void TIndiceHistorico::IncluiHist(uint32_t numero, std::string_view bytes) {
   const auto campo = [&](const TCampo& c) { return Campo(bytes, c.offset, c.largura, c.existe); };
-  const int codigo = Codigo(campo(FCampos.codReg));
-  FHist.maiorCodigo = std::max(FHist.maiorCodigo, codigo);
+  if (FComChavesHist) {
+    const int codigo = Codigo(campo(FCampos.codReg));
+    FHist.maiorCodigo = std::max(FHist.maiorCodigo, codigo);
+    if (bytes.empty() || bytes[0] == '*')
+      return;
+    FPorCodigo.Inclui(static_cast<uint32_t>(codigo), numero);
+    if (const std::string_view protocolo = Aparado(campo(FCampos.protocolo)); !protocolo.empty())
+      FPorProtocolo.Inclui(Hash(protocolo), numero);
+    FPorRegistro.Inclui(Hash(Aparado(campo(FCampos.registro))), numero);
+    if (const std::string_view recibo = Aparado(campo(FCampos.recibo)); !recibo.empty())
+      FPorRecibo.Inclui(Hash(recibo), numero);
+  }
   if (bytes.empty() || bytes[0] == '*')
     return;
-  FPorCodigo.Inclui(static_cast<uint32_t>(codigo), numero);
-  const std::string_view protocolo = Aparado(campo(FCampos.protocolo));
-  if (!protocolo.empty())
-    FPorProtocolo.Inclui(Hash(protocolo), numero);
-  const std::string_view recibo = Aparado(campo(FCampos.recibo));
-  if (!recibo.empty())
-    FPorRecibo.Inclui(Hash(recibo), numero);
-  if (!EmBranco(protocolo) && EmBranco(campo(FCampos.codRet)) && EmBranco(recibo)) {
+  if (!EmBranco(campo(FCampos.protocolo)) && EmBranco(campo(FCampos.codRet)) &&
+      EmBranco(campo(FCampos.recibo))) {
     FPendentes.insert(numero);
     FPendentesPorRegistro[ChaveRegistro(campo(FCampos.tipoReg), campo(FCampos.registro))].insert(
         numero);
@@ -268,6 +275,8 @@ void TIndiceHistorico::IncluiHist(uint32_t numero, std::string_view bytes) {
 }
 
 void TIndiceHistorico::IncluiId(uint32_t numero, std::string_view bytes) {
+  if (!FComChavesIds)
+    return;
   const int codigo = Codigo(Campo(bytes, FIdCodigo.offset, FIdCodigo.largura, true));
   FIds.maiorCodigo = std::max(FIds.maiorCodigo, codigo);
   if (bytes.empty() || bytes[0] == '*')
@@ -276,6 +285,27 @@ void TIndiceHistorico::IncluiId(uint32_t numero, std::string_view bytes) {
   const std::string_view id = Aparado(Campo(bytes, FIdNrId.offset, FIdNrId.largura, true));
   if (!id.empty())
     FIdPorNrId.Inclui(Hash(id), numero);
+}
+
+void TIndiceHistorico::ChavesHist() {
+  if (FComChavesHist || !FTabHist)
+    return;
+  FComChavesHist = true;
+  // The pending rows and largest code come again the same from the same rows.
+  LeRegistros(*FTabHist, 0, FHist.registros, true);
+}
+
+int TIndiceHistorico::MaiorCodReg() {
+  ChavesHist();
+  ChavesIds();
+  return std::max(FHist.maiorCodigo, FIds.maiorCodigo);
+}
+
+void TIndiceHistorico::ChavesIds() {
+  if (FComChavesIds || !FTabIds)
+    return;
+  FComChavesIds = true;
+  LeRegistros(*FTabIds, 0, FIds.registros, false);
 }
 
 void TIndiceHistorico::Atualiza(DbfTable& hist, DbfTable* ids) {
@@ -333,6 +363,7 @@ std::vector<DbfRecord> TIndiceHistorico::Le(const DbfTable& tabela,
 }
 
 std::vector<DbfRecord> TIndiceHistorico::LinhasDoProtocolo(const std::string& protocolo) {
+  ChavesHist();
   std::vector<DbfRecord> linhas;
   if (!FTabHist)
     return linhas;
@@ -345,7 +376,19 @@ std::vector<DbfRecord> TIndiceHistorico::LinhasDoProtocolo(const std::string& pr
   return linhas;
 }
 
+std::vector<DbfRecord> TIndiceHistorico::LinhasDoRegistro(const std::string& registro) {
+  ChavesHist();
+  std::vector<DbfRecord> linhas;
+  if (!FTabHist || !FCampos.registro.existe)
+    return linhas;
+  for (DbfRecord& r : Le(*FTabHist, FPorRegistro.Busca(Hash(NoArquivo(registro, *FTabHist)))))
+    if (platform::Trim(r.GetText("REGISTRO")) == platform::Trim(registro))
+      linhas.push_back(std::move(r));
+  return linhas;
+}
+
 std::vector<DbfRecord> TIndiceHistorico::LinhasDosCodigos(const std::set<int>& codigos) {
+  ChavesHist();
   std::vector<DbfRecord> linhas;
   if (!FTabHist || codigos.empty())
     return linhas;
@@ -362,6 +405,7 @@ std::vector<DbfRecord> TIndiceHistorico::LinhasDosCodigos(const std::set<int>& c
 }
 
 std::vector<DbfRecord> TIndiceHistorico::LinhasComRecibo(const std::string& recibo) {
+  ChavesHist();
   std::vector<DbfRecord> linhas;
   if (!FTabHist || !FCampos.recibo.existe)
     return linhas;
@@ -375,6 +419,7 @@ std::vector<DbfRecord> TIndiceHistorico::LinhasComRecibo(const std::string& reci
 }
 
 std::map<int, std::string> TIndiceHistorico::IdsDosCodigos(const std::set<int>& codigos) {
+  ChavesIds();
   std::map<int, std::string> ids;
   if (!FTabIds || codigos.empty())
     return ids;
@@ -394,6 +439,7 @@ std::map<int, std::string> TIndiceHistorico::IdsDosCodigos(const std::set<int>& 
 }
 
 std::set<int> TIndiceHistorico::CodigosDoId(const std::string& id) {
+  ChavesIds();
   std::set<int> codigos;
   if (!FTabIds)
     return codigos;

@@ -1,9 +1,10 @@
-// The history's keys kept in memory by the data module: ES_HIST's rows by protocol, receipt
-// and code, its pending rows, and VNHISTID's identifiers by code and by identifier. Built from
-// one pass over the tables' bytes, then kept current: the module's own writes are told to it,
-// rows another process appended are read from where it last stopped, and a file changed in
-// any other way is read again whole. Nothing is written beside the tables: the payroll
-// product's index files stay as it left them.
+// The history's keys kept in memory by the data module: ES_HIST's rows by protocol, receipt,
+// code and record key, its pending rows, and VNHISTID's identifiers by code and by identifier.
+// Built from one pass over the tables' bytes (the pending rows at once, the keys and largest
+// codes when first asked for, so that a pending check pays for no more), then kept
+// current: the module's own writes are told to it, rows another process appended are read from
+// where it last stopped, and a file changed in any other way is read again whole. Nothing is
+// written beside the tables: the payroll product's index files stay as it left them.
 //
 // Keys only point at record numbers: every row a look-up returns is read again from the table
 // and checked against the key, so an entry left stale by another process never gives a wrong
@@ -45,13 +46,15 @@ public:
 
   // The rows of ES_HIST whose trimmed PROTOCOLO is `protocolo`, in file order.
   std::vector<platform::DbfRecord> LinhasDoProtocolo(const std::string& protocolo);
+  // The rows of ES_HIST whose trimmed REGISTRO is `registro`, in file order.
+  std::vector<platform::DbfRecord> LinhasDoRegistro(const std::string& registro);
   // The rows of ES_HIST with those codes, in file order.
   std::vector<platform::DbfRecord> LinhasDosCodigos(const std::set<int>& codigos);
   // The rows of ES_HIST that hold the receipt, in file order.
   std::vector<platform::DbfRecord> LinhasComRecibo(const std::string& recibo);
   // The largest COD_REG of ES_HIST and VNHISTID, deleted rows included: a code is never
   // given twice.
-  int MaiorCodReg() const { return std::max(FHist.maiorCodigo, FIds.maiorCodigo); }
+  int MaiorCodReg();
   // The identifier kept for each code asked (the last row of that code), without the codes
   // that have none.
   std::map<int, std::string> IdsDosCodigos(const std::set<int>& codigos);
@@ -94,6 +97,9 @@ private:
   void LeRegistros(const platform::DbfTable& tabela, uint32_t de, uint32_t ate, bool historico);
   void IncluiHist(uint32_t numero, std::string_view bytes);
   void IncluiId(uint32_t numero, std::string_view bytes);
+  // The keys of each table, read on first use.
+  void ChavesHist();
+  void ChavesIds();
   // Whether the file is as `visto` says; else what changed is read, or all of it again.
   void Sincroniza(platform::DbfTable& tabela, TVisto& visto, bool historico);
   void Recomeca(TVisto& visto, bool historico);
@@ -108,8 +114,9 @@ private:
   TCamposHist FCampos;
   TCampo FIdCodigo, FIdNrId;
 
-  TNumerosPorChave FPorProtocolo, FPorRecibo, FPorCodigo; // ES_HIST
-  TNumerosPorChave FIdPorCodigo, FIdPorNrId;              // VNHISTID
+  TNumerosPorChave FPorProtocolo, FPorRecibo, FPorCodigo, FPorRegistro; // ES_HIST
+  TNumerosPorChave FIdPorCodigo, FIdPorNrId;                            // VNHISTID
+  bool FComChavesHist = false, FComChavesIds = false;
   std::set<uint32_t> FPendentes;
   std::map<std::string, std::set<uint32_t>> FPendentesPorRegistro;
 };
