@@ -10,6 +10,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -65,32 +66,37 @@ void TDMeSocial::LiberaLoteGuardado(const TLoteGuardado& lote, const std::string
   DbfTable::AppendLock trava(hist);
   hist.Refresh();
   ids.Refresh();
-  std::map<std::string, int> codigoDoId;
-  ids.Scan([&](const DbfRecord& r) { codigoDoId[Campo(r, "NR_ID")] = Codigo(r); });
-  const auto temLinha = [&](int codReg) {
-    return !adsq_Consulta_Protocolo_ES_HIST(std::to_string(codReg)).rows().empty();
-  };
+  TIndiceHistorico& indice = Historico();
   // A line kept without identifier (older files) is known by its record among the released
-  // rows, which have no protocol.
+  // rows, which have no protocol; those are read only when such a line is there.
   std::set<std::string> liberados;
-  const platform::DbfRowSet semProtocolo = adsq_Consulta_Protocolo_Auxiliar("");
-  for (const DbfRecord& r : semProtocolo.rows())
-    if (Campo(r, "COD_RET") == kCodigoLiberado)
-      liberados.insert(Campo(r, "EVENTO") + "|" + Campo(r, "TIPO_REG") + "|" +
-                       Campo(r, "REGISTRO") + "|" + Campo(r, "PERAPUR"));
+  const auto chave = [](const std::string& evento, const std::string& tipoReg,
+                        const std::string& registro, const std::string& perapur) {
+    return platform::Trim(evento) + "|" + tipoReg + "|" + platform::Trim(registro) + "|" +
+           platform::Trim(perapur);
+  };
+  if (std::any_of(lote.linhas.begin(), lote.linhas.end(),
+                  [](const TvtEnvio& l) { return platform::Trim(l.NR_ID).empty(); })) {
+    const platform::DbfRowSet semProtocolo = adsq_Consulta_Protocolo_Auxiliar("");
+    for (const DbfRecord& r : semProtocolo.rows())
+      if (Campo(r, "COD_RET") == kCodigoLiberado)
+        liberados.insert(chave(Campo(r, "EVENTO"), Campo(r, "TIPO_REG"), Campo(r, "REGISTRO"),
+                               Campo(r, "PERAPUR")));
+  }
 
   int proximo = ProximoCodReg();
   for (const TvtEnvio& l : lote.linhas) {
     const std::string id = platform::Trim(l.NR_ID);
     int codReg = 0;
     if (!id.empty()) {
-      if (const auto achado = codigoDoId.find(id); achado != codigoDoId.end()) {
-        if (temLinha(achado->second))
+      const std::set<int> codigos = indice.CodigosDoId(id);
+      if (!codigos.empty()) {
+        if (!indice.LinhasDosCodigos(codigos).empty())
           continue;
-        codReg = achado->second;
+        codReg = *codigos.rbegin();
       }
-    } else if (liberados.count(platform::Trim(l.EVENTO) + "|" + std::to_string(l.TIPO_REG) + "|" +
-                               platform::Trim(l.REGISTRO) + "|" + platform::Trim(l.PERAPUR))) {
+    } else if (liberados.count(
+                   chave(l.EVENTO, std::to_string(l.TIPO_REG), l.REGISTRO, l.PERAPUR))) {
       continue;
     }
     if (codReg == 0) {
@@ -100,7 +106,7 @@ void TDMeSocial::LiberaLoteGuardado(const TLoteGuardado& lote, const std::string
         r.SetInteger("COD_REG", codReg);
         r.SetText("NR_ID", id);
         ids.Append(r);
-        codigoDoId[id] = codReg;
+        indice.Anexada(ids, r);
       }
     }
     DbfRecord r = hist.NewRecord();
@@ -118,6 +124,7 @@ void TDMeSocial::LiberaLoteGuardado(const TLoteGuardado& lote, const std::string
     r.SetText("COD_RET", kCodigoLiberado);
     r.SetText("DESCRICAO", sDescricao);
     hist.Append(r);
+    indice.Anexada(hist, r);
   }
   RemoveLote(lote.arquivo);
 }
