@@ -248,12 +248,17 @@ TEST(TDFeHttpCurl, SendsOfAllFacadesPassOneAtATime) {
   TlsTestServer server(o);
   Facade a, b;
   b.ssl.SetTimeOutPorThread(true); // the thread mode takes the same lock
+  // One send waits for the other's whole exchange: room for a loaded machine.
+  a.ssl.SetTimeOut(30000);
+  b.ssl.SetTimeOut(30000);
   a.ssl.CarregarCertificado();
   b.ssl.CarregarCertificado();
   const auto inicio = std::chrono::steady_clock::now();
-  std::thread t([&] { b.ssl.Enviar("<b/>", server.url(), "a", "text/xml"); });
+  std::string erroDaThread;
+  std::thread t([&] { erroDaThread = ErroDoEnvio(b, server); });
   a.ssl.Enviar("<a/>", server.url(), "a", "text/xml");
   t.join();
+  EXPECT_EQ(erroDaThread, "(nenhum erro)");
   EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(800));
   EXPECT_EQ(server.requests().size(), 2u);
 }

@@ -168,6 +168,10 @@ int main(int argc, char** argv) {
     std::cerr << "esocial_test_service: certificado do servidor ou CA ilegível\n";
     return 1;
   }
+  // A client slowed by a loaded machine (or the sanitizers) must not be cut off mid-request:
+  // the library's 5 s would turn it into a send error the client never caused.
+  svr.set_read_timeout(60, 0);
+  svr.set_write_timeout(60, 0);
   esocialsvc::Servico servico(o.schemas, o.registro, o.clientCa);
   svr.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
     const esocialsvc::Resposta r =
