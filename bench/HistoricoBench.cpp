@@ -13,8 +13,7 @@
 
 #include "DemoCompany.h"
 #include "DemoSchema.h"
-#include "app/controller/uPortaOperador.h"
-#include "app/controller/uRelogio.h"
+#include "OperadorDeBench.h"
 #include "app/data/uDMeSocial.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/DateTime.h"
@@ -191,30 +190,6 @@ void BM_Piso(benchmark::State& state) {
   Razoes(state, "piso", total / static_cast<double>(state.iterations()));
 }
 
-// An operator who is never asked anything and a clock that does not sleep.
-class PortaDeBench : public TPortaOperador {
-public:
-  void Mensagem(const std::string& texto) override { Mensagens += texto + "\n"; }
-  bool Confirma(const std::string&) override { return true; }
-  void AtualizaAguarde(const TfrmAguradeeSocial&) override {}
-  void BombeiaEventos() override {}
-  void MostraPagina(int) override {}
-  void FechaJanela() override {}
-  std::vector<std::string> Impressoras() override { return {}; }
-  std::string ImpressoraAtual() override { return {}; }
-  void Imprime(const std::string&, const TDocumentoImpressao&) override {}
-  std::string Mensagens;
-};
-
-class RelogioDeBench : public TRelogio {
-public:
-  platform::TDateTime Agora() override { return 43332.5 + static_cast<double>(++FPassos) / 86400; }
-  void Espera(int) override {}
-
-private:
-  long FPassos = 0;
-};
-
 // What the program does from its start to the window, on the history of that size.
 void BM_InicioAteJanela(benchmark::State& state) {
   const std::string firma = Bases().Firma(state.range(0));
@@ -223,7 +198,7 @@ void BM_InicioAteJanela(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     PortaDeBench porta;
-    RelogioDeBench relogio;
+    RelogioDeBench relogio(43332.5);
     TControladorTeste c(porta, relogio,
                         {dados.string() + "/", VARNELO_SCHEMAS_DIR_DEFAULT,
                          (dados / "Varnelo.ini").string(), dados.string() + "/"});
