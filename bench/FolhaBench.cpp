@@ -14,11 +14,10 @@
 #include "BenchCertificado.h"
 #include "DemoCompany.h"
 #include "DemoFolha.h"
+#include "OperadorDeBench.h"
 #include "app/builders/uBuildersFolha.h"
 #include "app/builders/uContextoBuilder.h"
 #include "app/controller/uControlador.h"
-#include "app/controller/uPortaOperador.h"
-#include "app/controller/uRelogio.h"
 #include "app/data/uDMeSocial.h"
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "platform/Certificate.h"
@@ -127,36 +126,12 @@ void BM_FolhaDoMes(benchmark::State& state) {
 }
 BENCHMARK(BM_FolhaDoMes)->Arg(10000)->Arg(2500)->Iterations(1)->Unit(benchmark::kSecond);
 
-// An operator who is never asked anything and a clock that does not sleep.
-class PortaDeBench : public TPortaOperador {
-public:
-  void Mensagem(const std::string& texto) override { Mensagens += texto + "\n"; }
-  bool Confirma(const std::string&) override { return true; }
-  void AtualizaAguarde(const TfrmAguradeeSocial&) override {}
-  void BombeiaEventos() override {}
-  void MostraPagina(int) override {}
-  void FechaJanela() override {}
-  std::vector<std::string> Impressoras() override { return {}; }
-  std::string ImpressoraAtual() override { return {}; }
-  void Imprime(const std::string&, const TDocumentoImpressao&) override {}
-  std::string Mensagens;
-};
-
 // The tests' controller, with the batch run itself reachable: the operator's "Envia Lote" always
 // sends, and the bench only validates.
 class ControladorDeBench : public TControladorTeste {
 public:
   using TControlador::Gera_Lote_Envio;
   using TControladorTeste::TControladorTeste;
-};
-
-class RelogioDeBench : public TRelogio {
-public:
-  platform::TDateTime Agora() override { return 43295.5 + static_cast<double>(++FPassos) / 86400; }
-  void Espera(int) override {}
-
-private:
-  long FPassos = 0;
 };
 
 void BM_LoteFolhaDoMes(benchmark::State& state) {
@@ -171,7 +146,7 @@ void BM_LoteFolhaDoMes(benchmark::State& state) {
 
   for (auto _ : state) {
     PortaDeBench porta;
-    RelogioDeBench relogio;
+    RelogioDeBench relogio(43295.5);
     ControladorDeBench c(porta, relogio,
                          {dados.string() + "/", VARNELO_SCHEMAS_DIR_DEFAULT,
                           (dados / "Varnelo.ini").string(), dados.string()});

@@ -13,8 +13,7 @@
 
 #include "DemoCompany.h"
 #include "DemoSchema.h"
-#include "app/controller/uPortaOperador.h"
-#include "app/controller/uRelogio.h"
+#include "OperadorDeBench.h"
 #include "app/data/uDMeSocial.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/DateTime.h"
@@ -191,30 +190,6 @@ void BM_Piso(benchmark::State& state) {
   Razoes(state, "piso", total / static_cast<double>(state.iterations()));
 }
 
-// An operator who is never asked anything and a clock that does not sleep.
-class PortaDeBench : public TPortaOperador {
-public:
-  void Mensagem(const std::string& texto) override { Mensagens += texto + "\n"; }
-  bool Confirma(const std::string&) override { return true; }
-  void AtualizaAguarde(const TfrmAguradeeSocial&) override {}
-  void BombeiaEventos() override {}
-  void MostraPagina(int) override {}
-  void FechaJanela() override {}
-  std::vector<std::string> Impressoras() override { return {}; }
-  std::string ImpressoraAtual() override { return {}; }
-  void Imprime(const std::string&, const TDocumentoImpressao&) override {}
-  std::string Mensagens;
-};
-
-class RelogioDeBench : public TRelogio {
-public:
-  platform::TDateTime Agora() override { return 43332.5 + static_cast<double>(++FPassos) / 86400; }
-  void Espera(int) override {}
-
-private:
-  long FPassos = 0;
-};
-
 // What the program does from its start to the window, on the history of that size.
 void BM_InicioAteJanela(benchmark::State& state) {
   const std::string firma = Bases().Firma(state.range(0));
@@ -223,7 +198,7 @@ void BM_InicioAteJanela(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     PortaDeBench porta;
-    RelogioDeBench relogio;
+    RelogioDeBench relogio(43332.5);
     TControladorTeste c(porta, relogio,
                         {dados.string() + "/", VARNELO_SCHEMAS_DIR_DEFAULT,
                          (dados / "Varnelo.ini").string(), dados.string() + "/"});
@@ -284,8 +259,9 @@ void Abre(TDMeSocial& dm, const std::string& firma) {
     throw std::runtime_error("tabelas");
 }
 
-// A query's answer recorded event by event on a module that recorded before.
-void BM_ResultadoConsultaPorEvento(benchmark::State& state) {
+// The seconds `mede` takes over a fresh 50-event batch at each iteration, after one batch that
+// warms the module up; `mede` is given the batch's identifiers and protocol.
+template <class Mede> double MedeLotes(benchmark::State& state, Mede mede) {
   const std::string firma = Bases().Firma(state.range(0));
   TDMeSocial dm;
   Abre(dm, firma);
@@ -295,18 +271,28 @@ void BM_ResultadoConsultaPorEvento(benchmark::State& state) {
     do {
       std::vector<std::string> ids;
       const std::string protocolo = PreparaLote(dm, ids);
-      if (!dm.VT_Atualiza_Protocolo("201", "20/07/2018", "10:00:00", protocolo, "1.0", "ok"))
-        state.SkipWithError("lote não gravado");
-      const auto t0 = std::chrono::steady_clock::now();
-      for (const std::string& id : ids) {
-        std::optional<DbfRecord> r = dm.LocalizaConsultaProtocolo(id, protocolo, "S-1200");
-        if (!r || !dm.GravaResultadoConsulta(*r, "201", Recibo(++gSequencia), "Sucesso"))
-          state.SkipWithError("evento não localizado");
-      }
+      const double segundos = mede(dm, ids, protocolo);
       if (aquecido)
-        total += Segundos(std::chrono::steady_clock::now() - t0);
+        total += segundos;
     } while (!std::exchange(aquecido, true));
   }
+  return total;
+}
+
+// A query's answer recorded event by event on a module that recorded before.
+void BM_ResultadoConsultaPorEvento(benchmark::State& state) {
+  const double total = MedeLotes(state, [&](TDMeSocial& dm, const std::vector<std::string>& ids,
+                                            const std::string& protocolo) {
+    if (!dm.VT_Atualiza_Protocolo("201", "20/07/2018", "10:00:00", protocolo, "1.0", "ok"))
+      state.SkipWithError("lote não gravado");
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const std::string& id : ids) {
+      std::optional<DbfRecord> r = dm.LocalizaConsultaProtocolo(id, protocolo, "S-1200");
+      if (!r || !dm.GravaResultadoConsulta(*r, "201", Recibo(++gSequencia), "Sucesso"))
+        state.SkipWithError("evento não localizado");
+    }
+    return Segundos(std::chrono::steady_clock::now() - t0);
+  });
   const double porEvento = total / static_cast<double>(state.iterations()) / kEventos;
   state.counters["resposta_50_ms"] = 1000 * porEvento * kEventos;
   Razoes(state, "resultado_por_evento", porEvento);
@@ -314,22 +300,13 @@ void BM_ResultadoConsultaPorEvento(benchmark::State& state) {
 
 // One 50-event batch recorded after its send (leaves its rows pending: it runs last).
 void BM_GravaLote50(benchmark::State& state) {
-  const std::string firma = Bases().Firma(state.range(0));
-  TDMeSocial dm;
-  Abre(dm, firma);
-  double total = 0;
-  bool aquecido = false;
-  for (auto _ : state) {
-    do {
-      std::vector<std::string> ids;
-      const std::string protocolo = PreparaLote(dm, ids);
-      const auto t0 = std::chrono::steady_clock::now();
-      if (!dm.VT_Atualiza_Protocolo("201", "20/07/2018", "10:00:00", protocolo, "1.0", "ok"))
-        state.SkipWithError("lote não gravado");
-      if (aquecido)
-        total += Segundos(std::chrono::steady_clock::now() - t0);
-    } while (!std::exchange(aquecido, true));
-  }
+  const double total = MedeLotes(
+      state, [&](TDMeSocial& dm, const std::vector<std::string>&, const std::string& protocolo) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!dm.VT_Atualiza_Protocolo("201", "20/07/2018", "10:00:00", protocolo, "1.0", "ok"))
+          state.SkipWithError("lote não gravado");
+        return Segundos(std::chrono::steady_clock::now() - t0);
+      });
   Razoes(state, "lote_50", total / static_cast<double>(state.iterations()));
 }
 

@@ -490,6 +490,18 @@ std::string TDMeSocial::ProtocoloPelosIds(const std::vector<TvtEnvio>& linhas) {
   return "";
 }
 
+DbfRecord TDMeSocial::LinhaDoHistorico(DbfTable& hist, int codReg, const TvtEnvio& l) {
+  DbfRecord r = hist.NewRecord();
+  r.SetInteger("COD_REG", codReg);
+  r.SetText("EVENTO", l.EVENTO);
+  r.SetText("TIPO", l.TIPO);
+  r.SetInteger("TIPO_REG", l.TIPO_REG);
+  r.SetText("REGISTRO", l.REGISTRO);
+  r.SetInteger("OPCAO", l.OPCAO);
+  r.SetText("PERAPUR", l.PERAPUR);
+  return r;
+}
+
 // Under the history's lock, whoever records (the send, a start recovering kept batches, a
 // second instance): a row the protocol already has, known by its event's identifier or, without
 // one, by its event and record, is not appended again, and an identifier that did not follow
@@ -554,20 +566,13 @@ void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas) {
       continue;
     }
     ++codReg;
-    DbfRecord r = hist.NewRecord();
-    r.SetInteger("COD_REG", codReg);
-    r.SetText("EVENTO", linha.EVENTO);
-    r.SetText("TIPO", linha.TIPO);
-    r.SetInteger("TIPO_REG", linha.TIPO_REG);
-    r.SetText("REGISTRO", linha.REGISTRO);
-    r.SetInteger("OPCAO", linha.OPCAO);
+    DbfRecord r = LinhaDoHistorico(hist, codReg, linha);
     if (linha.DATA != 0)
       r.SetDate("DATA", linha.DATA);
     // The answer's time comes as " hh:nn:ss", one character too many for the column.
     r.SetText("HORA", platform::Trim(linha.HORA));
     r.SetText("PROTOCOLO", linha.PROTOCOLO);
     r.SetText("VERS_LOTE", linha.VERSAO_RET_LOTE);
-    r.SetText("PERAPUR", linha.PERAPUR);
     hist.Append(r);
     indice.Anexada(hist, r);
     usados.insert(codReg);

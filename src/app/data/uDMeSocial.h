@@ -396,6 +396,9 @@ private:
   // The protocol a kept batch without one got, found by its events' identifiers in the history.
   std::string ProtocoloPelosIds(const std::vector<TvtEnvio>& linhas);
   void GravaNoHistorico(const std::vector<TvtEnvio>& linhas);
+  // A new history row of `hist` for a staging line: its code and what identifies its event and
+  // record. Each caller adds its own date, protocol or return code.
+  platform::DbfRecord LinhaDoHistorico(platform::DbfTable& hist, int codReg, const TvtEnvio& l);
   // AtualizaTabela's work; raises what it cannot write.
   bool Vincula(int iTipoReg, const std::string& sRegistro, int icdes_Reg,
                const platform::DbfRecord* historico);

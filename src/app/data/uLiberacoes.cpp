@@ -23,10 +23,6 @@ std::string Campo(const DbfRecord& r, std::string_view campo) {
   return platform::Trim(r.GetText(campo));
 }
 
-int Codigo(const DbfRecord& r) {
-  return static_cast<int>(r.GetInteger("COD_REG"));
-}
-
 bool SemResposta(const DbfRecord& r) {
   return EstaEmBranco(r.GetText("COD_RET")) && EstaEmBranco(r.GetText("NR_RECIBO"));
 }
@@ -109,18 +105,11 @@ void TDMeSocial::LiberaLoteGuardado(const TLoteGuardado& lote, const std::string
         indice.Anexada(ids, r);
       }
     }
-    DbfRecord r = hist.NewRecord();
-    r.SetInteger("COD_REG", codReg);
-    r.SetText("EVENTO", l.EVENTO);
-    r.SetText("TIPO", l.TIPO);
-    r.SetInteger("TIPO_REG", l.TIPO_REG);
-    r.SetText("REGISTRO", l.REGISTRO);
-    r.SetInteger("OPCAO", l.OPCAO);
+    DbfRecord r = LinhaDoHistorico(hist, codReg, l);
     if (!platform::IsZeroDate(lote.envio)) {
       r.SetDate("DATA", platform::DateOf(lote.envio));
       r.SetText("HORA", platform::FormatDateTime("hh:nn:ss", lote.envio));
     }
-    r.SetText("PERAPUR", l.PERAPUR);
     r.SetText("COD_RET", kCodigoLiberado);
     r.SetText("DESCRICAO", sDescricao);
     hist.Append(r);

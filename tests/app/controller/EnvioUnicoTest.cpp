@@ -2,7 +2,7 @@
 // records pending, and the next run answers them before it sends anything. Each case counts
 // the events of every batch the service was posted and reads the history back with python3-dbf.
 
-#include "app/controller/LoteFixture.h"
+#include "app/controller/ReinicioFixture.h"
 
 #include "app/controller/uInicio.h"
 #include "platform/CdxFile.h"
@@ -25,48 +25,8 @@ bool Tem(const std::vector<std::string>& linhas, const std::string& texto) {
   return std::find(linhas.begin(), linhas.end(), texto) != linhas.end();
 }
 
-class EnvioUnico : public testing::Test, public LoteFixture {
+class EnvioUnico : public testing::Test, public ReinicioFixture {
 protected:
-  EnvioUnico() { Captura(*c); }
-
-  // Every batch posted by this controller is kept here, as it went.
-  void Captura(TControladorTeste& controlador) {
-    TControladorTeste* alvo = &controlador;
-    controlador.ZEVeeSocial1.OnTransmissaoEventos = [this, alvo](const std::string& xml,
-                                                                 TeSocialEventos tipo) {
-      // Kept first: a batch that could not be kept is never posted.
-      alvo->TransmissaoEventos(xml, tipo);
-      if (tipo == TeSocialEventos::eseEnvioLote)
-        Lotes.push_back(xml);
-    };
-  }
-
-  // The program closed and started again on the company, as `main` starts it, from the
-  // settings the operator keeps.
-  void Reinicia(const std::string& atalho = "0", const std::string& chave = "") {
-    c->FormClose();
-    SalvaConfiguracao();
-    porta.Mensagens.clear();
-    porta.LinhasAguarde.clear();
-    TPastas pastas{dados.path().string() + "/", testenv::schemasDir(),
-                   (dados / "config" / "varnelo" / "Varnelo.ini").string(),
-                   (dados / "data").string() + "/"};
-    c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
-    c->Despachante.Tabela(tabela);
-    c->FormCreate({firma1, "ana", atalho, {chave}});
-    ASSERT_TRUE(c->FormShow());
-    c->FormActivate();
-    Captura(*c);
-  }
-
-  void EnviaLote(const std::vector<std::string>& grupos) {
-    for (const std::string& g : grupos)
-      c->CaixaDoLote(g).Checked = true;
-    c->Bnt_Lote_TabelasClick();
-    for (const std::string& g : grupos)
-      c->CaixaDoLote(g).Checked = false;
-  }
-
   // "Fechar" of the wait window right after the n-th batch posted from now on was answered.
   void FechaAposEnvio(std::size_t n) {
     const std::size_t alvo = Lotes.size() + n;
@@ -111,7 +71,6 @@ protected:
     }
   }
 
-  std::vector<std::string> Lotes;
   // Identifiers of a batch posted again as it was: the service counts them twice, records once.
   std::set<std::string> repetidos;
 };

@@ -3,7 +3,7 @@
 // error) is released by the operator through the window, after which its records go once more.
 // Each case counts what the local service received and reads the history back with python3-dbf.
 
-#include "app/controller/LoteFixture.h"
+#include "app/controller/ReinicioFixture.h"
 
 #include "app/data/uConfiguracaoEmpresa.h"
 #include "platform/DbfChangeHook.h"
@@ -33,47 +33,17 @@ bool Tem(const std::vector<std::string>& linhas, const std::string& parte) {
                      [&](const std::string& l) { return Contem(l, parte); });
 }
 
-class Liberacao : public testing::Test, public LoteFixture {
+class Liberacao : public testing::Test, public ReinicioFixture {
 protected:
-  Liberacao() { Captura(*c); }
-
-  void Captura(TControladorTeste& controlador) {
-    TControladorTeste* alvo = &controlador;
-    controlador.ZEVeeSocial1.OnTransmissaoEventos = [this, alvo](const std::string& xml,
-                                                                 TeSocialEventos tipo) {
-      // The disk fills up as the send's answer arrives.
-      if (tipo == TeSocialEventos::eseRetornoLote && discoCheio)
-        platform::SetDbfChangeHook([] { throw platform::EDbfError("No space left on device"); });
-      alvo->TransmissaoEventos(xml, tipo);
-      if (tipo == TeSocialEventos::eseEnvioLote)
-        Lotes.push_back(xml);
-    };
+  // The disk fills up as the send's answer arrives.
+  void AntesDaTransmissao(TeSocialEventos tipo) override {
+    if (tipo == TeSocialEventos::eseRetornoLote && discoCheio)
+      platform::SetDbfChangeHook([] { throw platform::EDbfError("No space left on device"); });
   }
 
-  // The program closed and started again on the company, as `main` starts it.
-  void Reinicia(const std::string& atalho = "0", const std::string& chave = "") {
-    c->FormClose();
-    SalvaConfiguracao();
-    porta.Mensagens.clear();
+  void LimpaPorta() override {
+    ReinicioFixture::LimpaPorta();
     porta.Perguntas.clear();
-    porta.LinhasAguarde.clear();
-    TPastas pastas{dados.path().string() + "/", testenv::schemasDir(),
-                   (dados / "config" / "varnelo" / "Varnelo.ini").string(),
-                   (dados / "data").string() + "/"};
-    c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
-    c->Despachante.Tabela(tabela);
-    c->FormCreate({firma1, "ana", atalho, {chave}});
-    ASSERT_TRUE(c->FormShow());
-    c->FormActivate();
-    Captura(*c);
-  }
-
-  void EnviaLote(const std::vector<std::string>& grupos) {
-    for (const std::string& g : grupos)
-      c->CaixaDoLote(g).Checked = true;
-    c->Bnt_Lote_TabelasClick();
-    for (const std::string& g : grupos)
-      c->CaixaDoLote(g).Checked = false;
   }
 
   // The first post is answered after the client's time-out: the batch stays kept without a
@@ -123,7 +93,6 @@ protected:
     EXPECT_EQ(Lotes.size(), lotes) << "nothing goes a third time";
   }
 
-  std::vector<std::string> Lotes;
   bool discoCheio = false;
 };
 

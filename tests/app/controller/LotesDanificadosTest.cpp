@@ -3,9 +3,9 @@
 // kept batches' folder planted as a link takes no batch, so nothing is posted. The service
 // counts what it received and python3-dbf reads the history back.
 
-#include "app/controller/LoteFixture.h"
+#include "app/controller/ReinicioFixture.h"
 
-#include "platform/Crypto.h"
+#include "app/data/LoteGuardadoTeste.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -16,26 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class LotesDanificados : public testing::Test, public LoteFixture {
+class LotesDanificados : public testing::Test, public ReinicioFixture {
 protected:
-  LotesDanificados() {
-    c->ZEVeeSocial1.OnTransmissaoEventos = [this](const std::string& xml, TeSocialEventos tipo) {
-      c->TransmissaoEventos(xml, tipo);
-      if (tipo == TeSocialEventos::eseEnvioLote)
-        Lotes.push_back(xml);
-    };
-  }
-
-  void EnviaLote(const char* grupo) {
-    c->CaixaDoLote(grupo).Checked = true;
-    c->Bnt_Lote_TabelasClick();
-    c->CaixaDoLote(grupo).Checked = false;
-  }
-
   // A send the service fails after the post: its batch stays kept, without protocol.
   fs::path EnviaSemResposta() {
     servico.Forma("falha-500");
-    EnviaLote("c_Lote_1005");
+    EnviaLote({"c_Lote_1005"});
     servico.Forma("normal");
     const auto lotes = c->DM.LotesGuardados();
     EXPECT_EQ(lotes.size(), 1u);
@@ -43,22 +29,13 @@ protected:
     porta.Mensagens.clear();
     return lotes.empty() ? fs::path() : fs::path(lotes[0].arquivo);
   }
-
-  std::vector<std::string> Lotes; // every batch posted, as it went
 };
 
 // The kept file written again as the program closes it, naming another company folder.
-std::string NaPastaDe(const std::string& texto, const std::string& pasta) {
-  std::string corpo = texto.substr(0, texto.rfind("[FIM]\r\n"));
-  const std::size_t empresa = corpo.find("EMPRESA=") + 8;
-  corpo.replace(empresa, corpo.find("\r\n", empresa) - empresa, pasta);
-  std::size_t linhas = 0;
-  for (std::size_t p = corpo.find("\n[LINHA"); p != std::string::npos;
-       p = corpo.find("\n[LINHA", p + 1))
-    ++linhas;
-  return corpo + "[FIM]\r\nLINHAS=" + std::to_string(linhas) +
-         "\r\nRESUMO=" + platform::HexUpper(platform::Digest(platform::DigestAlg::SHA256, corpo)) +
-         "\r\n";
+std::string NaPastaDe(std::string texto, const std::string& pasta) {
+  const std::size_t empresa = texto.find("EMPRESA=") + 8;
+  texto.replace(empresa, texto.find("\r\n", empresa) - empresa, pasta);
+  return loteguardadoteste::Refecha(texto);
 }
 
 // Cut at half, the kept batch of a send without answer is never offered again nor posted, holds
@@ -70,7 +47,7 @@ TEST_F(LotesDanificados, ADamagedKeptBatchHoldsTheSendsAndNothingOfItIsPosted) {
   testenv::writeFile(arquivo, texto.substr(0, texto.size() / 2));
 
   for (int envio = 0; envio < 2; ++envio) {
-    EnviaLote(envio == 0 ? "c_Lote_1005" : "c_Lote_1020");
+    EnviaLote({envio == 0 ? "c_Lote_1005" : "c_Lote_1020"});
     EXPECT_EQ(Lotes.size(), 1u) << "nothing posted";
     EXPECT_TRUE(porta.Perguntas.empty()) << "never offered again";
     EXPECT_FALSE(porta.Mensagens.empty()) << "the hold is told";
@@ -97,7 +74,7 @@ TEST_F(LotesDanificados, AnotherCompanysKeptBatchIsLeftToItAndHoldsNothing) {
   const auto lotes = c->DM.LotesGuardados();
   ASSERT_EQ(lotes.size(), 1u);
   EXPECT_TRUE(lotes[0].outraEmpresa) << lotes[0].defeito;
-  EnviaLote("c_Lote_1005");
+  EnviaLote({"c_Lote_1005"});
   EXPECT_TRUE(porta.Perguntas.empty()) << "another company's batch is never offered";
   ASSERT_EQ(Lotes.size(), 2u) << "this company's send goes";
   EXPECT_NE(Lotes[1], Lotes[0]);
@@ -115,7 +92,7 @@ TEST_F(LotesDanificados, APendentesFolderThatIsALinkSendsNothing) {
   fs::remove_all(pasta);
   fs::create_directory_symlink(alvo.path(), pasta);
   for (const char* grupo : {"c_Lote_1005", "c_Lote_1020"}) {
-    EnviaLote(grupo);
+    EnviaLote({grupo});
     EXPECT_TRUE(Lotes.empty()) << grupo;
     EXPECT_FALSE(porta.Mensagens.empty()) << grupo;
     porta.Mensagens.clear();

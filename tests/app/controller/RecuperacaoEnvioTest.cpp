@@ -5,7 +5,7 @@
 // linked from its record: the history and the records are read back by python3-dbf, the
 // history's index tags by Perl's XBase::Index, and the test service says what it received.
 
-#include "app/controller/LoteFixture.h"
+#include "app/controller/InicioSeparado.h"
 
 #include "app/data/EmpresaTeste.h"
 #include "app/data/uConfiguracaoEmpresa.h"
@@ -15,13 +15,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -57,34 +55,17 @@ const char* Nome(Situacao s) {
   return "";
 }
 
-class RecuperacaoEnvio : public testing::Test, public LoteFixture {
+class RecuperacaoEnvio : public testing::Test, public InicioSeparado {
 protected:
-  void SetUp() override {
-    SalvaConfiguracao();
-    fs::copy(firma1, copia / "FIRMA1", fs::copy_options::recursive);
-  }
+  void SetUp() override { GuardaEmpresa(); }
 
   // Each point starts from the company as it was and a service that has received nothing, so
   // that what it counts is this point's alone.
   void Recomeca() {
-    fs::remove_all(firma1);
-    fs::copy(copia / "FIRMA1", firma1, fs::copy_options::recursive);
-    fs::remove_all(dados / "data");
+    InicioSeparado::Recomeca();
     servico.EsqueceRecebidos();
   }
 
-  // A start of the program; `extra` is the mode of proximo_inicio. Each start's clock is a
-  // minute after the last one's: an event built again has an identifier of its own, and the
-  // service would record it again.
-  std::string Inicio(const std::string& extra, int* status = nullptr) {
-    const std::string em = "em " + std::to_string(inicios++) + " ";
-    return testenv::shellOutput("XDG_CONFIG_HOME='" + (dados / "config").string() +
-                                    "' XDG_DATA_HOME='" + (dados / "data").string() + "' '" +
-                                    testenv::FerramentaDaBuild("tests/proximo_inicio").string() +
-                                    "' '" + firma1 + "' '" + testenv::schemasDir() + "' " + em +
-                                    extra + " 2>&1",
-                                status);
-  }
   std::string Envia(const std::string& extra = "", int* status = nullptr) {
     return Inicio(std::string("envia ") + kCaixa + " " + extra, status);
   }
@@ -172,13 +153,7 @@ protected:
     Recomeca();
     int status = 0;
     const std::string parada = Envia(acao + " " + std::to_string(n), &status);
-    if (acao == "mata")
-      ASSERT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
-                  (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL))
-          << status << "\n"
-          << parada;
-    else
-      ASSERT_EQ(status, 0) << parada;
+    ASSERT_TRUE(ParouComo(acao, status)) << parada;
     const Situacao s = Classifica();
     EXPECT_NE(s, Situacao::Perdido) << parada;
     ++contagem.situacoes[s];
@@ -263,9 +238,7 @@ protected:
     Relata(acao, contagem, std::chrono::steady_clock::now() - inicio);
   }
 
-  testenv::TempDir copia;
   long alteracoes = 0, ateConsulta = 0;
-  int inicios = 0;
   std::size_t eventos = 0;
 };
 

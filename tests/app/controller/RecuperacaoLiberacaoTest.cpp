@@ -3,18 +3,16 @@
 // send after it, must leave each record released once and sent once more, once: the history
 // is read back by python3-dbf, and the test service says what it received.
 
-#include "app/controller/LoteFixture.h"
+#include "app/controller/InicioSeparado.h"
 
 #include "app/data/uConfiguracaoEmpresa.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -26,9 +24,11 @@ constexpr const char* kCaixa = "c_Lote_1005";
 enum class Espera { Protocolo, Guardado };
 
 class RecuperacaoLiberacao : public testing::Test,
-                             public LoteFixture,
+                             public InicioSeparado,
                              public testing::WithParamInterface<Espera> {
 protected:
+  RecuperacaoLiberacao() : InicioSeparado(10) {}
+
   void SetUp() override {
     if (GetParam() == Espera::Protocolo) {
       servico.Pendentes(1000);
@@ -46,30 +46,13 @@ protected:
     registros = GetParam() == Espera::Protocolo ? LeTabela("ES_HIST", {"REGISTRO"}).size()
                                                 : c->DM.LotesGuardados()[0].linhas.size();
     ASSERT_GE(registros, 2u);
-    SalvaConfiguracao();
-    fs::copy(firma1, copia / "FIRMA1", fs::copy_options::recursive);
+    GuardaEmpresa();
   }
 
   void EnviaLote() {
     c->CaixaDoLote(kCaixa).Checked = true;
     c->Bnt_Lote_TabelasClick();
     c->CaixaDoLote(kCaixa).Checked = false;
-  }
-
-  void Recomeca() {
-    fs::remove_all(firma1);
-    fs::copy(copia / "FIRMA1", firma1, fs::copy_options::recursive);
-    fs::remove_all(dados / "data");
-  }
-
-  std::string Inicio(const std::string& extra, int* status) {
-    const std::string em = "em " + std::to_string(10 + inicios++) + " ";
-    return testenv::shellOutput("XDG_CONFIG_HOME='" + (dados / "config").string() +
-                                    "' XDG_DATA_HOME='" + (dados / "data").string() + "' '" +
-                                    testenv::FerramentaDaBuild("tests/proximo_inicio").string() +
-                                    "' '" + firma1 + "' '" + testenv::schemasDir() + "' " + em +
-                                    extra + " 2>&1",
-                                status);
   }
 
   bool Guardado() {
@@ -98,13 +81,7 @@ protected:
     Recomeca();
     int status = 0;
     const std::string parada = Inicio("libera " + acao + " " + std::to_string(n), &status);
-    if (acao == "mata")
-      ASSERT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
-                  (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL))
-          << status << "\n"
-          << parada;
-    else
-      ASSERT_EQ(status, 0) << parada;
+    ASSERT_TRUE(ParouComo(acao, status)) << parada;
     const std::string denovo = Inicio("libera", &status);
     EXPECT_EQ(status, 0) << denovo;
     const std::string envio = Inicio(std::string("envia ") + kCaixa, &status);
@@ -132,9 +109,7 @@ protected:
     std::printf("%s: %ld alterações na liberação\n", acao.c_str(), alteracoes);
   }
 
-  testenv::TempDir copia;
   std::size_t registros = 0;
-  int inicios = 0;
 };
 
 TEST_P(RecuperacaoLiberacao, AKillAtAnyChangeOfAReleaseLosesNothingAndSendsNothingTwice) {

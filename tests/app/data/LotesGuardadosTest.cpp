@@ -6,14 +6,15 @@
 // nothing of it is recorded.
 
 #include "app/data/EmpresaTeste.h"
+#include "app/data/LoteGuardadoTeste.h"
 #include "app/data/uDMeSocial.h"
+#include "dfe/DfeTestSupport.h"
 #include "dfe/ZEVeDFeSSL.h"
 #include "platform/Crypto.h"
 #include "platform/DbfQuery.h"
 #include "platform/DbfTable.h"
 #include "platform/Utf8.h"
 #include "support/ProcessoDeTeste.h"
-#include "support/TestCertificates.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 
 namespace fs = std::filesystem;
 using empresateste::Empresa;
+using loteguardadoteste::Refecha;
 
 namespace {
 
@@ -46,12 +48,7 @@ std::string LoteAssinado(const std::vector<std::string>& ids,
   std::lock_guard<std::mutex> travado(trava);
   static TDFeSSL ssl;
   static const bool configurado = [] {
-    const auto& certs = testenv::TestCertificates::Shared();
-    ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
-    ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-    ssl.SetSSLDgst(TSSLDgst::dgstSHA256);
-    ssl.SetArquivoPFX(certs.companyPfx.string());
-    ssl.SetSenha(certs.password);
+    dfetest::ConfigurarComPFX(ssl);
     return true;
   }();
   (void)configurado;
@@ -314,19 +311,6 @@ TEST_F(LotesGuardados, ARecoveringStartAndTheRecordingInstanceNeverAppendARowTwi
   for (const auto& r : Historico())
     EXPECT_TRUE(codigos.insert(static_cast<int>(r.GetInteger("COD_REG"))).second);
   empresateste::EsperaTagsDoHistorico(empresa.firma1);
-}
-
-// A kept file edited and closed again as the program closes it (rows counted, digest of the
-// rest): whole, yet not what was written.
-std::string Refecha(const std::string& texto) {
-  const std::string corpo = texto.substr(0, texto.rfind("[FIM]\r\n"));
-  std::size_t linhas = 0;
-  for (std::size_t p = corpo.find("\n[LINHA"); p != std::string::npos;
-       p = corpo.find("\n[LINHA", p + 1))
-    ++linhas;
-  return corpo + "[FIM]\r\nLINHAS=" + std::to_string(linhas) +
-         "\r\nRESUMO=" + platform::HexUpper(platform::Digest(platform::DigestAlg::SHA256, corpo)) +
-         "\r\n";
 }
 
 std::string Troca(std::string texto, const std::string& de, const std::string& para) {

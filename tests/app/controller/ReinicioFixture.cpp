@@ -1,0 +1,51 @@
+// The restarting batch fixture: what each start of the program is given and what it posts.
+#include "app/controller/ReinicioFixture.h"
+
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+ReinicioFixture::ReinicioFixture() {
+  Captura(*c);
+}
+
+void ReinicioFixture::Captura(TControladorTeste& controlador) {
+  TControladorTeste* alvo = &controlador;
+  controlador.ZEVeeSocial1.OnTransmissaoEventos = [this, alvo](const std::string& xml,
+                                                               TeSocialEventos tipo) {
+    AntesDaTransmissao(tipo);
+    alvo->TransmissaoEventos(xml, tipo);
+    if (tipo == TeSocialEventos::eseEnvioLote)
+      Lotes.push_back(xml);
+  };
+}
+
+void ReinicioFixture::Reinicia(const std::string& atalho, const std::string& chave) {
+  c->FormClose();
+  SalvaConfiguracao();
+  LimpaPorta();
+  TPastas pastas{dados.path().string() + "/", testenv::schemasDir(),
+                 (dados / "config" / "varnelo" / "Varnelo.ini").string(),
+                 (dados / "data").string() + "/"};
+  c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
+  c->Despachante.Tabela(tabela);
+  c->FormCreate({firma1, "ana", atalho, {chave}});
+  ASSERT_TRUE(c->FormShow());
+  c->FormActivate();
+  Captura(*c);
+}
+
+void ReinicioFixture::EnviaLote(const std::vector<std::string>& grupos) {
+  for (const std::string& g : grupos)
+    c->CaixaDoLote(g).Checked = true;
+  c->Bnt_Lote_TabelasClick();
+  for (const std::string& g : grupos)
+    c->CaixaDoLote(g).Checked = false;
+}
+
+void ReinicioFixture::LimpaPorta() {
+  porta.Mensagens.clear();
+  porta.LinhasAguarde.clear();
+}
