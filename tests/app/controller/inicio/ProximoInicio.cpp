@@ -169,6 +169,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   c.FormActivate();
+  // The service answers at once here: a loaded machine (the sanitizers, two cores) must not turn
+  // a slow answer into a time-out that skips the changes the test stops at.
+  c.ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(30000);
   std::printf("pendente %d\n", c.bConsultaProtocoloPendente ? 1 : 0);
   if (!modo.caixa.empty()) {
     ateConsulta = EnviaLote(c, modo, alteracoes);
