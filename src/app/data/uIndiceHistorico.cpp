@@ -362,29 +362,32 @@ std::vector<DbfRecord> TIndiceHistorico::Le(const DbfTable& tabela,
   return tabela.ReadMany(existentes);
 }
 
-std::vector<DbfRecord> TIndiceHistorico::LinhasDoProtocolo(const std::string& protocolo) {
+// The rows whose trimmed `campo` is `valor`, found through its keys and checked on the row
+// read. A blank key names nothing when `brancoNaoEChave` (a protocol or receipt not given).
+std::vector<DbfRecord> TIndiceHistorico::LinhasComTexto(TNumerosPorChave& porChave, bool existe,
+                                                        std::string_view campo,
+                                                        const std::string& valor,
+                                                        bool brancoNaoEChave) {
   ChavesHist();
   std::vector<DbfRecord> linhas;
-  if (!FTabHist)
+  if (!FTabHist || !existe)
     return linhas;
-  const std::string chave = NoArquivo(protocolo, *FTabHist);
-  if (chave.empty())
+  const std::string chave = NoArquivo(valor, *FTabHist);
+  if (brancoNaoEChave && chave.empty())
     return linhas;
-  for (DbfRecord& r : Le(*FTabHist, FPorProtocolo.Busca(Hash(chave))))
-    if (platform::Trim(r.GetText("PROTOCOLO")) == platform::Trim(protocolo))
+  for (DbfRecord& r : Le(*FTabHist, porChave.Busca(Hash(chave))))
+    if (platform::Trim(r.GetText(campo)) == platform::Trim(valor))
       linhas.push_back(std::move(r));
   return linhas;
 }
 
+std::vector<DbfRecord> TIndiceHistorico::LinhasDoProtocolo(const std::string& protocolo) {
+  return LinhasComTexto(FPorProtocolo, true, "PROTOCOLO", protocolo, true);
+}
+
 std::vector<DbfRecord> TIndiceHistorico::LinhasDoRegistro(const std::string& registro) {
-  ChavesHist();
-  std::vector<DbfRecord> linhas;
-  if (!FTabHist || !FCampos.registro.existe)
-    return linhas;
-  for (DbfRecord& r : Le(*FTabHist, FPorRegistro.Busca(Hash(NoArquivo(registro, *FTabHist)))))
-    if (platform::Trim(r.GetText("REGISTRO")) == platform::Trim(registro))
-      linhas.push_back(std::move(r));
-  return linhas;
+  ChavesHist(); // the fields' places are known once the keys are read
+  return LinhasComTexto(FPorRegistro, FCampos.registro.existe, "REGISTRO", registro, false);
 }
 
 std::vector<DbfRecord> TIndiceHistorico::LinhasDosCodigos(const std::set<int>& codigos) {
@@ -406,16 +409,7 @@ std::vector<DbfRecord> TIndiceHistorico::LinhasDosCodigos(const std::set<int>& c
 
 std::vector<DbfRecord> TIndiceHistorico::LinhasComRecibo(const std::string& recibo) {
   ChavesHist();
-  std::vector<DbfRecord> linhas;
-  if (!FTabHist || !FCampos.recibo.existe)
-    return linhas;
-  const std::string chave = NoArquivo(recibo, *FTabHist);
-  if (chave.empty())
-    return linhas;
-  for (DbfRecord& r : Le(*FTabHist, FPorRecibo.Busca(Hash(chave))))
-    if (platform::Trim(r.GetText("NR_RECIBO")) == platform::Trim(recibo))
-      linhas.push_back(std::move(r));
-  return linhas;
+  return LinhasComTexto(FPorRecibo, FCampos.recibo.existe, "NR_RECIBO", recibo, true);
 }
 
 std::map<int, std::string> TIndiceHistorico::IdsDosCodigos(const std::set<int>& codigos) {

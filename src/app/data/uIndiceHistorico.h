@@ -99,6 +99,9 @@ private:
   void IncluiId(uint32_t numero, std::string_view bytes);
   // The keys of each table, read on first use.
   void ChavesHist();
+  std::vector<platform::DbfRecord> LinhasComTexto(TNumerosPorChave& porChave, bool existe,
+                                                  std::string_view campo, const std::string& valor,
+                                                  bool brancoNaoEChave);
   void ChavesIds();
   // Whether the file is as `visto` says; else what changed is read, or all of it again.
   void Sincroniza(platform::DbfTable& tabela, TVisto& visto, bool historico);
