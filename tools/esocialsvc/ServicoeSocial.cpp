@@ -8,6 +8,7 @@
 #include "platform/Utf8.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,17 @@ std::string Atributo(const std::string& xml, const std::string& nome) {
   return DecodificarEntidadesXML(xml.substr(p + chave.size() + 1, fecha - p - chave.size() - 1));
 }
 
+// The name of the event's schema, from its namespace ("evtFechaEvPer"); empty when the namespace
+// is not an event's.
+std::string NomeDoEsquema(const std::string& xml) {
+  const std::string ns = Atributo(xml, "xmlns");
+  const std::string prefixo = "http://www.esocial.gov.br/schema/evt/";
+  const std::size_t barra = ns.rfind('/');
+  if (!ns.starts_with(prefixo) || barra == std::string::npos || barra < prefixo.size())
+    return {};
+  return ns.substr(prefixo.size(), barra - prefixo.size());
+}
+
 std::string Ocorrencias(const std::vector<Ocorrencia>& oc, bool tipoPrimeiro) {
   if (oc.empty())
     return {};
@@ -95,6 +107,34 @@ std::string Ocorrencias(const std::vector<Ocorrencia>& oc, bool tipoPrimeiro) {
     r += "</ocorrencia>";
   }
   return r + "</ocorrencias>";
+}
+
+// The batch group of each event, by the name of its schema: 1 employer tables, 2 non-periodic
+// events (the exclusion among them), 3 periodic events. eSocial refuses an event sent in a
+// batch of another group.
+int GrupoDoEvento(const std::string& nome) {
+  static const std::map<std::string, int> grupos = {
+      {"evtInfoEmpregador", 1}, {"evtTabEstab", 1},    {"evtTabRubrica", 1},   {"evtTabLotacao", 1},
+      {"evtTabCargo", 1},       {"evtTabCarreira", 1}, {"evtTabFuncao", 1},    {"evtTabHorTur", 1},
+      {"evtTabAmbiente", 1},    {"evtTabProcesso", 1}, {"evtTabOperPort", 1},  {"evtRemun", 3},
+      {"evtRmnRPPS", 3},        {"evtBenPrRP", 3},     {"evtPgtos", 3},        {"evtAqProd", 3},
+      {"evtComProd", 3},        {"evtContratAvNP", 3}, {"evtInfoComplPer", 3}, {"evtTotConting", 3},
+      {"evtReabreEvPer", 3},    {"evtFechaEvPer", 3},  {"evtContrSindPatr", 3}};
+  const auto it = grupos.find(nome);
+  return it == grupos.end() ? 2 : it->second;
+}
+
+std::string NomeDoGrupo(int grupo) {
+  switch (grupo) {
+  case 1:
+    return "1 (Eventos de Tabelas)";
+  case 2:
+    return "2 (Eventos Não Periódicos)";
+  case 3:
+    return "3 (Eventos Periódicos)";
+  default:
+    return std::to_string(grupo);
+  }
 }
 
 std::string Numero(long n, int digitos) {
@@ -219,6 +259,11 @@ std::string Servico::ReceberLote(const std::string& lote) {
       "1.2." + Agora().substr(0, 4) + Agora().substr(5, 2) + "." + Numero(++sequencia_, 19);
   r.dhRecepcao = Agora();
   r.recusa = recusa_;
+  const std::size_t envio = lote.find("envioLoteEventos");
+  r.grupo =
+      envio == std::string::npos
+          ? 0
+          : std::atoi(Atributo(lote.substr(envio, lote.find('>', envio) - envio), "grupo").c_str());
   const std::string emp = Conteudo(lote, "ideEmpregador");
   const std::string tra = Conteudo(lote, "ideTransmissor");
   r.tpInscEmpregador = Campo(emp, "tpInsc");
@@ -237,7 +282,7 @@ std::string Servico::ReceberLote(const std::string& lote) {
     if (r.recusa != 0)
       ++chegadas_[e.id];
     else
-      ReceberEvento(e, r.eventos.size() + 1);
+      ReceberEvento(e, r.eventos.size() + 1, r.grupo);
     r.eventos.push_back(std::move(e));
   }
   const std::string resposta = RetornoEnvio(201, "Lote Recebido com Sucesso.", {}, &r);
@@ -248,8 +293,20 @@ std::string Servico::ReceberLote(const std::string& lote) {
 // An event whose Id is recorded already is not recorded again: its result in this batch is the
 // recorded one, with the original receipt, or (steered) an error occurrence. A rejected event
 // was never recorded, so it is processed anew.
-void Servico::ReceberEvento(EventoRecebido& e, std::size_t indice) {
+void Servico::ReceberEvento(EventoRecebido& e, std::size_t indice, int grupoDoLote) {
   ++chegadas_[e.id];
+  // An event in a batch of another group is refused whatever else it holds: its group decides
+  // how eSocial processes it.
+  const std::string nome = NomeDoEsquema(e.xml);
+  if (!nome.empty() && GrupoDoEvento(nome) != grupoDoLote) {
+    e.ocorrencias.push_back({1006,
+                             "O evento " + nome + " é do grupo " +
+                                 NomeDoGrupo(GrupoDoEvento(nome)) + " e o lote é do grupo " +
+                                 NomeDoGrupo(grupoDoLote) +
+                                 ": um lote leva eventos de um só grupo.",
+                             1, "evento " + std::to_string(indice)});
+    return;
+  }
   if (const auto it = gravados_.find(e.id); it != gravados_.end()) {
     if (repetidoComErro_)
       e.ocorrencias.push_back({1005, "Evento com identificador já recebido: " + e.id, 1,
@@ -268,14 +325,13 @@ void Servico::ReceberEvento(EventoRecebido& e, std::size_t indice) {
 void Servico::ProcessarEvento(EventoRecebido& e, std::size_t indice) {
   const std::string local = "evento " + std::to_string(indice);
   const std::string ns = Atributo(e.xml, "xmlns");
-  const std::string prefixo = "http://www.esocial.gov.br/schema/evt/";
-  const std::size_t barra = ns.rfind('/');
-  if (!ns.starts_with(prefixo) || barra == std::string::npos || barra < prefixo.size()) {
+  const std::string nome = NomeDoEsquema(e.xml);
+  if (nome.empty()) {
     e.ocorrencias.push_back({1001, "Namespace do evento não reconhecido: " + ns, 1, local});
     return;
   }
-  const std::string nome = ns.substr(prefixo.size(), barra - prefixo.size());
-  const std::string xsd = schemas_ + nome + "-" + ns.substr(barra + 1) + ".xsd";
+  const std::string versao = ns.substr(ns.rfind('/') + 1); // "v02_04_02"
+  const std::string xsd = schemas_ + nome + "-" + versao + ".xsd";
   std::string erro;
   if (!std::filesystem::exists(xsd))
     e.ocorrencias.push_back({1001, "Versão de leiaute não aceita: " + ns, 1, local});
@@ -295,7 +351,7 @@ void Servico::ProcessarEvento(EventoRecebido& e, std::size_t indice) {
     return;
   e.recibo = "1.2." + Numero(++recibos_, 19);
   e.hash = ssl_.CalcHash(e.xml, TSSLDgst::dgstSHA256, TSSLHashOutput::outBase64);
-  e.totalizadores = totalizadores_.Processar(nome, ns.substr(barra + 2), e.xml, e.recibo);
+  e.totalizadores = totalizadores_.Processar(nome, versao.substr(1), e.xml, e.recibo);
 }
 
 std::string Servico::RetornoEnvio(int cd, const std::string& desc,

@@ -57,6 +57,7 @@ struct LoteRecebido {
   std::string tpInscEmpregador, nrInscEmpregador;
   std::string tpInscTransmissor, nrInscTransmissor;
   std::string dhRecepcao;
+  int grupo = 0; // the batch's group: 1 employer tables, 2 non-periodic, 3 periodic events
   std::vector<EventoRecebido> eventos;
   int consultas = 0;
   int recusa = 0; // the batch-level code its queries answer (refused whole); 0: processed
@@ -108,7 +109,8 @@ private:
   Resposta Enviar(const std::string& acaoSoap, const std::string& corpo);
   Resposta Consultar(const std::string& acaoSoap, const std::string& corpo);
   std::string ReceberLote(const std::string& lote);
-  void ReceberEvento(EventoRecebido& evento, std::size_t indice);
+  // An event outside the batch's group is refused with an occurrence naming both groups.
+  void ReceberEvento(EventoRecebido& evento, std::size_t indice, int grupoDoLote);
   void ProcessarEvento(EventoRecebido& evento, std::size_t indice);
   std::string RetornoEnvio(int cd, const std::string& desc, const std::vector<Ocorrencia>& oc,
                            const LoteRecebido* lote);

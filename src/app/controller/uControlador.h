@@ -388,6 +388,35 @@ private:
   bool PendenciaNoLote();
   void EnviaDoLote();
 
+  // One group per batch, and the period-control events of "Envia Lote"
+  // (uControladorLote.cpp, uControladorEnvio.cpp, uControladorSelecao.cpp).
+  // How the last send's post ended: not posted, answered with a protocol, answered without one
+  // (refused at reception), or without an answer (its batch kept, its outcome unknown).
+  enum class TPostagem { Nenhuma, ComProtocolo, Recusada, SemResposta };
+  TPostagem FPostagem = TPostagem::Nenhuma;
+  // The period-control box ("cbS1299") whose batch of its own "Envia Lote" is sending; empty
+  // in every other send of the run, which then carries no period-control event.
+  std::string FControleDoLote;
+  bool CaixaDeControle(std::string_view caixa) const;
+  // Before building: ticked boxes of more than one group are refused, naming them.
+  void ConfereGruposMarcados();
+  // The group (1, 2 or 3) of the events built for a send; raises when they are of more than one.
+  static int GrupoDoEnvio(TEventos& eventos);
+  // Once the post carrying them is answered.
+  void DesmarcaControles(const std::vector<std::string>& caixas);
+  // Batch mode: the protocols the run's payroll groups posted and whether one of their batches
+  // was refused at reception; why a period-control send ended the run.
+  std::vector<std::string> FProtocolosFolha;
+  bool FFolhaRecusada = false;
+  std::string FMotivoParada;
+  void LoteControle(TCheckBox& caixa, const char* nome);
+  void NotaPostagemDaFolha();
+  std::string RecusaNaFolha();
+  // The first of the protocols with an event answered without a receipt; empty when none.
+  std::string ProtocoloRecusado(const std::vector<std::string>& protocolos);
+  // A line for each period-control box the run leaves ticked, with the reason.
+  void AvisaControlesNaoEnviados(const std::string& motivo);
+
   bool FEmpresaAberta = false; // closing exports the history only of an opened company
   void AplicaAtalho();
   void DesabilitaFilial();

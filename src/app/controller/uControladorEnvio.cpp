@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -321,6 +322,7 @@ void TControlador::RegistraIdentificadores() {
 // soon as it is sent or, only validating, on disk. A month of thousands of workers sent batch
 // after batch so holds one batch in memory.
 void TControlador::GeraEnviaEventos() {
+  FPostagem = TPostagem::Nenhuma;
   ApagaArquivosTrabalho();
   Relogio.Espera(1000);
   Bombeia();
@@ -336,9 +338,11 @@ void TControlador::GeraEnviaEventos() {
   chkClear.Checked = false;
   edProtocolo.Text.clear();
   mmoRet.Clear();
+  ConfereGruposMarcados();
 
   bool gerado = false, enviado = false;
-  const auto preenche = [this, &gerado](TEventos& eventos, std::size_t) {
+  std::vector<std::string> controles;
+  const auto preenche = [this, &gerado, &controles](TEventos& eventos, std::size_t) {
     if (std::exchange(gerado, true))
       return;
     GeraEventosSelecionados();
@@ -347,9 +351,18 @@ void TControlador::GeraEnviaEventos() {
     if (DM.iNoEventos_Enviar == 0 || Contexto.Validacoes.TemValidacoes()) {
       Despachante.Limpa();
       eventos.Clear();
+      return;
+    }
+    controles = Despachante.ControlesDoEnvio();
+    try {
+      GrupoDoEnvio(eventos);
+    } catch (...) {
+      Despachante.Limpa();
+      eventos.Clear();
+      throw;
     }
   };
-  const auto entrega = [this, &enviado](TZEVeeSocial& componente) {
+  const auto entrega = [this, &enviado, &controles](TZEVeeSocial& componente) {
     RegistraIdentificadores();
     // Its pointers are into the part, which goes once it is delivered or has failed.
     Despachante.Limpa();
@@ -359,7 +372,9 @@ void TControlador::GeraEnviaEventos() {
     // Asked to stop: nothing more goes out.
     if (Interrompido())
       return;
-    const int grupo = rdgGrupo.ItemIndex == 0 ? 1 : rdgGrupo.ItemIndex == 1 ? 2 : 3;
+    // The batch says the group of its events, whatever a builder or the window chose before.
+    const int grupo = GrupoDoEnvio(componente.Eventos());
+    rdgGrupo.ItemIndex = grupo - 1;
     FGuardaAntesDoEnvio = true;
     FLoteGuardado.clear();
     try {
@@ -369,6 +384,12 @@ void TControlador::GeraEnviaEventos() {
       // An answer read whole whose files could not be kept is an answer: it is recorded.
       if (componente.WebServices().EnvioLote().RetEnvioLote().DadosRecLote().Protocolo.empty()) {
         TerminaEnvioSemResposta();
+        // Posted without an answer, the batch is kept and goes again as it was: its
+        // period-control events are on their way and their ticks are spent.
+        if (componente.WebServices().EnvioLote().EnvioIncerto()) {
+          FPostagem = TPostagem::SemResposta;
+          DesmarcaControles(controles);
+        }
         throw;
       }
       AdicionaAguarde("A resposta do envio foi recebida, mas não pôde ser guardada em arquivo: " +
@@ -389,8 +410,67 @@ void TControlador::GeraEnviaEventos() {
     MostraValidacoes();
     return;
   }
-  if (enviado)
-    RegistraRetornoEnvio();
+  if (!enviado)
+    return;
+  // Received with a protocol, the closing or reopening went; refused at reception, nothing
+  // went and its box stays ticked.
+  const bool recebido =
+      !ZEVeeSocial1.WebServices().EnvioLote().RetEnvioLote().DadosRecLote().Protocolo.empty();
+  FPostagem = recebido ? TPostagem::ComProtocolo : TPostagem::Recusada;
+  if (recebido)
+    DesmarcaControles(controles);
+  RegistraRetornoEnvio();
+}
+
+void TControlador::DesmarcaControles(const std::vector<std::string>& caixas) {
+  const std::pair<const char*, TCheckBox*> controles[] = {
+      {"cbS1295", &cbS1295}, {"cbS1298", &cbS1298}, {"cbS1299", &cbS1299}};
+  for (const std::string& nome : caixas)
+    for (const auto& [caixa, estado] : controles)
+      if (nome == caixa)
+        estado->Checked = false;
+}
+
+// eSocial refuses an event sent in a batch of another group: the operator is told which boxes
+// to send apart before anything is built.
+void TControlador::ConfereGruposMarcados() {
+  PreparaDespacho();
+  std::set<int> grupos;
+  std::string nomes;
+  for (const TLinhaEvento& linha : Despachante.Tabela()) {
+    if (!*linha.Caixa || !Despachante.CaixaMarcada(linha.Caixa))
+      continue;
+    const int grupo = GrupoDoEvento(linha.Evento);
+    grupos.insert(grupo);
+    nomes +=
+        std::string(nomes.empty() ? "" : ", ") + linha.Evento + " (" + NomeDoGrupo(grupo) + ")";
+  }
+  if (grupos.size() > 1)
+    throw std::runtime_error("O eSocial só aceita num lote eventos de um mesmo grupo, e as caixas "
+                             "marcadas são de grupos diferentes: " +
+                             nomes +
+                             ". Nada foi enviado: deixe marcadas as caixas de um só grupo e "
+                             "envie cada grupo por vez.");
+}
+
+// The groups of the component's containers: the initial and table events are group 1.
+int TControlador::GrupoDoEnvio(TEventos& eventos) {
+  const std::pair<int, std::size_t> porGrupo[] = {
+      {1, eventos.Iniciais().Count() + eventos.Tabelas().Count()},
+      {2, eventos.NaoPeriodicos().Count()},
+      {3, eventos.Periodicos().Count()}};
+  int grupo = 0;
+  std::string nomes;
+  for (const auto& [g, quantos] : porGrupo) {
+    if (quantos == 0)
+      continue;
+    nomes += std::string(nomes.empty() ? "" : ", ") + NomeDoGrupo(g);
+    grupo = grupo == 0 ? g : -1;
+  }
+  if (grupo < 0)
+    throw std::runtime_error("Os eventos gerados são de grupos diferentes do eSocial (" + nomes +
+                             ") e não foram enviados: um lote leva eventos de um só grupo.");
+  return grupo == 0 ? 1 : grupo;
 }
 
 void TControlador::MostraErroLeitura(TMemo& memo, const std::string& titulo,

@@ -43,6 +43,7 @@ bool NaoEnviado(const DbfRecord& r) {
 // the batch state, but the run goes on: its later sends are still the batch mode's (the leave
 // group builds only then).
 void TControlador::EnviaDoLote() {
+  FPostagem = TPostagem::Nenhuma;
   // Asked to stop: the sends already made are recorded, no other goes out.
   if (Interrompido())
     return;
@@ -98,6 +99,8 @@ void TControlador::Bnt_Lote_TabelasClick() {
     return;
   std::string erro;
   bool semGrupo = false, percorrido = false, retido = false;
+  FMotivoParada.clear();
+  FControleDoLote.clear();
   try {
     Contexto.Validacoes.Limpar();
     bGerandoLote = true;
@@ -120,7 +123,8 @@ void TControlador::Bnt_Lote_TabelasClick() {
     if (!LoteParado() && memo_Validacoes().empty()) {
       DM.iNoEventos_Enviar = 0;
       semGrupo = std::none_of(std::begin(kGruposDoLote), std::end(kGruposDoLote),
-                              [this](const char* g) { return CaixaDoLote(g).Checked; });
+                              [this](const char* g) { return CaixaDoLote(g).Checked; }) &&
+                 !cbS1295.Checked && !cbS1298.Checked && !cbS1299.Checked;
       if (!semGrupo) {
         AdicionaAguarde("- - - - - - - - - - ");
         AdicionaAguarde(" ");
@@ -144,6 +148,12 @@ void TControlador::Bnt_Lote_TabelasClick() {
   }
 
   AbreFechoAguarde();
+  AvisaControlesNaoEnviados(!FMotivoParada.empty() ? FMotivoParada
+                            : Interrompido()       ? "o lote foi interrompido pelo operador"
+                            : !erro.empty()        ? "o lote terminou com erro"
+                            : LoteParado()         ? "há validações a corrigir"
+                            : retido ? "há protocolo aguardando a resposta do eSocial"
+                                     : "o lote não chegou ao fim sem falhas");
   if (Interrompido()) {
     AdicionaAguarde("Lote interrompido pelo operador.");
   } else if (eEnvioueSocial) {
@@ -183,6 +193,8 @@ TCheckBox& TControlador::CaixaDoLote(std::string_view nome) {
 
 void TControlador::Gera_Lote_Envio() {
   GruposDoLote.clear();
+  FProtocolosFolha.clear();
+  FFolhaRecusada = false;
   Limpamemos();
   DM.LimpaVt_Envio();
   Despachante.Limpa();
@@ -195,7 +207,11 @@ void TControlador::Gera_Lote_Envio() {
   rdgGrupo.ItemIndex = 0;
 
   // The groups in the order they run; after each, whether it ran or not, a validation
-  // message ends the batch.
+  // message ends the batch. The month is reopened before its payroll goes, and closed only
+  // after the whole payroll was received.
+  const auto parou = [this] {
+    return LoteParado() || Interrompido() || !FMotivoParada.empty() || PendenciaNoLote();
+  };
   const std::function<void()> grupos[] = {
       [this] { LoteTabela(cbS1000, "c_Lote_1000"); },
       [this] { LoteTabela(cbS1005, "c_Lote_1005"); },
@@ -206,14 +222,97 @@ void TControlador::Gera_Lote_Envio() {
       [this] { LoteFuncionarios(); },
       [this] { LoteAutonomos(); },
       [this] { LoteAfastamentos(); },
+      [this] { LoteControle(cbS1298, "cbS1298"); },
       [this] { LoteFolha(cbS1200, "c_Lote_1200", false); },
       [this] { LoteFolha(cbS1210, "c_Lote_1210", true); },
   };
   for (const auto& grupo : grupos) {
     grupo();
-    if (LoteParado() || Interrompido() || PendenciaNoLote())
+    if (parou())
       return;
   }
+  if (!cbS1295.Checked && !cbS1299.Checked)
+    return;
+  FMotivoParada = RecusaNaFolha();
+  if (!FMotivoParada.empty())
+    return;
+  LoteControle(cbS1295, "cbS1295");
+  if (parou())
+    return;
+  LoteControle(cbS1299, "cbS1299");
+}
+
+// Each period-control event in a periodic batch of its own, queried before the run goes on. One
+// eSocial did not take (refused, or not built) ends the run: a payroll after a refused reopening,
+// or a closing after a refused contingency totalisation, would be refused in turn.
+void TControlador::LoteControle(TCheckBox& caixa, const char* nome) {
+  if (!caixa.Checked)
+    return;
+  GruposDoLote.push_back(nome);
+  const std::string evento = LinhaDaCaixa(Despachante.Tabela(), nome)->Evento;
+  rdgGrupo.ItemIndex = 2;
+  FControleDoLote = nome;
+  try {
+    EnviaDoLote();
+  } catch (...) {
+    FControleDoLote.clear();
+    throw;
+  }
+  FControleDoLote.clear();
+  const TPostagem postagem = FPostagem;
+  const std::string protocolo = edProtocolo.Text;
+  Consulta_Protocolo_Lote();
+  if (Interrompido() || LoteParado())
+    return;
+  if (postagem == TPostagem::Nenhuma)
+    FMotivoParada = "o " + evento + " não foi gerado";
+  else if (postagem == TPostagem::Recusada)
+    FMotivoParada = "o lote do " + evento + " foi recusado pelo eSocial na recepção";
+  else if (ProtocoloRecusado({protocolo}) == protocolo)
+    FMotivoParada = "o " + evento + " foi recusado pelo eSocial (protocolo " + protocolo + ")";
+  if (!FMotivoParada.empty())
+    AdicionaAguarde("Lote encerrado: " + FMotivoParada + ".");
+}
+
+// What the payroll groups' posts came to, for the closing.
+void TControlador::NotaPostagemDaFolha() {
+  if (FPostagem == TPostagem::ComProtocolo)
+    FProtocolosFolha.push_back(edProtocolo.Text);
+  else if (FPostagem == TPostagem::Recusada)
+    FFolhaRecusada = true;
+}
+
+std::string TControlador::RecusaNaFolha() {
+  if (FFolhaRecusada)
+    return "um lote da folha do mês foi recusado pelo eSocial na recepção";
+  const std::string protocolo = ProtocoloRecusado(FProtocolosFolha);
+  return protocolo.empty()
+             ? ""
+             : "a folha do mês tem evento recusado pelo eSocial (protocolo " + protocolo + ")";
+}
+
+// Rows answered (a return code) without a receipt: an event refused, or its batch refused whole.
+// Rows still without an answer are pending, which the run's query tells apart.
+std::string TControlador::ProtocoloRecusado(const std::vector<std::string>& protocolos) {
+  for (const std::string& protocolo : protocolos) {
+    if (platform::Trim(protocolo).empty())
+      continue;
+    const DbfRowSet linhas = DM.adsq_Consulta_Protocolo_Auxiliar(protocolo);
+    for (const DbfRecord& r : linhas.rows())
+      if (!Texto(r, "COD_RET").empty() && Texto(r, "NR_RECIBO").empty())
+        return protocolo;
+  }
+  return {};
+}
+
+void TControlador::AvisaControlesNaoEnviados(const std::string& motivo) {
+  const std::pair<TCheckBox*, const char*> controles[] = {
+      {&cbS1298, "Reabertura S-1298 não enviada: "},
+      {&cbS1295, "Totalização S-1295 não enviada: "},
+      {&cbS1299, "Fechamento S-1299 não enviado: "}};
+  for (const auto& [caixa, texto] : controles)
+    if (caixa->Checked)
+      AdicionaAguarde(texto + motivo + "; a caixa continua marcada.");
 }
 
 // Employer, establishments, lotações, working hours: one send of every record still to send.
@@ -221,6 +320,7 @@ void TControlador::LoteTabela(TCheckBox& caixa, const char* nome) {
   if (!CaixaDoLote(nome).Checked)
     return;
   GruposDoLote.push_back(nome);
+  rdgGrupo.ItemIndex = 0;
   {
     const TCaixaDoGrupo marcada(caixa);
     EnviaDoLote();
@@ -240,6 +340,7 @@ void TControlador::LoteTabelaPorLinha(TCheckBox& caixa, const char* nome,
   if (!linha)
     return;
   const bool rubricas = linha->Percurso == TPercurso::Rubricas;
+  rdgGrupo.ItemIndex = 0;
   if (rubricas)
     AdicionaAguarde("");
   const TCaixaDoGrupo marcada(caixa);
@@ -373,6 +474,7 @@ void TControlador::LoteFolha(TCheckBox& caixa, const char* nome, bool pagamentos
     AdicionaAguarde("Sem Movimento de Funcionários ou TSV");
   while (cpfs.Posicao < cpfs.Grupos.size()) {
     EnviaDoLote();
+    NotaPostagemDaFolha();
     if (LoteParado() || Interrompido())
       break;
     ++cpfs.Posicao;

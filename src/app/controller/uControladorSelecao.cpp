@@ -73,6 +73,11 @@ void TControlador::chb_RetificacaoClick() {
   chb_Retificacao.Checked = false;
 }
 
+bool TControlador::CaixaDeControle(std::string_view caixa) const {
+  const TLinhaEvento* linha = LinhaDaCaixa(Despachante.Tabela(), caixa);
+  return linha && ControleDePeriodo(linha->Evento);
+}
+
 // The window's choices as the builders and the dispatcher read them.
 void TControlador::PreparaDespacho() {
   SincronizaContexto();
@@ -84,21 +89,16 @@ void TControlador::PreparaDespacho() {
       {"cbS1295", &cbS1295}, {"cbS1298", &cbS1298}, {"cbS1299", &cbS1299},
       {"cbS2200", &cbS2200}, {"cbS2300", &cbS2300}, {"c_Lote_2230", &c_Lote_2230}};
   // The leave box stays ticked for the whole batch mode: it builds only in the leave group,
-  // never into a batch of employer tables.
-  const bool tabelas = cbS1000.Checked || cbS1005.Checked || cbS1010.Checked || cbS1020.Checked ||
-                       cbS1030.Checked || cbS1050.Checked || cbS1070.Checked;
-  Despachante.CaixaMarcada = [this, caixas, tabelas](std::string_view nome) {
+  // never into another group's batch. In "Envia Lote" a period-control event goes in a batch
+  // of its own, with nothing else, and in no other group's batch.
+  Despachante.CaixaMarcada = [this, caixas](std::string_view nome) {
+    if (bGerandoLote && (CaixaDeControle(nome) || !FControleDoLote.empty()) &&
+        nome != FControleDoLote)
+      return false;
     for (const auto& [caixa, estado] : caixas)
       if (nome == caixa)
-        return estado->Checked && (nome != "c_Lote_2230" || (bGerandoLote && !tabelas));
+        return estado->Checked && (nome != "c_Lote_2230" || (bGerandoLote && cbS2230.Checked));
     return false;
-  };
-  Despachante.DesmarcaCaixa = [this](std::string_view nome) {
-    const std::pair<const char*, TCheckBox*> periodo[] = {
-        {"cbS1295", &cbS1295}, {"cbS1298", &cbS1298}, {"cbS1299", &cbS1299}};
-    for (const auto& [caixa, estado] : periodo)
-      if (nome == caixa)
-        estado->Checked = false;
   };
   Despachante.chkS1000Excluir = chkS1000Excluir.Checked;
   Despachante.bEvento_Individual = bEvento_Individual;

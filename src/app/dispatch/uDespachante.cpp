@@ -30,10 +30,6 @@ std::string Numero(const char* evento) {
   return e.size() > 2 ? e.substr(2) : e;
 }
 
-bool ControleDePeriodo(std::string_view evento) {
-  return evento == "S-1295" || evento == "S-1298" || evento == "S-1299";
-}
-
 std::optional<DbfRecord> Localiza(DbfRowSet linhas, const std::string& campo,
                                   const std::string& valor) {
   if (!linhas.Locate({{campo, DbfValue::Text(valor)}}))
@@ -93,13 +89,11 @@ bool TDespachante::Bloco(const TLinhaEvento& linha) {
   return linha.Encerra;
 }
 
-// Closing or reopening the month is a deliberate act: a tick sends it once, not in every
-// group of a batch run nor in every later send while the box stays ticked. Only validating
-// sends nothing, and keeps the tick.
+// Closing or reopening the month is a deliberate act: the send notes it, and its box goes
+// unticked only once the post carrying it is answered.
 void TDespachante::Posicionado(const TLinhaEvento& linha) {
-  const bool controlePeriodo = ControleDePeriodo(linha.Evento) && !FCtx.SomenteValidar;
-  if (Constroi(linha, Posicionados[linha.Tabela]) > 0 && controlePeriodo && DesmarcaCaixa)
-    DesmarcaCaixa(linha.Caixa);
+  if (Constroi(linha, Posicionados[linha.Tabela]) > 0 && ControleDePeriodo(linha.Evento))
+    FControlesDoEnvio.push_back(linha.Caixa);
 }
 
 void TDespachante::Aguarde(const std::string& texto) {

@@ -31,9 +31,6 @@ public:
 
   // What the dispatcher reads of the window.
   std::function<bool(std::string_view caixa)> CaixaMarcada;
-  // Unticks a box in the window's state: a period-control event (S-1295, S-1298, S-1299)
-  // goes once per tick, so its box is unticked as soon as its event is built into a batch.
-  std::function<void(std::string_view caixa)> DesmarcaCaixa;
   bool chkS1000Excluir = false;
   bool bEvento_Individual = false;
   // "S-3000 - Exclusão de Eventos": the individual mode excludes its record's event.
@@ -54,8 +51,15 @@ public:
   // builder registered a row without adding exactly one event). The events are the
   // component's: emptied whenever it drops them, once the send has taken their identifiers.
   const std::vector<TeSocialEvento*>& EventosDoEnvio() const { return FEventosDoEnvio; }
+  // The boxes of the period-control events (S-1295, S-1298, S-1299) built into this send: a
+  // closing or reopening goes once per tick, so the caller unticks them once the post that
+  // carries them is answered, never when they are only built.
+  const std::vector<std::string>& ControlesDoEnvio() const { return FControlesDoEnvio; }
   // Before each generation, with the staging table, and when the events are dropped.
-  void Limpa() { FEventosDoEnvio.clear(); }
+  void Limpa() {
+    FEventosDoEnvio.clear();
+    FControlesDoEnvio.clear();
+  }
 
   std::span<const TLinhaEvento> Tabela() const { return FTabela; }
   // Another table of builders (tests build with builders of their own).
@@ -81,4 +85,5 @@ private:
   TContextoBuilder& FCtx;
   std::span<const TLinhaEvento> FTabela;
   std::vector<TeSocialEvento*> FEventosDoEnvio;
+  std::vector<std::string> FControlesDoEnvio;
 };

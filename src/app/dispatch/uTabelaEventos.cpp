@@ -74,3 +74,22 @@ const TLinhaEvento* LinhaDoAtalho(std::span<const TLinhaEvento> tabela, int atal
   });
   return it == tabela.end() ? nullptr : &*it;
 }
+
+// eSocial numbers its events by group: S-10xx are the employer tables, S-12xx and S-13xx the
+// periodic events, the rest (S-2xxx, S-3000) the non-periodic ones.
+int GrupoDoEvento(std::string_view evento) {
+  if (evento.starts_with("S-10"))
+    return 1;
+  if (evento.starts_with("S-12") || evento.starts_with("S-13"))
+    return 3;
+  return 2;
+}
+
+const char* NomeDoGrupo(int grupo) {
+  constexpr const char* kNomes[] = {"Iniciais ou Tabelas", "Não periódicos", "Periódicos"};
+  return kNomes[std::clamp(grupo, 1, 3) - 1];
+}
+
+bool ControleDePeriodo(std::string_view evento) {
+  return evento == "S-1295" || evento == "S-1298" || evento == "S-1299";
+}

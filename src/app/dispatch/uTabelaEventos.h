@@ -45,3 +45,11 @@ std::span<const TLinhaEvento> TabelaEventos();
 // The line of a box, or of a shortcut code; nullptr when there is none.
 const TLinhaEvento* LinhaDaCaixa(std::span<const TLinhaEvento> tabela, std::string_view caixa);
 const TLinhaEvento* LinhaDoAtalho(std::span<const TLinhaEvento> tabela, int atalho);
+
+// The eSocial batch group of an event ("S-1000"): 1 employer tables, 2 non-periodic events
+// (the exclusion S-3000 among them), 3 periodic events. A batch carries one group only.
+int GrupoDoEvento(std::string_view evento);
+// The group as the window's "Grupo" choice names it ("Periódicos").
+const char* NomeDoGrupo(int grupo);
+// The events that open or close a period: S-1295, S-1298, S-1299.
+bool ControleDePeriodo(std::string_view evento);

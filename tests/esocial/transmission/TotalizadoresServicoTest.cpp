@@ -47,9 +47,9 @@ struct Envio {
     servico.Pendentes(0);
   }
 
-  // Sends the events loaded and returns the processing result of the batch.
-  TRetConsultaLote& EnviaEConsulta() {
-    EXPECT_TRUE(comp.Enviar(1));
+  // Sends the events loaded as a batch of their group and returns its processing result.
+  TRetConsultaLote& EnviaEConsulta(std::uint8_t grupo) {
+    EXPECT_TRUE(comp.Enviar(grupo));
     const std::string protocolo =
         comp.WebServices().EnvioLote().RetEnvioLote().DadosRecLote().Protocolo;
     EXPECT_TRUE(comp.Consultar(protocolo));
@@ -101,10 +101,10 @@ TEST_P(TotalizadoresDoServico, APayrollEventYieldsTheBasesItsRubricsImply) {
   const fs::path ini = t.pasta / "S1010.ini";
   testenv::writeFile(ini, tabela);
   ASSERT_TRUE(t.comp.Eventos().LoadFromIni(ini.string()));
-  EXPECT_EQ(t.EnviaEConsulta().RetEventos()[0].tot.Count(), 0u);
+  EXPECT_EQ(t.EnviaEConsulta(1).RetEventos()[0].tot.Count(), 0u);
 
   ASSERT_TRUE(t.comp.Eventos().LoadFromIni(Fixture("S1200-completo.ini").string()));
-  TRetConsultaLote& r = t.EnviaEConsulta();
+  TRetConsultaLote& r = t.EnviaEConsulta(3);
   ASSERT_EQ(r.RetEventos().Count(), 1u);
   const TRetEventosCollectionItem& evento = r.RetEventos()[0];
   ASSERT_EQ(evento.tot.Count(), 2u);
@@ -204,7 +204,7 @@ std::string EnviaFechamento(const testenv::ServicoeSocialDeTeste& servico, TVers
 TEST_P(TotalizadoresDoServico, AClosingYieldsThePeriodsTotals) {
   Envio t(GetParam());
   ASSERT_TRUE(t.comp.Eventos().LoadFromIni(Fixture("S1200-completo.ini").string()));
-  TRetConsultaLote& remuneracao = t.EnviaEConsulta();
+  TRetConsultaLote& remuneracao = t.EnviaEConsulta(3);
   ASSERT_EQ(remuneracao.RetEventos().Count(), 1u);
   ASSERT_EQ(remuneracao.RetEventos()[0].tot.Count(), 1u); // no income tax declared
 

@@ -395,6 +395,37 @@ std::map<std::string, std::string> Recibos(TRetConsultaLote& r) {
 
 } // namespace
 
+// As eSocial does, the service refuses an event sent in a batch of another group, naming both
+// groups, and records the events of the batch's own group: a program that mixes groups fails
+// its own tests.
+TEST(Transmissao, TheServiceRefusesAnEventOutsideItsBatchsGroup) {
+  Transmissao t;
+  t.servico.Pendentes(0);
+  t.CarregaEventos();
+  ASSERT_TRUE(t.comp.Eventos().LoadFromIni(
+      (fs::path(VARNELO_SOURCE_DIR) / "tests/fixtures/esocial/S1200-completo.ini").string()));
+  EXPECT_TRUE(t.comp.Enviar(1));
+  const std::string protocolo =
+      t.comp.WebServices().EnvioLote().RetEnvioLote().DadosRecLote().Protocolo;
+  TRetConsultaLote& r = t.ConsultaAteProcessar(protocolo);
+  ASSERT_EQ(r.RetEventos().Count(), 3u);
+  int aceitos = 0;
+  for (const TRetEventosCollectionItem& e : r.RetEventos()) {
+    if (e.Processamento.cdResposta == 201) {
+      ++aceitos;
+      continue;
+    }
+    EXPECT_EQ(e.Processamento.cdResposta, 401);
+    ASSERT_EQ(e.Processamento.Ocorrencias.Count(), 1u);
+    const std::string d = e.Processamento.Ocorrencias[0].Descricao;
+    EXPECT_NE(d.find("evtRemun é do grupo 3 (Eventos Periódicos)"), std::string::npos) << d;
+    EXPECT_NE(d.find("lote é do grupo 1 (Eventos de Tabelas)"), std::string::npos) << d;
+  }
+  EXPECT_EQ(aceitos, 2) << "the employer and the establishment are group 1";
+  EXPECT_EQ(t.servico.EventosRecebidos().registrados, 2);
+  t.VerificaDocumentos();
+}
+
 // As eSocial does, the service records an event once: the same events sent again come back
 // with the receipts of their first arrival.
 TEST(Transmissao, TheServiceAnswersAnEventItHoldsWithItsOriginalReceipt) {
