@@ -1,7 +1,8 @@
 // The batch mode ("Envia Lote"): the employer tables and the first worker events of a company
 // in one operator action, group after group in a fixed order, each group as one or more sends
 // followed by the query of their protocols. A group that leaves validation messages ends the
-// run after its query.
+// run after its query. A period-control event goes in a periodic batch of its own: a reopening
+// before the payroll groups, a closing after them and only when the whole payroll was received.
 
 #include "app/builders/eConversoreseSocial.h"
 #include "app/common/eFuncoeseSocial.h"

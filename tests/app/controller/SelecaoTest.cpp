@@ -155,18 +155,23 @@ TEST_F(Selecao, TheLeaveBoxBuildsOnlyInTheBatchModesLeaveGroup) {
   c.Despachante.Tabela(tabela);
   c.Tela().c_Lote_2230.Checked = true;
 
+  // The leave group ticks cbS2230 while it runs; no other group's send builds a leave.
   const struct {
-    bool lote, tabelas;
+    bool lote, tabelas, grupoAfastamentos;
     std::size_t afastamentos;
-  } casos[] = {{false, false, 0}, {true, true, 0}, {true, false, 1}};
+  } casos[] = {{false, false, false, 0},
+               {true, true, false, 0},
+               {true, false, false, 0},
+               {true, false, true, 1}};
   for (const auto& caso : casos) {
     gEventos.clear();
     c.bGerandoLote = caso.lote;
     c.Tela().cbS1005.Checked = caso.tabelas; // ES_1005 of this company is empty
+    c.Tela().cbS2230.Checked = caso.grupoAfastamentos;
     c.GeraEventosSelecionados();
     EXPECT_EQ(static_cast<std::size_t>(std::count(gEventos.begin(), gEventos.end(), "S-2230")),
               caso.afastamentos)
-        << caso.lote << caso.tabelas;
+        << caso.lote << caso.tabelas << caso.grupoAfastamentos;
   }
 }
 
