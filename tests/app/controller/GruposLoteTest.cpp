@@ -191,6 +191,31 @@ TEST_F(GruposLote, APayrollBatchRefusedWholeLeavesTheMonthOpen) {
   EXPECT_NE(linha, porta.LinhasAguarde.end());
 }
 
+// A reopening eSocial refuses ends the run: the month's payroll would be refused in turn.
+TEST_F(GruposLote, ARefusedReopeningEndsTheRunBeforeThePayroll) {
+  Reinicia();
+  c->CaixaDoLote("c_Lote_1200").Checked = true;
+  c->Tela().cbS1298.Checked = true;
+  c->Tela().cbS1299.Checked = true;
+  servico.RecusaLotes(401);
+  porta.AoBombear = [this] {
+    if (!Lotes.empty())
+      servico.RecusaLotes(0);
+  };
+  c->Bnt_Lote_TabelasClick();
+  porta.AoBombear = nullptr;
+  const std::vector<LotePostado> lotes = Postados();
+  ASSERT_EQ(lotes.size(), 1u) << "the reopening only";
+  EXPECT_EQ(lotes[0].eventos, std::vector<std::string>{"evtReabreEvPer"});
+  EXPECT_FALSE(c->Tela().cbS1298.Checked) << "its post was answered";
+  EXPECT_TRUE(c->Tela().cbS1299.Checked);
+  const auto fechamento = std::find_if(
+      porta.LinhasAguarde.begin(), porta.LinhasAguarde.end(), [](const std::string& l) {
+        return l.starts_with("Fechamento S-1299 não enviado: o S-1298 foi recusado pelo eSocial");
+      });
+  EXPECT_NE(fechamento, porta.LinhasAguarde.end());
+}
+
 // "Gerar Arquivos e Enviar" never mixes groups: boxes of two groups are refused before anything
 // is built, naming them, and stay ticked for the operator to send apart.
 TEST_F(GruposLote, GerarArquivosEEnviarRefusesBoxesOfTwoGroupsAndSendsEachApart) {
