@@ -450,7 +450,7 @@ void TControlador::ConfereGruposMarcados() {
                              "marcadas são de grupos diferentes: " +
                              nomes +
                              ". Nada foi enviado: deixe marcadas as caixas de um só grupo e "
-                             "envie cada grupo por vez.");
+                             "envie um grupo de cada vez.");
 }
 
 // The groups of the component's containers: the initial and table events are group 1.
