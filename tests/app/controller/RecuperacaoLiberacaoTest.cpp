@@ -71,7 +71,7 @@ protected:
         codigos[h.at("REGISTRO")].push_back(h.at("COD_RET"));
     ASSERT_EQ(codigos.size(), registros);
     for (const auto& [registro, cods] : codigos)
-      EXPECT_EQ(cods, (std::vector<std::string>{"LIBERADO", "201"})) << registro;
+      EXPECT_EQ(cods, (std::vector<std::string>{"LIB", "201"})) << registro;
     EXPECT_FALSE(Guardado());
     for (const auto& [id, vezes] : servico.EventosRecebidos().vezesPorId)
       EXPECT_EQ(vezes, 1) << id;
