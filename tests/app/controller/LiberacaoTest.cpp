@@ -481,8 +481,9 @@ TEST_F(Liberacao, RefusedReceiptsWriteNothingAndARecordLeftBlankKeepsWaiting) {
   const auto nadaGravado = [&] {
     for (const auto& [registro, linhas] : LinhasPorRegistro()) {
       for (const TLinha& l : linhas) {
-        if (l.recibo.empty())
+        if (l.recibo.empty()) {
           EXPECT_TRUE(l.codRet.empty()) << registro;
+        }
       }
     }
   };
