@@ -5,6 +5,7 @@
 
 #include "app/controller/ReinicioFixture.h"
 
+#include "app/data/LoteGuardadoTeste.h"
 #include "app/data/uConfiguracaoEmpresa.h"
 #include "platform/DbfChangeHook.h"
 #include "platform/DbfField.h"
@@ -308,12 +309,48 @@ TEST_F(Liberacao, AnUnreadableKeptFileIsOnlyOfferedForReleaseAndGoesWithNothingR
   ASSERT_EQ(porta.Perguntas.size(), 1u);
   EXPECT_TRUE(Contem(porta.Perguntas[0], "não pode ser lido nem reenviado")) << porta.Perguntas[0];
   EXPECT_TRUE(Contem(porta.Perguntas[0], arquivo.string()));
+  EXPECT_TRUE(Contem(porta.Perguntas[0], "gravado em 14/07/2018 11:59:00")) << porta.Perguntas[0];
+  EXPECT_TRUE(Contem(porta.Perguntas[0], "será gerado e enviado de novo")) << porta.Perguntas[0];
   EXPECT_TRUE(fs::exists(arquivo)) << "\"Não\" keeps it";
   porta.Respostas = {true};
   c->btn_Consulta_Protocolo_loteClick();
   EXPECT_FALSE(fs::exists(arquivo));
   EXPECT_TRUE(Lotes.empty());
   EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty());
+}
+
+// A damaged kept file whose rows still read (it names a company folder that is gone): it is
+// never sent again; the question names its records and when they were sent, and "Não chegaram"
+// releases exactly those records, which then go once.
+TEST_F(Liberacao, ADamagedKeptFileWhoseRowsReadNamesThemAndReleasesExactlyThem) {
+  ASSERT_NO_FATAL_FAILURE(EnviaSemResposta());
+  const TLoteGuardado lote = c->DM.LotesGuardados()[0];
+  std::string texto = testenv::readFile(lote.arquivo);
+  const std::size_t empresa = texto.find("EMPRESA=") + 8;
+  texto.replace(empresa, texto.find("\r\n", empresa) - empresa, "/pasta/que/nao/existe");
+  testenv::writeFile(lote.arquivo, loteguardadoteste::Refecha(texto));
+  Reinicia();
+  porta.RespostasLiberacao = {TRespostaLiberacao::NaoChegaram};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(porta.Perguntas.size(), 1u) << "a damaged file is not offered to go again";
+  const std::string& pergunta = porta.Perguntas[0];
+  EXPECT_TRUE(Contem(pergunta, "danificado (guardado pela pasta de empresa")) << pergunta;
+  EXPECT_TRUE(Contem(pergunta, "foi enviado em ")) << pergunta;
+  for (const TvtEnvio& l : lote.linhas)
+    EXPECT_TRUE(Contem(pergunta, "S-1005 " + l.TIPO + " :" + l.REGISTRO)) << pergunta;
+  EXPECT_TRUE(Contem(pergunta, "\"Chegaram\"")) << pergunta;
+  EXPECT_FALSE(fs::exists(lote.arquivo));
+  EXPECT_EQ(Lotes.size(), 1u);
+  const auto linhas = LinhasPorRegistro();
+  ASSERT_EQ(linhas.size(), lote.linhas.size());
+  for (const TvtEnvio& l : lote.linhas) {
+    ASSERT_EQ(linhas.at(l.REGISTRO).size(), 1u) << l.REGISTRO;
+    EXPECT_EQ(linhas.at(l.REGISTRO)[0].codRet, "LIB");
+    EXPECT_TRUE(Contem(linhas.at(l.REGISTRO)[0].descricao, "lote guardado danificado"));
+  }
+  EnviaLote({kEstabelecimentos});
+  ASSERT_EQ(Lotes.size(), 2u);
+  EsperaEnviadosUmaVez("LIB");
 }
 
 // A kept batch sent again to a service that answers a repeated identifier with an error: the
