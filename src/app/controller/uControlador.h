@@ -336,10 +336,11 @@ private:
   bool OfereceApagarLoteIlegivel(const TLoteGuardado& lote);
   std::string DescricaoLiberacao(const std::string& motivo);
   // "They arrived": the operator gives each record's receipt as the portal shows it.
-  std::string DescricaoConfirmacao();
+  std::string DescricaoConfirmacao(const std::string& motivo);
   bool PedeRecibos(TPedidoRecibos& pedido);
   bool ConfirmaProtocolo(const std::string& protocolo,
-                         const std::vector<platform::DbfRecord>& linhas, const std::string& quando);
+                         const std::vector<platform::DbfRecord>& linhas, const std::string& quando,
+                         const std::string& motivo);
   bool ConfirmaLoteGuardado(const TLoteGuardado& lote, const std::vector<TvtEnvio>& linhas);
   void AnotaLiberacao(const std::string& linha);
   void AnotaLinhaConfirmacao(const std::string& oque, int gravadas, std::size_t registros);

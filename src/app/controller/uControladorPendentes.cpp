@@ -84,6 +84,11 @@ constexpr const char* kVoltaAoReenvio =
     "responda \"Continuar aguardando\" e pressione o botão de consulta de novo, que oferece o "
     "reenvio primeiro.";
 
+std::string MotivoGuardado(const TLoteGuardado& lote) {
+  return lote.defeito.empty() ? "lote sem resposta do eSocial"
+                              : "lote guardado danificado (" + lote.defeito + ")";
+}
+
 std::string PerguntaLoteIlegivel(const TLoteGuardado& lote) {
   const platform::TDateTime escrito = TDMeSocial::DataDoArquivoLote(lote.arquivo);
   return "O lote guardado no arquivo " + lote.arquivo +
@@ -348,10 +353,9 @@ std::string TControlador::DescricaoLiberacao(const std::string& motivo) {
          platform::FormatDateTime("dd/mm/yyyy hh:nn", Relogio.Agora()) + ": " + motivo;
 }
 
-std::string TControlador::DescricaoConfirmacao() {
+std::string TControlador::DescricaoConfirmacao(const std::string& motivo) {
   return "Confirmado pelo operador no portal do eSocial em " +
-         platform::FormatDateTime("dd/mm/yyyy hh:nn", Relogio.Agora()) +
-         ": recibo informado pelo operador";
+         platform::FormatDateTime("dd/mm/yyyy hh:nn", Relogio.Agora()) + ": " + motivo;
 }
 
 // What a release answer wrote, on "Consulta Status" and in the wait window.
@@ -402,11 +406,8 @@ bool TControlador::OfereceLiberacaoGuardado(const TLoteGuardado& lote) {
     AnotaLiberacao(quando + " mantido: nada foi gravado e os envios continuam suspensos.");
     return true;
   }
-  const std::string motivo = lote.defeito.empty()
-                                 ? "lote sem resposta do eSocial"
-                                 : "lote guardado danificado (" + lote.defeito + ")";
   try {
-    DM.LiberaLoteGuardado(lote, DescricaoLiberacao(motivo));
+    DM.LiberaLoteGuardado(lote, DescricaoLiberacao(MotivoGuardado(lote)));
   } catch (const std::exception& e) {
     Porta.Mensagem(kMensagemErro + std::string(e.what()) +
                    "\r\rO lote continua guardado; a liberação pode ser feita de novo.");
@@ -456,7 +457,7 @@ bool TControlador::ConfirmaLoteGuardado(const TLoteGuardado& lote,
       recibos[i] = platform::Trim(pedido.recibos[j++]);
   int gravadas = 0;
   try {
-    gravadas = DM.ConfirmaLoteGuardado(lote, recibos, DescricaoConfirmacao());
+    gravadas = DM.ConfirmaLoteGuardado(lote, recibos, DescricaoConfirmacao(MotivoGuardado(lote)));
   } catch (const std::exception& e) {
     Porta.Mensagem(kMensagemErro + std::string(e.what()) +
                    "\r\rO que não foi gravado continua aguardando; os recibos podem ser "
@@ -481,7 +482,7 @@ void TControlador::AnotaLinhaConfirmacao(const std::string& oque, int gravadas,
 // The protocol's records the portal shows: the operator gives each one's receipt.
 bool TControlador::ConfirmaProtocolo(const std::string& protocolo,
                                      const std::vector<platform::DbfRecord>& linhas,
-                                     const std::string& quando) {
+                                     const std::string& quando, const std::string& motivo) {
   std::set<int> codigos;
   for (const platform::DbfRecord& r : linhas)
     codigos.insert(platform::StrToIntDef(platform::Trim(r.GetText("COD_REG")), 0));
@@ -512,7 +513,7 @@ bool TControlador::ConfirmaProtocolo(const std::string& protocolo,
       recibos[codigoDoRegistro[i]] = platform::Trim(pedido.recibos[i]);
   int gravadas = 0;
   try {
-    gravadas = DM.ConfirmaRecibosDoProtocolo(protocolo, recibos, DescricaoConfirmacao());
+    gravadas = DM.ConfirmaRecibosDoProtocolo(protocolo, recibos, DescricaoConfirmacao(motivo));
   } catch (const std::exception& e) {
     Porta.Mensagem(kMensagemErro + std::string(e.what()) +
                    "\r\rO que não foi gravado continua aguardando; os recibos podem ser "
@@ -563,7 +564,7 @@ void TControlador::OfereceLiberacoes() {
       continue;
     }
     if (resposta == TRespostaLiberacao::Chegaram) {
-      if (!ConfirmaProtocolo(protocolo, linhas, quando))
+      if (!ConfirmaProtocolo(protocolo, linhas, quando, motivo))
         return;
       continue;
     }
