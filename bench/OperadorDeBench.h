@@ -14,6 +14,10 @@ class PortaDeBench : public TPortaOperador {
 public:
   void Mensagem(const std::string& texto) override { Mensagens += texto + "\n"; }
   bool Confirma(const std::string&) override { return true; }
+  TRespostaLiberacao PerguntaLiberacao(const std::string&) override {
+    return TRespostaLiberacao::NaoChegaram;
+  }
+  bool InformaRecibos(TPedidoRecibos&) override { return false; }
   void AtualizaAguarde(const TfrmAguradeeSocial&) override {}
   void BombeiaEventos() override {}
   void MostraPagina(int) override {}

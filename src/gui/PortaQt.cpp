@@ -7,6 +7,7 @@
 #include "gui/Impressao.h"
 #include "gui/JanelaAguarde.h"
 #include "gui/JanelaPrincipal.h"
+#include "gui/JanelaRecibos.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,6 +104,58 @@ bool PortaQt::Confirma(const std::string& pergunta) {
   caixa.setEscapeButton(nao);
   caixa.exec();
   return caixa.clickedButton() == sim;
+}
+
+TRespostaLiberacao PortaQt::PerguntaLiberacao(const std::string& pergunta) {
+  if (SemCaixas && !RespostasLiberacao.empty()) {
+    Mensagens.push_back(pergunta);
+    const TRespostaLiberacao r = RespostasLiberacao.front();
+    RespostasLiberacao.pop_front();
+    return r;
+  }
+  if (SemCaixas)
+    return Confirma(pergunta) ? TRespostaLiberacao::NaoChegaram : TRespostaLiberacao::Aguardar;
+  EntregaPedidoDeFechar();
+  if (SemTela) {
+    NaSaidaDeErro(pergunta + "\rResposta: Continuar aguardando");
+    return TRespostaLiberacao::Aguardar;
+  }
+  QMessageBox caixa(QMessageBox::Question, QCoreApplication::applicationName(), TextoQt(pergunta),
+                    QMessageBox::NoButton, FPrincipal);
+  caixa.setObjectName("PerguntaLiberacao");
+  QPushButton* chegaram = caixa.addButton("&Chegaram", QMessageBox::YesRole);
+  chegaram->setObjectName("btnChegaram");
+  QPushButton* naoChegaram = caixa.addButton("&Não chegaram", QMessageBox::NoRole);
+  naoChegaram->setObjectName("btnNaoChegaram");
+  QPushButton* aguardar = caixa.addButton("Continuar &aguardando", QMessageBox::RejectRole);
+  aguardar->setObjectName("btnAguardar");
+  // Nothing is written unless the operator picks an answer that writes.
+  caixa.setDefaultButton(aguardar);
+  caixa.setEscapeButton(aguardar);
+  caixa.exec();
+  if (caixa.clickedButton() == chegaram)
+    return TRespostaLiberacao::Chegaram;
+  if (caixa.clickedButton() == naoChegaram)
+    return TRespostaLiberacao::NaoChegaram;
+  return TRespostaLiberacao::Aguardar;
+}
+
+bool PortaQt::InformaRecibos(TPedidoRecibos& pedido) {
+  if (SemCaixas) {
+    if (ListasRecibos.empty())
+      return false;
+    pedido.recibos = ListasRecibos.front();
+    ListasRecibos.pop_front();
+    return true;
+  }
+  EntregaPedidoDeFechar();
+  if (SemTela)
+    return false;
+  JanelaRecibos janela(pedido, FPrincipal);
+  if (janela.exec() != QDialog::Accepted)
+    return false;
+  pedido.recibos = janela.Recibos();
+  return true;
 }
 
 void PortaQt::AtualizaAguarde(const TfrmAguradeeSocial&) {

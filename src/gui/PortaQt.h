@@ -22,6 +22,8 @@ public:
 
   void Mensagem(const std::string& texto) override;
   bool Confirma(const std::string& pergunta) override;
+  TRespostaLiberacao PerguntaLiberacao(const std::string& pergunta) override;
+  bool InformaRecibos(TPedidoRecibos& pedido) override;
   void AtualizaAguarde(const TfrmAguradeeSocial& janela) override;
   void BombeiaEventos() override;
   void MostraPagina(int pagina) override;
@@ -31,7 +33,7 @@ public:
   void Imprime(const std::string& impressora, const TDocumentoImpressao& documento) override;
 
   // Nobody can see a box: messages are written to standard error and questions are answered
-  // "Não".
+  // "Não" (a wait keeps waiting).
   bool SemTela = false;
 
   // --- for tests: no modal box. Messages are kept, questions take the queued answers (Yes
@@ -39,6 +41,11 @@ public:
   bool SemCaixas = false;
   std::vector<std::string> Mensagens;
   std::deque<bool> Respostas;
+  // The three-answer questions' answers (when none is left, a Yes/No answer stands for one: Yes
+  // "not at eSocial", No "keep waiting"), and the receipts typed in each opening of the
+  // receipts window (cancelled when none is left).
+  std::deque<TRespostaLiberacao> RespostasLiberacao;
+  std::deque<std::vector<std::string>> ListasRecibos;
   // The printers the system would list, and a PDF file that receives what is printed.
   std::optional<std::vector<std::string>> ListaImpressoras;
   std::optional<std::string> Atual;

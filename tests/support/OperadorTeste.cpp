@@ -12,6 +12,32 @@ bool TPortaTeste::Confirma(const std::string& pergunta) {
   return resposta;
 }
 
+TRespostaLiberacao TPortaTeste::PerguntaLiberacao(const std::string& pergunta) {
+  if (RespostasLiberacao.empty())
+    return Confirma(pergunta) ? TRespostaLiberacao::NaoChegaram : TRespostaLiberacao::Aguardar;
+  Perguntas.push_back(pergunta);
+  const TRespostaLiberacao resposta = RespostasLiberacao.front();
+  RespostasLiberacao.pop_front();
+  return resposta;
+}
+
+bool TPortaTeste::InformaRecibos(TPedidoRecibos& pedido) {
+  PedidosRecibos.push_back(pedido);
+  if (Recibos.empty() && !RecibosPorId.empty()) {
+    pedido.recibos.clear();
+    for (const TRegistroRecibo& r : pedido.registros) {
+      const auto it = RecibosPorId.find(r.identificador);
+      pedido.recibos.push_back(it == RecibosPorId.end() ? "" : it->second);
+    }
+    return true;
+  }
+  if (Recibos.empty())
+    return false;
+  pedido.recibos = Recibos.front();
+  Recibos.pop_front();
+  return true;
+}
+
 void TPortaTeste::AtualizaAguarde(const TfrmAguradeeSocial& janela) {
   // Lines are only ever added one at a time or all cleared.
   if (janela.Memo1.Lines.size() > Aguarde.Memo1.Lines.size())

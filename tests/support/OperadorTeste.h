@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,16 @@ public:
   std::vector<std::string> Perguntas;
   // Answers to the Yes/No questions, taken in order; when none is left the answer is Yes.
   std::deque<bool> Respostas;
+  // Answers to the three-answer questions (also kept in Perguntas), taken in order; when none
+  // is left, the next Yes/No answer stands for one: Yes "not at eSocial", No "keep waiting".
+  std::deque<TRespostaLiberacao> RespostasLiberacao;
+  // The lists the operator types in the receipts window, one per opening; when none is left
+  // the window is cancelled. Each window as it was opened is kept.
+  std::deque<std::vector<std::string>> Recibos;
+  // Once those are used: the portal as the operator reads it, each event's receipt by its
+  // identifier (a record whose identifier it does not show is left blank). Empty: cancelled.
+  std::map<std::string, std::string> RecibosPorId;
+  std::vector<TPedidoRecibos> PedidosRecibos;
   // The wait window as last shown, and every line ever added to it.
   TfrmAguradeeSocial Aguarde;
   std::vector<std::string> LinhasAguarde;
@@ -40,6 +51,8 @@ public:
 
   void Mensagem(const std::string& texto) override { Mensagens.push_back(texto); }
   bool Confirma(const std::string& pergunta) override;
+  TRespostaLiberacao PerguntaLiberacao(const std::string& pergunta) override;
+  bool InformaRecibos(TPedidoRecibos& pedido) override;
   void AtualizaAguarde(const TfrmAguradeeSocial& janela) override;
   void BombeiaEventos() override;
   void MostraPagina(int pagina) override { Paginas.push_back(pagina); }

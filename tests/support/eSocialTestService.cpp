@@ -79,6 +79,20 @@ ServicoeSocialDeTeste::Recebidos ServicoeSocialDeTeste::EventosRecebidos() {
   return r;
 }
 
+std::map<std::string, std::string> ServicoeSocialDeTeste::Recibos() {
+  std::istringstream in(Pergunta("recibos"));
+  std::map<std::string, std::string> recibos;
+  std::size_t quantos = 0;
+  in >> quantos;
+  for (std::string par; in >> par;) {
+    const std::size_t igual = par.rfind('=');
+    if (igual == std::string::npos)
+      throw std::runtime_error("test service answer unreadable: " + par);
+    recibos[par.substr(0, igual)] = par.substr(igual + 1);
+  }
+  return recibos;
+}
+
 std::vector<fs::path> ServicoeSocialDeTeste::Respostas() const {
   std::vector<fs::path> r;
   if (fs::exists(dir_ / "respostas"))

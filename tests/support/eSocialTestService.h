@@ -42,6 +42,8 @@ public:
     int registrados = 0;
   };
   Recebidos EventosRecebidos();
+  // The receipt the service gave each event it recorded, by Id: what the eSocial portal shows.
+  std::map<std::string, std::string> Recibos();
   // The service forgets every batch and event received so far (a test that starts over).
   void EsqueceRecebidos() { Comando("esquece"); }
   // An event whose Id the service recorded already: its first receipt (false, the default) or

@@ -192,6 +192,14 @@ Recebidos Servico::EventosRecebidos() {
   return {chegadas_, static_cast<int>(gravados_.size())};
 }
 
+std::map<std::string, std::string> Servico::RecibosGravados() {
+  std::lock_guard<std::mutex> l(mutex_);
+  std::map<std::string, std::string> recibos;
+  for (const auto& [id, e] : gravados_)
+    recibos[id] = e.recibo;
+  return recibos;
+}
+
 void Servico::EsquecerRecebidos() {
   std::lock_guard<std::mutex> l(mutex_);
   lotes_.clear();

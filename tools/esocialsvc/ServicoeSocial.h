@@ -93,6 +93,8 @@ public:
   void EnfileirarArquivo(const std::string& conteudo); // served byte for byte, in order
   void DefinirAssinante(const std::string& arquivoPfx, const std::string& senha);
   Recebidos EventosRecebidos();
+  // The receipt of each recorded event, by Id (what the portal shows).
+  std::map<std::string, std::string> RecibosGravados();
   // Forgets the batches and events received, as a service that has received nothing yet; the
   // protocol and receipt numbers go on, so none is given twice.
   void EsquecerRecebidos();

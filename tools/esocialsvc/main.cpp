@@ -17,6 +17,8 @@
 //   arquivo PATH     serve that file byte for byte as the next answer (queued)
 //   recebidos        answered "OK <recorded events> <Id>=<times it came> ..." over every
 //                    batch received, the Ids in order
+//   recibos          answered "OK <recorded events> <Id>=<receipt> ..." for every event
+//                    recorded
 //   esquece          forget every batch and event received so far
 //   repetido recibo|erro   an event whose Id is recorded already gets its first receipt
 //                    (default) or an error occurrence
@@ -132,6 +134,12 @@ std::string Comando(esocialsvc::Servico& servico, const std::string& linha) {
     servico.DefinirAssinante(arg.substr(espaco + 1), arg.substr(0, espaco));
   } else if (cmd == "recebidos") {
     return Recebidos(servico);
+  } else if (cmd == "recibos") {
+    const std::map<std::string, std::string> recibos = servico.RecibosGravados();
+    std::string resposta = "OK " + std::to_string(recibos.size());
+    for (const auto& [id, recibo] : recibos)
+      resposta += " " + id + "=" + recibo;
+    return resposta;
   } else if (cmd == "esquece") {
     servico.EsquecerRecebidos();
   } else if (cmd == "repetido") {

@@ -22,6 +22,7 @@
 #include <vector>
 
 class TPortaOperador;
+struct TPedidoRecibos;
 class TRelogio;
 class TRetConsultaLote;
 
@@ -332,7 +333,17 @@ private:
   std::map<std::string, std::string> FSemResposta;
   void OfereceLiberacoes();
   bool OfereceLiberacaoGuardado(const TLoteGuardado& lote);
+  bool OfereceApagarLoteIlegivel(const TLoteGuardado& lote);
   std::string DescricaoLiberacao(const std::string& motivo);
+  // "They arrived": the operator gives each record's receipt as the portal shows it.
+  std::string DescricaoConfirmacao(const std::string& motivo);
+  bool PedeRecibos(TPedidoRecibos& pedido);
+  bool ConfirmaProtocolo(const std::string& protocolo,
+                         const std::vector<platform::DbfRecord>& linhas, const std::string& quando,
+                         const std::string& motivo);
+  bool ConfirmaLoteGuardado(const TLoteGuardado& lote, const std::vector<TvtEnvio>& linhas);
+  void AnotaLiberacao(const std::string& linha);
+  void AnotaLinhaConfirmacao(const std::string& oque, int gravadas, std::size_t registros);
   // The answer of a query that refuses the batch whole (recorded on its rows, or held for a
   // re-send), or that says nothing of it.
   void RegistraRespostaDoLote(TRetConsultaLote& ret);

@@ -11,6 +11,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -64,25 +65,58 @@ std::string PerguntaReenvio(const TLoteGuardado& lote) {
          "Não: o lote fica guardado e nenhum evento é enviado.";
 }
 
-constexpr const char* kConfiraPortal =
-    "\rAntes de responder, confira no portal do eSocial se esses eventos chegaram.\r\r"
-    "Sim: liberar os registros. Eles deixam de estar retidos e podem ser enviados de novo (não "
-    "os envie se o portal mostrar que chegaram).\r"
-    "Não: os registros continuam retidos e nenhum evento é enviado.";
+// The three answers, as the buttons name them, and when each is the one to give.
+constexpr const char* kTresRespostas =
+    "\rAntes de responder, confira no portal do eSocial (consulta de eventos enviados) se esses "
+    "eventos chegaram.\r\r"
+    "\"Chegaram\": o portal mostra os eventos com recibo. Você informa o recibo de cada registro, "
+    "como o portal mostra; eles ficam gravados como enviados e não são enviados de novo. Um "
+    "registro deixado sem recibo continua aguardando.\r"
+    "\"Não chegaram\": o portal não mostra os eventos. Os registros são liberados e enviados de "
+    "novo no próximo envio.\r"
+    "\"Continuar aguardando\": nada é gravado e os envios continuam suspensos (por exemplo, "
+    "enquanto não puder conferir no portal).";
 
-std::string PerguntaLiberacaoGuardado(const TLoteGuardado& lote) {
-  if (!lote.defeito.empty() || lote.linhas.empty())
-    return "O lote guardado no arquivo " + lote.arquivo + QuandoEnviado(lote) +
-           " não pode ser lido nem reenviado" +
-           (lote.defeito.empty() ? std::string() : " (" + lote.defeito + ")") +
-           ", e retém os envios.\r\rConfira no portal do eSocial o que foi enviado nessa data "
-           "antes de responder.\r\r"
-           "Sim: apagar o arquivo; nada dele é gravado nem enviado, e os envios voltam a ser "
-           "feitos (registros que não chegaram ao eSocial serão enviados de novo).\r"
-           "Não: o arquivo fica guardado e nenhum evento é enviado.";
-  return "O lote guardado" + QuandoEnviado(lote) + " com " + std::to_string(lote.linhas.size()) +
-         " evento(s) continua sem resposta do eSocial:\r" + ListaRegistros(lote.linhas) +
-         kConfiraPortal;
+// An intact kept batch may still go again exactly as signed, which settles it without the
+// portal: the question points back to it.
+constexpr const char* kVoltaAoReenvio =
+    "\r\rSe não puder conferir no portal, o mais seguro é reenviar o lote exatamente igual: "
+    "responda \"Continuar aguardando\" e pressione o botão de consulta de novo, que oferece o "
+    "reenvio primeiro.";
+
+std::string MotivoGuardado(const TLoteGuardado& lote) {
+  return lote.defeito.empty() ? "lote sem resposta do eSocial"
+                              : "lote guardado danificado (" + lote.defeito + ")";
+}
+
+std::string PerguntaLoteIlegivel(const TLoteGuardado& lote) {
+  const platform::TDateTime escrito = TDMeSocial::DataDoArquivoLote(lote.arquivo);
+  return "O lote guardado no arquivo " + lote.arquivo +
+         (platform::IsZeroDate(escrito)
+              ? std::string()
+              : ", gravado em " + platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", escrito) + ",") +
+         " não pode ser lido nem reenviado" +
+         (lote.defeito.empty() ? std::string() : " (" + lote.defeito + ")") +
+         ": o programa não sabe que registros ele contém, e ele retém os envios.\r\r"
+         "Confira no portal do eSocial o que foi enviado nessa data antes de responder.\r\r"
+         "Sim: apagar o arquivo. Nada dele é gravado no histórico nem enviado, e os envios "
+         "voltam a ser feitos. Um registro que estava nele e ainda não tem recibo no histórico "
+         "será gerado e enviado de novo quando for selecionado, mesmo que tenha chegado ao "
+         "eSocial: antes de enviar, confira no portal os eventos dessa data.\r"
+         "Não: o arquivo fica guardado e nenhum evento é enviado.";
+}
+
+std::string PerguntaLiberacaoGuardado(const TLoteGuardado& lote,
+                                      const std::vector<TvtEnvio>& linhas) {
+  const bool danificado = !lote.defeito.empty();
+  return (danificado
+              ? "O lote guardado no arquivo " + lote.arquivo + ", danificado (" + lote.defeito +
+                    "), foi enviado" + QuandoEnviado(lote) +
+                    " e não pode ser reenviado. Seus registros ainda sem resposta (" +
+                    std::to_string(linhas.size()) + "):\r"
+              : "O lote guardado" + QuandoEnviado(lote) + " com " + std::to_string(linhas.size()) +
+                    " evento(s) continua sem resposta do eSocial:\r") +
+         ListaRegistros(linhas) + kTresRespostas + (danificado ? "" : kVoltaAoReenvio);
 }
 
 // The heading of a protocol, or of a kept batch (each file on its own).
@@ -298,7 +332,9 @@ bool TControlador::OfereceReenvio(bool liberar) {
     if (lote.outraEmpresa || !lote.copiaDe.empty() ||
         (!lote.protocolo.empty() && lote.defeito.empty()))
       continue;
-    const bool reenviavel = lote.Reenviavel();
+    // Once some of its records were confirmed from the portal, the batch is not posted again.
+    const bool reenviavel =
+        lote.Reenviavel() && DM.LinhasSemResposta(lote).size() == lote.linhas.size();
     if (reenviavel && Porta.Confirma(PerguntaReenvio(lote)) && ReenviaLoteGuardado(lote))
       continue;
     if (!liberar) {
@@ -317,26 +353,174 @@ std::string TControlador::DescricaoLiberacao(const std::string& motivo) {
          platform::FormatDateTime("dd/mm/yyyy hh:nn", Relogio.Agora()) + ": " + motivo;
 }
 
+std::string TControlador::DescricaoConfirmacao(const std::string& motivo) {
+  return "Confirmado pelo operador no portal do eSocial em " +
+         platform::FormatDateTime("dd/mm/yyyy hh:nn", Relogio.Agora()) + ": " + motivo;
+}
+
+// What a release answer wrote, on "Consulta Status" and in the wait window.
+void TControlador::AnotaLiberacao(const std::string& linha) {
+  mmoStatus.Add(linha);
+  AdicionaAguarde(linha);
+}
+
+// The receipts window until the operator gives a list the checks take, or cancels: a refused
+// list is named in a message and nothing is written. False when cancelled.
+bool TControlador::PedeRecibos(TPedidoRecibos& pedido) {
+  pedido.recibos.resize(pedido.registros.size());
+  std::vector<std::string> nomes;
+  for (const TRegistroRecibo& r : pedido.registros)
+    nomes.push_back(Registro(r.evento, r.tipo, r.registro));
+  for (;;) {
+    if (!Porta.InformaRecibos(pedido))
+      return false;
+    pedido.recibos.resize(pedido.registros.size());
+    std::string erro;
+    try {
+      erro = DM.DefeitoDosRecibosInformados(pedido.recibos, nomes);
+    } catch (const std::exception& e) {
+      erro = kMensagemErro + std::string(e.what());
+    }
+    if (erro.empty() && std::all_of(pedido.recibos.begin(), pedido.recibos.end(),
+                                    [](const std::string& r) { return EstaEmBranco(r); }))
+      erro = "Nenhum recibo foi informado.";
+    if (erro.empty())
+      return true;
+    Porta.Mensagem(erro + "\r\rNada foi gravado. Corrija a lista, ou cancele para continuar "
+                          "aguardando.");
+  }
+}
+
 // False when the release could not be written (the operator is told; the batch stays kept).
 bool TControlador::OfereceLiberacaoGuardado(const TLoteGuardado& lote) {
-  if (!Porta.Confirma(PerguntaLiberacaoGuardado(lote))) {
-    AdicionaAguarde("Lote guardado" + QuandoEnviado(lote) +
-                    " mantido: os envios continuam suspensos.");
+  const std::string quando = "Lote guardado" + QuandoEnviado(lote);
+  if (lote.linhas.empty())
+    return OfereceApagarLoteIlegivel(lote);
+  const std::vector<TvtEnvio> linhas = DM.LinhasSemResposta(lote);
+  TRespostaLiberacao resposta = TRespostaLiberacao::NaoChegaram;
+  if (!linhas.empty())
+    resposta = Porta.PerguntaLiberacao(PerguntaLiberacaoGuardado(lote, linhas));
+  if (resposta == TRespostaLiberacao::Chegaram)
+    return ConfirmaLoteGuardado(lote, linhas);
+  if (resposta == TRespostaLiberacao::Aguardar) {
+    AnotaLiberacao(quando + " mantido: nada foi gravado e os envios continuam suspensos.");
     return true;
   }
-  const bool danificado = !lote.defeito.empty() || lote.linhas.empty();
   try {
-    DM.LiberaLoteGuardado(
-        lote, DescricaoLiberacao(danificado ? "lote guardado danificado (" + lote.defeito + ")"
-                                            : "lote sem resposta do eSocial"));
+    DM.LiberaLoteGuardado(lote, DescricaoLiberacao(MotivoGuardado(lote)));
   } catch (const std::exception& e) {
     Porta.Mensagem(kMensagemErro + std::string(e.what()) +
                    "\r\rO lote continua guardado; a liberação pode ser feita de novo.");
     return false;
   }
-  AdicionaAguarde(
-      "Lote guardado" + QuandoEnviado(lote) + " liberado pelo operador" +
-      (danificado ? ": o arquivo foi apagado." : ": seus registros podem ser enviados de novo."));
+  AnotaLiberacao(quando + " liberado pelo operador: " + std::to_string(linhas.size()) +
+                 " registro(s) gravado(s) como liberados (" + TDMeSocial::kCodigoLiberado +
+                 "), que podem ser enviados de novo; o arquivo foi apagado.");
+  return true;
+}
+
+bool TControlador::OfereceApagarLoteIlegivel(const TLoteGuardado& lote) {
+  if (!Porta.Confirma(PerguntaLoteIlegivel(lote))) {
+    AnotaLiberacao("Lote guardado " + lote.arquivo +
+                   " mantido: nada foi gravado e os envios continuam suspensos.");
+    return true;
+  }
+  try {
+    DM.LiberaLoteGuardado(lote,
+                          DescricaoLiberacao("lote guardado danificado (" + lote.defeito + ")"));
+  } catch (const std::exception& e) {
+    Porta.Mensagem(kMensagemErro + std::string(e.what()) +
+                   "\r\rO lote continua guardado; a liberação pode ser feita de novo.");
+    return false;
+  }
+  AnotaLiberacao("Lote guardado " + lote.arquivo +
+                 " apagado pelo operador: nada dele foi gravado no histórico.");
+  return true;
+}
+
+bool TControlador::ConfirmaLoteGuardado(const TLoteGuardado& lote,
+                                        const std::vector<TvtEnvio>& linhas) {
+  TPedidoRecibos pedido;
+  pedido.titulo = "Lote guardado" + QuandoEnviado(lote) +
+                  (lote.defeito.empty() ? std::string() : " (" + lote.arquivo + ")");
+  for (const TvtEnvio& l : linhas)
+    pedido.registros.push_back({l.EVENTO, l.TIPO, l.REGISTRO, platform::Trim(l.NR_ID)});
+  if (!PedeRecibos(pedido)) {
+    AnotaLiberacao("Lote guardado" + QuandoEnviado(lote) +
+                   " mantido: nenhum recibo informado, nada foi gravado.");
+    return true;
+  }
+  // The window lists the lines still waiting; the batch's own order is what is written.
+  std::vector<std::string> recibos(lote.linhas.size());
+  for (std::size_t i = 0, j = 0; i < lote.linhas.size() && j < linhas.size(); ++i)
+    if (lote.linhas[i].NR_ID == linhas[j].NR_ID && lote.linhas[i].REGISTRO == linhas[j].REGISTRO)
+      recibos[i] = platform::Trim(pedido.recibos[j++]);
+  int gravadas = 0;
+  try {
+    gravadas = DM.ConfirmaLoteGuardado(lote, recibos, DescricaoConfirmacao(MotivoGuardado(lote)));
+  } catch (const std::exception& e) {
+    Porta.Mensagem(kMensagemErro + std::string(e.what()) +
+                   "\r\rO que não foi gravado continua aguardando; os recibos podem ser "
+                   "informados de novo.");
+    return false;
+  }
+  AnotaLinhaConfirmacao("Lote guardado" + QuandoEnviado(lote), gravadas, linhas.size());
+  return true;
+}
+
+void TControlador::AnotaLinhaConfirmacao(const std::string& oque, int gravadas,
+                                         std::size_t registros) {
+  const std::size_t faltam = registros > static_cast<std::size_t>(gravadas)
+                                 ? registros - static_cast<std::size_t>(gravadas)
+                                 : 0;
+  AnotaLiberacao(oque + ": " + std::to_string(gravadas) +
+                 " registro(s) gravado(s) com o recibo informado pelo operador (" +
+                 TDMeSocial::kCodigoConfirmado + "), como enviados" +
+                 (faltam ? "; " + std::to_string(faltam) + " continua(m) aguardando." : "."));
+}
+
+// The protocol's records the portal shows: the operator gives each one's receipt.
+bool TControlador::ConfirmaProtocolo(const std::string& protocolo,
+                                     const std::vector<platform::DbfRecord>& linhas,
+                                     const std::string& quando, const std::string& motivo) {
+  std::set<int> codigos;
+  for (const platform::DbfRecord& r : linhas)
+    codigos.insert(platform::StrToIntDef(platform::Trim(r.GetText("COD_REG")), 0));
+  std::map<int, std::string> ids;
+  try {
+    ids = DM.IdsDasLinhas(codigos);
+  } catch (const std::exception&) {
+    // The window shows the records without their identifiers.
+  }
+  TPedidoRecibos pedido;
+  pedido.titulo = "Protocolo " + protocolo + quando;
+  std::vector<int> codigoDoRegistro;
+  for (const platform::DbfRecord& r : linhas) {
+    const int cod = platform::StrToIntDef(platform::Trim(r.GetText("COD_REG")), 0);
+    codigoDoRegistro.push_back(cod);
+    pedido.registros.push_back(
+        {platform::Trim(r.GetText("EVENTO")), platform::Trim(r.GetText("TIPO")),
+         platform::Trim(r.GetText("REGISTRO")), ids.count(cod) ? ids[cod] : std::string()});
+  }
+  if (!PedeRecibos(pedido)) {
+    AnotaLiberacao("Protocolo " + protocolo +
+                   " mantido: nenhum recibo informado, nada foi gravado.");
+    return true;
+  }
+  std::map<int, std::string> recibos;
+  for (std::size_t i = 0; i < codigoDoRegistro.size(); ++i)
+    if (!EstaEmBranco(pedido.recibos[i]))
+      recibos[codigoDoRegistro[i]] = platform::Trim(pedido.recibos[i]);
+  int gravadas = 0;
+  try {
+    gravadas = DM.ConfirmaRecibosDoProtocolo(protocolo, recibos, DescricaoConfirmacao(motivo));
+  } catch (const std::exception& e) {
+    Porta.Mensagem(kMensagemErro + std::string(e.what()) +
+                   "\r\rO que não foi gravado continua aguardando; os recibos podem ser "
+                   "informados de novo.");
+    return false;
+  }
+  AnotaLinhaConfirmacao("Protocolo " + protocolo, gravadas, linhas.size());
   return true;
 }
 
@@ -371,23 +555,32 @@ void TControlador::OfereceLiberacoes() {
                                    ? std::string()
                                    : " enviado em " + platform::FormatDateTime("dd/mm/yyyy", data) +
                                          " " + platform::Trim(linhas.front().GetText("HORA"));
-    if (!Porta.Confirma("O protocolo " + protocolo + quando +
-                        " ficou sem resposta do eSocial: " + motivo + ".\rRegistros (" +
-                        std::to_string(linhas.size()) + "):\r" + registros + kConfiraPortal)) {
-      AdicionaAguarde("Protocolo " + protocolo + " mantido: os envios continuam suspensos.");
+    const TRespostaLiberacao resposta = Porta.PerguntaLiberacao(
+        "O protocolo " + protocolo + quando + " ficou sem resposta do eSocial: " + motivo +
+        ".\rRegistros (" + std::to_string(linhas.size()) + "):\r" + registros + kTresRespostas);
+    if (resposta == TRespostaLiberacao::Aguardar) {
+      AnotaLiberacao("Protocolo " + protocolo +
+                     " mantido: nada foi gravado e os envios continuam suspensos.");
       continue;
     }
+    if (resposta == TRespostaLiberacao::Chegaram) {
+      if (!ConfirmaProtocolo(protocolo, linhas, quando, motivo))
+        return;
+      continue;
+    }
+    int gravadas = 0;
     try {
-      DM.GravaRetornoDoProtocolo(protocolo, TDMeSocial::kCodigoLiberado,
-                                 DescricaoLiberacao(motivo));
+      gravadas = DM.GravaRetornoDoProtocolo(protocolo, TDMeSocial::kCodigoLiberado,
+                                            DescricaoLiberacao(motivo));
     } catch (const std::exception& e) {
       Porta.Mensagem(kMensagemErro + std::string(e.what()) +
                      "\r\rO que não foi gravado continua retido; a liberação pode ser feita de "
                      "novo.");
       return;
     }
-    AdicionaAguarde("Protocolo " + protocolo +
-                    " liberado pelo operador: seus registros podem ser enviados de novo.");
+    AnotaLiberacao("Protocolo " + protocolo + " liberado pelo operador: " +
+                   std::to_string(gravadas) + " registro(s) gravado(s) como liberados (" +
+                   TDMeSocial::kCodigoLiberado + "), que podem ser enviados de novo.");
   }
 }
 

@@ -1,6 +1,7 @@
 // The one way the application reaches the operator: message boxes, the Yes/No question, the
-// wait window, letting the windows repaint, switching the main window's page and the printers.
-// The windows implement it with Qt; tests implement it with scripted answers.
+// question that ends a wait and the receipts window, the wait window, letting the windows repaint,
+// switching the main window's page and the printers. The windows implement it with Qt; tests
+// implement it with scripted answers.
 #pragma once
 
 #include <string>
@@ -8,6 +9,31 @@
 
 struct TDocumentoImpressao;
 struct TfrmAguradeeSocial;
+
+// The answers to a question about events sent whose outcome the program cannot learn.
+enum class TRespostaLiberacao {
+  Chegaram,    // the portal shows them: the operator gives their receipts
+  NaoChegaram, // the portal does not: they are released and go again
+  Aguardar,    // nothing is written; the sends stay held
+};
+
+// A record the operator gives the receipt of, as the eSocial portal shows it.
+struct TRegistroRecibo {
+  std::string evento, tipo, registro, identificador;
+};
+
+// What the receipts window shows and what the operator typed or pasted in it.
+struct TPedidoRecibos {
+  std::string titulo; // what waits (a protocol, a kept batch) and when it was sent
+  std::vector<TRegistroRecibo> registros;
+  // One per record, in order; "" where the operator gave none. Kept between the tries of a
+  // refused list, so the operator corrects it instead of typing it again.
+  std::vector<std::string> recibos;
+};
+
+// A list copied from the portal, one receipt per line, into the fields from `inicio` on (blank
+// lines and the blanks around a receipt are dropped). Returns the receipts that found no field.
+std::size_t ColaRecibos(TPedidoRecibos& pedido, std::size_t inicio, const std::string& texto);
 
 class TPortaOperador {
 public:
@@ -17,6 +43,12 @@ public:
   virtual void Mensagem(const std::string& texto) = 0;
   // A question with the buttons Yes and No: true for Yes.
   virtual bool Confirma(const std::string& pergunta) = 0;
+  // A question with three buttons: the events are at eSocial, they are not, keep waiting.
+  // Closing it without an answer is keeping waiting.
+  virtual TRespostaLiberacao PerguntaLiberacao(const std::string& pergunta) = 0;
+  // The receipts window: a field per record, where a list copied from the portal may be
+  // pasted. True on OK with `pedido.recibos` as the operator left them; false when cancelled.
+  virtual bool InformaRecibos(TPedidoRecibos& pedido) = 0;
 
   // The wait window's state changed (shown, hidden, a line added, "Fechar" enabled...): show it.
   virtual void AtualizaAguarde(const TfrmAguradeeSocial& janela) = 0;

@@ -275,18 +275,56 @@ public:
   // --- answers that end a wait: a batch refused whole, a release by the operator
   // (uLiberacoes.cpp)
 
-  // COD_RET of a record the operator released: the service's codes are numbers, so a release
-  // is never read as one of its answers.
-  static constexpr const char* kCodigoLiberado = "LIBERADO";
+  // The program's own codes in COD_RET: short words, so that they fit the narrowest column an
+  // installation keeps (3 characters) and the web table's, and are never read as one of the
+  // service's answers (numbers). Released by the operator: the records go again; confirmed by
+  // the operator from the portal: the row carries the receipt the operator gave.
+  static constexpr const char* kCodigoLiberado = "LIB";
+  static constexpr const char* kCodigoConfirmado = "CNF";
+  // Which of the program's codes a COD_RET holds (kCodigoLiberado, kCodigoConfirmado), or
+  // nullptr for any other: compared with each code cut to the column's width, so a code cut by
+  // a narrow column is known, and so are the rows of the previous version ("LIBERADO").
+  static const char* CodigoDoPrograma(const std::string& codRet, std::size_t largura);
+  // The same for a row's COD_RET, with its column's width.
+  static const char* CodigoDoPrograma(const platform::DbfRecord& historico);
+  // Why a receipt the operator gives is refused ("" when it is sound): not of an eSocial
+  // receipt's shape, or held by a row of the history.
+  std::string DefeitoDoReciboInformado(const std::string& recibo);
+  // Why a list of receipts is refused, naming the first bad one ("" when every one is sound,
+  // and none is given twice). `nomes` names each receipt's record for the message.
+  std::string DefeitoDosRecibosInformados(const std::vector<std::string>& recibos,
+                                          const std::vector<std::string>& nomes);
+  // The protocol's rows still without an answer, each with the receipt the operator found on
+  // the portal (by COD_REG; a row without one keeps waiting), written as a receipt from the
+  // service is (the back-link first) with kCodigoConfirmado and the description. The receipts
+  // are checked again first: when one is refused, nothing is written and it raises. Returns the
+  // rows written.
+  int ConfirmaRecibosDoProtocolo(const std::string& sProtocolo,
+                                 const std::map<int, std::string>& recibos,
+                                 const std::string& sDescricao);
+  // A kept batch's records the operator found on the portal (the receipt of each line, "" for
+  // a line that keeps waiting): each gets one history row without protocol, with its receipt,
+  // kCodigoConfirmado and the description (its identifier beside it first, then the back-link,
+  // then the row). The file goes once every line has a row. Checked and raised as above.
+  // Returns the rows written.
+  int ConfirmaLoteGuardado(const TLoteGuardado& lote, const std::vector<std::string>& recibos,
+                           const std::string& sDescricao);
+  // The event identifier kept beside each of those history rows (none for a row without one).
+  std::map<int, std::string> IdsDasLinhas(const std::set<int>& codigos);
+  // The lines of a kept batch that have no history row yet (confirmed lines have one).
+  std::vector<TvtEnvio> LinhasSemResposta(const TLoteGuardado& lote);
+  // When a kept file was written: the time in its name, else its modification time (0 when
+  // neither is known).
+  static platform::TDateTime DataDoArquivoLote(const std::string& arquivo);
   // Writes the code and description on the protocol's rows still without an answer (the batch
   // refused whole, or released): they are no longer pending, and their records may be
   // corrected and sent again. Returns the rows written.
   int GravaRetornoDoProtocolo(const std::string& sProtocolo, const std::string& sCodRet,
                               const std::string& sDescricao);
-  // A kept batch whose outcome stays unknown, released: each record gets one history row
-  // without protocol carrying the release (kept with its identifier, so a release repeated
-  // after a stop adds none), then the kept file goes. A damaged file only goes; another
-  // company's is left to it.
+  // A kept batch whose outcome stays unknown, released: each record without a history row gets
+  // one without protocol carrying the release (kept with its identifier, so a release repeated
+  // after a stop adds none), then the kept file goes. A damaged file whose rows read releases
+  // them the same way; one whose rows do not only goes. Another company's is left to it.
   void LiberaLoteGuardado(const TLoteGuardado& lote, const std::string& sDescricao);
   // The protocols of kept batches sent again as they were signed, in a table of their own
   // (created when missing): an error answered to such a batch's event may hide a first post
@@ -406,6 +444,15 @@ private:
                     const std::string& sNroRecibo, const std::string& sMessageRet);
   std::optional<platform::DbfRecord> UltimoComRecibo(int iNoReg, const std::string& sRegistro,
                                                      const std::string* sPeriodo);
+  // What a kept batch's line gets when its history row is written: code and receipt; nothing
+  // when the line gets no row now.
+  struct TRespostaLinha {
+    std::string codRet, recibo;
+  };
+  // Writes a row for each line of a kept batch the answer gives (lines with a row already are
+  // passed over), then removes the file when every line has one. Returns the rows written.
+  int GravaLinhasDoLote(const TLoteGuardado& lote, const std::string& sDescricao,
+                        const std::function<std::optional<TRespostaLinha>(std::size_t)>& resposta);
 
   std::string FDiretorioEmpresa;
   std::string FDiretorioTabelas;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 
 using platform::DbfRecord;
 using platform::MySqlConexao;
@@ -136,6 +137,11 @@ TLinhaWeb Converte(const DbfRecord& r, const std::vector<MySqlValor>& identifica
       continue;
     }
     std::string valor = Texto(r, c.nome);
+    // The program's own codes go as they are written now, however an installation's column
+    // or the previous version ("LIBERADO") kept them.
+    if (std::string_view(c.nome) == "COD_RET")
+      if (const char* codigo = TDMeSocial::CodigoDoPrograma(r))
+        valor = codigo;
     if (c.ajuste == TAjuste::Apara)
       valor = platform::Trim(valor);
     if (c.ajuste == TAjuste::Corta)

@@ -5,6 +5,7 @@
 
 #include "app/controller/ReinicioFixture.h"
 
+#include "app/data/LoteGuardadoTeste.h"
 #include "app/data/uConfiguracaoEmpresa.h"
 #include "platform/DbfChangeHook.h"
 #include "platform/DbfField.h"
@@ -93,6 +94,32 @@ protected:
     EXPECT_EQ(Lotes.size(), lotes) << "nothing goes a third time";
   }
 
+  // Each S-1005 record's history rows as (COD_RET, NR_RECIBO, DESCRICAO), and its event
+  // identifier (the one the first post carried).
+  struct TLinha {
+    std::string codRet, recibo, descricao, id;
+  };
+  std::map<std::string, std::vector<TLinha>> LinhasPorRegistro() {
+    std::map<std::string, std::string> idDoCodigo;
+    for (const auto& r : LeTabela("VNHISTID", {"COD_REG", "NR_ID"}))
+      idDoCodigo[r.at("COD_REG")] = r.at("NR_ID");
+    std::map<std::string, std::vector<TLinha>> linhas;
+    for (const auto& h :
+         LeTabela("ES_HIST", {"COD_REG", "REGISTRO", "COD_RET", "NR_RECIBO", "DESCRICAO"}))
+      linhas[h.at("REGISTRO")].push_back(
+          {h.at("COD_RET"), h.at("NR_RECIBO"), h.at("DESCRICAO"), idDoCodigo[h.at("COD_REG")]});
+    return linhas;
+  }
+
+  // The batch of 501: the service recorded its events, then lost the batch.
+  void PerdeProtocolo() {
+    servico.Pendentes(1000);
+    EnviaLote({kEstabelecimentos});
+    servico.Pendentes(0);
+    ASSERT_EQ(Lotes.size(), 1u);
+    servico.PerdeLotes();
+  }
+
   bool discoCheio = false;
 };
 
@@ -179,7 +206,7 @@ TEST_P(LiberacaoNaoEncontrado, ANotFoundProtocolIsReleasedByTheOperatorThenSentO
   EXPECT_EQ(c->Tela().StatusBar1[1], empresa.substr(empresa.find(" | ") + 3))
       << "the company's name alone again";
   for (const auto& h : LeTabela("ES_HIST", {"COD_RET", "DESCRICAO", "PROTOCOLO"})) {
-    EXPECT_EQ(h.at("COD_RET"), "LIBERADO");
+    EXPECT_EQ(h.at("COD_RET"), "LIB");
     EXPECT_TRUE(std::regex_search(h.at("DESCRICAO"),
                                   std::regex("^Liberado pelo operador em [0-9]{2}/[0-9]{2}/"
                                              "[0-9]{4} [0-9]{2}:[0-9]{2}: protocolo não "
@@ -196,12 +223,12 @@ TEST_P(LiberacaoNaoEncontrado, ANotFoundProtocolIsReleasedByTheOperatorThenSentO
     ASSERT_EQ(Lotes.size(), 2u);
     EXPECT_EQ(Ids(Lotes[1]).size(), 1u);
     const auto codigos = CodigosPorRegistro().at(hist[0].at("REGISTRO"));
-    EXPECT_EQ(codigos, (std::vector<std::string>{"LIBERADO", "201"}));
+    EXPECT_EQ(codigos, (std::vector<std::string>{"LIB", "201"}));
     return;
   }
   EnviaLote({kEstabelecimentos});
   ASSERT_EQ(Lotes.size(), 2u);
-  EsperaEnviadosUmaVez("LIBERADO");
+  EsperaEnviadosUmaVez("LIB");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, LiberacaoNaoEncontrado,
@@ -236,7 +263,7 @@ TEST_F(Liberacao, AKeptBatchIsReleasedAfterNoToTheResendAndItsRecordsGoOnce) {
   const auto hist = LeTabela("ES_HIST", {"COD_REG", "PROTOCOLO", "COD_RET", "DESCRICAO"});
   ASSERT_EQ(hist.size(), Ids(Lotes[0]).size());
   for (const auto& h : hist) {
-    EXPECT_EQ(h.at("COD_RET"), "LIBERADO");
+    EXPECT_EQ(h.at("COD_RET"), "LIB");
     EXPECT_TRUE(h.at("PROTOCOLO").empty());
     EXPECT_TRUE(Contem(h.at("DESCRICAO"), "lote sem resposta do eSocial")) << h.at("DESCRICAO");
   }
@@ -247,7 +274,7 @@ TEST_F(Liberacao, AKeptBatchIsReleasedAfterNoToTheResendAndItsRecordsGoOnce) {
 
   EnviaLote({kEstabelecimentos});
   ASSERT_EQ(Lotes.size(), 2u);
-  EsperaEnviadosUmaVez("LIBERADO");
+  EsperaEnviadosUmaVez("LIB");
 }
 
 // The kept batch in the individual mode: "Consulta Protocolo" settles it instead of saying
@@ -282,12 +309,48 @@ TEST_F(Liberacao, AnUnreadableKeptFileIsOnlyOfferedForReleaseAndGoesWithNothingR
   ASSERT_EQ(porta.Perguntas.size(), 1u);
   EXPECT_TRUE(Contem(porta.Perguntas[0], "não pode ser lido nem reenviado")) << porta.Perguntas[0];
   EXPECT_TRUE(Contem(porta.Perguntas[0], arquivo.string()));
+  EXPECT_TRUE(Contem(porta.Perguntas[0], "gravado em 14/07/2018 11:59:00")) << porta.Perguntas[0];
+  EXPECT_TRUE(Contem(porta.Perguntas[0], "será gerado e enviado de novo")) << porta.Perguntas[0];
   EXPECT_TRUE(fs::exists(arquivo)) << "\"Não\" keeps it";
   porta.Respostas = {true};
   c->btn_Consulta_Protocolo_loteClick();
   EXPECT_FALSE(fs::exists(arquivo));
   EXPECT_TRUE(Lotes.empty());
   EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty());
+}
+
+// A damaged kept file whose rows still read (it names a company folder that is gone): it is
+// never sent again; the question names its records and when they were sent, and "Não chegaram"
+// releases exactly those records, which then go once.
+TEST_F(Liberacao, ADamagedKeptFileWhoseRowsReadNamesThemAndReleasesExactlyThem) {
+  ASSERT_NO_FATAL_FAILURE(EnviaSemResposta());
+  const TLoteGuardado lote = c->DM.LotesGuardados()[0];
+  std::string texto = testenv::readFile(lote.arquivo);
+  const std::size_t empresa = texto.find("EMPRESA=") + 8;
+  texto.replace(empresa, texto.find("\r\n", empresa) - empresa, "/pasta/que/nao/existe");
+  testenv::writeFile(lote.arquivo, loteguardadoteste::Refecha(texto));
+  Reinicia();
+  porta.RespostasLiberacao = {TRespostaLiberacao::NaoChegaram};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(porta.Perguntas.size(), 1u) << "a damaged file is not offered to go again";
+  const std::string& pergunta = porta.Perguntas[0];
+  EXPECT_TRUE(Contem(pergunta, "danificado (guardado pela pasta de empresa")) << pergunta;
+  EXPECT_TRUE(Contem(pergunta, "foi enviado em ")) << pergunta;
+  for (const TvtEnvio& l : lote.linhas)
+    EXPECT_TRUE(Contem(pergunta, "S-1005 " + l.TIPO + " :" + l.REGISTRO)) << pergunta;
+  EXPECT_TRUE(Contem(pergunta, "\"Chegaram\"")) << pergunta;
+  EXPECT_FALSE(fs::exists(lote.arquivo));
+  EXPECT_EQ(Lotes.size(), 1u);
+  const auto linhas = LinhasPorRegistro();
+  ASSERT_EQ(linhas.size(), lote.linhas.size());
+  for (const TvtEnvio& l : lote.linhas) {
+    ASSERT_EQ(linhas.at(l.REGISTRO).size(), 1u) << l.REGISTRO;
+    EXPECT_EQ(linhas.at(l.REGISTRO)[0].codRet, "LIB");
+    EXPECT_TRUE(Contem(linhas.at(l.REGISTRO)[0].descricao, "lote guardado danificado"));
+  }
+  EnviaLote({kEstabelecimentos});
+  ASSERT_EQ(Lotes.size(), 2u);
+  EsperaEnviadosUmaVez("LIB");
 }
 
 // A kept batch sent again to a service that answers a repeated identifier with an error: the
@@ -324,7 +387,7 @@ TEST_F(Liberacao, AResendAnsweredWithErrorsStaysHeldUntilReleased) {
   servico.RepetidoComErro(false);
   EnviaLote({kEstabelecimentos});
   ASSERT_EQ(Lotes.size(), 3u);
-  EsperaEnviadosUmaVez("LIBERADO");
+  EsperaEnviadosUmaVez("LIB");
 }
 
 // A kept batch sent again and refused whole at query: the first post may be at eSocial, so the
@@ -341,6 +404,192 @@ TEST_F(Liberacao, AResendRefusedWholeAtQueryStaysHeld) {
       << porta.Perguntas[1];
   for (const auto& h : LeTabela("ES_HIST", {"COD_RET"}))
     EXPECT_TRUE(h.at("COD_RET").empty());
+  EXPECT_FALSE(c->DM.Pendentes().empty());
+  EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled);
+}
+
+// "They arrived": the operator gives each record's receipt as the portal shows it, for a
+// protocol the service lost, a re-sent batch answered with errors, and a kept batch after "Não"
+// to sending it again. Nothing is posted, each row carries its receipt and the operator's code,
+// nothing is built again, and the individual mode finds the receipt to rectify.
+enum class EsperaChegaram { ProtocoloPerdido, ReenvioComErro, GuardadoAposNao };
+
+class LiberacaoChegaram : public Liberacao, public testing::WithParamInterface<EsperaChegaram> {};
+
+TEST_P(LiberacaoChegaram, RecordsThePortalShowsKeepItsReceiptsAndAreNeverSentAgain) {
+  const EsperaChegaram espera = GetParam();
+  if (espera == EsperaChegaram::ProtocoloPerdido) {
+    ASSERT_NO_FATAL_FAILURE(PerdeProtocolo());
+    Reinicia();
+  } else {
+    ASSERT_NO_FATAL_FAILURE(EnviaSemResposta());
+    servico.RepetidoComErro(espera == EsperaChegaram::ReenvioComErro);
+    Reinicia();
+    // Sent again exactly as signed, or "Não" to that.
+    porta.Respostas = {espera == EsperaChegaram::ReenvioComErro};
+  }
+  const std::map<std::string, std::string> portal = servico.Recibos();
+  const std::set<std::string> ids = Ids(Lotes[0]);
+  ASSERT_EQ(portal.size(), ids.size());
+  porta.RespostasLiberacao = {TRespostaLiberacao::Chegaram};
+  porta.RecibosPorId = portal;
+  c->btn_Consulta_Protocolo_loteClick();
+  const std::size_t lotes = espera == EsperaChegaram::ReenvioComErro ? 2 : 1;
+  ASSERT_EQ(Lotes.size(), lotes) << "the answer posts nothing";
+  ASSERT_FALSE(porta.Perguntas.empty());
+  const std::string& pergunta = porta.Perguntas.back();
+  EXPECT_TRUE(Contem(pergunta, "\"Chegaram\"")) << pergunta;
+  EXPECT_TRUE(Contem(pergunta, "\"Não chegaram\"")) << pergunta;
+  EXPECT_TRUE(Contem(pergunta, "\"Continuar aguardando\"")) << pergunta;
+  EXPECT_EQ(Contem(pergunta, "reenviar o lote exatamente igual"),
+            espera == EsperaChegaram::GuardadoAposNao)
+      << "an intact kept batch points back to sending it again: " << pergunta;
+  ASSERT_EQ(porta.PedidosRecibos.size(), 1u);
+  std::set<std::string> naJanela;
+  for (const TRegistroRecibo& r : porta.PedidosRecibos[0].registros) {
+    EXPECT_EQ(r.evento, "S-1005");
+    naJanela.insert(r.identificador);
+  }
+  EXPECT_EQ(naJanela, ids) << "the window names each record's event identifier";
+
+  const auto linhas = LinhasPorRegistro();
+  ASSERT_EQ(linhas.size(), ids.size());
+  for (const auto& [registro, doRegistro] : linhas) {
+    ASSERT_EQ(doRegistro.size(), 1u) << registro;
+    const TLinha& l = doRegistro[0];
+    EXPECT_EQ(l.codRet, "CNF") << registro;
+    EXPECT_EQ(l.recibo, portal.at(l.id)) << registro;
+    EXPECT_TRUE(std::regex_search(l.descricao,
+                                  std::regex("^Confirmado pelo operador no portal do eSocial em "
+                                             "[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}")))
+        << l.descricao;
+  }
+  EXPECT_TRUE(c->DM.Pendentes().empty());
+  EXPECT_TRUE(c->DM.LotesGuardados().empty());
+  EXPECT_TRUE(c->Tela().Bnt_Lote_Tabelas.Enabled);
+  EXPECT_TRUE(Tem(c->Tela().mmoStatus.Lines, std::to_string(ids.size()) +
+                                                 " registro(s) gravado(s) com o recibo informado "
+                                                 "pelo operador (CNF)"));
+
+  // Counted as sent: a later run builds none of them again.
+  EnviaLote({kEstabelecimentos});
+  EXPECT_EQ(Lotes.size(), lotes);
+  for (const auto& [id, vezes] : servico.EventosRecebidos().vezesPorId)
+    EXPECT_EQ(vezes, espera == EsperaChegaram::ReenvioComErro ? 2 : 1) << id;
+
+  // The individual mode finds the receipt, as for a receipt from the service.
+  const std::string registro = linhas.begin()->first;
+  Reinicia("6", registro);
+  EXPECT_TRUE(porta.Mensagens.empty());
+  EXPECT_EQ(c->Tela().edRecibo.Text, portal.at(linhas.begin()->second[0].id));
+  EXPECT_EQ(c->Tela().rdgOperacao.ItemIndex, 1) << "an alteration of what was sent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Esperas, LiberacaoChegaram,
+                         testing::Values(EsperaChegaram::ProtocoloPerdido,
+                                         EsperaChegaram::ReenvioComErro,
+                                         EsperaChegaram::GuardadoAposNao),
+                         [](const auto& i) {
+                           switch (i.param) {
+                           case EsperaChegaram::ProtocoloPerdido:
+                             return std::string("ProtocoloPerdido");
+                           case EsperaChegaram::ReenvioComErro:
+                             return std::string("ReenvioComErro");
+                           case EsperaChegaram::GuardadoAposNao:
+                             break;
+                           }
+                           return std::string("GuardadoAposNao");
+                         });
+
+// A receipt of the wrong shape, given twice, or already in the history is refused with a
+// message naming it, and nothing is written; a record left blank keeps waiting and may then be
+// released on its own, and only it goes again.
+TEST_F(Liberacao, RefusedReceiptsWriteNothingAndARecordLeftBlankKeepsWaiting) {
+  ASSERT_NO_FATAL_FAILURE(PerdeProtocolo());
+  Reinicia();
+  const std::map<std::string, std::string> portal = servico.Recibos();
+  ASSERT_GE(portal.size(), 2u);
+  const auto consulta = [&](std::vector<std::string> recibos) {
+    porta.Mensagens.clear();
+    porta.RespostasLiberacao = {TRespostaLiberacao::Chegaram};
+    porta.Recibos = {std::move(recibos)};
+    c->btn_Consulta_Protocolo_loteClick();
+  };
+  const auto nadaGravado = [&] {
+    for (const auto& [registro, linhas] : LinhasPorRegistro()) {
+      for (const TLinha& l : linhas) {
+        if (l.recibo.empty()) {
+          EXPECT_TRUE(l.codRet.empty()) << registro;
+        }
+      }
+    }
+  };
+  const std::string r0 = portal.begin()->second;
+
+  struct Recusa {
+    std::vector<std::string> recibos;
+    std::string nomeado, motivo;
+  };
+  for (const Recusa& caso : {Recusa{{"12345"}, "12345", "forma de um recibo"},
+                             Recusa{{"1.2.00A"}, "1.2.00A", "fora do formato"},
+                             Recusa{{r0, r0}, r0, "informado também para"}}) {
+    consulta(caso.recibos);
+    ASSERT_EQ(porta.Mensagens.size(), 1u) << caso.nomeado;
+    EXPECT_TRUE(Contem(porta.Mensagens[0], "\"" + caso.nomeado + "\"")) << porta.Mensagens[0];
+    EXPECT_TRUE(Contem(porta.Mensagens[0], caso.motivo)) << porta.Mensagens[0];
+    EXPECT_TRUE(Contem(porta.Mensagens[0], "Nada foi gravado")) << porta.Mensagens[0];
+    nadaGravado();
+    EXPECT_EQ(LinhasPorRegistro().size(), portal.size());
+  }
+  for (const auto& [registro, linhas] : LinhasPorRegistro())
+    EXPECT_TRUE(linhas[0].codRet.empty()) << registro;
+
+  // One receipt: its record is confirmed, the others keep waiting and keep the hold.
+  consulta({r0});
+  EXPECT_TRUE(porta.Mensagens.empty());
+  EXPECT_TRUE(Tem(c->Tela().mmoStatus.Lines, "continua(m) aguardando"));
+  EXPECT_EQ(c->DM.Pendentes().size(), portal.size() - 1);
+  EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled);
+
+  // The same receipt for another record: it is in the history now.
+  consulta({r0});
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_TRUE(Contem(porta.Mensagens[0], "já está no histórico")) << porta.Mensagens[0];
+  EXPECT_EQ(c->DM.Pendentes().size(), portal.size() - 1);
+
+  // The rest did not arrive (as the portal would show a refused event): released, they go
+  // again, and the confirmed one does not.
+  porta.RespostasLiberacao = {TRespostaLiberacao::NaoChegaram};
+  c->btn_Consulta_Protocolo_loteClick();
+  EXPECT_TRUE(c->DM.Pendentes().empty());
+  EXPECT_TRUE(Tem(c->Tela().mmoStatus.Lines, "gravado(s) como liberados (LIB)"));
+  EnviaLote({kEstabelecimentos});
+  ASSERT_EQ(Lotes.size(), 2u);
+  EXPECT_EQ(Ids(Lotes[1]).size(), portal.size() - 1);
+  std::size_t confirmados = 0;
+  for (const auto& [registro, linhas] : LinhasPorRegistro()) {
+    if (linhas[0].codRet == "CNF") {
+      ++confirmados;
+      EXPECT_EQ(linhas.size(), 1u) << registro;
+      EXPECT_EQ(linhas[0].recibo, r0);
+    } else {
+      ASSERT_EQ(linhas.size(), 2u) << registro;
+      EXPECT_EQ(linhas[0].codRet, "LIB");
+      EXPECT_EQ(linhas[1].codRet, "201");
+    }
+  }
+  EXPECT_EQ(confirmados, 1u);
+}
+
+// "Continuar aguardando" writes nothing and says so on "Consulta Status"; the hold stays.
+TEST_F(Liberacao, KeepWaitingWritesNothingAndSaysSo) {
+  ASSERT_NO_FATAL_FAILURE(PerdeProtocolo());
+  Reinicia();
+  porta.RespostasLiberacao = {TRespostaLiberacao::Aguardar};
+  c->btn_Consulta_Protocolo_loteClick();
+  EXPECT_TRUE(Tem(c->Tela().mmoStatus.Lines, "mantido: nada foi gravado"));
+  for (const auto& [registro, linhas] : LinhasPorRegistro())
+    EXPECT_TRUE(linhas[0].codRet.empty()) << registro;
   EXPECT_FALSE(c->DM.Pendentes().empty());
   EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled);
 }

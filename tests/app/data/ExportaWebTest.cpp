@@ -237,6 +237,32 @@ TEST(ExportaWeb, LongTextsAreCutByCharactersAndRowsThatCannotLoadAreNamed) {
   EXPECT_EQ(inst.Web("SELECT COUNT(*) FROM ES_HIST_AB123"), "5\n");
 }
 
+// The program's own codes are exported like the service's answers: a released row, one the
+// operator confirmed from the portal, and a release of the previous version, whose "LIBERADO"
+// is wider than the web column, under the code written now.
+TEST(ExportaWeb, ReleasedAndConfirmedRowsAreExportedUnderTheirShortCodes) {
+  const auto com = [](const char* cod, const char* codRet, const char* recibo) {
+    Linha l = L(cod);
+    l.codRet = codRet;
+    l.recibo = recibo;
+    l.descricao = "Liberado pelo operador em 14/07/2018 12:00: protocolo não encontrado";
+    return l;
+  };
+  Instalacao inst({com("1", "LIB", ""), com("2", "LIBERADO", ""),
+                   com("3", "CNF", "1.2.0000000000000000043"), L("4")});
+  EXPECT_TRUE(inst.Exporta());
+  EXPECT_TRUE(inst.mensagens.empty()) << inst.mensagens.front();
+  EXPECT_EQ(inst.Web("SELECT COD_REG, COD_RET, NR_RECIBO FROM ES_HIST_AB123 ORDER BY COD_REG"),
+            "1\tLIB\t\n2\tLIB\t\n3\tCNF\t1.2.0000000000000000043\n"
+            "4\t201\t1.2.0000000000000000042\n");
+  for (const auto& [cod, marca] : inst.Marcas())
+    EXPECT_EQ(marca, "S") << cod;
+  // Marked: the next export names none of them again.
+  EXPECT_FALSE(inst.Exporta());
+  EXPECT_TRUE(inst.mensagens.empty());
+  EXPECT_EQ(inst.Web("SELECT COUNT(*) FROM ES_HIST_AB123"), "4\n");
+}
+
 // A load refused half-way leaves the web table and the marks as they were, and the next
 // export loads every row once.
 TEST(ExportaWeb, RefusedLoadLeavesEveryRowUnmarkedAndTheNextLoadsEachOnce) {

@@ -9,6 +9,8 @@
 //                  [conta | mata <n> | falha <n>]
 //   proximo_inicio <company folder> <schemas folder> [em <min>] libera
 //                  [conta | mata <n> | falha <n>]
+//   proximo_inicio <company folder> <schemas folder> [em <min>] chegaram <receipts file>
+//                  [conta | mata <n> | falha <n>]
 //
 // Its clock stands at 14/07/2018 12:00, or <min> minutes later: events are stamped with it, so
 // an event built again in a later run has an identifier of its own, as it would in life.
@@ -29,7 +31,9 @@
 //
 // With "libera" it presses the batch query at the start as an operator who checked the portal:
 // "Não" to sending a kept batch again, "Sim" to every release. The changes are counted from the
-// press to its end.
+// press to its end. "chegaram" is the same operator who found the events on the portal: every
+// release question is answered "Chegaram", with each event's receipt as the file gives it (one
+// "<Id>=<receipt>" per line).
 
 #include "app/controller/uInicio.h"
 #include "platform/DbfChangeHook.h"
@@ -42,6 +46,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +60,7 @@ struct Modo {
   double minutos = 0;  // the clock's start after 14/07/2018 12:00
   std::string caixa;   // the batch group sent; empty: the start answers the pending protocol
   bool libera = false; // the start's query releases what the service cannot answer
+  std::string recibos; // with "chegaram": the file of the receipts the portal shows
   Acao acao = Acao::Nenhuma;
   long n = 0;
 };
@@ -71,6 +78,10 @@ std::optional<Modo> LeModo(std::vector<std::string> args) {
   if (!args.empty() && args[0] == "libera") {
     m.libera = true;
     args.erase(args.begin());
+  } else if (args.size() >= 2 && args[0] == "chegaram") {
+    m.libera = true;
+    m.recibos = args[1];
+    args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty())
     return m;
@@ -133,14 +144,25 @@ long EnviaLote(TControladorTeste& c, const Modo& modo, long& alteracoes) {
 // not sent again, what waits is released.
 class TPortaLibera : public TPortaTeste {
 public:
-  explicit TPortaLibera(bool libera) : FLibera(libera) {}
+  explicit TPortaLibera(const Modo& modo) : FLibera(modo.libera), FChegaram(!modo.recibos.empty()) {
+    std::ifstream arquivo(modo.recibos);
+    for (std::string linha; std::getline(arquivo, linha);)
+      if (const std::size_t igual = linha.find('='); igual != std::string::npos)
+        RecibosPorId[linha.substr(0, igual)] = linha.substr(igual + 1);
+  }
   bool Confirma(const std::string& pergunta) override {
     Perguntas.push_back(pergunta);
     return !FLibera || pergunta.find("Deseja reenviá-lo") == std::string::npos;
   }
+  TRespostaLiberacao PerguntaLiberacao(const std::string& pergunta) override {
+    if (!FChegaram)
+      return TPortaTeste::PerguntaLiberacao(pergunta);
+    Perguntas.push_back(pergunta);
+    return TRespostaLiberacao::Chegaram;
+  }
 
 private:
-  bool FLibera;
+  bool FLibera, FChegaram;
 };
 
 } // namespace
@@ -150,15 +172,15 @@ int main(int argc, char** argv) {
       argc >= 3 ? LeModo(std::vector<std::string>(argv + 3, argv + argc)) : std::nullopt;
   if (!lido) {
     std::fprintf(stderr, "uso: proximo_inicio <pasta da empresa> <pasta dos schemas> "
-                         "[em <minutos>] [envia <caixa do lote> | libera] [conta | mata <n> | "
-                         "falha <n>]\n");
+                         "[em <minutos>] [envia <caixa do lote> | libera | chegaram <recibos>] "
+                         "[conta | mata <n> | falha <n>]\n");
     return 2;
   }
   const Modo modo = *lido;
   long alteracoes = 0, ateConsulta = 0;
   const TPastas pastas =
       PastasDoUsuario(std::filesystem::path(argv[0]).parent_path().string(), argv[2]);
-  TPortaLibera porta(modo.libera);
+  TPortaLibera porta(modo);
   // 14/07/2018 12:00, as the run that was interrupted
   TRelogioTeste relogio{43295.5 + modo.minutos / (24 * 60)};
   TControladorTeste c(porta, relogio, pastas);

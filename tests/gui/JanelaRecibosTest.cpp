@@ -1,0 +1,127 @@
+// The receipts window and the three-answer question as the clerk meets them: the records with
+// their identifiers, a list pasted from the portal filling the fields from the selected row on,
+// and the port's real boxes returning what was clicked or typed.
+#include "gui/JanelaRecibos.h"
+#include "gui/JanelaDeTeste.h"
+#include "gui/PortaQt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+TPedidoRecibos Pedido() {
+  TPedidoRecibos p;
+  p.titulo = "Protocolo 1.2.201807.0000000000000000007 enviado em 14/07/2018 12:00:00";
+  p.registros = {{"S-1005", "Estabelecimento", "000001", "ID1112223330001812018071412000000001"},
+                 {"S-1005", "Estabelecimento", "000002", "ID1112223330001812018071412000000002"},
+                 {"S-1005", "Estabelecimento", "000003", "ID1112223330001812018071412000000003"}};
+  return p;
+}
+
+std::string Texto(QTableWidget* grade, int linha, int coluna) {
+  return grade->item(linha, coluna)->text().toStdString();
+}
+
+// Runs `passo` inside the next modal dialog's event loop.
+void NoProximoDialogo(std::function<void(QWidget*)> passo, bool& feito) {
+  QTimer::singleShot(0, [passo, &feito] {
+    QWidget* dialogo = nullptr;
+    if (QTest::qWaitFor([&] { return (dialogo = QApplication::activeModalWidget()) != nullptr; },
+                        kEsperaJanelaMs))
+      passo(dialogo);
+    feito = true;
+  });
+}
+
+TEST(JanelaRecibos, ListsTheRecordsAndPastesAPortalListFromTheSelectedRow) {
+  JanelaRecibos janela(Pedido());
+  auto* grade = janela.findChild<QTableWidget*>("gradeRecibos");
+  ASSERT_NE(grade, nullptr);
+  ASSERT_EQ(grade->rowCount(), 3);
+  EXPECT_EQ(Texto(grade, 1, 0), "S-1005");
+  EXPECT_EQ(Texto(grade, 1, 2), "000002");
+  EXPECT_EQ(Texto(grade, 1, 3), "ID1112223330001812018071412000000002");
+  EXPECT_FALSE(grade->item(1, 3)->flags() & Qt::ItemIsEditable) << "only the receipt is typed";
+  EXPECT_TRUE(grade->item(1, 4)->flags() & Qt::ItemIsEditable);
+  auto* titulo = janela.findChild<QLabel*>("lblTitulo");
+  ASSERT_NE(titulo, nullptr);
+  EXPECT_TRUE(titulo->text().contains("Protocolo 1.2.201807.0000000000000000007"));
+
+  // Pasted from the second row: blank lines and the blanks around a receipt are dropped, and a
+  // receipt left over is told.
+  grade->setCurrentCell(1, 4);
+  QApplication::clipboard()->setText(" 1.2.0000000000000000011 \r\n\r\n1.2.0000000000000000012\n"
+                                     "1.2.0000000000000000013\n");
+  QTest::mouseClick(janela.findChild<QPushButton*>("btnColar"), Qt::LeftButton);
+  EXPECT_EQ(janela.Recibos(),
+            (std::vector<std::string>{"", "1.2.0000000000000000011", "1.2.0000000000000000012"}));
+  EXPECT_TRUE(janela.findChild<QLabel*>("lblAviso")->text().contains("1 recibo(s)"));
+
+  // Typed into the first field, the rest kept.
+  grade->item(0, 4)->setText("1.2.0000000000000000010");
+  EXPECT_EQ(janela.Recibos()[0], "1.2.0000000000000000010");
+  EXPECT_EQ(janela.Recibos()[2], "1.2.0000000000000000012");
+}
+
+TEST(JanelaRecibos, ThePortsRealBoxesReturnWhatTheClerkClickedAndTyped) {
+  PortaQt porta;
+  struct Caso {
+    const char* botao; // nullptr: Escape
+    TRespostaLiberacao resposta;
+  };
+  for (const Caso& caso : {Caso{"btnChegaram", TRespostaLiberacao::Chegaram},
+                           Caso{"btnNaoChegaram", TRespostaLiberacao::NaoChegaram},
+                           Caso{"btnAguardar", TRespostaLiberacao::Aguardar},
+                           Caso{nullptr, TRespostaLiberacao::Aguardar}}) {
+    SCOPED_TRACE(caso.botao ? caso.botao : "Escape");
+    bool feito = false;
+    std::vector<std::string> botoes;
+    NoProximoDialogo(
+        [&](QWidget* caixa) {
+          for (QAbstractButton* b : caixa->findChildren<QAbstractButton*>())
+            botoes.push_back(b->text().toStdString());
+          if (caso.botao)
+            QTest::mouseClick(caixa->findChild<QPushButton*>(caso.botao), Qt::LeftButton);
+          else
+            QTest::keyClick(caixa, Qt::Key_Escape);
+        },
+        feito);
+    EXPECT_EQ(porta.PerguntaLiberacao("O protocolo 1 ficou sem resposta do eSocial."),
+              caso.resposta);
+    EXPECT_TRUE(feito);
+    EXPECT_EQ(botoes.size(), 3u);
+  }
+
+  // The receipts window: OK gives what the fields hold; Cancelar gives nothing.
+  for (const bool ok : {true, false}) {
+    bool feito = false;
+    NoProximoDialogo(
+        [&](QWidget* dialogo) {
+          auto* grade = dialogo->findChild<QTableWidget*>("gradeRecibos");
+          grade->item(2, 4)->setText("1.2.0000000000000000013");
+          QTest::mouseClick(dialogo->findChild<QPushButton*>(ok ? "btnOK" : "btnCancelar"),
+                            Qt::LeftButton);
+        },
+        feito);
+    TPedidoRecibos pedido = Pedido();
+    EXPECT_EQ(porta.InformaRecibos(pedido), ok);
+    EXPECT_TRUE(feito);
+    if (ok) {
+      EXPECT_EQ(pedido.recibos, (std::vector<std::string>{"", "", "1.2.0000000000000000013"}));
+    }
+  }
+}
+
+} // namespace
