@@ -46,10 +46,16 @@ struct TFaixa {
   long long Primeiro, Ultimo;
 };
 
-// What this process holds of one employer number: its blocks, at or after the clock, and the
-// sequences stamped in each of their seconds.
+// A block of seconds a process took: every second from `Desde` to `Primeiro` was another's when
+// it took them.
+struct TBloco {
+  long long Desde, Primeiro, Ultimo;
+};
+
+// What this process holds of one employer number: its blocks, at or after the clock, in order,
+// and the sequences stamped in each of their seconds.
 struct TProprios {
-  std::vector<TFaixa> Blocos;
+  std::vector<TBloco> Blocos;
   std::map<long long, std::set<int>> Carimbados;
   bool AnteriorHonrado = false;
   int Trava = -1; // the number's lock file, kept open: the lock is taken on it once a block
@@ -524,18 +530,25 @@ platform::TDateTime SegundoDoIdentificador(const std::string& numero, int sequen
   // Seconds the clock has passed are never stamped again.
   while (!p.Blocos.empty() && p.Blocos.front().Ultimo < relogio)
     p.Blocos.erase(p.Blocos.begin());
-  if (!p.Blocos.empty())
-    p.Blocos.front().Primeiro = std::max(p.Blocos.front().Primeiro, relogio);
   p.Carimbados.erase(p.Carimbados.begin(), p.Carimbados.lower_bound(relogio));
-  for (const TFaixa& b : p.Blocos)
+  // The clock's second, or the next free one, is found among the process's own seconds as far
+  // as it knows every second from the clock's on is taken; past an unknown gap (a clock set
+  // back before its blocks), the file decides.
+  long long conhecido = relogio;
+  for (TBloco& b : p.Blocos) {
+    if (b.Desde > conhecido)
+      break;
+    b.Primeiro = std::max(b.Primeiro, relogio);
     for (long long s = b.Primeiro; s <= b.Ultimo; ++s)
       if (p.Carimbados[s].insert(sequencia).second)
         return DataDoSegundo(s);
-  const TFaixa bloco = Reserva(e, LocalDosArquivos(e), numero, p, relogio);
-  // A clock set back may find a gap before the blocks held.
+    conhecido = b.Ultimo + 1;
+  }
+  const TFaixa faixa = Reserva(e, LocalDosArquivos(e), numero, p, relogio);
+  const TBloco bloco{relogio, faixa.Primeiro, faixa.Ultimo};
   p.Blocos.insert(
       std::upper_bound(p.Blocos.begin(), p.Blocos.end(), bloco,
-                       [](const TFaixa& a, const TFaixa& b) { return a.Primeiro < b.Primeiro; }),
+                       [](const TBloco& a, const TBloco& b) { return a.Primeiro < b.Primeiro; }),
       bloco);
   p.Carimbados[bloco.Primeiro].insert(sequencia);
   return DataDoSegundo(bloco.Primeiro);

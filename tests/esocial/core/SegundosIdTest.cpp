@@ -179,6 +179,20 @@ TEST_F(SegundosId, AClockSetBackStampsItsOwnSecondsAndRepeatsNone) {
     EXPECT_GT(Segundo(id), ultimo) << id;
 }
 
+// Within one run as well: the clock set back takes its own second, not the block the run holds;
+// forward again, the run's own seconds serve, past the sequence's; back once more, the seconds
+// taken before are not free.
+TEST_F(SegundosId, AClockSetBackWithinARunTakesItsOwnSecond) {
+  const platform::TDateTime antes = platform::EncodeDateTime(2018, 7, 1, 8, 5, 3);
+  std::vector<std::string> segundos;
+  for (const platform::TDateTime t : {kAgora, antes, kAgora, antes}) {
+    Relogio(t);
+    segundos.push_back(Segundo(Gera({1}).at(0)));
+  }
+  EXPECT_EQ(segundos, (std::vector<std::string>{"20180701090503", "20180701080503",
+                                                "20180701090504", "20180701080603"}));
+}
+
 // A run under a clock set four years ahead leaves its seconds in the file; the clock put right,
 // identifiers carry the present again, and a later run at the wrong clock's second repeats none.
 TEST_F(SegundosId, AStateLeftAheadByAWrongClockDoesNotDragLaterIdentifiers) {
