@@ -1,7 +1,8 @@
 // A file per employer number holds the seconds taken, as ranges "first last", one a line. A
 // process takes a block of free seconds from the clock's on, under the tables' kind of lock,
-// and stamps its own seconds freely while the clock is in its block: the file is read and
-// replaced once a block, not once per event, and flushed to disk once before a send.
+// and stamps its own seconds freely while the clock is in its block: the file is read and a
+// line added once a block, not once per event; it is written whole, in one step, when added
+// lines pile up; and it is flushed to disk once before a send.
 
 #include "esocial/core/pcesSegundosId.h"
 
@@ -19,7 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -30,8 +31,8 @@ namespace {
 
 constexpr long long kSegundosPorDia = 86400;
 constexpr std::size_t kTamanhoSegundo = 14; // yyyymmddhhnnss
-// A process takes this many seconds at once: another process of the number meanwhile stamps at
-// most this far ahead of its clock.
+// A process takes at least this many seconds at once (at most twice as many): another process
+// of the number meanwhile stamps at most that far ahead of its clock.
 constexpr long long kBloco = 60;
 // Ranges kept one by one; below them, every second counts as taken (see Poda).
 constexpr std::size_t kMaximoFaixas = 1000;
@@ -158,17 +159,22 @@ struct TLocal {
 }
 
 // One second of a line, or nothing when it is not a date and time an identifier can carry.
-bool LeSegundo(const std::string& texto, long long& segundo) {
-  int p[6] = {};
-  platform::TDateTime data = 0, hora = 0;
-  if (texto.size() != kTamanhoSegundo ||
-      !std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-      std::sscanf(texto.c_str(), "%4d%2d%2d%2d%2d%2d", &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]) !=
-          6 ||
-      !platform::TryEncodeDate(p[0], p[1], p[2], data) ||
-      !platform::TryEncodeTime(p[3], p[4], p[5], 0, hora))
+bool LeSegundo(std::string_view texto, long long& segundo) {
+  if (texto.size() != kTamanhoSegundo)
     return false;
-  segundo = SegundoDe(data + hora);
+  int p[6] = {};
+  const int largura[6] = {4, 2, 2, 2, 2, 2};
+  std::size_t i = 0;
+  for (int parte = 0; parte < 6; ++parte)
+    for (int d = 0; d < largura[parte]; ++d, ++i) {
+      if (texto[i] < '0' || texto[i] > '9')
+        return false;
+      p[parte] = p[parte] * 10 + (texto[i] - '0');
+    }
+  platform::TDateTime data = 0;
+  if (!platform::TryEncodeDate(p[0], p[1], p[2], data) || p[3] > 23 || p[4] > 59 || p[5] > 59)
+    return false;
+  segundo = static_cast<long long>(data) * kSegundosPorDia + p[3] * 3600 + p[4] * 60 + p[5];
   return segundo >= kMenorSegundo && segundo <= kMaiorSegundo;
 }
 
@@ -186,28 +192,44 @@ void Une(std::vector<TFaixa>& faixas) {
   faixas = std::move(unidas);
 }
 
-// The file's ranges. A line of one second is a range of one: the previous version kept only
-// its newest second so.
-std::vector<TFaixa> LeFaixas(const std::string& texto, const std::string& arquivo) {
-  std::vector<TFaixa> faixas;
-  std::istringstream in(texto);
-  for (std::string linha; std::getline(in, linha);) {
+// The file as ranges, and how many lines it holds. A line of one second is a range of one: the
+// previous version kept only its newest second so. A last line without its line break is one a
+// crash cut while it was added: its seconds had not reached the disk, so no identifier stamped
+// with them left the machine, and it counts for nothing.
+struct TConteudo {
+  std::vector<TFaixa> Faixas;
+  std::size_t Linhas = 0;
+  bool Cortado = false; // ends in a cut line
+};
+
+TConteudo LeFaixas(const std::string& texto, const std::string& arquivo) {
+  TConteudo c;
+  std::size_t inicio = 0;
+  while (inicio < texto.size()) {
+    const std::size_t fim = texto.find('\n', inicio);
+    if (fim == std::string::npos) {
+      c.Cortado = true;
+      break;
+    }
+    std::string_view linha(texto.data() + inicio, fim - inicio);
+    inicio = fim + 1;
     if (!linha.empty() && linha.back() == '\r')
-      linha.pop_back();
+      linha.remove_suffix(1);
     if (linha.empty())
       continue;
     const std::size_t espaco = linha.find(' ');
     TFaixa f{};
-    const bool lida = espaco == std::string::npos
+    const bool lida = espaco == std::string_view::npos
                           ? LeSegundo(linha, f.Primeiro) && LeSegundo(linha, f.Ultimo)
                           : LeSegundo(linha.substr(0, espaco), f.Primeiro) &&
                                 LeSegundo(linha.substr(espaco + 1), f.Ultimo);
     if (!lida || f.Ultimo < f.Primeiro)
-      Danificado(arquivo, linha);
-    faixas.push_back(f);
+      Danificado(arquivo, std::string(linha));
+    c.Faixas.push_back(f);
+    ++c.Linhas;
   }
-  Une(faixas);
-  return faixas;
+  Une(c.Faixas);
+  return c;
 }
 
 void Acrescenta(std::vector<TFaixa>& faixas, TFaixa nova) {
@@ -245,6 +267,9 @@ std::string TextoDasFaixas(const std::vector<TFaixa>& faixas) {
     texto += TextoDoSegundo(f.Primeiro) + " " + TextoDoSegundo(f.Ultimo) + "\n";
   return texto;
 }
+
+// Lines added since the file was last written whole; past them, it is written whole again.
+constexpr std::size_t kLinhasAcrescidas = 64;
 
 // The file as bytes; nothing when it does not exist yet.
 std::optional<std::string> LeArquivo(const TLocal& local, const std::string& arquivo) {
@@ -355,9 +380,8 @@ private:
   int FFd;
 };
 
-// Replaces the file in one step, so other processes read the old ranges or the new ones, never
-// half. The bytes reach the disk before identifiers leave the machine (GravaSegundosId), not
-// once per block; a file a crash left empty or cut is damaged, never read as free seconds.
+// Replaces the file in one step, its bytes on disk first, so that a crash leaves the old ranges
+// or the new ones, never half.
 void Grava(const TLocal& local, const std::string& arquivo, const struct stat& pasta,
            const std::string& texto) {
   // Only the holder of the lock writes it, so one name serves; a killed writer's is replaced.
@@ -369,7 +393,8 @@ void Grava(const TLocal& local, const std::string& arquivo, const struct stat& p
   if (fd < 0)
     Falha(local, arquivo, errno);
   Compartilha(fd, pasta);
-  const bool gravado = platform::WriteAllAt(fd, texto.data(), texto.size(), 0);
+  const bool gravado =
+      platform::WriteAllAt(fd, texto.data(), texto.size(), 0) && ::fdatasync(fd) == 0;
   const int erro = gravado ? 0 : (errno == 0 ? ENOSPC : errno);
   ::close(fd);
   if (!gravado || ::rename(novo.c_str(), arquivo.c_str()) != 0) {
@@ -377,6 +402,22 @@ void Grava(const TLocal& local, const std::string& arquivo, const struct stat& p
     ::unlink(novo.c_str());
     Falha(local, arquivo, motivo);
   }
+}
+
+// Adds lines at the end of the file: a block costs no more than that. False when this user may
+// not write the file itself (another's, made before its folder was shared): it is then replaced.
+bool AcrescentaLinhas(const TLocal& local, const std::string& arquivo, const std::string& texto) {
+  const int fd = ::open(arquivo.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0 && (errno == EACCES || errno == EPERM))
+    return false;
+  if (fd < 0)
+    Falha(local, arquivo, errno);
+  const ssize_t n = ::write(fd, texto.data(), texto.size());
+  const int erro = n < 0 ? errno : ENOSPC;
+  ::close(fd);
+  if (n != static_cast<ssize_t>(texto.size()))
+    Falha(local, arquivo, erro);
+  return true;
 }
 
 // 0, or the error that kept the file's bytes or its folder's entries from reaching the disk.
@@ -412,7 +453,7 @@ TAnterior LeAnterior(const TSegundosId& e, const std::string& numero) {
       platform::IncludeTrailingPathDelimiter(e.PastaDoUsuario) + "identificadores/" + numero;
   const TLocal local{a.Arquivo.substr(0, a.Arquivo.find_last_of('/')), false};
   if (const std::optional<std::string> texto = LeArquivo(local, a.Arquivo))
-    for (const TFaixa& f : LeFaixas(*texto, a.Arquivo))
+    for (const TFaixa& f : LeFaixas(*texto, a.Arquivo).Faixas)
       a.Ultimo = std::max(a.Ultimo, f.Ultimo);
   return a;
 }
@@ -430,24 +471,36 @@ TFaixa Reserva(TSegundosId& e, const TLocal& local, const std::string& numero, T
   {
     const TTrava trava(p.Trava, arquivo);
     const std::optional<std::string> texto = LeArquivo(local, arquivo);
-    std::vector<TFaixa> faixas = texto ? LeFaixas(*texto, arquivo) : std::vector<TFaixa>{};
-    if (texto && faixas.empty())
+    const TConteudo lido = texto ? LeFaixas(*texto, arquivo) : TConteudo{};
+    if (texto && lido.Linhas == 0)
       Danificado(arquivo, "");
-    if (anterior.Ultimo != 0)
+    std::vector<TFaixa> faixas = lido.Faixas;
+    std::string novas;
+    if (anterior.Ultimo != 0) {
       Acrescenta(faixas, {kMenorSegundo, anterior.Ultimo});
+      novas += TextoDasFaixas({{kMenorSegundo, anterior.Ultimo}});
+    }
     bloco.Primeiro = PrimeiroLivre(faixas, minimo);
     if (bloco.Primeiro > kMaiorSegundo)
       throw EZEVeeSocialException(
           "Não há data e hora livre para o identificador do evento até o fim de " +
           std::to_string(kUltimoAno) + " (arquivo " + arquivo +
           "). Nenhum evento foi gerado: confira a data e a hora do computador.");
-    bloco.Ultimo = std::min(bloco.Primeiro + kBloco - 1, kMaiorSegundo);
+    // Blocks end at the end of a minute and are recorded from the start of the clock's, so a
+    // run's blocks join into one range: the file grows by a range a run, not a range a block.
+    bloco.Ultimo = std::min((bloco.Primeiro + kBloco) / 60 * 60 + 59, kMaiorSegundo);
     for (const TFaixa& f : faixas)
       if (f.Primeiro > bloco.Primeiro)
         bloco.Ultimo = std::min(bloco.Ultimo, f.Primeiro - 1);
-    Acrescenta(faixas, bloco);
-    Poda(faixas);
-    Grava(local, arquivo, pasta, TextoDasFaixas(faixas));
+    const TFaixa registrada{std::max(minimo / 60 * 60, kMenorSegundo), bloco.Ultimo};
+    Acrescenta(faixas, registrada);
+    novas += TextoDasFaixas({registrada});
+    const bool inteiro = !texto || lido.Cortado || faixas.size() > kMaximoFaixas ||
+                         lido.Linhas >= faixas.size() + kLinhasAcrescidas;
+    if (inteiro || !AcrescentaLinhas(local, arquivo, novas)) {
+      Poda(faixas);
+      Grava(local, arquivo, pasta, TextoDasFaixas(faixas));
+    }
   }
   e.Alterados.insert(arquivo);
   if (!p.AnteriorHonrado && anterior.Ultimo != 0 && Sincroniza(arquivo) == 0)
@@ -497,6 +550,7 @@ void Define(const std::string& pasta, const std::string& pastaDoUsuario, bool co
   for (const std::string& arquivo : e.Alterados)
     Sincroniza(arquivo);
   e.Alterados.clear();
+  e.PastasProntas.clear();
 }
 
 } // namespace

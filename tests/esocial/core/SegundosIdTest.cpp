@@ -152,9 +152,10 @@ TEST_F(SegundosId, SequencesShareTheClocksSecondAndARepeatedOneTakesTheNext) {
                                              "20180701090504", "20180701090505", "20180701090504"};
   for (std::size_t i = 0; i < ids.size(); ++i)
     EXPECT_EQ(Segundo(ids[i]), segundos[i]) << i;
-  // The file holds the block of seconds the process took, from the clock's.
+  // The file holds the block of seconds the process took: to the end of the next minute,
+  // recorded from the start of the clock's.
   EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero),
-            "20180701090503 20180701090602\n");
+            "20180701090500 20180701090659\n");
 }
 
 // A clock set back between two runs stamps its own seconds, an hour earlier, and repeats none;
@@ -190,7 +191,7 @@ TEST_F(SegundosId, AClockSetBackWithinARunTakesItsOwnSecond) {
     segundos.push_back(Segundo(Gera({1}).at(0)));
   }
   EXPECT_EQ(segundos, (std::vector<std::string>{"20180701090503", "20180701080503",
-                                                "20180701090504", "20180701080603"}));
+                                                "20180701090504", "20180701080700"}));
 }
 
 // A run under a clock set four years ahead leaves its seconds in the file; the clock put right,
@@ -245,9 +246,29 @@ TEST_F(SegundosId, ASecondAnotherProcessRecordedIsNeverStamped) {
   EsperaPartesDoEvento(ids, {7, 8});
   EXPECT_EQ(Segundo(ids[0]), "20180701090511");
   EXPECT_EQ(Segundo(ids[1]), "20180701090511");
-  // The process's block stops where another's seconds begin, and joins the ranges around it.
+  // The process's block stops where another's seconds begin; its line is added to the file.
   EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero),
-            "20180701090500 20180701100059\n");
+            "20180701090520 20180701100059\n20180701090500 20180701090510\n"
+            "20180701090500 20180701090519\n");
+}
+
+// Lines are added a block at a time and the file is written whole, in one step, once they pile
+// up: a long run leaves a short file. A line a crash cut while it was added counts for nothing.
+TEST_F(SegundosId, AddedLinesAreJoinedAndACutLastLineCountsForNothing) {
+  std::filesystem::create_directories(dir / "identificadores");
+  testenv::writeFile(dir / "identificadores" / kNumero,
+                     "20180701090000 20180701090059\n2018070109");
+  std::set<std::string> ids;
+  for (int i = 0; i < 300; ++i) {
+    Relogio(kAgora + i * 30.0 / 86400);
+    ids.insert(Gera({i + 1}).at(0));
+  }
+  EXPECT_EQ(ids.size(), 300u);
+  const std::vector<std::string> linhas = Linhas(dir / "identificadores" / kNumero);
+  EXPECT_LT(linhas.size(), 66u);
+  ASSERT_FALSE(linhas.empty());
+  EXPECT_EQ(linhas.front(), "20180701090000 20180701090059");
+  EXPECT_EQ(linhas.size() > 1 ? linhas[1].substr(0, 14) : "", "20180701090500");
 }
 
 // The ranges stay a thousand: the oldest join into one from the first second an identifier
@@ -341,13 +362,13 @@ TEST_F(SegundosIdCompartilhados, ThePreviousVersionsNewestSecondIsHonouredOnce) 
   EXPECT_EQ(Segundo(ids[0]), "20180701100001");
   EXPECT_EQ(Segundo(ids[1]), "20180701100001");
   EXPECT_EQ(testenv::readFile(firma0 / "identificadores" / kNumero),
-            "20000101000000 20180701100100\n");
+            "20000101000000 20180701100159\n");
   EXPECT_FALSE(std::filesystem::exists(anterior));
   EXPECT_TRUE(std::filesystem::exists(anterior.string() + ".transferido"));
   // A later process of the user, the old file set aside: the shared file still holds it.
   const std::vector<std::string> depois = GeraEmProcesso(kAgora, {1});
   ASSERT_EQ(depois.size(), 1u);
-  EXPECT_EQ(Segundo(depois[0]), "20180701100101");
+  EXPECT_EQ(Segundo(depois[0]), "20180701100200");
 }
 
 TEST_F(SegundosIdCompartilhados, FilesTakeTheSharedFoldersPermissionsWhateverTheUmask) {
