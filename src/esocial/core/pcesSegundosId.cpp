@@ -139,7 +139,8 @@ struct TLocal {
       Motivo(erro) + "). Nenhum evento foi gerado: " +
       (local.Compartilhada ? "peça ao responsável pela instalação que libere a gravação na "
                              "pasta das tabelas compartilhadas (" +
-                                 local.Pasta + ") para todos os usuários do sistema"
+                                 local.Pasta.substr(0, local.Pasta.find_last_of('/')) +
+                                 ") para todos os usuários do sistema"
                            : std::string("libere a gravação na pasta de dados do usuário")) +
       " e gere os eventos de novo.");
 }

@@ -6,6 +6,7 @@
 
 #include "app/controller/InicioSeparado.h"
 
+#include "app/data/uConfiguracaoEmpresa.h"
 #include "support/ConfiguracaoTeste.h"
 #include "support/TestEnv.h"
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <set>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -105,6 +107,56 @@ TEST_F(IdentificadoresSeparados, TwoUsersAndTwoCompanyFoldersOfOneEmployerSendEa
       EXPECT_EQ(registros.size() * usuarios.size(), porRodada) << u.Firma;
     }
   }
+}
+
+// A shared-tables folder where the user may write the tables but not add a file (root runs the
+// program as another user, who owns the company folder, the settings and the shared tables'
+// files, not their folder): the send stops with the message that says so, no identifier is
+// issued and the service receives nothing.
+TEST_F(IdentificadoresSeparados, ASharedFolderTheUserCannotWriteSendsNothing) {
+  if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
+    GTEST_SKIP() << "needs root and setpriv to run the program as another user";
+  const testenv::TempDir usuario;
+  fs::copy(certs.companyPfx, usuario / "empresa.pfx");
+  TConfiguracaoEmpresa conf = ConfiguracaoDeTeste(certs, servico);
+  conf.DiretorioCertificado = (usuario / "empresa.pfx").string();
+  if (!conf.CABundle.empty()) {
+    fs::copy(conf.CABundle, usuario / "ca.pem");
+    conf.CABundle = (usuario / "ca.pem").string();
+  }
+  fs::create_directories(usuario / "config" / "varnelo");
+  conf.Salva((usuario / "config" / "varnelo" / "Varnelo.ini").string(), firma1);
+  const fs::path firma0 = fs::path(firma1).parent_path() / "FIRMA0";
+  int status = 0;
+  testenv::shellOutput("chown -R 4001:4001 '" + usuario.path().string() + "' '" + firma1 +
+                           "' && find '" + firma0.string() +
+                           "' -type f -exec chown 4001:4001 {} + && chmod 755 '" + firma0.string() +
+                           "'",
+                       &status);
+  ASSERT_EQ(status, 0);
+  for (fs::path p = firma1; p != p.root_path(); p = p.parent_path())
+    fs::permissions(p, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+  const std::string saida = testenv::shellOutput(
+      "setpriv --reuid=4001 --regid=4001 --clear-groups env XDG_CONFIG_HOME='" +
+          (usuario / "config").string() + "' XDG_DATA_HOME='" + (usuario / "data").string() +
+          "' '" + testenv::FerramentaDaBuild("tests/proximo_inicio").string() + "' '" + firma1 +
+          "' '" + testenv::schemasDir() + "' em 0 envia " + kCaixa + " 2>&1",
+      &status);
+  EXPECT_EQ(status, 0) << saida;
+  EXPECT_NE(saida.find("Não foi possível gravar o controle dos identificadores de eventos em " +
+                       (firma0 / "identificadores").string()),
+            std::string::npos)
+      << saida;
+  EXPECT_NE(saida.find("(o usuário não tem permissão para gravar nela). Nenhum evento foi gerado: "
+                       "peça ao responsável pela instalação que libere a gravação na pasta das "
+                       "tabelas compartilhadas (" +
+                       firma0.string() + ")"),
+            std::string::npos)
+      << saida;
+  EXPECT_TRUE(servico.EventosRecebidos().vezesPorId.empty()) << saida;
+  EXPECT_FALSE(fs::exists(firma0 / "identificadores"));
+  testenv::shellOutput("chown -R 0:0 '" + usuario.path().string() + "' '" + firma1 + "' '" +
+                       firma0.string() + "'");
 }
 
 } // namespace
