@@ -47,6 +47,7 @@ TControlador::TControlador(TPortaOperador& porta, TRelogio& relogio, TPastas pas
   Contexto.OnAguarde = [this](const std::string& linha) { AdicionaAguarde(linha); };
   // Events and exchange files are stamped with the window's clock, as everything else it does.
   DefineRelogioeSocial([this] { return Relogio.Agora(); }, this);
+  // Until a company is open, no shared folder is known.
   DefinePastaSegundosId(Pastas.Dados, this);
   for (std::size_t i = 0; i < PageControl1.size(); ++i)
     PageControl1[i].Caption = kPaginas[i];
@@ -234,6 +235,8 @@ bool TControlador::AbreEmpresa() {
   try {
     mDiretorio_FIRMA0 = TDMeSocial::DiretorioFIRMA0(mDiretorio_Empresa);
     DM.Conecta(mDiretorio_Empresa, mDiretorio_FIRMA0);
+    // Every clerk of the installation takes identifiers' seconds from the shared tables' folder.
+    DefinePastaCompartilhadaSegundosId(mDiretorio_FIRMA0, Pastas.Dados, this);
     DM.Tabela("ES_1000");
 
     if (iAtalho != 11 && iAtalho != 81) {

@@ -1,11 +1,16 @@
-// Seconds are taken whole and recorded before any identifier is stamped with them: a file per
-// employer number holds the newest second any process took, under an advisory lock. A process
-// stamps its own seconds freely, so the file is written once per second taken, not per event.
+// A file per employer number holds the seconds taken, as ranges "first last", one a line. A
+// process takes a block of free seconds from the clock's on, under the tables' kind of lock,
+// and stamps its own seconds freely while the clock is in its block: the file is read and a
+// line added once a block, not once per event; it is written whole, in one step, when added
+// lines pile up; and it is flushed to disk once before a send.
 
 #include "esocial/core/pcesSegundosId.h"
 
 #include "esocial/core/pcesComponente.h"
 #include "platform/AppPath.h"
+#include "platform/DbfField.h"
+#include "platform/DbfLock.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,11 +18,12 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,25 +31,48 @@ namespace {
 
 constexpr long long kSegundosPorDia = 86400;
 constexpr std::size_t kTamanhoSegundo = 14; // yyyymmddhhnnss
+// A process takes at least this many seconds at once (at most twice as many): another process
+// of the number meanwhile stamps at most that far ahead of its clock.
+constexpr long long kBloco = 60;
+// Ranges kept one by one; below them, every second counts as taken (see Poda).
+constexpr std::size_t kMaximoFaixas = 1000;
+constexpr auto kEsperaTrava = std::chrono::seconds(10);
 
-struct TSegundoProprio {
-  long long Segundo;
-  std::set<int> Sequencias;
+// The years an identifier carries: those of a working clock. A second recorded outside them
+// was written by damage, not taken by a clock.
+constexpr int kPrimeiroAno = 2000;
+constexpr int kUltimoAno = 2999;
+
+struct TFaixa {
+  long long Primeiro, Ultimo;
 };
 
-// One employer number's file and the seconds this process took for it, oldest first.
-struct TControle {
-  int Fd = -1;
-  std::vector<TSegundoProprio> Proprios;
+// A block of seconds a process took: every second from `Desde` to `Primeiro` was another's when
+// it took them.
+struct TBloco {
+  long long Desde, Primeiro, Ultimo;
+};
+
+// What this process holds of one employer number: its blocks, at or after the clock, in order,
+// and the sequences stamped in each of their seconds.
+struct TProprios {
+  std::vector<TBloco> Blocos;
+  std::map<long long, std::set<int>> Carimbados;
+  bool AnteriorHonrado = false;
+  int Trava = -1; // the number's lock file, kept open: the lock is taken on it once a block
 };
 
 struct TSegundosId {
   std::mutex Trava;
-  std::string Pasta;
-  std::string PastaPadrao; // in the user's data folder, once found
+  std::string Pasta;          // holds the folder "identificadores"; empty: the user's data folder
+  std::string PastaDoUsuario; // with a shared folder: where the previous version kept its files
+  bool Compartilhada = false;
+  std::string PastaPadrao; // the user's data folder, once found
   const void* Dono = nullptr;
   pid_t Processo = 0;
-  std::map<std::string, TControle> Controles; // by file
+  std::map<std::string, TProprios> Proprios; // by employer number
+  std::set<std::string> Alterados;           // files replaced since the last GravaSegundosId
+  std::map<std::string, struct stat> PastasProntas;
 };
 
 TSegundosId& Estado() {
@@ -64,12 +93,15 @@ platform::TDateTime DataDoSegundo(long long s) {
                               static_cast<int>(dia % 60));
 }
 
+const long long kMenorSegundo = SegundoDe(platform::EncodeDate(kPrimeiroAno, 1, 1));
+const long long kMaiorSegundo = SegundoDe(platform::EncodeDate(kUltimoAno + 1, 1, 1)) - 1;
+
 std::string TextoDoSegundo(long long s) {
   const platform::TDateTime t = DataDoSegundo(s);
   const platform::DateParts d = platform::DecodeDate(t);
   const platform::TimeParts h = platform::DecodeTime(t);
   char texto[32];
-  std::snprintf(texto, sizeof texto, "%04d%02d%02d%02d%02d%02d\n", d.year, d.month, d.day, h.hour,
+  std::snprintf(texto, sizeof texto, "%04d%02d%02d%02d%02d%02d", d.year, d.month, d.day, h.hour,
                 h.minute, h.second);
   return texto;
 }
@@ -93,145 +125,454 @@ std::string Motivo(int erro) {
   }
 }
 
-[[noreturn]] void Falha(const std::string& arquivo, int erro) {
+// Where the files are, as the operator is told to act on it.
+struct TLocal {
+  std::string Pasta; // ".../identificadores"
+  bool Compartilhada;
+
+  std::string Arquivo(const std::string& numero) const { return Pasta + "/" + numero; }
+};
+
+[[noreturn]] void Falha(const TLocal& local, const std::string& arquivo, int erro) {
   throw EZEVeeSocialException(
       "Não foi possível gravar o controle dos identificadores de eventos em " + arquivo + " (" +
-      Motivo(erro) +
-      "). Nenhum evento foi gerado: libere a gravação na pasta de dados do usuário e gere "
-      "os eventos de novo.");
+      Motivo(erro) + "). Nenhum evento foi gerado: " +
+      (local.Compartilhada ? "peça ao responsável pela instalação que libere a gravação na "
+                             "pasta das tabelas compartilhadas (" +
+                                 local.Pasta.substr(0, local.Pasta.find_last_of('/')) +
+                                 ") para todos os usuários do sistema"
+                           : std::string("libere a gravação na pasta de dados do usuário")) +
+      " e gere os eventos de novo.");
 }
 
-// The newest second of the file's text; 0 for a new file.
-long long SegundoDoTexto(const std::string& texto, const std::string& arquivo) {
-  if (texto.empty())
-    return 0;
+// `linha` is the line no clock could have written; empty for a file with no line at all.
+[[noreturn]] void Danificado(const std::string& arquivo, const std::string& linha) {
+  throw EZEVeeSocialException(
+      "O arquivo " + arquivo +
+      ", que guarda os segundos usados nos identificadores de eventos deste empregador, está "
+      "danificado (" +
+      (linha.empty() ? std::string("sem nenhuma linha")
+                     : "linha \"" + linha + "\": um identificador leva uma data e hora de " +
+                           std::to_string(kPrimeiroAno) + " a " + std::to_string(kUltimoAno)) +
+      "). Nenhum evento foi gerado: confira a data e a hora do computador e peça ao "
+      "responsável pela instalação que corrija ou apague essa linha para gerar os eventos de "
+      "novo.");
+}
+
+// One second of a line, or nothing when it is not a date and time an identifier can carry.
+bool LeSegundo(std::string_view texto, long long& segundo) {
+  if (texto.size() != kTamanhoSegundo)
+    return false;
   int p[6] = {};
-  platform::TDateTime data = 0, hora = 0;
-  const bool lido = texto.size() >= kTamanhoSegundo &&
-                    std::sscanf(texto.c_str(), "%4d%2d%2d%2d%2d%2d", &p[0], &p[1], &p[2], &p[3],
-                                &p[4], &p[5]) == 6 &&
-                    std::all_of(texto.begin(), texto.begin() + kTamanhoSegundo,
-                                [](char c) { return c >= '0' && c <= '9'; }) &&
-                    platform::TryEncodeDate(p[0], p[1], p[2], data) &&
-                    platform::TryEncodeTime(p[3], p[4], p[5], 0, hora);
-  if (!lido)
-    throw EZEVeeSocialException(
-        "O arquivo " + arquivo +
-        ", que guarda o último segundo usado nos identificadores de eventos deste empregador, "
-        "está danificado. Nenhum evento foi gerado: confira a data e a hora do computador e "
-        "apague o arquivo para gerar os eventos de novo.");
-  return SegundoDe(data + hora);
+  const int largura[6] = {4, 2, 2, 2, 2, 2};
+  std::size_t i = 0;
+  for (int parte = 0; parte < 6; ++parte)
+    for (int d = 0; d < largura[parte]; ++d, ++i) {
+      if (texto[i] < '0' || texto[i] > '9')
+        return false;
+      p[parte] = p[parte] * 10 + (texto[i] - '0');
+    }
+  platform::TDateTime data = 0;
+  if (!platform::TryEncodeDate(p[0], p[1], p[2], data) || p[3] > 23 || p[4] > 59 || p[5] > 59)
+    return false;
+  segundo = static_cast<long long>(data) * kSegundosPorDia + p[3] * 3600 + p[4] * 60 + p[5];
+  return segundo >= kMenorSegundo && segundo <= kMaiorSegundo;
 }
 
-// The folder is made as the user's data folder is, when missing: readable by its owner only.
-void CriaPasta(const std::string& pasta, const std::string& arquivo) {
-  if (::mkdir(pasta.c_str(), S_IRWXU) == 0 || errno == EEXIST)
-    return;
-  const std::size_t barra = pasta.find_last_of('/');
-  if (errno != ENOENT || barra == std::string::npos || barra == 0)
-    Falha(arquivo, errno);
-  CriaPasta(pasta.substr(0, barra), arquivo);
-  if (::mkdir(pasta.c_str(), S_IRWXU) != 0 && errno != EEXIST)
-    Falha(arquivo, errno);
+// In order and apart: ranges that touch or overlap become one.
+void Une(std::vector<TFaixa>& faixas) {
+  std::sort(faixas.begin(), faixas.end(),
+            [](const TFaixa& a, const TFaixa& b) { return a.Primeiro < b.Primeiro; });
+  std::vector<TFaixa> unidas;
+  unidas.reserve(faixas.size());
+  for (const TFaixa& f : faixas)
+    if (!unidas.empty() && f.Primeiro <= unidas.back().Ultimo + 1)
+      unidas.back().Ultimo = std::max(unidas.back().Ultimo, f.Ultimo);
+    else
+      unidas.push_back(f);
+  faixas = std::move(unidas);
 }
 
-void Abre(TControle& c, const std::string& pasta, const std::string& arquivo) {
-  CriaPasta(pasta, arquivo);
-  c.Fd = ::open(arquivo.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-  if (c.Fd < 0)
-    Falha(arquivo, errno);
-}
+// The file as ranges, and how many lines it holds. A line of one second is a range of one: the
+// previous version kept only its newest second so. A last line without its line break is one a
+// crash cut while it was added: its seconds had not reached the disk, so no identifier stamped
+// with them left the machine, and it counts for nothing.
+struct TConteudo {
+  std::vector<TFaixa> Faixas;
+  std::size_t Linhas = 0;
+  bool Cortado = false; // ends in a cut line
+};
 
-void Fecha(TControle& c) {
-  if (c.Fd >= 0)
-    ::close(c.Fd);
-  c.Fd = -1;
-}
-
-class TTravaArquivo {
-public:
-  explicit TTravaArquivo(int fd) : FFd(fd) {
-    while (::flock(FFd, LOCK_EX) != 0)
-      if (errno != EINTR)
-        throw EZEVeeSocialException("Não foi possível reservar o controle dos identificadores "
-                                    "de eventos (erro " +
-                                    std::to_string(errno) + " do sistema).");
+TConteudo LeFaixas(const std::string& texto, const std::string& arquivo) {
+  TConteudo c;
+  std::size_t inicio = 0;
+  while (inicio < texto.size()) {
+    const std::size_t fim = texto.find('\n', inicio);
+    if (fim == std::string::npos) {
+      c.Cortado = true;
+      break;
+    }
+    std::string_view linha(texto.data() + inicio, fim - inicio);
+    inicio = fim + 1;
+    if (!linha.empty() && linha.back() == '\r')
+      linha.remove_suffix(1);
+    if (linha.empty())
+      continue;
+    const std::size_t espaco = linha.find(' ');
+    TFaixa f{};
+    const bool lida = espaco == std::string_view::npos
+                          ? LeSegundo(linha, f.Primeiro) && LeSegundo(linha, f.Ultimo)
+                          : LeSegundo(linha.substr(0, espaco), f.Primeiro) &&
+                                LeSegundo(linha.substr(espaco + 1), f.Ultimo);
+    if (!lida || f.Ultimo < f.Primeiro)
+      Danificado(arquivo, std::string(linha));
+    c.Faixas.push_back(f);
+    ++c.Linhas;
   }
-  ~TTravaArquivo() { ::flock(FFd, LOCK_UN); }
-  TTravaArquivo(const TTravaArquivo&) = delete;
-  TTravaArquivo& operator=(const TTravaArquivo&) = delete;
+  Une(c.Faixas);
+  return c;
+}
+
+void Acrescenta(std::vector<TFaixa>& faixas, TFaixa nova) {
+  faixas.push_back(nova);
+  Une(faixas);
+}
+
+// Kept seconds are what stops a clock set back from repeating an identifier, so none is simply
+// forgotten: past a thousand ranges, the oldest two become one range from the first second an
+// identifier carries. A clock set back below the ranges kept one by one then gets a second just
+// after that range: an old second, never one issued before, and no drag into the future, since
+// a range joins it only after a thousand newer ones were taken (a clock would have to be ahead
+// for a thousand runs to lift it past the present).
+void Poda(std::vector<TFaixa>& faixas) {
+  while (faixas.size() > kMaximoFaixas) {
+    faixas[1].Primeiro = kMenorSegundo;
+    faixas.erase(faixas.begin());
+  }
+}
+
+// The first second from `minimo` on that no range holds; seconds before the first year an
+// identifier carries count as held.
+long long PrimeiroLivre(const std::vector<TFaixa>& faixas, long long minimo) {
+  long long s = std::max(minimo, kMenorSegundo);
+  for (const TFaixa& f : faixas)
+    if (f.Primeiro <= s && s <= f.Ultimo)
+      s = f.Ultimo + 1;
+  return s;
+}
+
+std::string TextoDasFaixas(const std::vector<TFaixa>& faixas) {
+  std::string texto;
+  texto.reserve(faixas.size() * 30);
+  for (const TFaixa& f : faixas)
+    texto += TextoDoSegundo(f.Primeiro) + " " + TextoDoSegundo(f.Ultimo) + "\n";
+  return texto;
+}
+
+// Lines added since the file was last written whole; past them, it is written whole again.
+constexpr std::size_t kLinhasAcrescidas = 64;
+
+// The file as bytes; nothing when it does not exist yet.
+std::optional<std::string> LeArquivo(const TLocal& local, const std::string& arquivo) {
+  const int fd = ::open(arquivo.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT)
+      return std::nullopt;
+    Falha(local, arquivo, errno);
+  }
+  std::string texto;
+  char bloco[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, bloco, sizeof bloco);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      const int erro = errno;
+      ::close(fd);
+      Falha(local, arquivo, erro);
+    }
+    if (n == 0)
+      break;
+    texto.append(bloco, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return texto;
+}
+
+// Every user of the installation reads and writes the files: they take the folder's
+// permissions (read and write for whoever may read and write the folder) and its group, whatever
+// the process's umask.
+void Compartilha(int fd, const struct stat& pasta) {
+  ::fchmod(fd, (pasta.st_mode & 0666) | S_IRUSR | S_IWUSR);
+  if (!(pasta.st_mode & S_ISGID) && pasta.st_gid != ::getegid())
+    ::fchown(fd, static_cast<uid_t>(-1), pasta.st_gid); // a group the user is not in stays his
+}
+
+// The folder "identificadores", made when missing with the permissions and group of the folder
+// that holds it (the user's data folder is its owner's only; a shared one is everyone's). Its
+// state is read once a process: the files take its permissions.
+const struct stat& PreparaPasta(TSegundosId& e, const TLocal& local, const std::string& arquivo) {
+  if (const auto pronta = e.PastasProntas.find(local.Pasta); pronta != e.PastasProntas.end())
+    return pronta->second;
+  const std::string mae = local.Pasta.substr(0, local.Pasta.find_last_of('/'));
+  struct stat st {};
+  if (::stat(mae.c_str(), &st) != 0)
+    Falha(local, arquivo, errno);
+  if (!S_ISDIR(st.st_mode))
+    Falha(local, arquivo, ENOTDIR);
+  if (::mkdir(local.Pasta.c_str(), S_IRWXU) == 0) {
+    // No sticky bit: every user replaces the files that others wrote.
+    ::chmod(local.Pasta.c_str(), local.Compartilhada ? (st.st_mode & 02777) | S_IRWXU : S_IRWXU);
+    if (local.Compartilhada)
+      ::chown(local.Pasta.c_str(), static_cast<uid_t>(-1), st.st_gid);
+  } else if (errno != EEXIST) {
+    Falha(local, arquivo, errno);
+  }
+  if (::stat(local.Pasta.c_str(), &st) != 0)
+    Falha(local, arquivo, errno);
+  return e.PastasProntas.emplace(local.Pasta, st).first->second;
+}
+
+// The number's lock file, opened (made when missing) for reading and writing.
+int AbreTrava(const TLocal& local, const std::string& arquivo, const struct stat& pasta) {
+  const std::string trava = arquivo + ".trava";
+  int fd = ::open(trava.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (fd >= 0)
+    return fd;
+  if (errno != ENOENT)
+    Falha(local, trava, errno);
+  fd = ::open(trava.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+  if (fd < 0)
+    Falha(local, trava, errno);
+  Compartilha(fd, pasta);
+  return fd;
+}
+
+// The tables' kind of lock, held for one read and replace of the number's file.
+class TTrava {
+public:
+  TTrava(int fd, const std::string& arquivo) : FFd(fd) {
+    bool tomada = false;
+    try {
+      tomada = platform::DbfLockWaiting(FFd, platform::kDbfWriteLockOffset, kEsperaTrava);
+    } catch (const platform::EDbfError& erro) {
+      throw EZEVeeSocialException("Não foi possível reservar o controle dos identificadores de "
+                                  "eventos em " +
+                                  arquivo + " (" + erro.what() +
+                                  "). Nenhum evento foi gerado: gere os eventos de novo.");
+    }
+    if (!tomada)
+      throw EZEVeeSocialException(
+          "O controle dos identificadores de eventos em " + arquivo +
+          " ficou reservado por outro processo. Nenhum evento foi gerado: gere os eventos de "
+          "novo.");
+  }
+  ~TTrava() {
+    try {
+      platform::DbfUnlock(FFd, platform::kDbfWriteLockOffset);
+    } catch (...) {
+      // The lock goes with the file when it is closed.
+    }
+  }
+  TTrava(const TTrava&) = delete;
+  TTrava& operator=(const TTrava&) = delete;
 
 private:
   int FFd;
 };
 
-// Takes the first second from `minimo` on that follows every second recorded in the file,
-// and records it.
-long long Reserva(TControle& c, const std::string& pasta, const std::string& arquivo,
-                  long long minimo) {
-  for (;;) {
-    if (c.Fd < 0)
-      Abre(c, pasta, arquivo);
-    const TTravaArquivo trava(c.Fd);
-    // A file removed while it was open is no longer the one the others lock.
-    struct stat st {};
-    if (::fstat(c.Fd, &st) != 0 || st.st_nlink == 0) {
-      Fecha(c);
-      continue;
-    }
-    char lido[64];
-    const ssize_t n = ::pread(c.Fd, lido, sizeof lido - 1, 0);
-    if (n < 0)
-      Falha(arquivo, errno);
-    const long long segundo = std::max(
-        minimo, SegundoDoTexto(std::string(lido, static_cast<std::size_t>(n)), arquivo) + 1);
-    const std::string texto = TextoDoSegundo(segundo);
-    if (::pwrite(c.Fd, texto.data(), texto.size(), 0) != static_cast<ssize_t>(texto.size()))
-      Falha(arquivo, errno == 0 ? ENOSPC : errno);
-    // Every text has the same length: only a file of another length needs cutting.
-    if (st.st_size > static_cast<off_t>(texto.size()) &&
-        ::ftruncate(c.Fd, static_cast<off_t>(texto.size())) != 0)
-      Falha(arquivo, errno);
-    return segundo;
+// Replaces the file in one step, its bytes on disk first, so that a crash leaves the old ranges
+// or the new ones, never half.
+void Grava(const TLocal& local, const std::string& arquivo, const struct stat& pasta,
+           const std::string& texto) {
+  // Only the holder of the lock writes it, so one name serves; a killed writer's is replaced.
+  const std::string novo = arquivo + ".novo";
+  const int abre = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+  int fd = ::open(novo.c_str(), abre, S_IRUSR | S_IWUSR);
+  if (fd < 0 && errno == EEXIST && ::unlink(novo.c_str()) == 0)
+    fd = ::open(novo.c_str(), abre, S_IRUSR | S_IWUSR);
+  if (fd < 0)
+    Falha(local, arquivo, errno);
+  Compartilha(fd, pasta);
+  const bool gravado =
+      platform::WriteAllAt(fd, texto.data(), texto.size(), 0) && ::fdatasync(fd) == 0;
+  const int erro = gravado ? 0 : (errno == 0 ? ENOSPC : errno);
+  ::close(fd);
+  if (!gravado || ::rename(novo.c_str(), arquivo.c_str()) != 0) {
+    const int motivo = gravado ? errno : erro;
+    ::unlink(novo.c_str());
+    Falha(local, arquivo, motivo);
   }
 }
 
-// A child process shares its parent's open files and their locks, and must not stamp the
-// parent's seconds: it starts afresh.
+// Adds lines at the end of the file: a block costs no more than that. False when this user may
+// not write the file itself (another's, made before its folder was shared): it is then replaced.
+bool AcrescentaLinhas(const TLocal& local, const std::string& arquivo, const std::string& texto) {
+  const int fd = ::open(arquivo.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0 && (errno == EACCES || errno == EPERM))
+    return false;
+  if (fd < 0)
+    Falha(local, arquivo, errno);
+  const ssize_t n = ::write(fd, texto.data(), texto.size());
+  const int erro = n < 0 ? errno : ENOSPC;
+  ::close(fd);
+  if (n != static_cast<ssize_t>(texto.size()))
+    Falha(local, arquivo, erro);
+  return true;
+}
+
+// 0, or the error that kept the file's bytes or its folder's entries from reaching the disk.
+int Sincroniza(const std::string& arquivo) {
+  const int fd = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0)
+    return errno;
+  int erro = ::fdatasync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  const std::string pasta = arquivo.substr(0, arquivo.find_last_of('/'));
+  const int fdPasta = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fdPasta < 0)
+    return erro ? erro : errno;
+  if (::fsync(fdPasta) != 0 && errno != EINVAL && erro == 0)
+    erro = errno;
+  ::close(fdPasta);
+  return erro;
+}
+
+// The newest second the previous version took for the number, from the user's data folder:
+// every second up to it may have been stamped, in order, so all of them count as taken. Once
+// the shared file holds them on disk, the user's file is set aside.
+struct TAnterior {
+  std::string Arquivo;
+  long long Ultimo = 0; // 0: none
+};
+
+TAnterior LeAnterior(const TSegundosId& e, const std::string& numero) {
+  TAnterior a;
+  if (!e.Compartilhada || e.PastaDoUsuario.empty())
+    return a;
+  a.Arquivo =
+      platform::IncludeTrailingPathDelimiter(e.PastaDoUsuario) + "identificadores/" + numero;
+  const TLocal local{a.Arquivo.substr(0, a.Arquivo.find_last_of('/')), false};
+  if (const std::optional<std::string> texto = LeArquivo(local, a.Arquivo))
+    for (const TFaixa& f : LeFaixas(*texto, a.Arquivo).Faixas)
+      a.Ultimo = std::max(a.Ultimo, f.Ultimo);
+  return a;
+}
+
+// Takes, under the lock, the first free second from `minimo` on and the free ones after it, up
+// to a block, and records them.
+TFaixa Reserva(TSegundosId& e, const TLocal& local, const std::string& numero, TProprios& p,
+               long long minimo) {
+  const std::string arquivo = local.Arquivo(numero);
+  const struct stat& pasta = PreparaPasta(e, local, arquivo);
+  const TAnterior anterior = p.AnteriorHonrado ? TAnterior{} : LeAnterior(e, numero);
+  if (p.Trava < 0)
+    p.Trava = AbreTrava(local, arquivo, pasta);
+  TFaixa bloco{};
+  {
+    const TTrava trava(p.Trava, arquivo);
+    const std::optional<std::string> texto = LeArquivo(local, arquivo);
+    const TConteudo lido = texto ? LeFaixas(*texto, arquivo) : TConteudo{};
+    if (texto && lido.Linhas == 0)
+      Danificado(arquivo, "");
+    std::vector<TFaixa> faixas = lido.Faixas;
+    std::string novas;
+    if (anterior.Ultimo != 0) {
+      Acrescenta(faixas, {kMenorSegundo, anterior.Ultimo});
+      novas += TextoDasFaixas({{kMenorSegundo, anterior.Ultimo}});
+    }
+    bloco.Primeiro = PrimeiroLivre(faixas, minimo);
+    if (bloco.Primeiro > kMaiorSegundo)
+      throw EZEVeeSocialException(
+          "Não há data e hora livre para o identificador do evento até o fim de " +
+          std::to_string(kUltimoAno) + " (arquivo " + arquivo +
+          "). Nenhum evento foi gerado: confira a data e a hora do computador.");
+    // Blocks end at the end of a minute and are recorded from the start of the clock's, so a
+    // run's blocks join into one range: the file grows by a range a run, not a range a block.
+    bloco.Ultimo = std::min((bloco.Primeiro + kBloco) / 60 * 60 + 59, kMaiorSegundo);
+    for (const TFaixa& f : faixas)
+      if (f.Primeiro > bloco.Primeiro)
+        bloco.Ultimo = std::min(bloco.Ultimo, f.Primeiro - 1);
+    const TFaixa registrada{std::max(minimo / 60 * 60, kMenorSegundo), bloco.Ultimo};
+    Acrescenta(faixas, registrada);
+    novas += TextoDasFaixas({registrada});
+    const bool inteiro = !texto || lido.Cortado || faixas.size() > kMaximoFaixas ||
+                         lido.Linhas >= faixas.size() + kLinhasAcrescidas;
+    if (inteiro || !AcrescentaLinhas(local, arquivo, novas)) {
+      Poda(faixas);
+      Grava(local, arquivo, pasta, TextoDasFaixas(faixas));
+    }
+  }
+  e.Alterados.insert(arquivo);
+  if (!p.AnteriorHonrado && anterior.Ultimo != 0 && Sincroniza(arquivo) == 0)
+    ::rename(anterior.Arquivo.c_str(), (anterior.Arquivo + ".transferido").c_str());
+  p.AnteriorHonrado = true;
+  return bloco;
+}
+
+void FechaTravas(TSegundosId& e) {
+  for (auto& [numero, p] : e.Proprios)
+    if (p.Trava >= 0)
+      ::close(p.Trava);
+  e.Proprios.clear();
+}
+
+// A child process shares its parent's memory, and must not stamp the parent's seconds: it
+// starts afresh.
 void NovoProcesso(TSegundosId& e) {
   const pid_t atual = ::getpid();
   if (e.Processo == atual)
     return;
-  for (auto& [arquivo, c] : e.Controles)
-    Fecha(c);
-  e.Controles.clear();
+  // Its copies of the lock files share the parent's locks: it opens its own.
+  FechaTravas(e);
   e.Processo = atual;
 }
 
-// The user's data folder is looked for once: events are many.
-std::string PastaDosArquivos(TSegundosId& e) {
+TLocal LocalDosArquivos(TSegundosId& e) {
+  // The user's data folder is looked for once: events are many.
   if (e.Pasta.empty() && e.PastaPadrao.empty())
     e.PastaPadrao = platform::PastaDoUsuario("XDG_DATA_HOME", ".local/share") + "identificadores";
-  return e.Pasta.empty() ? e.PastaPadrao
-                         : platform::IncludeTrailingPathDelimiter(e.Pasta) + "identificadores";
+  if (e.Pasta.empty())
+    return {e.PastaPadrao, false};
+  return {platform::IncludeTrailingPathDelimiter(e.Pasta) + "identificadores", e.Compartilhada};
+}
+
+void Define(const std::string& pasta, const std::string& pastaDoUsuario, bool compartilhada,
+            const void* dono) {
+  TSegundosId& e = Estado();
+  const std::lock_guard<std::mutex> trava(e.Trava);
+  e.Pasta = pasta;
+  e.PastaDoUsuario = pastaDoUsuario;
+  e.Compartilhada = compartilhada && !pasta.empty();
+  e.Dono = pasta.empty() ? nullptr : dono;
+  // Seconds taken in another folder's files are not this one's; what was written there goes to
+  // disk now, as far as it can (a test's folder may be gone).
+  FechaTravas(e);
+  for (const std::string& arquivo : e.Alterados)
+    Sincroniza(arquivo);
+  e.Alterados.clear();
+  e.PastasProntas.clear();
 }
 
 } // namespace
 
 void DefinePastaSegundosId(const std::string& pasta, const void* dono) {
-  TSegundosId& e = Estado();
-  const std::lock_guard<std::mutex> trava(e.Trava);
-  e.Pasta = pasta;
-  e.Dono = pasta.empty() ? nullptr : dono;
+  Define(pasta, "", false, dono);
+}
+
+void DefinePastaCompartilhadaSegundosId(const std::string& compartilhada,
+                                        const std::string& pastaDoUsuario, const void* dono) {
+  Define(compartilhada, pastaDoUsuario, true, dono);
 }
 
 void LiberaPastaSegundosId(const void* dono) {
-  TSegundosId& e = Estado();
-  const std::lock_guard<std::mutex> trava(e.Trava);
-  if (e.Dono != dono)
-    return;
-  e.Pasta.clear();
-  e.Dono = nullptr;
+  {
+    TSegundosId& e = Estado();
+    const std::lock_guard<std::mutex> trava(e.Trava);
+    if (e.Dono != dono)
+      return;
+  }
+  Define("", "", false, nullptr);
 }
 
 platform::TDateTime SegundoDoIdentificador(const std::string& numero, int sequencia,
@@ -239,27 +580,41 @@ platform::TDateTime SegundoDoIdentificador(const std::string& numero, int sequen
   TSegundosId& e = Estado();
   const std::lock_guard<std::mutex> trava(e.Trava);
   NovoProcesso(e);
-  const std::string pasta = PastaDosArquivos(e);
-  const std::string arquivo = pasta + "/" + numero;
-  TControle& c = e.Controles[arquivo];
+  TProprios& p = e.Proprios[numero];
   const long long relogio = SegundoDe(agora);
   // Seconds the clock has passed are never stamped again.
-  std::erase_if(c.Proprios, [&](const TSegundoProprio& p) { return p.Segundo < relogio; });
-  for (TSegundoProprio& p : c.Proprios)
-    if (p.Sequencias.insert(sequencia).second)
-      return DataDoSegundo(p.Segundo);
-  const long long minimo =
-      c.Proprios.empty() ? relogio : std::max(relogio, c.Proprios.back().Segundo + 1);
-  const long long segundo = Reserva(c, pasta, arquivo, minimo);
-  c.Proprios.push_back({segundo, {sequencia}});
-  return DataDoSegundo(segundo);
+  while (!p.Blocos.empty() && p.Blocos.front().Ultimo < relogio)
+    p.Blocos.erase(p.Blocos.begin());
+  p.Carimbados.erase(p.Carimbados.begin(), p.Carimbados.lower_bound(relogio));
+  // The clock's second, or the next free one, is found among the process's own seconds as far
+  // as it knows every second from the clock's on is taken; past an unknown gap (a clock set
+  // back before its blocks), the file decides.
+  long long conhecido = relogio;
+  for (TBloco& b : p.Blocos) {
+    if (b.Desde > conhecido)
+      break;
+    b.Primeiro = std::max(b.Primeiro, relogio);
+    for (long long s = b.Primeiro; s <= b.Ultimo; ++s)
+      if (p.Carimbados[s].insert(sequencia).second)
+        return DataDoSegundo(s);
+    conhecido = b.Ultimo + 1;
+  }
+  const TFaixa faixa = Reserva(e, LocalDosArquivos(e), numero, p, relogio);
+  const TBloco bloco{relogio, faixa.Primeiro, faixa.Ultimo};
+  p.Blocos.insert(
+      std::upper_bound(p.Blocos.begin(), p.Blocos.end(), bloco,
+                       [](const TBloco& a, const TBloco& b) { return a.Primeiro < b.Primeiro; }),
+      bloco);
+  p.Carimbados[bloco.Primeiro].insert(sequencia);
+  return DataDoSegundo(bloco.Primeiro);
 }
 
 void GravaSegundosId() {
   TSegundosId& e = Estado();
   const std::lock_guard<std::mutex> trava(e.Trava);
-  NovoProcesso(e);
-  for (auto& [arquivo, c] : e.Controles)
-    if (c.Fd >= 0 && ::fdatasync(c.Fd) != 0)
-      Falha(arquivo, errno);
+  for (auto it = e.Alterados.begin(); it != e.Alterados.end();) {
+    if (const int erro = Sincroniza(*it))
+      Falha({it->substr(0, it->find_last_of('/')), e.Compartilhada}, *it, erro);
+    it = e.Alterados.erase(it);
+  }
 }

@@ -1,12 +1,14 @@
 // The identifier's second: never the same identifier twice for one employer number, whether the
-// clock goes back between two runs or two processes of that number write in the same second.
-// Only the second moves; the sequence, which the history finds a record by, stays.
+// clock goes back between two runs, was once set ahead, or two processes of that number write in
+// the same second. Only the second moves; the sequence, which the history finds a record by,
+// stays. A clock set ahead once does not drag the identifiers that follow.
 
 #include "EventProbe.h"
 
 #include "esocial/core/pcesRelogio.h"
 #include "esocial/core/pcesSegundosId.h"
 #include "platform/DateTime.h"
+#include "platform/FormatSettings.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,8 @@
 #include <set>
 #include <sstream>
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +76,34 @@ protected:
     return pid;
   }
 
+  // A process of its own that stamps `sequencias` at the clock `t`.
+  std::vector<std::string> GeraEmProcesso(platform::TDateTime t, const std::vector<int>& seqs) {
+    const auto saida = dir / ("saida" + std::to_string(++FSaidas) + ".txt");
+    Espera(Processo(saida.string(), [&] {
+      Relogio(t);
+      return Gera(seqs);
+    }));
+    return Linhas(saida);
+  }
+
+  // The message of the failure that issued no identifier, or "" when one was issued.
+  std::string Recusa(int sequencia = 1) {
+    TeSocialTestOwner owner;
+    TEventoSonda evento(owner);
+    evento.ideEmpregador.NrInsc = kCnpj;
+    evento.Sequencial = sequencia;
+    try {
+      evento.GerarXML();
+    } catch (const EZEVeeSocialException& e) {
+      EXPECT_TRUE(evento.Id.empty()) << evento.Id;
+      EXPECT_TRUE(evento.XML().empty());
+      return e.what();
+    }
+    return "";
+  }
+
+  int FSaidas = 0;
+
   static void Espera(pid_t pid) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -120,29 +152,66 @@ TEST_F(SegundosId, SequencesShareTheClocksSecondAndARepeatedOneTakesTheNext) {
                                              "20180701090504", "20180701090505", "20180701090504"};
   for (std::size_t i = 0; i < ids.size(); ++i)
     EXPECT_EQ(Segundo(ids[i]), segundos[i]) << i;
-  // The file holds the newest second taken.
-  EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero), "20180701090505\n");
+  // The file holds the block of seconds the process took: to the end of the next minute,
+  // recorded from the start of the clock's.
+  EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero),
+            "20180701090500 20180701090659\n");
 }
 
-TEST_F(SegundosId, ClockMovedBackAnHourBetweenTwoRunsIssuesNothingAtOrBeforeTheFirstRuns) {
+// A clock set back between two runs stamps its own seconds, an hour earlier, and repeats none;
+// back at the first run's second, the next run steps past what the first one took.
+TEST_F(SegundosId, AClockSetBackStampsItsOwnSecondsAndRepeatsNone) {
   const std::vector<int> seqs = Sequencias(20, 2);
-  const auto saida1 = dir / "run1.txt", saida2 = dir / "run2.txt";
-  Espera(Processo(saida1.string(), [&] {
-    Relogio(kAgora);
-    return Gera(seqs);
-  }));
-  Espera(Processo(saida2.string(), [&] {
-    Relogio(kAgora - 1.0 / 24);
-    return Gera(seqs);
-  }));
-  const std::vector<std::string> run1 = Linhas(saida1), run2 = Linhas(saida2);
-  EsperaPartesDoEvento(run1, seqs);
-  EsperaPartesDoEvento(run2, seqs);
+  const std::vector<std::string> run1 = GeraEmProcesso(kAgora, seqs);
+  const std::vector<std::string> run2 = GeraEmProcesso(kAgora - 1.0 / 24, seqs);
+  const std::vector<std::string> run3 = GeraEmProcesso(kAgora, seqs);
+  std::set<std::string> todos;
+  for (const auto* run : {&run1, &run2, &run3}) {
+    EsperaPartesDoEvento(*run, seqs);
+    for (const std::string& id : *run)
+      EXPECT_TRUE(todos.insert(id).second) << "repetido: " << id;
+  }
+  EXPECT_EQ(Segundo(run1.front()), "20180701090503");
+  EXPECT_EQ(Segundo(run2.front()), "20180701080503");
   std::string ultimo;
   for (const std::string& id : run1)
     ultimo = std::max(ultimo, Segundo(id));
-  for (const std::string& id : run2)
+  for (const std::string& id : run3)
     EXPECT_GT(Segundo(id), ultimo) << id;
+}
+
+// Within one run as well: the clock set back takes its own second, not the block the run holds;
+// forward again, the run's own seconds serve, past the sequence's; back once more, the seconds
+// taken before are not free.
+TEST_F(SegundosId, AClockSetBackWithinARunTakesItsOwnSecond) {
+  const platform::TDateTime antes = platform::EncodeDateTime(2018, 7, 1, 8, 5, 3);
+  std::vector<std::string> segundos;
+  for (const platform::TDateTime t : {kAgora, antes, kAgora, antes}) {
+    Relogio(t);
+    segundos.push_back(Segundo(Gera({1}).at(0)));
+  }
+  EXPECT_EQ(segundos, (std::vector<std::string>{"20180701090503", "20180701080503",
+                                                "20180701090504", "20180701080700"}));
+}
+
+// A run under a clock set four years ahead leaves its seconds in the file; the clock put right,
+// identifiers carry the present again, and a later run at the wrong clock's second repeats none.
+TEST_F(SegundosId, AStateLeftAheadByAWrongClockDoesNotDragLaterIdentifiers) {
+  const platform::TDateTime errado = platform::EncodeDateTime(2030, 3, 4, 10, 0, 0);
+  const platform::TDateTime certo = platform::EncodeDateTime(2026, 3, 4, 10, 0, 0);
+  const std::vector<int> seqs = Sequencias(10, 3);
+  const std::vector<std::string> adiante = GeraEmProcesso(errado, seqs);
+  const std::vector<std::string> depois = GeraEmProcesso(certo, seqs);
+  const std::vector<std::string> outraVez = GeraEmProcesso(errado, seqs);
+  std::set<std::string> todos;
+  for (const auto* run : {&adiante, &depois, &outraVez}) {
+    EsperaPartesDoEvento(*run, seqs);
+    for (const std::string& id : *run)
+      EXPECT_TRUE(todos.insert(id).second) << "repetido: " << id;
+  }
+  for (const std::string& id : depois)
+    EXPECT_EQ(Segundo(id).substr(0, 12), "202603041000") << id;
+  EXPECT_EQ(Segundo(depois.front()), "20260304100000");
 }
 
 TEST_F(SegundosId, TwoProcessesOfOneEmployerInTheSameSecondShareNoIdentifier) {
@@ -170,49 +239,230 @@ TEST_F(SegundosId, TwoProcessesOfOneEmployerInTheSameSecondShareNoIdentifier) {
 
 TEST_F(SegundosId, ASecondAnotherProcessRecordedIsNeverStamped) {
   std::filesystem::create_directories(dir / "identificadores");
-  testenv::writeFile(dir / "identificadores" / kNumero, "20180701100000\n");
+  testenv::writeFile(dir / "identificadores" / kNumero,
+                     "20180701090520 20180701100059\n20180701090500 20180701090510\n");
   Relogio(kAgora);
   const std::vector<std::string> ids = Gera({7, 8});
   EsperaPartesDoEvento(ids, {7, 8});
-  EXPECT_EQ(Segundo(ids[0]), "20180701100001");
-  EXPECT_EQ(Segundo(ids[1]), "20180701100001");
+  EXPECT_EQ(Segundo(ids[0]), "20180701090511");
+  EXPECT_EQ(Segundo(ids[1]), "20180701090511");
+  // The process's block stops where another's seconds begin; its line is added to the file.
+  EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero),
+            "20180701090520 20180701100059\n20180701090500 20180701090510\n"
+            "20180701090500 20180701090519\n");
+}
+
+// Lines are added a block at a time and the file is written whole, in one step, once they pile
+// up: a long run leaves a short file. A line a crash cut while it was added counts for nothing.
+TEST_F(SegundosId, AddedLinesAreJoinedAndACutLastLineCountsForNothing) {
+  std::filesystem::create_directories(dir / "identificadores");
+  testenv::writeFile(dir / "identificadores" / kNumero,
+                     "20180701090000 20180701090059\n2018070109");
+  std::set<std::string> ids;
+  for (int i = 0; i < 300; ++i) {
+    Relogio(kAgora + i * 30.0 / 86400);
+    ids.insert(Gera({i + 1}).at(0));
+  }
+  EXPECT_EQ(ids.size(), 300u);
+  const std::vector<std::string> linhas = Linhas(dir / "identificadores" / kNumero);
+  EXPECT_LT(linhas.size(), 66u);
+  ASSERT_FALSE(linhas.empty());
+  EXPECT_EQ(linhas.front(), "20180701090000 20180701090059");
+  EXPECT_EQ(linhas.size() > 1 ? linhas[1].substr(0, 14) : "", "20180701090500");
+}
+
+// The ranges stay a thousand: the oldest join into one from the first second an identifier
+// carries, so a clock set back below them steps past that range and repeats nothing.
+TEST_F(SegundosId, TheOldestRangesJoinIntoOneThatStillCountsAsTaken) {
+  std::filesystem::create_directories(dir / "identificadores");
+  std::string faixas;
+  for (int i = 0; i < 1000; ++i) {
+    const platform::TDateTime s = kAgora - 1 + i * 60.0 / 86400;
+    const std::string texto =
+        platform::FormatDateTime("yyyymmddhhnnss", s); // one second every minute
+    faixas += texto + " " + texto + "\n";
+  }
+  testenv::writeFile(dir / "identificadores" / kNumero, faixas);
+  Relogio(kAgora + 1);
+  ASSERT_EQ(Gera({1}).size(), 1u);
+  const std::vector<std::string> linhas = Linhas(dir / "identificadores" / kNumero);
+  ASSERT_EQ(linhas.size(), 1000u);
+  const std::string primeira =
+      platform::FormatDateTime("yyyymmddhhnnss", kAgora - 1 + 60.0 / 86400);
+  EXPECT_EQ(linhas.front(), "20000101000000 " + primeira);
+  Relogio(kAgora - 1);
+  const std::vector<std::string> ids = Gera({1});
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_GT(Segundo(ids[0]), primeira);
 }
 
 TEST_F(SegundosId, AFolderThatCannotBeWrittenIssuesNoIdentifier) {
   testenv::writeFile(dir / "arquivo", "x");
   DefinePastaSegundosId((dir / "arquivo").string(), this);
   Relogio(kAgora);
-  TeSocialTestOwner owner;
-  TEventoSonda evento(owner);
-  evento.ideEmpregador.NrInsc = kCnpj;
-  evento.Sequencial = 1;
-  try {
-    evento.GerarXML();
-    FAIL() << "gerou " << evento.Id;
-  } catch (const EZEVeeSocialException& e) {
-    EXPECT_NE(std::string(e.what()).find(
-                  "Não foi possível gravar o controle dos identificadores de eventos em " +
-                  (dir / "arquivo" / "identificadores" / kNumero).string() +
-                  " (a pasta não existe)"),
-              std::string::npos)
-        << e.what();
-  }
-  EXPECT_TRUE(evento.Id.empty()) << evento.Id;
-  EXPECT_TRUE(evento.XML().empty());
+  EXPECT_NE(Recusa().find("Não foi possível gravar o controle dos identificadores de eventos em " +
+                          (dir / "arquivo" / "identificadores" / kNumero).string() +
+                          " (a pasta não existe)"),
+            std::string::npos);
 }
 
+// What no clock stamps: a line that is no date and time, a second outside the years an
+// identifier carries (a year of five digits would follow 9999), a range that ends before it
+// begins. The file is named and nothing is issued.
 TEST_F(SegundosId, ADamagedFileIsNamedAndIssuesNoIdentifier) {
+  for (const char* linha : {"2018xx", "99991231235959", "20180701090503 99991231235959",
+                            "19991231235959 20180701090503", "20180701090510 20180701090500"}) {
+    SCOPED_TRACE(linha);
+    std::filesystem::create_directories(dir / "identificadores");
+    testenv::writeFile(dir / "identificadores" / kNumero, std::string(linha) + "\n");
+    Relogio(kAgora);
+    const std::string erro = Recusa();
+    EXPECT_NE(erro.find("O arquivo " + (dir / "identificadores" / kNumero).string()),
+              std::string::npos)
+        << erro;
+    EXPECT_NE(erro.find("está danificado (linha \"" + std::string(linha) + "\""), std::string::npos)
+        << erro;
+    EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero), std::string(linha) + "\n");
+  }
+  // What a crash can leave of a replaced file on some file systems: no line at all.
+  testenv::writeFile(dir / "identificadores" / kNumero, "");
+  const std::string erro = Recusa();
+  EXPECT_NE(erro.find("está danificado (sem nenhuma linha)"), std::string::npos) << erro;
+}
+
+TEST_F(SegundosId, NoFreeSecondBeforeTheLastYearIssuesNoIdentifier) {
   std::filesystem::create_directories(dir / "identificadores");
-  testenv::writeFile(dir / "identificadores" / kNumero, "2018xx\n");
+  testenv::writeFile(dir / "identificadores" / kNumero, "20000101000000 29991231235959\n");
   Relogio(kAgora);
-  EXPECT_THROW(
-      {
-        try {
-          Gera({1});
-        } catch (const EZEVeeSocialException& e) {
-          EXPECT_NE(std::string(e.what()).find("está danificado"), std::string::npos) << e.what();
-          throw;
-        }
-      },
-      EZEVeeSocialException);
+  EXPECT_NE(Recusa().find("Não há data e hora livre para o identificador do evento até o fim "
+                          "de 2999"),
+            std::string::npos);
+}
+
+// The shared-tables folder of an installation: the user's file of the previous version (its
+// newest second) is honoured once; the files are everyone's, whatever the user's umask.
+class SegundosIdCompartilhados : public SegundosId {
+protected:
+  testenv::TempDir usuario;
+  std::filesystem::path firma0 = dir / "FIRMA0";
+  void SetUp() override {
+    std::filesystem::create_directories(firma0);
+    ::chmod(firma0.c_str(), 02775);
+    DefinePastaCompartilhadaSegundosId(firma0.string(), usuario.path().string() + "/", this);
+  }
+};
+
+TEST_F(SegundosIdCompartilhados, ThePreviousVersionsNewestSecondIsHonouredOnce) {
+  std::filesystem::create_directories(usuario / "identificadores");
+  const auto anterior = usuario / "identificadores" / kNumero;
+  testenv::writeFile(anterior, "20180701100000\n");
+  Relogio(kAgora);
+  const std::vector<std::string> ids = Gera({1, 2});
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(Segundo(ids[0]), "20180701100001");
+  EXPECT_EQ(Segundo(ids[1]), "20180701100001");
+  EXPECT_EQ(testenv::readFile(firma0 / "identificadores" / kNumero),
+            "20000101000000 20180701100159\n");
+  EXPECT_FALSE(std::filesystem::exists(anterior));
+  EXPECT_TRUE(std::filesystem::exists(anterior.string() + ".transferido"));
+  // A later process of the user, the old file set aside: the shared file still holds it.
+  const std::vector<std::string> depois = GeraEmProcesso(kAgora, {1});
+  ASSERT_EQ(depois.size(), 1u);
+  EXPECT_EQ(Segundo(depois[0]), "20180701100200");
+}
+
+TEST_F(SegundosIdCompartilhados, FilesTakeTheSharedFoldersPermissionsWhateverTheUmask) {
+  const mode_t antes = ::umask(077);
+  Relogio(kAgora);
+  const std::vector<std::string> ids = Gera({1});
+  ::umask(antes);
+  ASSERT_EQ(ids.size(), 1u);
+  const auto modo = [](const std::filesystem::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+  };
+  EXPECT_EQ(modo(firma0 / "identificadores"), 02775u);
+  EXPECT_EQ(modo(firma0 / "identificadores" / kNumero), 0664u);
+  EXPECT_EQ(modo(firma0 / "identificadores" / (std::string(kNumero) + ".trava")), 0664u);
+}
+
+// Run as another Linux user (root only can become one); the test's folders are opened to all.
+class OutroUsuario {
+public:
+  explicit OutroUsuario(const std::vector<std::filesystem::path>& pastas) {
+    for (const auto& p : pastas)
+      ::chmod(p.c_str(), 0755);
+  }
+  static bool Possivel() { return ::geteuid() == 0; }
+  static void Torna(uid_t uid, gid_t gid) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+      throw std::runtime_error("setuid");
+  }
+};
+
+// Two clerks, each a Linux user of the payroll group, at one clock second, many times over: no
+// identifier twice, and neither is refused the other's files.
+TEST_F(SegundosIdCompartilhados, TwoUsersOfTheInstallationShareNoIdentifier) {
+  if (!OutroUsuario::Possivel())
+    GTEST_SKIP() << "needs root to run as two users";
+  const OutroUsuario abre({dir.path(), usuario.path()});
+  ::chown(firma0.c_str(), 0, 4321);
+  ::chmod(firma0.c_str(), 02770);
+  const std::vector<int> seqs = Sequencias(30, 2);
+  std::set<std::string> todos;
+  for (int rodada = 0; rodada < 5; ++rodada) {
+    std::vector<std::filesystem::path> saidas;
+    std::vector<pid_t> processos;
+    for (uid_t uid : {4001u, 4002u}) {
+      saidas.push_back(dir / ("u" + std::to_string(uid) + "-" + std::to_string(rodada)));
+      testenv::writeFile(saidas.back(), "");
+      ::chown(saidas.back().c_str(), uid, 4321);
+      processos.push_back(Processo(saidas.back().string(), [&, uid] {
+        OutroUsuario::Torna(uid, 4321);
+        ::umask(077);
+        Relogio(kAgora);
+        return Gera(seqs);
+      }));
+    }
+    for (pid_t pid : processos)
+      Espera(pid);
+    for (const auto& s : saidas) {
+      const std::vector<std::string> ids = Linhas(s);
+      EsperaPartesDoEvento(ids, seqs);
+      for (const std::string& id : ids)
+        EXPECT_TRUE(todos.insert(id).second) << "repetido: " << id;
+    }
+  }
+  EXPECT_EQ(todos.size(), 2 * 5 * seqs.size());
+}
+
+TEST_F(SegundosIdCompartilhados, ASharedFolderTheUserCannotWriteIssuesNoIdentifier) {
+  const auto saida = dir / "erro.txt";
+  const auto corpo = [&] {
+    Relogio(kAgora);
+    return std::vector<std::string>{Recusa()};
+  };
+  if (OutroUsuario::Possivel()) {
+    const OutroUsuario abre({dir.path(), usuario.path()});
+    ::chmod(firma0.c_str(), 0755);
+    testenv::writeFile(saida, "");
+    ::chown(saida.c_str(), 4001, 4001);
+    Espera(Processo(saida.string(), [&] {
+      OutroUsuario::Torna(4001, 4001);
+      return corpo();
+    }));
+  } else {
+    ::chmod(firma0.c_str(), 0555);
+    Espera(Processo(saida.string(), corpo));
+  }
+  const std::string erro = testenv::readFile(saida);
+  EXPECT_NE(erro.find("Não foi possível gravar o controle dos identificadores de eventos em " +
+                      (firma0 / "identificadores" / kNumero).string() +
+                      " (o usuário não tem permissão para gravar nela). Nenhum evento foi "
+                      "gerado: peça ao responsável pela instalação que libere a gravação na "
+                      "pasta das tabelas compartilhadas"),
+            std::string::npos)
+      << erro;
+  EXPECT_FALSE(std::filesystem::exists(firma0 / "identificadores"));
 }
