@@ -231,8 +231,10 @@ public:
                             const std::set<int>* jaGravados = nullptr);
   // Writes the result into that row: the back-link first, the receipt last, so that a row
   // that shows a result has all it brings. False when the row keeps the receipt it has (a
-  // result without one), and when another row of the history holds the receipt: nothing is
-  // written, the row stays pending, and the line naming both rows goes to `colisao` (to
+  // result without one), and when another row of the history holds the receipt: the service
+  // holds this identifier for another event, so the row gets kCodigoIdTomado and a
+  // description naming both (no receipt, no back-link): it no longer waits and its record
+  // goes again under a new identifier. The line naming both rows goes to `colisao` (to
   // OnMensagem when null). A link that cannot be written raises, and the row stays as it was.
   bool GravaResultadoConsulta(platform::DbfRecord& historico, const std::string& sCodRet,
                               const std::string& sNroRecibo, const std::string& sMessageRet,
@@ -278,6 +280,9 @@ public:
   // COD_RET of a record the operator released: the service's codes are numbers, so a release
   // is never read as one of its answers.
   static constexpr const char* kCodigoLiberado = "LIBERADO";
+  // COD_RET of a row whose identifier the service holds for another event (its answer gave
+  // this row a receipt the history holds for another): not at eSocial under it.
+  static constexpr const char* kCodigoIdTomado = "DUP";
   // Writes the code and description on the protocol's rows still without an answer (the batch
   // refused whole, or released): they are no longer pending, and their records may be
   // corrected and sent again. Returns the rows written.
