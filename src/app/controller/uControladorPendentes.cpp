@@ -195,8 +195,9 @@ void TControlador::NomeiaPendentes() {
   AdicionaAguarde("Protocolos sem resposta, consultados antes do próximo envio:");
   for (const std::string& p : protocolos)
     AdicionaAguarde("   " + p);
-  // Held as the start-up holds them: a restart would find the same.
-  RetemEnvios(pendentes, !(eEnvioueSocial && bEvento_Individual));
+  // Held as the start-up holds them: a restart would find the same. The individual mode's
+  // record, once posted, is prepared again at its next call.
+  RetemEnvios(pendentes, !(bEvento_Individual && (eEnvioueSocial || FEnvioIncerto)));
 }
 
 void TControlador::RetemEnvios(const std::vector<TPendente>& pendentes, bool gerar) {

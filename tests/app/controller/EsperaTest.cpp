@@ -251,6 +251,7 @@ TEST_F(Espera, TheIndividualModeOffersABatchKeptSinceTheProgramWasOpened) {
   EXPECT_TRUE(c->DM.Pendentes().empty());
   EXPECT_FALSE(c->bConsultaProtocoloPendente);
   EXPECT_TRUE(c->Tela().Bnt_Lote_Tabelas.Enabled);
+  EXPECT_FALSE(c->Tela().btnGerar.Enabled) << "the record is prepared again at its next call";
   std::vector<std::string> codigos;
   for (const auto& h : LeTabela("ES_HIST", {"REGISTRO", "COD_RET"}))
     if (h.at("REGISTRO") == registro)
