@@ -121,8 +121,11 @@ bool TControlador::ConsultaTentativa(int tentativa, bool mostra) {
     AdicionaAguarde("Falha na consulta do protocolo " + sProtocoloConsulta +
                     ": ele fica pendente e é consultado antes do próximo envio.");
     // Filed now with the transport's account of the failure: the next query clears the work
-    // files.
-    MoveArquivosLote(edProtocolo.Text);
+    // files. The failure is what the caller hears of.
+    try {
+      MoveArquivosLote(edProtocolo.Text);
+    } catch (const std::exception&) {
+    }
     throw;
   }
   frmAguarde.Memo1.Lines.back() = Tentativa(tentativa);

@@ -474,8 +474,12 @@ bool TControlador::ResolvePendentes() {
 void TControlador::TerminaEnvioSemResposta() {
   FGuardaAntesDoEnvio = false;
   // The post and the transport's account of its failure are filed together, apart from the
-  // batches that have a protocol: the next run clears the work files.
-  MoveArquivosLote(kPastaSemProtocolo);
+  // batches that have a protocol: the next run clears the work files. Filing is no part of
+  // what the batch's outcome decides.
+  try {
+    MoveArquivosLote(kPastaSemProtocolo);
+  } catch (const std::exception&) {
+  }
   if (FLoteGuardado.empty())
     return;
   if (ZEVeeSocial1.WebServices().EnvioLote().EnvioIncerto()) {
