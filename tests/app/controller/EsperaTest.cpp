@@ -259,4 +259,33 @@ TEST_F(Espera, TheIndividualModeOffersABatchKeptSinceTheProgramWasOpened) {
   EXPECT_EQ(codigos, (std::vector<std::string>{"401", "201"}));
 }
 
+// A query that fails in transport is filed at once under its protocol, with libcurl's text:
+// the next attempt would clear the work files.
+TEST_F(Espera, AFailedQueryIsFiledWithTheTransportsAccountOfIt) {
+  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
+  servico.AtrasoMs(9000);
+  bool trocada = false;
+  porta.AoBombear = [&] {
+    if (!trocada && !c->Tela().edProtocolo.Text.empty()) {
+      servico.Forma("sem-resposta");
+      trocada = true;
+    }
+  };
+  EnviaLote({kEstabelecimentos});
+  porta.AoBombear = nullptr;
+  servico.Forma("normal");
+  ASSERT_TRUE(trocada);
+  const std::string protocolo = c->Tela().edProtocolo.Text;
+  ASSERT_GT(protocolo.size(), 15u);
+  EsperaRetido(kRetencaoLote);
+  const fs::path lote =
+      fs::path(PathSalvarArquivos(firma1)) / "Logsxml" / protocolo.substr(protocolo.size() - 15);
+  std::vector<std::string> falhas;
+  for (const auto& e : fs::directory_iterator(lote))
+    if (e.path().filename().string().ends_with("-sit-falha.xml"))
+      falhas.push_back(testenv::readFile(e.path()));
+  ASSERT_EQ(falhas.size(), 1u);
+  EXPECT_TRUE(Contem(falhas[0], "(código libcurl 28")) << falhas[0];
+}
+
 } // namespace
