@@ -8,6 +8,8 @@
 #include "platform/HttpClient.h"
 #include "platform/Utf8.h"
 
+#include <utility>
+
 namespace {
 
 platform::TlsVersion VersaoTls(TSSLType t) {
@@ -36,16 +38,44 @@ std::string ContentType(const std::string& mime) {
   return mime + "; charset=utf-8";
 }
 
-// A service's text shown in a message box: one line, within reason.
+bool Separador(char32_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0x85 || c == 0xA0 || c == 0x2028 ||
+         c == 0x2029;
+}
+
+// Controls (C0, DEL, C1) and the invisible format characters (direction overrides and
+// isolates, zero-width characters, the byte-order mark, tags...) would let a service's text
+// show other than it reads; accented letters and other printable text stay.
+bool Imprimivel(char32_t c) {
+  static constexpr std::pair<char32_t, char32_t> kInvisiveis[] = {
+      {0x00, 0x1F},       {0x7F, 0x9F},       {0xAD, 0xAD},       {0x600, 0x605},
+      {0x61C, 0x61C},     {0x6DD, 0x6DD},     {0x70F, 0x70F},     {0x180E, 0x180E},
+      {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x206F},   {0xD800, 0xDFFF},
+      {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x1BCA0, 0x1BCA3},
+      {0x1D173, 0x1D17A}, {0xE0000, 0xE007F}, {0xF0000, 0x10FFFF}};
+  for (const auto& [de, ate] : kInvisiveis)
+    if (c >= de && c <= ate)
+      return false;
+  return true;
+}
+
+// A service's text shown in a message box: one line of printable characters, within reason.
+// Bytes that are no UTF-8 are dropped.
 std::string TextoParaMensagem(const std::string& recebido) {
   constexpr std::size_t kMaximo = 500;
   std::string texto;
-  for (const char c : recebido) {
-    const bool branco = static_cast<unsigned char>(c) <= ' ';
-    if (!branco)
-      texto += c;
-    else if (!texto.empty() && texto.back() != ' ')
-      texto += ' ';
+  for (std::size_t i = 0; i < recebido.size();) {
+    char32_t c = 0;
+    const std::size_t n = platform::Utf8Decode(recebido, i, c);
+    i += n == 0 ? 1 : n;
+    if (n == 0)
+      continue;
+    if (Separador(c)) {
+      if (!texto.empty() && texto.back() != ' ')
+        texto += ' ';
+    } else if (Imprimivel(c)) {
+      platform::Utf8Append(texto, c);
+    }
   }
   texto = platform::Trim(texto);
   if (platform::Utf8Length(texto) > kMaximo)

@@ -50,6 +50,25 @@ std::string NomeDeArquivoSeguro(std::string nome) {
   return nome;
 }
 
+// Text as XML content; bytes that are no UTF-8 become "?".
+std::string TextoXml(const std::string& texto) {
+  std::string valido;
+  for (std::size_t i = 0; i < texto.size();) {
+    char32_t c = 0;
+    const std::size_t n = platform::Utf8Decode(texto, i, c);
+    if (n == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+      valido += '?';
+      i += n == 0 ? 1 : n;
+      continue;
+    }
+    valido.append(texto, i, n);
+    i += n;
+  }
+  valido = platform::ReplaceAll(valido, "&", "&amp;");
+  valido = platform::ReplaceAll(valido, "<", "&lt;");
+  return platform::ReplaceAll(valido, ">", "&gt;");
+}
+
 } // namespace
 
 void DefinirExibicaoDeMensagens(std::function<void(const std::string&)> ExibirMsg) {
@@ -95,8 +114,10 @@ bool TDFeWebService::Executar() {
     } catch (const std::exception& e) {
       resultado = false;
       // The transport library's own words go to the log, never to the clerk's message.
-      if (const auto* falha = dynamic_cast<const EZEVeDFeFalhaTransporte*>(&e))
+      if (const auto* falha = dynamic_cast<const EZEVeDFeFalhaTransporte*>(&e)) {
         RegistrarLog("Detalhe técnico da falha de comunicação: " + falha->Detalhe(), false);
+        GravarArquivoFalha(falha->Detalhe());
+      }
       DispararExcecao(MontarMsgErro(e), &e);
     }
   } catch (...) {
@@ -321,6 +342,29 @@ void TDFeWebService::GravarArquivosResposta() {
     FPDFeOwner.Gravar(nome + ".xml", FPRetWS, "", true);
   if (FPConfiguracoes.WebServices().Salvar())
     FPDFeOwner.Gravar(nome + "-soap.xml", FPRetornoWS, "", true);
+}
+
+// The transport's text names the address, the proxy and the TLS library's reason; the
+// credentials travel apart from it, and are masked should a library ever repeat one.
+void TDFeWebService::GravarArquivoFalha(const std::string& Detalhe) {
+  if (FPArqResp.empty() ||
+      !(FPConfiguracoes.Geral().Salvar() || FPConfiguracoes.WebServices().Salvar()))
+    return;
+  std::string detalhe = Detalhe;
+  for (const std::string& segredo : {FPDFeOwner.SSL().ProxyPass(), FPDFeOwner.SSL().Senha()})
+    if (!segredo.empty())
+      detalhe = platform::ReplaceAll(detalhe, segredo, "****");
+  const std::string nome =
+      NomeDeArquivoSeguro(MontarPrefixoArquivo() + "-" + FPArqResp + "-falha") + ".xml";
+  try {
+    FPDFeOwner.Gravar(nome,
+                      "<falhaComunicacao><servico>" + TextoXml(ClassName()) + "</servico><url>" +
+                          TextoXml(FPURL) + "</url><detalhe>" + TextoXml(detalhe) +
+                          "</detalhe></falhaComunicacao>",
+                      "", true);
+  } catch (const std::exception&) {
+    // The failure itself is what the caller must hear of.
+  }
 }
 
 // ------------------------------------------------------------------------ logging and errors

@@ -108,5 +108,8 @@ private:
 
   // One send through the hook, the integrator or the facade; the codes the transport gave.
   void TransmitirUmaVez(int& HTTPResultCode, int& InternalErrorCode);
+  // The transport's own account of a failed exchange, saved as its answer would have been
+  // ("<prefix>-<ArqResp>-falha.xml"), so that it is filed with the exchange's other files.
+  void GravarArquivoFalha(const std::string& Detalhe);
   void TransmitirPeloIntegrador();
 };

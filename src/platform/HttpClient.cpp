@@ -385,8 +385,28 @@ std::string failureMessage(const Transfer& t, CURLcode result, const HttpRequest
   return failureMeaning(result);
 }
 
-std::string failureDetail(const Transfer& t, CURLcode result) {
-  return *t.error ? t.error : curl_easy_strerror(result);
+// libcurl's account of a failure: its text, its code, the peer and how far the exchange got.
+// The credentials travel in options of their own and are never part of it.
+std::string failureDetail(CURL* e, const Transfer& t, CURLcode result) {
+  std::string d = *t.error ? t.error : curl_easy_strerror(result);
+  d += " (código libcurl " + std::to_string(static_cast<int>(result));
+  char* ip = nullptr;
+  long port = 0;
+  if (curl_easy_getinfo(e, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip && *ip) {
+    d += "; servidor " + std::string(ip);
+    if (curl_easy_getinfo(e, CURLINFO_PRIMARY_PORT, &port) == CURLE_OK && port > 0)
+      d += " porta " + std::to_string(port);
+  }
+  curl_off_t enviados = 0, recebidos = 0;
+  curl_easy_getinfo(e, CURLINFO_SIZE_UPLOAD_T, &enviados);
+  curl_easy_getinfo(e, CURLINFO_SIZE_DOWNLOAD_T, &recebidos);
+  d += "; enviados " + std::to_string(enviados) + " bytes, recebidos " + std::to_string(recebidos) +
+       " bytes";
+  if (t.end == Transfer::End::Silence)
+    d += "; servidor em silêncio além do tempo de espera";
+  else if (t.end == Transfer::End::Deadline)
+    d += "; tempo total da requisição esgotado";
+  return d + ")";
 }
 
 } // namespace
@@ -444,7 +464,8 @@ HttpResponse HttpClient::Post(const HttpRequest& req) {
   curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
   if (result != CURLE_OK)
     throw HttpTransportError(static_cast<int>(result), status, failureMessage(t, result, req),
-                             requestMayHaveLeft(easy.get(), t, result), failureDetail(t, result));
+                             requestMayHaveLeft(easy.get(), t, result),
+                             failureDetail(easy.get(), t, result));
   return HttpResponse{status, std::move(t.body)};
 }
 

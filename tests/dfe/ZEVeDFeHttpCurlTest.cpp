@@ -146,6 +146,12 @@ TEST(TextoDaFalhaSoap, ReadsTheFaultTextOfEitherSoapVersionAndNothingElse) {
        "<Fault><faultstring>\r\n  Falha\r\n\tinterna\r\n"
        "</faultstring></Fault>",
        "Falha interna"},
+      // What the clerk reads is what the text says: no control or invisible character that
+      // would reorder or hide part of it.
+      {"controls and invisible characters are dropped",
+       "<Fault><faultstring>Lote&#x7F; inv&#xE1;lido&#x85;&#x9B; &#x202E;gpj.exe&#x202C; "
+       "&#x200B;fim&#xFEFF;&#x2066;.&#x2069;</faultstring></Fault>",
+       "Lote inválido gpj.exe fim."},
       {"a long text is cut", "<Fault><faultstring>" + longo + "</faultstring></Fault>",
        std::string(500, 'x') + "..."},
       {"no fault", "<html><body>Service Unavailable</body></html>", ""},

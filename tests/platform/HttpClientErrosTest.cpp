@@ -50,10 +50,18 @@ TEST(HttpClientErros, FailuresAreToldInPortugueseAndTheLibrarysTextIsKeptApart) 
     const TFalha f = Falha(req);
     EXPECT_EQ(f.texto.rfind(c.inicio, 0), 0u) << c.caso << ": " << f.texto;
     EXPECT_FALSE(f.detalhe.empty()) << c.caso;
+    EXPECT_NE(f.detalhe.find("(código libcurl "), std::string::npos) << c.caso << ": " << f.detalhe;
     EXPECT_EQ(f.texto.find(f.detalhe), std::string::npos) << c.caso << ": " << f.texto;
     for (const char* ingles : {"Failed", "Couldn't", "Could not", "resolve", "certificate"})
       EXPECT_EQ(f.texto.find(ingles), std::string::npos) << c.caso << ": " << f.texto;
   }
+  // The detail names the peer reached and how far the exchange got.
+  HttpRequest req;
+  req.url = servidor.url();
+  req.timeoutMs = 30000;
+  const std::string detalhe = Falha(req).detalhe;
+  EXPECT_NE(detalhe.find("servidor 127.0.0.1 porta "), std::string::npos) << detalhe;
+  EXPECT_NE(detalhe.find("; enviados 0 bytes"), std::string::npos) << detalhe;
 }
 
 // A server that would take HTTP/2 gets HTTP/1.1: the protocol it selects from the client's

@@ -412,16 +412,7 @@ void TControlador::FormActivate() {
   if (bConsultaProtocoloPendente && FPendentesInicio.empty())
     FPendentesInicio = DM.Pendentes();
   if (bConsultaProtocoloPendente && !FPendentesInicio.empty()) {
-    for (const TPendente& p : FPendentesInicio)
-      if (!p.protocolo.empty()) {
-        edProtocolo.Text = p.protocolo;
-        break;
-      }
-    FGerarAntesDaPendencia = btnGerar.Enabled;
-    FLoteAntesDaPendencia = Bnt_Lote_Tabelas.Enabled;
-    btnGerar.Enabled = false;
-    Bnt_Lote_Tabelas.Enabled = false;
-    MostraRetencao();
+    RetemEnvios(FPendentesInicio, btnGerar.Enabled);
     Porta.Mensagem(MensagemPendentes(FPendentesInicio));
   }
   // A kept batch of another company sharing this folder is named once and left to it.

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -249,17 +250,30 @@ protected:
   bool OfereceReenvio(bool liberar = false);
   // The wait window's and the message's text naming what waits, and the button that settles
   // it in the window's mode.
-  static std::vector<std::string> LinhasPendentes(const std::vector<TPendente>& pendentes);
+  std::vector<std::string> LinhasPendentes(const std::vector<TPendente>& pendentes) const;
   std::string MensagemPendentes(const std::vector<TPendente>& pendentes,
                                 const std::string& introducao = "") const;
-  std::string ComoResolver() const;
+  // `soEmProcessamento`: every wait is a batch the service is still processing, which only
+  // needs time.
+  std::string ComoResolver(bool soEmProcessamento = false) const;
   // One message for all that waits (`erro`, what stopped the query, ahead of it); none when the
   // operator stopped the run.
   void AvisaPendentes(const std::vector<TPendente>& pendentes, const std::string& erro = "");
   // The status bar's company panel begins with why the send buttons are held, while they are.
   void MostraRetencao();
-  // After a run: the protocols it left without answer, which the next send queries first.
+  // After a run: the protocols it left without answer, which the next send queries first;
+  // what waits holds the sends from now on, as after a restart.
   void NomeiaPendentes();
+  // The send buttons held for what waits, the status bar saying why, and the protocol field
+  // on the first protocol waiting, as the start-up leaves them. `gerar` is whether
+  // "Gerar Arquivos e Enviar" would be enabled without the hold.
+  void RetemEnvios(const std::vector<TPendente>& pendentes, bool gerar);
+  // The last answer to a protocol's query: "Lote Aguardando Processamento" (101) only needs
+  // time, and is told so instead of a way to release it.
+  void AnotaProcessamento(const std::string& protocolo, int cdResposta);
+  bool EmProcessamento(const std::string& protocolo) const;
+  // The box's text when a query loop gives up on the protocol of the field.
+  std::string TextoSemRetorno() const;
   // Once nothing waits, the start-up's hold on sending ends.
   void LiberaSeRespondidos();
   // The protocol and records the start-up's message names (the pending rows it found).
@@ -354,6 +368,8 @@ private:
   bool TemLoteSemResposta();
   std::string LinhaNaoEnviado() const;
   bool FGerarAntesDaPendencia = true, FLoteAntesDaPendencia = true;
+  bool FEnviosRetidos = false;            // the buttons' state above is kept while they are held
+  std::set<std::string> FEmProcessamento; // protocols last answered 101
 
   // Send cycle and query.
   void LigaAvisos();

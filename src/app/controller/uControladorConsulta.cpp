@@ -120,6 +120,12 @@ bool TControlador::ConsultaTentativa(int tentativa, bool mostra) {
   } catch (const std::exception&) {
     AdicionaAguarde("Falha na consulta do protocolo " + sProtocoloConsulta +
                     ": ele fica pendente e é consultado antes do próximo envio.");
+    // Filed now with the transport's account of the failure: the next query clears the work
+    // files. The failure is what the caller hears of.
+    try {
+      MoveArquivosLote(edProtocolo.Text);
+    } catch (const std::exception&) {
+    }
     throw;
   }
   frmAguarde.Memo1.Lines.back() = Tentativa(tentativa);
@@ -151,7 +157,7 @@ void TControlador::Aguarda_Retorno_Protocolo() {
     if (i > 50) {
       if (sCodRetorno_ConsultaProtocolo == 0)
         FSemResposta.emplace(sProtocoloConsulta, "sem resposta legível do eSocial à consulta");
-      Porta.Mensagem(kSemRetorno);
+      Porta.Mensagem(TextoSemRetorno());
       return;
     }
     if (SairConsulta() || ConsultaTentativa(i, true))
@@ -173,9 +179,13 @@ void TControlador::Consulta_Protocolo_Lote() {
     if (sCodRetorno_ConsultaProtocolo == 0)
       FSemResposta.emplace(sProtocoloConsulta, "sem resposta legível do eSocial à consulta");
     if (FConsultaPrevia)
-      AdicionaAguarde("Protocolo " + sProtocoloConsulta + " sem resposta.");
+      AdicionaAguarde("Protocolo " + sProtocoloConsulta + " sem resposta" +
+                      (EmProcessamento(sProtocoloConsulta)
+                           ? ": o eSocial ainda está processando o lote; consulte de novo mais "
+                             "tarde."
+                           : "."));
     else
-      Porta.Mensagem(kSemRetorno);
+      Porta.Mensagem(TextoSemRetorno());
   };
   for (int i = 1;; ++i) {
     Porta.AtualizaAguarde(frmAguarde);
@@ -196,6 +206,17 @@ void TControlador::Consulta_Protocolo_Lote() {
   }
 }
 
+// A loop gave up on the protocol of the field. One the service is still processing only
+// needs time: the box says so, and offers nothing to release.
+std::string TControlador::TextoSemRetorno() const {
+  if (!EmProcessamento(sProtocoloConsulta))
+    return kSemRetorno;
+  return std::string(kSemRetorno) + "\r\rO eSocial ainda está processando o lote do protocolo " +
+         sProtocoloConsulta +
+         " (101 - Lote Aguardando Processamento): basta esperar e consultar de novo mais tarde. "
+         "Até lá, nenhum evento é enviado.";
+}
+
 // --- one query
 
 void TControlador::Consulta_Retorno_Protocolo() {
@@ -213,6 +234,7 @@ void TControlador::Consulta_Retorno_Protocolo() {
   Memo_Retorno.SetText(XMLIndentado(servico.RetWS()));
 
   sCodRetorno_ConsultaProtocolo = ret.Status().cdResposta;
+  AnotaProcessamento(sProtocoloConsulta, ret.Status().cdResposta);
   mmoStatus.Add("Código Retorno: " + std::to_string(ret.Status().cdResposta));
   mmoStatus.Add("Tempo  Retorno: " + std::to_string(ret.Status().tempoEstimadoConclusao));
   if (ret.Status().tempoEstimadoConclusao > 5)

@@ -28,6 +28,8 @@ constexpr const char* kInicioRetencao = "Envios suspensos: use ";
 constexpr const char* kFimRetencao = " | ";
 // Seconds the query before a send spends waiting for answers, over all its protocols.
 constexpr int kSegundosConsultaPrevia = 40;
+// The folder under "Logsxml" of the posts that got no protocol.
+constexpr const char* kPastaSemProtocolo = "sem-protocolo";
 
 std::string Registro(const std::string& evento, const std::string& tipo,
                      const std::string& registro) {
@@ -119,10 +121,13 @@ std::string PerguntaLiberacaoGuardado(const TLoteGuardado& lote,
          ListaRegistros(linhas) + kTresRespostas + (danificado ? "" : kVoltaAoReenvio);
 }
 
+constexpr const char* kAindaEmProcessamento =
+    " (o eSocial ainda está processando o lote: consulte de novo mais tarde)";
+
 // The heading of a protocol, or of a kept batch (each file on its own).
-std::string Cabecalho(const TPendente& p) {
+std::string Cabecalho(const TPendente& p, bool emProcessamento) {
   if (!p.protocolo.empty())
-    return "Protocolo:" + p.protocolo;
+    return "Protocolo:" + p.protocolo + (emProcessamento ? kAindaEmProcessamento : "");
   if (!p.defeito.empty())
     return "Lote guardado danificado (" + p.defeito + "): " + p.arquivo;
   return kLoteSemResposta;
@@ -134,13 +139,14 @@ bool MesmoGrupo(const TPendente& a, const TPendente& b) {
 
 } // namespace
 
-std::vector<std::string> TControlador::LinhasPendentes(const std::vector<TPendente>& pendentes) {
+std::vector<std::string>
+TControlador::LinhasPendentes(const std::vector<TPendente>& pendentes) const {
   std::vector<std::string> linhas;
   const TPendente* grupo = nullptr;
   for (const TPendente& p : pendentes) {
     if (!grupo || !MesmoGrupo(p, *grupo)) {
       grupo = &p;
-      linhas.push_back(Cabecalho(p));
+      linhas.push_back(Cabecalho(p, EmProcessamento(p.protocolo)));
     }
     if (!p.evento.empty() || !p.registro.empty())
       linhas.push_back("   Registro:" + Registro(p.evento, p.tipo, p.registro));
@@ -149,18 +155,20 @@ std::vector<std::string> TControlador::LinhasPendentes(const std::vector<TPenden
 }
 
 // The button that settles a wait in the mode the window is in: the batch window's, or the
-// query beside the protocol field where that tab is hidden.
-std::string TControlador::ComoResolver() const {
-  const std::string acao =
-      " consulta cada protocolo, oferece reenviar um lote guardado e, quando o eSocial não "
-      "puder responder, liberar os registros depois de conferidos no portal do eSocial.";
-  if (PagCont_Eventos[peLoteTabelas].TabVisible)
-    return "Para resolver, pressione \"Consulta Protocolo Lote\" na aba \"Envio "
-           "Lote/Tabelas\": ele" +
-           acao;
-  return "Para resolver, pressione \"Consulta Protocolo\" (no quadro \"Dados Adicionais\", "
-         "ao lado do protocolo): ele" +
-         acao;
+// query beside the protocol field where that tab is hidden. A batch still being processed
+// only needs time: nothing is offered for release then.
+std::string TControlador::ComoResolver(bool soEmProcessamento) const {
+  const std::string botao =
+      PagCont_Eventos[peLoteTabelas].TabVisible
+          ? "\"Consulta Protocolo Lote\" na aba \"Envio Lote/Tabelas\""
+          : "\"Consulta Protocolo\" (no quadro \"Dados Adicionais\", ao lado do protocolo)";
+  if (soEmProcessamento)
+    return "O eSocial recebeu e ainda está processando: basta esperar. Consulte de novo mais "
+           "tarde, pressionando " +
+           botao + "; os envios voltam assim que a resposta for gravada.";
+  return "Para resolver, pressione " + botao +
+         ": ele consulta cada protocolo, oferece reenviar um lote guardado e, quando o eSocial "
+         "não puder responder, liberar os registros depois de conferidos no portal do eSocial.";
 }
 
 // What waits, one protocol or kept batch after the other with its records (as many as a box
@@ -170,19 +178,22 @@ std::string TControlador::MensagemPendentes(const std::vector<TPendente>& penden
   std::string texto = "Favor Consulta Retorno \r\r" + introducao;
   const TPendente* grupo = nullptr;
   std::size_t registros = 0;
+  bool soEmProcessamento = !pendentes.empty();
   for (const TPendente& p : pendentes) {
+    const bool emProcessamento = EmProcessamento(p.protocolo);
+    soEmProcessamento = soEmProcessamento && emProcessamento;
     if (!grupo || !MesmoGrupo(p, *grupo)) {
       if (grupo)
         texto += "\r";
       grupo = &p;
-      texto += Cabecalho(p) + "\r";
+      texto += Cabecalho(p, emProcessamento) + "\r";
     }
     if ((!p.evento.empty() || !p.registro.empty()) && ++registros <= kRegistrosNaMensagem)
       texto += "Registro:" + p.evento + "\r" + p.tipo + " :" + p.registro + "\r";
   }
   if (registros > kRegistrosNaMensagem)
     texto += "... e mais " + std::to_string(registros - kRegistrosNaMensagem) + " registro(s)\r";
-  return texto + "\r" + ComoResolver();
+  return texto + "\r" + ComoResolver(soEmProcessamento);
 }
 
 void TControlador::AvisaPendentes(const std::vector<TPendente>& pendentes,
@@ -218,6 +229,38 @@ void TControlador::NomeiaPendentes() {
   AdicionaAguarde("Protocolos sem resposta, consultados antes do próximo envio:");
   for (const std::string& p : protocolos)
     AdicionaAguarde("   " + p);
+  // Held as the start-up holds them: a restart would find the same. The individual mode's
+  // record, once posted, is prepared again at its next call.
+  RetemEnvios(pendentes, !(bEvento_Individual && (eEnvioueSocial || FEnvioIncerto)));
+}
+
+void TControlador::RetemEnvios(const std::vector<TPendente>& pendentes, bool gerar) {
+  FPendentesInicio = pendentes;
+  for (const TPendente& p : pendentes)
+    if (!p.protocolo.empty()) {
+      edProtocolo.Text = p.protocolo;
+      break;
+    }
+  if (!FEnviosRetidos) {
+    FGerarAntesDaPendencia = gerar;
+    FLoteAntesDaPendencia = Bnt_Lote_Tabelas.Enabled;
+    FEnviosRetidos = true;
+  }
+  bConsultaProtocoloPendente = true;
+  btnGerar.Enabled = false;
+  Bnt_Lote_Tabelas.Enabled = false;
+  MostraRetencao();
+}
+
+void TControlador::AnotaProcessamento(const std::string& protocolo, int cdResposta) {
+  if (cdResposta == 101)
+    FEmProcessamento.insert(platform::Trim(protocolo));
+  else if (cdResposta != 0)
+    FEmProcessamento.erase(platform::Trim(protocolo));
+}
+
+bool TControlador::EmProcessamento(const std::string& protocolo) const {
+  return !protocolo.empty() && FEmProcessamento.count(platform::Trim(protocolo)) > 0;
 }
 
 void TControlador::LiberaSeRespondidos() {
@@ -230,6 +273,7 @@ void TControlador::LiberaSeRespondidos() {
     return;
   }
   bConsultaProtocoloPendente = false;
+  FEnviosRetidos = false;
   FPendentesInicio.clear();
   btnGerar.Enabled = FGerarAntesDaPendencia;
   Bnt_Lote_Tabelas.Enabled = FLoteAntesDaPendencia;
@@ -622,6 +666,13 @@ bool TControlador::ResolvePendentes() {
 // Otherwise the service may hold it: the batch stays kept and its records pending.
 void TControlador::TerminaEnvioSemResposta() {
   FGuardaAntesDoEnvio = false;
+  // The post and the transport's account of its failure are filed together, apart from the
+  // batches that have a protocol: the next run clears the work files. Filing is no part of
+  // what the batch's outcome decides.
+  try {
+    MoveArquivosLote(kPastaSemProtocolo);
+  } catch (const std::exception&) {
+  }
   if (FLoteGuardado.empty())
     return;
   if (ZEVeeSocial1.WebServices().EnvioLote().EnvioIncerto()) {

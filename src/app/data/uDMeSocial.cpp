@@ -785,8 +785,9 @@ std::string TDMeSocial::ColisaoDeRecibo(const DbfRecord& historico, const std::s
   for (const DbfRecord& r : Historico().LinhasComRecibo(sNroRecibo))
     if (r.recno() != historico.recno())
       return "Recibo " + platform::Trim(sNroRecibo) + " já está no histórico em " + descreve(r) +
-             ": não foi gravado em " + descreve(historico) +
-             ", que fica pendente. Confira o evento no portal do eSocial.";
+             ": o eSocial tem esse identificador para outro evento, e " + descreve(historico) +
+             " não está no eSocial com ele. O registro vai de novo, com outro identificador, "
+             "no próximo envio.";
   return "";
 }
 
@@ -797,9 +798,12 @@ bool TDMeSocial::GravaResultadoConsulta(DbfRecord& historico, const std::string&
   // identifier (the answer naming an event twice) is shown, not recorded over it.
   if (!platform::Trim(Texto(historico, "NR_RECIBO")).empty() && platform::Trim(sNroRecibo).empty())
     return false;
-  // A receipt is one event's: given again (a reused identifier answered with an earlier
-  // event's receipt), the new event may never have arrived, so its row stays waiting.
+  // A receipt is one event's: given again, the identifier was issued twice and the service
+  // answered with the other event's result. This event is not there under it: the row ends
+  // its wait without the receipt or the link, so the record is built again, with a new
+  // identifier. The description is cut to its column; the whole answer is in its files.
   if (const std::string linha = ColisaoDeRecibo(historico, sNroRecibo); !linha.empty()) {
+    GravaRetorno(historico, kCodigoIdTomado, "", "Identificador tomado: " + linha);
     if (colisao)
       *colisao = linha;
     else if (OnMensagem)

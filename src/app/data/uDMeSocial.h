@@ -231,8 +231,10 @@ public:
                             const std::set<int>* jaGravados = nullptr);
   // Writes the result into that row: the back-link first, the receipt last, so that a row
   // that shows a result has all it brings. False when the row keeps the receipt it has (a
-  // result without one), and when another row of the history holds the receipt: nothing is
-  // written, the row stays pending, and the line naming both rows goes to `colisao` (to
+  // result without one), and when another row of the history holds the receipt: the service
+  // holds this identifier for another event, so the row gets kCodigoIdTomado and a
+  // description naming both (no receipt, no back-link): it no longer waits and its record
+  // goes again under a new identifier. The line naming both rows goes to `colisao` (to
   // OnMensagem when null). A link that cannot be written raises, and the row stays as it was.
   bool GravaResultadoConsulta(platform::DbfRecord& historico, const std::string& sCodRet,
                               const std::string& sNroRecibo, const std::string& sMessageRet,
@@ -281,7 +283,11 @@ public:
   // the operator from the portal: the row carries the receipt the operator gave.
   static constexpr const char* kCodigoLiberado = "LIB";
   static constexpr const char* kCodigoConfirmado = "CNF";
-  // Which of the program's codes a COD_RET holds (kCodigoLiberado, kCodigoConfirmado), or
+  // A row whose identifier the service holds for another event (its answer gave this row a
+  // receipt the history holds for another): not at eSocial under it, so its record goes again.
+  static constexpr const char* kCodigoIdTomado = "DUP";
+  // Which of the program's codes a COD_RET holds (kCodigoLiberado, kCodigoConfirmado,
+  // kCodigoIdTomado), or
   // nullptr for any other: compared with each code cut to the column's width, so a code cut by
   // a narrow column is known, and so are the rows of the previous version ("LIBERADO").
   static const char* CodigoDoPrograma(const std::string& codRet, std::size_t largura);

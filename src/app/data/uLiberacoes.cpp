@@ -42,6 +42,7 @@ constexpr TGrafia kGrafias[] = {
     {TDMeSocial::kCodigoLiberado, TDMeSocial::kCodigoLiberado},
     {"LIBERADO", TDMeSocial::kCodigoLiberado},
     {TDMeSocial::kCodigoConfirmado, TDMeSocial::kCodigoConfirmado},
+    {TDMeSocial::kCodigoIdTomado, TDMeSocial::kCodigoIdTomado},
 };
 
 // eSocial's receipts are numbers in dotted groups, as "1.2.0000000000000000001".

@@ -65,9 +65,15 @@ TEST_F(Consulta, FiftyUnansweredQueriesThenTheBatchQueryPicksTheProtocolUp) {
   servico.Pendentes(1000);
   Envia(&TTelaPrincipal::cbS1005);
   EXPECT_EQ(Consultas(), 50);
-  ASSERT_EQ(porta.Mensagens,
-            (std::vector<std::string>{"Não houve rotorno da Consulta do Protocolo"}));
   const std::string protocolo = c->Tela().edProtocolo.Text;
+  // Still being processed: the box says it only needs time.
+  ASSERT_EQ(porta.Mensagens,
+            (std::vector<std::string>{
+                "Não houve rotorno da Consulta do Protocolo\r\rO eSocial ainda está processando o "
+                "lote do protocolo " +
+                protocolo +
+                " (101 - Lote Aguardando Processamento): basta esperar e consultar de novo mais "
+                "tarde. Até lá, nenhum evento é enviado."}));
   EXPECT_EQ(FimDoAguarde(), (std::vector<std::string>{
                                 "Consulta Protocolo abortada",
                                 "Protocolos sem resposta, consultados antes do próximo envio:",

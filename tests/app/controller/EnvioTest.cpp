@@ -211,7 +211,11 @@ TEST_F(Envio, AServiceFailureAfterThePostLeavesTheBatchKeptAndItsRecordPending) 
   EXPECT_EQ(LeTabela("ES_1000", {"CDES_REG"})[0].at("CDES_REG"), "") << "not linked";
   ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);
   EXPECT_TRUE(c->DM.RegistroPendente(56, "1", "2018-07"));
-  EXPECT_TRUE(c->Tela().btnGerar.Enabled) << "the next send asks about the kept batch first";
+  // Held at once, as a restart would hold them, until the kept batch is settled.
+  EXPECT_FALSE(c->Tela().btnGerar.Enabled);
+  EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled);
+  EXPECT_EQ(c->Tela().StatusBar1[1].rfind("Envios suspensos: use ", 0), 0u)
+      << c->Tela().StatusBar1[1];
 }
 
 // A batch that cannot be signed ends the run before anything is sent, as the service's

@@ -479,22 +479,29 @@ TEST_F(Historico, TwoUnmatchedRowsReceiveNothing) {
   EXPECT_EQ(Linhas(empresa.Caminho("EVENTOS"), {R"("CDES_REG": null)"}).size(), 2u);
 }
 
-// A receipt the history holds for one row is not given to another: that row stays pending and
-// the line names both.
-TEST_F(Historico, AReceiptAnotherRowHoldsIsNotRecordedAndTheRowStaysPending) {
+// A receipt the history holds for one row is not given to another: the service holds that
+// row's identifier for another event, so the row is recorded as such (no receipt, no link), no
+// longer waits, and the line names both.
+TEST_F(Historico, AReceiptAnotherRowHoldsIsNotRecordedAndTheRowEndsItsWaitAsIdTaken) {
   EnviaLote(true);
   const std::string antigo = "1.1.0000000000000000001"; // COD_REG 1's
   auto folha = dm.LocalizaConsultaProtocolo(kIdFolha, kProtocolo);
   ASSERT_TRUE(folha);
   std::string colisao;
   EXPECT_FALSE(dm.GravaResultadoConsulta(*folha, "201", antigo, "Sucesso.", &colisao));
-  for (const char* parte :
-       {"1.1.0000000000000000001", "COD_REG 1 (S-1000", "COD_REG 6 (S-1200", "fica pendente"})
+  for (const char* parte : {"1.1.0000000000000000001", "COD_REG 1 (S-1000", "COD_REG 6 (S-1200",
+                            "com outro identificador"})
     EXPECT_NE(colisao.find(parte), std::string::npos) << colisao;
-  EXPECT_EQ(Linhas(empresa.Caminho("ES_HIST"), {antigo}).size(), 1u);
+  const std::string hist = empresa.Caminho("ES_HIST");
+  EXPECT_EQ(Linhas(hist, {R"("NR_RECIBO": ")" + antigo}).size(), 1u);
+  const auto tomada = Linhas(hist, {R"("COD_REG": 6,)", R"("COD_RET": "DUP")"});
+  ASSERT_EQ(tomada.size(), 1u);
+  EXPECT_NE(tomada[0].find(R"("NR_RECIBO": "")"), std::string::npos) << tomada[0];
+  EXPECT_NE(tomada[0].find("Identificador tomado: Recibo " + antigo), std::string::npos)
+      << tomada[0];
 
-  // Two events of one answer given one receipt: the first takes it, the second waits, told
-  // through the module's messages when the caller asks for no line.
+  // Two events of one answer given one receipt: the first takes it, the second is recorded as
+  // taken, told through the module's messages when the caller asks for no line.
   std::vector<std::string> mensagens;
   dm.OnMensagem = [&](const std::string& m) { mensagens.push_back(m); };
   auto contrato = dm.LocalizaConsultaProtocolo(kIdContrato, kProtocolo);
@@ -506,12 +513,16 @@ TEST_F(Historico, AReceiptAnotherRowHoldsIsNotRecordedAndTheRowStaysPending) {
   EXPECT_NE(mensagens[0].find("COD_REG 7 (S-2206"), std::string::npos) << mensagens[0];
   // The same receipt again for the row that has it is no collision.
   EXPECT_TRUE(dm.GravaResultadoConsulta(*contrato, "201", "1.1.77", "Sucesso."));
+  EXPECT_EQ(Linhas(hist, {R"("NR_RECIBO": "1.1.77")"}).size(), 1u);
 
   std::set<int> pendentes;
   for (const TPendente& p : dm.Pendentes())
     pendentes.insert(p.codReg);
-  EXPECT_TRUE(pendentes.count(6) && pendentes.count(8) && !pendentes.count(7));
-  EXPECT_TRUE(dm.RegistroPendente(65, "01234", "2018-07"));
+  EXPECT_TRUE(!pendentes.count(6) && !pendentes.count(7) && !pendentes.count(8));
+  EXPECT_FALSE(dm.RegistroPendente(65, "01234", "2018-07"));
+  // Neither taken row is linked from its record: the record is still to send.
+  EXPECT_TRUE(
+      Linhas(empresa.Caminho("FOAUTONO"), {R"("CODAUT_AUT": "01234", "CDES_REG": 8)"}).empty());
 }
 
 TEST_F(Historico, BackLinksPointAtTheNewestRowAndThePreliminaryReceiptGoesApart) {
