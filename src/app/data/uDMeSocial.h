@@ -287,9 +287,9 @@ public:
   // receipt the history holds for another): not at eSocial under it, so its record goes again.
   static constexpr const char* kCodigoIdTomado = "DUP";
   // Which of the program's codes a COD_RET holds (kCodigoLiberado, kCodigoConfirmado,
-  // kCodigoIdTomado), or
-  // nullptr for any other: compared with each code cut to the column's width, so a code cut by
-  // a narrow column is known, and so are the rows of the previous version ("LIBERADO").
+  // kCodigoIdTomado), or nullptr for any other: compared with each code cut to the column's
+  // width, so a code cut by a narrow column is known, and so are the rows of the previous
+  // version ("LIBERADO").
   static const char* CodigoDoPrograma(const std::string& codRet, std::size_t largura);
   // The same for a row's COD_RET, with its column's width.
   static const char* CodigoDoPrograma(const platform::DbfRecord& historico);
