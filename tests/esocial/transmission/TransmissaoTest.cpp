@@ -363,11 +363,12 @@ TEST(Transmissao, AFaultOrNoAnswerInTimeRaisesTheServiceError) {
       EXPECT_EQ(msg.find(c.incerto ? inativo : incerto), std::string::npos) << msg;
       EXPECT_NE(msg.find(c.trecho), std::string::npos) << msg;
       // The service's own fault text, when it sent one; never the transport library's words.
-      if (std::string_view(c.forma) == "falha-500")
+      if (std::string_view(c.forma) == "falha-500") {
         EXPECT_NE(msg.find("\r\nMensagem do serviço: O serviço está temporariamente "
                            "indisponível."),
                   std::string::npos)
             << msg;
+      }
       for (const char* ingles : {"Failed", "Couldn't", "Connection refused"})
         EXPECT_EQ(msg.find(ingles), std::string::npos) << msg;
     }
