@@ -285,6 +285,8 @@ void TControlador::Consulta_Retorno_Protocolo() {
     const TProcessamento& proc = evento.Processamento;
     aguardando = aguardando || proc.cdResposta == 101;
     std::optional<platform::DbfRecord> historico;
+    // The row the event's totals go to: none when the answer is another event's.
+    const platform::DbfRecord* linhaDosTotais = nullptr;
     TResultadoEvento* resultado = nullptr;
     const std::string malformada = proc.cdResposta != 0 ? defeito(evento) : "";
     if (!malformada.empty()) {
@@ -330,6 +332,8 @@ void TControlador::Consulta_Retorno_Protocolo() {
           resultados.push_back({*historico, std::to_string(proc.cdResposta), evento.Recibo.nrRecibo,
                                 proc.descResposta, evento.Id});
           resultado = &resultados.back();
+          if (!DM.ReciboDeOutraLinha(*historico, evento.Recibo.nrRecibo))
+            linhaDosTotais = &*historico;
         }
         mmoStatus.Add(historico ? " COD_REG =" + historico->GetText("COD_REG")
                                 : " Evento sem registro no histórico: " + evento.Id);
@@ -356,7 +360,7 @@ void TControlador::Consulta_Retorno_Protocolo() {
       mmoStatus.Add("   Tipo.........: " + tot.tipo);
       IEventoeSocial* objeto = tot.Evento.get();
       if (auto* s5001 = dynamic_cast<TS5001*>(objeto)) {
-        if (!Mostra_Totalizador_S5001(*s5001, historico ? &*historico : nullptr) && resultado)
+        if (!Mostra_Totalizador_S5001(*s5001, linhaDosTotais) && resultado)
           resultado->totaisGravados = false;
       } else if (auto* s5002 = dynamic_cast<TS5002*>(objeto)) {
         mmoStatus.Add("   Id.(5002)....: " + s5002->EvtirrfBenef().Id());

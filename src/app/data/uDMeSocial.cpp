@@ -791,6 +791,10 @@ std::string TDMeSocial::ColisaoDeRecibo(const DbfRecord& historico, const std::s
   return "";
 }
 
+bool TDMeSocial::ReciboDeOutraLinha(const DbfRecord& historico, const std::string& sNroRecibo) {
+  return !ColisaoDeRecibo(historico, sNroRecibo).empty();
+}
+
 bool TDMeSocial::GravaResultadoConsulta(DbfRecord& historico, const std::string& sCodRet,
                                         const std::string& sNroRecibo,
                                         const std::string& sMessageRet, std::string* colisao) {

@@ -229,6 +229,9 @@ public:
   LocalizaConsultaProtocolo(const std::string& sRegistro, const std::string& sProtocolo,
                             const std::string& sEvento = "",
                             const std::set<int>* jaGravados = nullptr);
+  // Whether another row of the history holds the receipt: the answer is then another event's,
+  // and nothing it brings (its totals neither) belongs to this row.
+  bool ReciboDeOutraLinha(const platform::DbfRecord& historico, const std::string& sNroRecibo);
   // Writes the result into that row: the back-link first, the receipt last, so that a row
   // that shows a result has all it brings. False when the row keeps the receipt it has (a
   // result without one), and when another row of the history holds the receipt: the service
