@@ -561,9 +561,12 @@ DbfTable::AppendLock::AppendLock(DbfTable& table, std::chrono::milliseconds time
     DbfUnlock(table.fd_, kDbfAppendLockOffset);
     throw;
   }
+  ++table.appendLockDepth_;
+  ++table.appendLocksTaken_;
 }
 
 DbfTable::AppendLock::~AppendLock() {
+  --table_.appendLockDepth_;
   try {
     DbfUnlock(table_.fd_, kDbfAppendLockOffset);
   } catch (...) {

@@ -133,6 +133,10 @@ public:
   private:
     DbfTable& table_;
   };
+  // Whether this open of the file holds the append lock now, and how many times it took it: a
+  // reader that proves what it decides on under the lock does so once per taking.
+  bool HoldsAppendLock() const { return appendLockDepth_ > 0; }
+  uint64_t AppendLocksTaken() const { return appendLocksTaken_; }
 
   // Record locks, held until unlocked or the table is closed. TryLock returns false when
   // another process (or another open of the file) holds the lock; LockRecord throws
@@ -167,6 +171,8 @@ private:
   uint16_t headerLength_ = 0;
   uint32_t count_ = 0;
   uint64_t writes_ = 0;
+  int appendLockDepth_ = 0;
+  uint64_t appendLocksTaken_ = 0;
   std::shared_ptr<const DbfLayout> layout_;
   std::unique_ptr<DbfMemoFile> memo_;
   std::unique_ptr<DbfIndexMaintainer> index_;

@@ -585,6 +585,7 @@ bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std
                                        const std::string& sVersaoRetLote,
                                        const std::string& sDescricao, const std::string& guardado) {
   NovaLeitura();
+  FProtocoloComprovado.clear();
   try {
     const platform::TDateTime data = sData.empty() ? 0 : platform::StrToDate(sData);
     std::vector<TvtEnvio> comProtocolo;
@@ -671,6 +672,7 @@ bool PorPeriodo(int tipoReg) {
 std::vector<TPendente> TDMeSocial::Pendentes() {
   std::vector<TPendente> pendentes;
   NovaLeitura();
+  FProtocoloComprovado.clear();
   for (const DbfRecord& r : Historico().Pendentes())
     pendentes.push_back(PendenteDaLinha(r));
   for (TPendente& p : PendentesGuardados())
@@ -718,6 +720,13 @@ std::optional<DbfRecord> TDMeSocial::LocalizaConsultaProtocolo(const std::string
                                                                const std::string& sProtocolo,
                                                                const std::string& sEvento,
                                                                const std::set<int>* jaGravados) {
+  // An answer is recorded on keys proven once, at its first event: a row another program put
+  // in place since the keys were taken is found, and the receipts' guard sees every row.
+  if (const std::string protocolo = platform::Trim(sProtocolo);
+      protocolo != FProtocoloComprovado || (jaGravados && jaGravados->empty())) {
+    Historico().Comprova();
+    FProtocoloComprovado = protocolo;
+  }
   std::vector<DbfRecord> linhas = adsq_Consulta_Protocolo_Auxiliar(sProtocolo).rows();
   // Two events generated in the same second with the same sequence number share their
   // identifier: the answer's results for it go to their rows in turn.
@@ -782,7 +791,11 @@ std::string TDMeSocial::ColisaoDeRecibo(const DbfRecord& historico, const std::s
            platform::Trim(Texto(r, "EVENTO")) + " " + platform::Trim(Texto(r, "REGISTRO")) +
            ", protocolo " + platform::Trim(Texto(r, "PROTOCOLO")) + ")";
   };
-  for (const DbfRecord& r : Historico().LinhasComRecibo(sNroRecibo))
+  TIndiceHistorico& indice = Historico();
+  if (FProtocoloComprovado.empty() ||
+      platform::Trim(Texto(historico, "PROTOCOLO")) != FProtocoloComprovado)
+    indice.Comprova();
+  for (const DbfRecord& r : indice.LinhasComRecibo(sNroRecibo))
     if (r.recno() != historico.recno())
       return "Recibo " + platform::Trim(sNroRecibo) + " já está no histórico em " + descreve(r) +
              ": não foi gravado em " + descreve(historico) +

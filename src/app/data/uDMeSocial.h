@@ -367,7 +367,12 @@ private:
   // The history's keys, brought up to date with the files.
   TIndiceHistorico& Historico();
   // The line naming the row that already holds the receipt; "" when none but `historico` does.
+  // Read from keys proven against the file's bytes for this answer (see LocalizaConsultaProtocolo)
+  // or, for any other row, now.
   std::string ColisaoDeRecibo(const platform::DbfRecord& historico, const std::string& sNroRecibo);
+  // The protocol whose answer is being recorded on keys proven at its first event; "" after a
+  // send or a pending check.
+  std::string FProtocoloComprovado;
   std::string PastaLotesPendentes() const;
   std::string ArquivoLotePendente(const std::string& sProtocolo) const;
   // Raises when the file cannot be written, or its folder is a link or not a folder.
