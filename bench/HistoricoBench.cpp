@@ -6,9 +6,10 @@
 //
 // Steps: the floor; the start up to the window (FormShow: opening the tables with the index
 // check, the kept batches, filling the history grid); the pending check on a fresh module and
-// on one that read it already; recording a query's result per event (50 events of a protocol
-// located and written one by one, as the query records them); recording a 50-event batch.
-// The histories are built once per process in one folder under /tmp, removed at the end.
+// on one that read it already; the first keyed look-up and the memory its keys keep; recording a
+// query's result per event (50 events of a protocol located and written one by one, as the query
+// records them); recording a 50-event batch. The histories are built once per process in one folder
+// under /tmp, removed at the end.
 //
 // BM_EnviaLote: the operator's "Envia Lote" with every group ticked, on the demo company whose
 // history is replaced by one of those sizes, sent to the local eSocial test service and
@@ -333,6 +334,34 @@ double PicoDeMemoriaMB() {
   return 0;
 }
 
+// The process's resident memory now, in MB.
+double MemoriaMB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string linha; std::getline(status, linha);)
+    if (linha.rfind("VmRSS:", 0) == 0)
+      return std::stod(linha.substr(6)) / 1024.0;
+  return 0;
+}
+
+// The first keyed look-up of a module that just opened the company: both tables' keys taken,
+// their time and the memory they keep ("chaves_MB").
+void BM_Chaves(benchmark::State& state) {
+  const std::string firma = Bases().Firma(state.range(0));
+  double total = 0, memoria = 0;
+  for (auto _ : state) {
+    TDMeSocial dm;
+    Abre(dm, firma);
+    const double antes = MemoriaMB();
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!dm.LocalizaConsultaProtocolo(Id(1), Protocolo(1), "S-1200"))
+      state.SkipWithError("linha não localizada");
+    total += Segundos(std::chrono::steady_clock::now() - t0);
+    memoria = std::max(memoria, MemoriaMB() - antes);
+  }
+  state.counters["chaves_MB"] = memoria;
+  Razoes(state, "chaves", total / static_cast<double>(state.iterations()));
+}
+
 const char* const kGruposDoLote[] = {"c_Lote_1000", "c_Lote_1005", "c_Lote_1020", "c_Lote_1030",
                                      "c_Lote_1050", "c_Lote_1010", "c_Lote_2200", "c_Lote_2300",
                                      "c_Lote_2230", "c_Lote_1200", "c_Lote_1210"};
@@ -390,6 +419,7 @@ BENCHMARK(BM_Piso)->Apply(Tamanhos)->Iterations(5);
 BENCHMARK(BM_InicioAteJanela)->Apply(Tamanhos)->Iterations(3);
 BENCHMARK(BM_Pendentes)->Apply(Tamanhos)->Iterations(3);
 // Before the steps that add rows to the histories (the last leaves some pending).
+BENCHMARK(BM_Chaves)->Apply(Tamanhos)->Iterations(1);
 BENCHMARK(BM_EnviaLote)->Apply(Tamanhos)->Iterations(1);
 BENCHMARK(BM_ResultadoConsultaPorEvento)->Apply(Tamanhos)->Iterations(1);
 BENCHMARK(BM_GravaLote50)->Apply(Tamanhos)->Iterations(3);

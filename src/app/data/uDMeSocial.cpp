@@ -113,6 +113,7 @@ std::string TDMeSocial::DiretorioFIRMA0(const std::string& diretorioEmpresa) {
 
 void TDMeSocial::Conecta(const std::string& diretorioEmpresa, const std::string& diretorioTabelas) {
   FHistorico = {};
+  FTabelasDaLeitura.clear();
   FTabelas.clear();
   FIndices.clear();
   FTabelaDados = nullptr;
@@ -124,10 +125,19 @@ void TDMeSocial::Conecta(const std::string& diretorioEmpresa, const std::string&
 }
 
 platform::DbfTable& TDMeSocial::Tabela(const std::string& arquivo, const std::string& flag) {
+  // The folder DADOS names stays as read until the next NovaLeitura: the look-ups of a record
+  // build no path and read no DADOS.
+  FChaveTabela.assign(arquivo).append(1, '|').append(flag);
+  if (const auto achada = FTabelasDaLeitura.find(FChaveTabela);
+      achada != FTabelasDaLeitura.end() && achada->second.first == FLeitura)
+    return *achada->second.second;
   const std::string caminho = platform::IncludeTrailingPathDelimiter(Pasta(flag)) + arquivo;
   auto& tabela = FTabelas[caminho];
   if (!tabela)
     tabela = DbfTable::Open(caminho);
+  // Pasta reads DADOS through here: the key is made again.
+  FChaveTabela.assign(arquivo).append(1, '|').append(flag);
+  FTabelasDaLeitura[FChaveTabela] = {FLeitura, tabela.get()};
   return *tabela;
 }
 

@@ -106,6 +106,7 @@ public:
     FHistorico = {};
     FIndices.clear();
     FTabelaDados = nullptr;
+    FTabelasDaLeitura.clear();
     FTabelas.clear();
   }
   // The shared-tables folder: the company folder's parent + "FIRMA0".
@@ -415,6 +416,9 @@ private:
   std::string FDiretorioEmpresa;
   std::string FDiretorioTabelas;
   std::map<std::string, std::unique_ptr<platform::DbfTable>> FTabelas; // by full path
+  // The table of each name and flag, by the NovaLeitura in which its folder was read.
+  std::map<std::string, std::pair<uint64_t, platform::DbfTable*>, std::less<>> FTabelasDaLeitura;
+  std::string FChaveTabela; // reused
   std::vector<TvtEnvio> FvtEnvio;
   TIndiceHistorico FHistorico;
   uint64_t FIdsProcurados = 0; // the NovaLeitura in which VNHISTID was last looked for

@@ -316,7 +316,7 @@ void TIndiceHistorico::IncluiHist(uint32_t numero, std::string_view bytes, bool 
   }
   if (excluida)
     return;
-  if ((FPassando || FPassou) && (FVivas.empty() || FVivas.back() < numero))
+  if (FPassando && (FVivas.empty() || FVivas.back() < numero))
     FVivas.push_back(numero);
   if (!EmBranco(campo(FCampos.protocolo)) && EmBranco(campo(FCampos.codRet)) &&
       EmBranco(campo(FCampos.recibo))) {
@@ -376,6 +376,10 @@ void TIndiceHistorico::Atualiza(DbfTable& hist, DbfTable* ids) {
 }
 
 void TIndiceHistorico::Comprova() {
+  Passa(true);
+}
+
+void TIndiceHistorico::Passa(bool chaves) {
   if (!FTabHist)
     return;
   // What waits and what lives is all taken again; the keys only where bytes changed.
@@ -384,13 +388,21 @@ void TIndiceHistorico::Comprova() {
   FVivas.clear();
   FVivas.reserve(FHist.registros);
   FPassando = true;
+  // A pass for what waits alone leaves the keys and their fingerprints as they are.
+  const bool comChaves = std::exchange(FComChavesHist, FComChavesHist && chaves);
   try {
     LeRegistros(*FTabHist, 0, FHist.registros, true, false);
+    FComChavesHist = comChaves;
     FPassando = false;
     FPassou = true;
-    if (FTabIds)
+    // The window's list of rows needs no pass of its own while the file stays so.
+    if (FTabHist->RecordCount() == FHist.registros)
+      FTabHist->NoteLiveRecords(std::move(FVivas));
+    FVivas = {};
+    if (FTabIds && chaves)
       LeRegistros(*FTabIds, 0, FIds.registros, false, false);
   } catch (...) {
+    FComChavesHist = comChaves;
     FPassando = false;
     throw;
   }
@@ -551,7 +563,7 @@ std::vector<DbfRecord> TIndiceHistorico::Pendentes() {
   std::vector<DbfRecord> linhas;
   if (!FTabHist)
     return linhas;
-  Comprova();
+  Passa(false);
   for (DbfRecord& r : Le(*FTabHist, {FPendentes.begin(), FPendentes.end()}))
     if (Pendente(r, FTabHist->layout()))
       linhas.push_back(std::move(r));
@@ -567,7 +579,7 @@ std::vector<DbfRecord> TIndiceHistorico::PendentesDoRegistro(int tipoReg,
   if (!FTabHist)
     return linhas;
   if (!FPassou)
-    Comprova();
+    Passa(false);
   const std::string chave = std::to_string(tipoReg) + "|" + NoArquivo(registro, *FTabHist);
   const auto it = FPendentesPorRegistro.find(chave);
   if (it == FPendentesPorRegistro.end())

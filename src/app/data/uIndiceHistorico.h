@@ -71,17 +71,16 @@ public:
   // The codes kept with that identifier.
   std::set<int> CodigosDoId(const std::string& id);
   // The rows sent and not answered (PROTOCOLO filled, COD_RET and NR_RECIBO blank), from one
-  // pass over ES_HIST's bytes made now (Comprova's), in COD_REG order.
+  // pass over ES_HIST's bytes made now, in COD_REG order.
   std::vector<platform::DbfRecord> Pendentes();
   // The pending rows of a record (kind and trimmed key) as the last pass found them, each read
   // again and checked, in file order.
   std::vector<platform::DbfRecord> PendentesDoRegistro(int tipoReg, const std::string& registro);
   // One pass over both tables' bytes: the keys of the blocks whose bytes changed since they
   // were taken are taken again, so that what a look-up finds (and what it does not) is what the
-  // files hold now; the pending rows and the rows not deleted are noted on the way.
+  // files hold now; the pending rows are noted on the way, and the rows not deleted are left
+  // with the table (DbfTable::NoteLiveRecords).
   void Comprova();
-  // ES_HIST's rows not deleted, in file order, as the last pass found them; empty before one.
-  const std::vector<uint32_t>& LinhasVivas() const { return FVivas; }
   // The memory the keys take, for the benchmarks.
   std::size_t BytesDasChaves() const;
 
@@ -120,6 +119,8 @@ private:
                    bool todas = true);
   void IncluiHist(uint32_t numero, std::string_view bytes, bool chaves = true);
   void IncluiId(uint32_t numero, std::string_view bytes);
+  // One pass over ES_HIST noting what waits, and proving the keys too when `chaves` (Comprova).
+  void Passa(bool chaves);
   // The keys of each table, read on first use.
   void ChavesHist();
   std::vector<platform::DbfRecord> LinhasComTexto(TNumerosPorChave& porChave, bool existe,
@@ -143,7 +144,8 @@ private:
   TNumerosPorChave FPorProtocolo, FPorRecibo, FPorCodigo, FPorRegistro; // ES_HIST
   TNumerosPorChave FIdPorCodigo, FIdPorNrId;                            // VNHISTID
   bool FComChavesHist = false, FComChavesIds = false;
-  // What the last pass over ES_HIST found: its pending rows and the rows not deleted.
+  // What the last pass over ES_HIST found: its pending rows (and, during it, the rows not
+  // deleted).
   std::set<uint32_t> FPendentes;
   std::map<std::string, std::set<uint32_t>> FPendentesPorRegistro;
   std::vector<uint32_t> FVivas;
