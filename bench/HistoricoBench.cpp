@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -390,6 +391,20 @@ void TrocaHistorico(LoteFixture& f, long linhas) {
     throw std::runtime_error("tabelas");
 }
 
+// Whether readers we did not write still read what the run left: python3-dbf every row of
+// ES_HIST and VNHISTID, Perl's XBase::Index every key of the code's tag.
+bool LeitoresLeem(const std::string& firma, long linhas) {
+  const std::string python = "/usr/bin/python3 -c 'import dbf,sys\nfor a in sys.argv[1:]:\n "
+                             "t=dbf.Table(a); t.open()\n n=sum(1 "
+                             "for r in t)\n assert n>=" +
+                             std::to_string(linhas) + ", (a,n)' '" + firma + "/ES_HIST.dbf' '" +
+                             firma + "/" + TDMeSocial::kTabelaIds + ".dbf'";
+  const std::string perl = "test $(perl '" VARNELO_SOURCE_DIR "/tests/platform/cdx_dump.pl' '" +
+                           firma + "/ESCODHIS.CDX' ESCODHIS N | wc -l) -ge " +
+                           std::to_string(linhas);
+  return std::system(python.c_str()) == 0 && std::system(perl.c_str()) == 0;
+}
+
 void BM_EnviaLote(benchmark::State& state) {
   double total = 0, eventos = 0, pico = 0;
   for (auto _ : state) {
@@ -408,6 +423,10 @@ void BM_EnviaLote(benchmark::State& state) {
     eventos += f.servico.EventosRecebidos().registrados;
     if (!f.porta.Mensagens.empty())
       state.SkipWithError(("o lote parou: " + f.porta.Mensagens.front()).c_str());
+    state.PauseTiming();
+    f.c->DM.Desconecta();
+    state.counters["leitores_ok"] = LeitoresLeem(f.firma1, state.range(0)) ? 1 : 0;
+    state.ResumeTiming();
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["eventos"] = eventos / n;
