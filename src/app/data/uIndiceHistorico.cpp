@@ -258,7 +258,7 @@ void TIndiceHistorico::LeRegistros(const DbfTable& tabela, uint32_t de, uint32_t
       }
       for (uint32_t i = 0; i < quantos; ++i) {
         const std::string_view bytes(bloco.data() + std::size_t{i} * tamanho, tamanho);
-        if (historico)
+        if (historico && (chaves || !comChaves))
           IncluiHist(n + i + 1, bytes, chaves);
         else if (chaves)
           IncluiId(n + i + 1, bytes);
@@ -376,36 +376,38 @@ void TIndiceHistorico::Atualiza(DbfTable& hist, DbfTable* ids) {
 }
 
 void TIndiceHistorico::Comprova() {
-  Passa(true);
+  // Keys not taken yet are taken whole from the bytes when first asked for; of those taken,
+  // only the blocks whose fingerprint changed are read row by row.
+  if (FTabHist && FComChavesHist)
+    LeRegistros(*FTabHist, 0, FHist.registros, true, false);
+  if (FTabIds && FComChavesIds)
+    LeRegistros(*FTabIds, 0, FIds.registros, false, false);
 }
 
-void TIndiceHistorico::Passa(bool chaves) {
+void TIndiceHistorico::PassaPendentes() {
   if (!FTabHist)
     return;
-  // What waits and what lives is all taken again; the keys only where bytes changed.
   FPendentes.clear();
   FPendentesPorRegistro.clear();
   FVivas.clear();
   FVivas.reserve(FHist.registros);
   FPassando = true;
-  // A pass for what waits alone leaves the keys and their fingerprints as they are.
-  const bool comChaves = std::exchange(FComChavesHist, FComChavesHist && chaves);
+  // Every row's fields tested in place; the keys and their fingerprints stay as they are.
+  const bool comChaves = std::exchange(FComChavesHist, false);
   try {
     LeRegistros(*FTabHist, 0, FHist.registros, true, false);
-    FComChavesHist = comChaves;
-    FPassando = false;
-    FPassou = true;
-    // The window's list of rows needs no pass of its own while the file stays so.
-    if (FTabHist->RecordCount() == FHist.registros)
-      FTabHist->NoteLiveRecords(std::move(FVivas));
-    FVivas = {};
-    if (FTabIds && chaves)
-      LeRegistros(*FTabIds, 0, FIds.registros, false, false);
   } catch (...) {
     FComChavesHist = comChaves;
     FPassando = false;
     throw;
   }
+  FComChavesHist = comChaves;
+  FPassando = false;
+  FPassou = true;
+  // The window's list of rows needs no pass of its own while the file stays so.
+  if (FTabHist->RecordCount() == FHist.registros)
+    FTabHist->NoteLiveRecords(std::move(FVivas));
+  FVivas = {};
 }
 
 std::size_t TIndiceHistorico::BytesDasChaves() const {
@@ -563,7 +565,7 @@ std::vector<DbfRecord> TIndiceHistorico::Pendentes() {
   std::vector<DbfRecord> linhas;
   if (!FTabHist)
     return linhas;
-  Passa(false);
+  PassaPendentes();
   for (DbfRecord& r : Le(*FTabHist, {FPendentes.begin(), FPendentes.end()}))
     if (Pendente(r, FTabHist->layout()))
       linhas.push_back(std::move(r));
@@ -579,7 +581,7 @@ std::vector<DbfRecord> TIndiceHistorico::PendentesDoRegistro(int tipoReg,
   if (!FTabHist)
     return linhas;
   if (!FPassou)
-    Passa(false);
+    PassaPendentes();
   const std::string chave = std::to_string(tipoReg) + "|" + NoArquivo(registro, *FTabHist);
   const auto it = FPendentesPorRegistro.find(chave);
   if (it == FPendentesPorRegistro.end())

@@ -78,8 +78,7 @@ public:
   std::vector<platform::DbfRecord> PendentesDoRegistro(int tipoReg, const std::string& registro);
   // One pass over both tables' bytes: the keys of the blocks whose bytes changed since they
   // were taken are taken again, so that what a look-up finds (and what it does not) is what the
-  // files hold now; the pending rows are noted on the way, and the rows not deleted are left
-  // with the table (DbfTable::NoteLiveRecords).
+  // files hold now.
   void Comprova();
   // The memory the keys take, for the benchmarks.
   std::size_t BytesDasChaves() const;
@@ -119,8 +118,8 @@ private:
                    bool todas = true);
   void IncluiHist(uint32_t numero, std::string_view bytes, bool chaves = true);
   void IncluiId(uint32_t numero, std::string_view bytes);
-  // One pass over ES_HIST noting what waits, and proving the keys too when `chaves` (Comprova).
-  void Passa(bool chaves);
+  // One pass over ES_HIST's bytes noting what waits and the rows not deleted.
+  void PassaPendentes();
   // The keys of each table, read on first use.
   void ChavesHist();
   std::vector<platform::DbfRecord> LinhasComTexto(TNumerosPorChave& porChave, bool existe,
