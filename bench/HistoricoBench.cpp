@@ -6,14 +6,20 @@
 //
 // Steps: the floor; the start up to the window (FormShow: opening the tables with the index
 // check, the kept batches, filling the history grid); the pending check on a fresh module and
-// on one that read it already; recording a query's result per event (50 events of a protocol
-// located and written one by one, as the query records them); recording a 50-event batch.
-// The histories are built once per process in one folder under /tmp, removed at the end.
-// "Envia Lote" against the local test service is not measured here.
+// on one that read it already; the first keyed look-up and the memory its keys keep; recording a
+// query's result per event (50 events of a protocol located and written one by one, as the query
+// records them); recording a 50-event batch. The histories are built once per process in one folder
+// under /tmp, removed at the end.
+//
+// BM_EnviaLote: the operator's "Envia Lote" with every group ticked, on the demo company whose
+// history is replaced by one of those sizes, sent to the local eSocial test service and
+// queried there: the time per event sent, and how far the process's resident memory rose
+// during the click ("pico_MB", the peak from the click's start).
 
 #include "DemoCompany.h"
 #include "DemoSchema.h"
 #include "OperadorDeBench.h"
+#include "app/controller/LoteFixture.h"
 #include "app/data/uDMeSocial.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/DateTime.h"
@@ -23,6 +29,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -314,9 +321,125 @@ void Tamanhos(benchmark::internal::Benchmark* b) {
   b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 }
 
+// The peak resident memory is counted from here on (Linux: clear_refs 5).
+void ZeraPicoDeMemoria() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The process's peak resident memory in MB since the last ZeraPicoDeMemoria.
+double PicoDeMemoriaMB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string linha; std::getline(status, linha);)
+    if (linha.rfind("VmHWM:", 0) == 0)
+      return std::stod(linha.substr(6)) / 1024.0;
+  return 0;
+}
+
+// The process's resident memory now, in MB.
+double MemoriaMB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string linha; std::getline(status, linha);)
+    if (linha.rfind("VmRSS:", 0) == 0)
+      return std::stod(linha.substr(6)) / 1024.0;
+  return 0;
+}
+
+// The first keyed look-up of a module that just opened the company: both tables' keys taken,
+// their time and the memory they keep ("chaves_MB").
+void BM_Chaves(benchmark::State& state) {
+  const std::string firma = Bases().Firma(state.range(0));
+  double total = 0, memoria = 0;
+  for (auto _ : state) {
+    TDMeSocial dm;
+    Abre(dm, firma);
+    const double antes = MemoriaMB();
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!dm.LocalizaConsultaProtocolo(Id(1), Protocolo(1), "S-1200"))
+      state.SkipWithError("linha não localizada");
+    total += Segundos(std::chrono::steady_clock::now() - t0);
+    memoria = std::max(memoria, MemoriaMB() - antes);
+  }
+  state.counters["chaves_MB"] = memoria;
+  Razoes(state, "chaves", total / static_cast<double>(state.iterations()));
+}
+
+const char* const kGruposDoLote[] = {"c_Lote_1000", "c_Lote_1005", "c_Lote_1020", "c_Lote_1030",
+                                     "c_Lote_1050", "c_Lote_1010", "c_Lote_2200", "c_Lote_2300",
+                                     "c_Lote_2230", "c_Lote_1200", "c_Lote_1210"};
+// The event box each group ticks, in the same order: a group is ticked when its builder is in.
+const char* const kCaixasDoLote[] = {"cbS1000",     "cbS1005", "cbS1020", "cbS1030",
+                                     "cbS1050",     "cbS1010", "cbS2200", "cbS2300",
+                                     "c_Lote_2230", "cbS1200", "cbS1210"};
+
+// The batch fixture's demo company with the history of that size in place of its own.
+void TrocaHistorico(LoteFixture& f, long linhas) {
+  const fs::path origem = Bases().Firma(linhas);
+  f.c->DM.Desconecta();
+  std::vector<std::string> arquivos = {"ES_HIST.dbf", "ES_HIST.fpt", "ES_HIST.FPT",
+                                       std::string(TDMeSocial::kTabelaIds) + ".dbf"};
+  for (const platform::CdxTableFiles& t : platform::ProductIndexFiles())
+    if (t.table == "ES_HIST")
+      arquivos.insert(arquivos.end(), t.files.begin(), t.files.end());
+  for (const std::string& a : arquivos) {
+    fs::remove(fs::path(f.firma1) / a);
+    fs::remove(fs::path(f.firma1) / fs::path(a).replace_extension(".VNC"));
+    if (fs::exists(origem / a))
+      fs::copy_file(origem / a, fs::path(f.firma1) / a);
+  }
+  f.c->DM.Conecta(f.firma1, TDMeSocial::DiretorioFIRMA0(f.firma1));
+  if (!f.c->DM.AbreTabelas())
+    throw std::runtime_error("tabelas");
+}
+
+// Whether readers we did not write still read what the run left: python3-dbf every row of
+// ES_HIST and VNHISTID, Perl's XBase::Index every key of the code's tag.
+bool LeitoresLeem(const std::string& firma, long linhas) {
+  const std::string python = "/usr/bin/python3 -c 'import dbf,sys\nfor a in sys.argv[1:]:\n "
+                             "t=dbf.Table(a); t.open()\n n=sum(1 "
+                             "for r in t)\n assert n>=" +
+                             std::to_string(linhas) + ", (a,n)' '" + firma + "/ES_HIST.dbf' '" +
+                             firma + "/" + TDMeSocial::kTabelaIds + ".dbf'";
+  const std::string perl = "test $(perl '" VARNELO_SOURCE_DIR "/tests/platform/cdx_dump.pl' '" +
+                           firma + "/ESCODHIS.CDX' ESCODHIS N | wc -l) -ge " +
+                           std::to_string(linhas);
+  return std::system(python.c_str()) == 0 && std::system(perl.c_str()) == 0;
+}
+
+void BM_EnviaLote(benchmark::State& state) {
+  double total = 0, eventos = 0, pico = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoteFixture f;
+    TrocaHistorico(f, state.range(0));
+    for (std::size_t i = 0; i < std::size(kGruposDoLote); ++i)
+      if (f.TemBuilder(kCaixasDoLote[i]))
+        f.c->CaixaDoLote(kGruposDoLote[i]).Checked = true;
+    state.ResumeTiming();
+    ZeraPicoDeMemoria();
+    const auto t0 = std::chrono::steady_clock::now();
+    f.c->Bnt_Lote_TabelasClick();
+    total += Segundos(std::chrono::steady_clock::now() - t0);
+    pico = std::max(pico, PicoDeMemoriaMB());
+    eventos += f.servico.EventosRecebidos().registrados;
+    if (!f.porta.Mensagens.empty())
+      state.SkipWithError(("o lote parou: " + f.porta.Mensagens.front()).c_str());
+    state.PauseTiming();
+    f.c->DM.Desconecta();
+    state.counters["leitores_ok"] = LeitoresLeem(f.firma1, state.range(0)) ? 1 : 0;
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["eventos"] = eventos / n;
+  state.counters["pico_MB"] = pico;
+  Razoes(state, "envia_lote_por_evento", eventos > 0 ? total / eventos : 0);
+}
+
 BENCHMARK(BM_Piso)->Apply(Tamanhos)->Iterations(5);
 BENCHMARK(BM_InicioAteJanela)->Apply(Tamanhos)->Iterations(3);
 BENCHMARK(BM_Pendentes)->Apply(Tamanhos)->Iterations(3);
+// Before the steps that add rows to the histories (the last leaves some pending).
+BENCHMARK(BM_Chaves)->Apply(Tamanhos)->Iterations(1);
+BENCHMARK(BM_EnviaLote)->Apply(Tamanhos)->Iterations(1);
 BENCHMARK(BM_ResultadoConsultaPorEvento)->Apply(Tamanhos)->Iterations(1);
 BENCHMARK(BM_GravaLote50)->Apply(Tamanhos)->Iterations(3);
 

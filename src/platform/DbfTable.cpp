@@ -463,6 +463,40 @@ std::vector<DbfRecord> DbfTable::ReadMany(const std::vector<uint32_t>& recnos) c
   return rows;
 }
 
+namespace {
+
+// The file's size and modification time in nanoseconds; false when it cannot be looked at.
+bool SizeAndTime(int fd, int64_t& size, int64_t& mtime) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    return false;
+  size = st.st_size;
+  mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+} // namespace
+
+void DbfTable::NoteLiveRecords(std::vector<uint32_t> recnos) {
+  LiveNote note;
+  note.recnos = std::move(recnos);
+  note.count = count_;
+  note.writes = writes_;
+  if (!SizeAndTime(fd_, note.size, note.mtime)) {
+    live_.reset();
+    return;
+  }
+  live_ = std::move(note);
+}
+
+const std::vector<uint32_t>* DbfTable::LiveRecords() const {
+  int64_t size = 0, mtime = 0;
+  if (!live_ || live_->count != count_ || live_->writes != writes_ ||
+      !SizeAndTime(fd_, size, mtime) || size != live_->size || mtime != live_->mtime)
+    return nullptr;
+  return &live_->recnos;
+}
+
 void DbfTable::Scan(const std::function<void(const DbfRecord&)>& visit) const {
   const size_t length = layout_->recordLength();
   const uint32_t perChunk = std::max<uint32_t>(1, static_cast<uint32_t>((1u << 20) / length));
@@ -561,9 +595,12 @@ DbfTable::AppendLock::AppendLock(DbfTable& table, std::chrono::milliseconds time
     DbfUnlock(table.fd_, kDbfAppendLockOffset);
     throw;
   }
+  ++table.appendLockDepth_;
+  ++table.appendLocksTaken_;
 }
 
 DbfTable::AppendLock::~AppendLock() {
+  --table_.appendLockDepth_;
   try {
     DbfUnlock(table_.fd_, kDbfAppendLockOffset);
   } catch (...) {

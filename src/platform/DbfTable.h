@@ -111,6 +111,13 @@ public:
   std::vector<DbfRecord> ReadAll() const;
   // Calls `visit` for every record that is not deleted, reusing one record (no memo text).
   void Scan(const std::function<void(const DbfRecord&)>& visit) const;
+  // The numbers of the records not deleted, found by a reader's pass over the whole file: kept
+  // while the file stays as it was then (its record count, the writes through this open, its
+  // size and time), so that a list of the rows needs no pass of its own. For showing rows, never
+  // for deciding on them.
+  void NoteLiveRecords(std::vector<uint32_t> recnos);
+  // Those numbers, or null when none were noted or the file changed since.
+  const std::vector<uint32_t>* LiveRecords() const;
   // A blank record of this table, for Append.
   DbfRecord NewRecord() const { return DbfRecord(layout_); }
 
@@ -133,6 +140,10 @@ public:
   private:
     DbfTable& table_;
   };
+  // Whether this open of the file holds the append lock now, and how many times it took it: a
+  // reader that proves what it decides on under the lock does so once per taking.
+  bool HoldsAppendLock() const { return appendLockDepth_ > 0; }
+  uint64_t AppendLocksTaken() const { return appendLocksTaken_; }
 
   // Record locks, held until unlocked or the table is closed. TryLock returns false when
   // another process (or another open of the file) holds the lock; LockRecord throws
@@ -167,6 +178,15 @@ private:
   uint16_t headerLength_ = 0;
   uint32_t count_ = 0;
   uint64_t writes_ = 0;
+  int appendLockDepth_ = 0;
+  struct LiveNote {
+    std::vector<uint32_t> recnos;
+    uint32_t count = 0;
+    uint64_t writes = 0;
+    int64_t size = -1, mtime = 0;
+  };
+  std::optional<LiveNote> live_;
+  uint64_t appendLocksTaken_ = 0;
   std::shared_ptr<const DbfLayout> layout_;
   std::unique_ptr<DbfMemoFile> memo_;
   std::unique_ptr<DbfIndexMaintainer> index_;

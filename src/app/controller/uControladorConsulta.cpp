@@ -615,16 +615,13 @@ void TControlador::ConsultaProtocolosPendentes(bool noLote) {
     ApagaArquivosTrabalho();
     mm_Lote.Clear();
     sCodRetorno_ConsultaProtocolo = 0;
+    // What waits is read from the history's bytes now, in COD_REG order: never through an
+    // index file, which the payroll product may have left behind the table.
     std::vector<std::string> protocolos;
     std::set<std::string> vistos;
-    const platform::DbfRowSet hist =
-        platform::DbfRowSet::InKeyOrder(DM.Tabela("ES_HIST"), "ESCODHIS", {"COD_REG"});
-    for (const platform::DbfRecord& r : hist.rows()) {
-      const std::string protocolo = r.GetText("PROTOCOLO");
-      if (EstaEmBranco(r.GetText("COD_RET")) && EstaEmBranco(r.GetText("NR_RECIBO")) &&
-          !EstaEmBranco(protocolo) && vistos.insert(protocolo).second)
-        protocolos.push_back(protocolo);
-    }
+    for (const TPendente& p : DM.Pendentes())
+      if (!p.protocolo.empty() && vistos.insert(p.protocolo).second)
+        protocolos.push_back(p.protocolo);
     for (const std::string& protocolo : protocolos) {
       if (Interrompido())
         break;

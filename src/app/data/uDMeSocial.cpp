@@ -113,6 +113,7 @@ std::string TDMeSocial::DiretorioFIRMA0(const std::string& diretorioEmpresa) {
 
 void TDMeSocial::Conecta(const std::string& diretorioEmpresa, const std::string& diretorioTabelas) {
   FHistorico = {};
+  FTabelasDaLeitura.clear();
   FTabelas.clear();
   FIndices.clear();
   FTabelaDados = nullptr;
@@ -124,10 +125,19 @@ void TDMeSocial::Conecta(const std::string& diretorioEmpresa, const std::string&
 }
 
 platform::DbfTable& TDMeSocial::Tabela(const std::string& arquivo, const std::string& flag) {
+  // The folder DADOS names stays as read until the next NovaLeitura: the look-ups of a record
+  // build no path and read no DADOS.
+  FChaveTabela.assign(arquivo).append(1, '|').append(flag);
+  if (const auto achada = FTabelasDaLeitura.find(FChaveTabela);
+      achada != FTabelasDaLeitura.end() && achada->second.first == FLeitura)
+    return *achada->second.second;
   const std::string caminho = platform::IncludeTrailingPathDelimiter(Pasta(flag)) + arquivo;
   auto& tabela = FTabelas[caminho];
   if (!tabela)
     tabela = DbfTable::Open(caminho);
+  // Pasta reads DADOS through here: the key is made again.
+  FChaveTabela.assign(arquivo).append(1, '|').append(flag);
+  FTabelasDaLeitura[FChaveTabela] = {FLeitura, tabela.get()};
   return *tabela;
 }
 
@@ -585,6 +595,7 @@ bool TDMeSocial::VT_Atualiza_Protocolo(const std::string& sCodRetorno, const std
                                        const std::string& sVersaoRetLote,
                                        const std::string& sDescricao, const std::string& guardado) {
   NovaLeitura();
+  FProtocoloComprovado.clear();
   try {
     const platform::TDateTime data = sData.empty() ? 0 : platform::StrToDate(sData);
     std::vector<TvtEnvio> comProtocolo;
@@ -671,6 +682,7 @@ bool PorPeriodo(int tipoReg) {
 std::vector<TPendente> TDMeSocial::Pendentes() {
   std::vector<TPendente> pendentes;
   NovaLeitura();
+  FProtocoloComprovado.clear();
   for (const DbfRecord& r : Historico().Pendentes())
     pendentes.push_back(PendenteDaLinha(r));
   for (TPendente& p : PendentesGuardados())
@@ -718,6 +730,13 @@ std::optional<DbfRecord> TDMeSocial::LocalizaConsultaProtocolo(const std::string
                                                                const std::string& sProtocolo,
                                                                const std::string& sEvento,
                                                                const std::set<int>* jaGravados) {
+  // An answer is recorded on keys proven once, at its first event: a row another program put
+  // in place since the keys were taken is found, and the receipts' guard sees every row.
+  if (const std::string protocolo = platform::Trim(sProtocolo);
+      protocolo != FProtocoloComprovado || (jaGravados && jaGravados->empty())) {
+    Historico().Comprova();
+    FProtocoloComprovado = protocolo;
+  }
   std::vector<DbfRecord> linhas = adsq_Consulta_Protocolo_Auxiliar(sProtocolo).rows();
   // Two events generated in the same second with the same sequence number share their
   // identifier: the answer's results for it go to their rows in turn.
@@ -782,7 +801,11 @@ std::string TDMeSocial::ColisaoDeRecibo(const DbfRecord& historico, const std::s
            platform::Trim(Texto(r, "EVENTO")) + " " + platform::Trim(Texto(r, "REGISTRO")) +
            ", protocolo " + platform::Trim(Texto(r, "PROTOCOLO")) + ")";
   };
-  for (const DbfRecord& r : Historico().LinhasComRecibo(sNroRecibo))
+  TIndiceHistorico& indice = Historico();
+  if (FProtocoloComprovado.empty() ||
+      platform::Trim(Texto(historico, "PROTOCOLO")) != FProtocoloComprovado)
+    indice.Comprova();
+  for (const DbfRecord& r : indice.LinhasComRecibo(sNroRecibo))
     if (r.recno() != historico.recno())
       return "Recibo " + platform::Trim(sNroRecibo) + " já está no histórico em " + descreve(r) +
              ": o eSocial tem esse identificador para outro evento, e " + descreve(historico) +

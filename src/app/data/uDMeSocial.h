@@ -106,6 +106,7 @@ public:
     FHistorico = {};
     FIndices.clear();
     FTabelaDados = nullptr;
+    FTabelasDaLeitura.clear();
     FTabelas.clear();
   }
   // The shared-tables folder: the company folder's parent + "FIRMA0".
@@ -414,7 +415,12 @@ private:
   // The history's keys, brought up to date with the files.
   TIndiceHistorico& Historico();
   // The line naming the row that already holds the receipt; "" when none but `historico` does.
+  // Read from keys proven against the file's bytes for this answer (see LocalizaConsultaProtocolo)
+  // or, for any other row, now.
   std::string ColisaoDeRecibo(const platform::DbfRecord& historico, const std::string& sNroRecibo);
+  // The protocol whose answer is being recorded on keys proven at its first event; "" after a
+  // send or a pending check.
+  std::string FProtocoloComprovado;
   std::string PastaLotesPendentes() const;
   std::string ArquivoLotePendente(const std::string& sProtocolo) const;
   // Raises when the file cannot be written, or its folder is a link or not a folder.
@@ -466,6 +472,9 @@ private:
   std::string FDiretorioEmpresa;
   std::string FDiretorioTabelas;
   std::map<std::string, std::unique_ptr<platform::DbfTable>> FTabelas; // by full path
+  // The table of each name and flag, by the NovaLeitura in which its folder was read.
+  std::map<std::string, std::pair<uint64_t, platform::DbfTable*>, std::less<>> FTabelasDaLeitura;
+  std::string FChaveTabela; // reused
   std::vector<TvtEnvio> FvtEnvio;
   TIndiceHistorico FHistorico;
   uint64_t FIdsProcurados = 0; // the NovaLeitura in which VNHISTID was last looked for

@@ -38,8 +38,39 @@ bool EmBranco(std::string_view s) {
   return true;
 }
 
-uint64_t Hash(std::string_view s) {
-  return std::hash<std::string_view>{}(s);
+uint32_t Hash(std::string_view s) {
+  const uint64_t h = std::hash<std::string_view>{}(s);
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+// Rows per fingerprinted block: a block whose bytes changed has its keys taken again.
+constexpr uint32_t kLinhasPorBloco = 4096;
+
+uint64_t Le64(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+uint64_t Gira(uint64_t v, int n) {
+  return (v << n) | (v >> (64 - n));
+}
+
+// A block's fingerprint: four independent lanes over its 8-byte words, so that it costs about
+// what reading the bytes does.
+uint64_t Impressao(std::string_view s) {
+  constexpr uint64_t P1 = 0x9E3779B185EBCA87ull, P2 = 0xC2B2AE3D27D4EB4Full;
+  uint64_t v[4] = {P1, P2, ~P1, ~P2};
+  std::size_t i = 0;
+  for (; i + 32 <= s.size(); i += 32)
+    for (int k = 0; k < 4; ++k)
+      v[k] = Gira(v[k] + Le64(s.data() + i + 8 * k) * P2, 31) * P1;
+  uint64_t h = s.size();
+  for (int k = 0; k < 4; ++k)
+    h = (h ^ Gira(v[k], 7 * k + 1)) * P1;
+  for (; i < s.size(); ++i)
+    h = (h ^ static_cast<unsigned char>(s[i])) * P2;
+  return h ^ (h >> 29);
 }
 
 bool Ascii(std::string_view s) {
@@ -83,30 +114,36 @@ int64_t Mtime(const struct stat& st) {
 // --- record numbers by key
 
 void TNumerosPorChave::Limpa() {
-  FOrdenados.clear();
-  FRecentes.clear();
+  FOrdenados = {};
+  FRecentes = {};
 }
 
 void TNumerosPorChave::Ordena() {
   if (FRecentes.empty())
     return;
   std::sort(FRecentes.begin(), FRecentes.end());
-  const auto meio = FOrdenados.insert(FOrdenados.end(), FRecentes.begin(), FRecentes.end());
-  std::inplace_merge(FOrdenados.begin(), meio, FOrdenados.end());
-  FRecentes.clear();
-  FRecentes.shrink_to_fit();
+  if (FOrdenados.empty()) {
+    FOrdenados.swap(FRecentes);
+  } else {
+    const auto meio = FOrdenados.insert(FOrdenados.end(), FRecentes.begin(), FRecentes.end());
+    std::inplace_merge(FOrdenados.begin(), meio, FOrdenados.end());
+  }
+  FOrdenados.erase(std::unique(FOrdenados.begin(), FOrdenados.end()), FOrdenados.end());
+  FOrdenados.shrink_to_fit();
+  FRecentes = {};
 }
 
-std::vector<uint32_t> TNumerosPorChave::Busca(uint64_t chave) {
+std::vector<uint32_t> TNumerosPorChave::Busca(uint32_t chave) {
   if (FRecentes.size() > 256)
     Ordena();
   std::vector<uint32_t> numeros;
-  auto it = std::lower_bound(FOrdenados.begin(), FOrdenados.end(), std::make_pair(chave, 0u));
-  for (; it != FOrdenados.end() && it->first == chave; ++it)
-    numeros.push_back(it->second);
-  for (const auto& [k, n] : FRecentes)
-    if (k == chave)
-      numeros.push_back(n);
+  const uint64_t base = uint64_t{chave} << 32;
+  for (auto it = std::lower_bound(FOrdenados.begin(), FOrdenados.end(), base);
+       it != FOrdenados.end() && (*it >> 32) == chave; ++it)
+    numeros.push_back(static_cast<uint32_t>(*it));
+  for (const uint64_t par : FRecentes)
+    if ((par >> 32) == chave)
+      numeros.push_back(static_cast<uint32_t>(par));
   std::sort(numeros.begin(), numeros.end());
   numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
   return numeros;
@@ -135,6 +172,8 @@ void TIndiceHistorico::Recomeca(TVisto& visto, bool historico) {
     FPorRegistro.Limpa();
     FPendentes.clear();
     FPendentesPorRegistro.clear();
+    FVivas.clear();
+    FPassou = false;
   } else {
     FIdPorCodigo.Limpa();
     FIdPorNrId.Limpa();
@@ -149,15 +188,15 @@ void TIndiceHistorico::Sincroniza(DbfTable& tabela, TVisto& visto, bool historic
     return;
   tabela.Refresh();
   const uint32_t registros = tabela.RecordCount();
-  // Only appends are read from where the keys stopped; a file that changed without growing,
-  // or a write through this module that was not told, may have rows changed in place.
+  // Appends are read from where the keys stopped (rows changed in place are Comprova's); a
+  // file that shrank, or a write through this module that was not told, is read again whole.
   uint32_t de = visto.registros;
-  if (!nossa || registros <= visto.registros) {
+  if (!nossa || registros < visto.registros) {
     Recomeca(visto, historico);
     de = 0;
   }
+  const platform::DbfLayout& l = tabela.layout();
   if (historico) {
-    const platform::DbfLayout& l = tabela.layout();
     const auto campo = [&](const char* nome) {
       TCampo c;
       if (const auto i = l.FieldIndex(nome)) {
@@ -168,7 +207,6 @@ void TIndiceHistorico::Sincroniza(DbfTable& tabela, TVisto& visto, bool historic
     FCampos = {campo("COD_REG"), campo("PROTOCOLO"), campo("NR_RECIBO"),
                campo("COD_RET"), campo("TIPO_REG"),  campo("REGISTRO")};
   } else {
-    const platform::DbfLayout& l = tabela.layout();
     const auto i = l.RequireField("COD_REG"), j = l.RequireField("NR_ID");
     FIdCodigo = {l.fields()[i].offset, l.fields()[i].length, true};
     FIdNrId = {l.fields()[j].offset, l.fields()[j].length, true};
@@ -183,19 +221,21 @@ void TIndiceHistorico::Sincroniza(DbfTable& tabela, TVisto& visto, bool historic
 }
 
 void TIndiceHistorico::LeRegistros(const DbfTable& tabela, uint32_t de, uint32_t ate,
-                                   bool historico) {
-  // VNHISTID holds keys alone.
-  if (ate <= de || (!historico && !FComChavesIds))
+                                   bool historico, bool todas) {
+  const bool comChaves = historico ? FComChavesHist : FComChavesIds;
+  // Keys not asked for yet are taken whole when first asked; what waits is a pass's.
+  if (ate <= de || !(comChaves || (historico && (FPassando || FPassou))))
     return;
   const int fd = ::open(tabela.path().c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     throw platform::EDbfError("Falha na leitura de " + tabela.path() + ": " + std::strerror(errno));
+  TVisto& visto = historico ? FHist : FIds;
   const std::size_t tamanho = tabela.layout().recordLength();
-  const uint32_t porBloco = static_cast<uint32_t>(std::max<std::size_t>(1, (4u << 20) / tamanho));
   std::string bloco;
   try {
-    for (uint32_t n = de; n < ate;) {
-      const uint32_t quantos = std::min(porBloco, ate - n);
+    // Whole blocks, so that each has its fingerprint as its keys were taken.
+    for (uint32_t n = de - de % kLinhasPorBloco; n < ate;) {
+      const uint32_t quantos = std::min(kLinhasPorBloco, ate - n);
       bloco.resize(std::size_t{quantos} * tamanho);
       const off_t onde =
           tabela.headerLength() + static_cast<off_t>(n) * static_cast<off_t>(tamanho);
@@ -207,11 +247,20 @@ void TIndiceHistorico::LeRegistros(const DbfTable& tabela, uint32_t de, uint32_t
           throw platform::EDbfError("Arquivo truncado ou danificado: " + tabela.path());
         lidos += static_cast<std::size_t>(r);
       }
+      bool chaves = comChaves && todas;
+      if (comChaves) {
+        const std::size_t b = n / kLinhasPorBloco;
+        if (visto.impressoes.size() <= b)
+          visto.impressoes.resize(b + 1, 0);
+        const uint64_t impressao = Impressao(bloco);
+        chaves = chaves || visto.impressoes[b] != impressao;
+        visto.impressoes[b] = impressao;
+      }
       for (uint32_t i = 0; i < quantos; ++i) {
         const std::string_view bytes(bloco.data() + std::size_t{i} * tamanho, tamanho);
-        if (historico)
-          IncluiHist(n + i + 1, bytes);
-        else
+        if (historico && (chaves || !comChaves))
+          IncluiHist(n + i + 1, bytes, chaves);
+        else if (chaves)
           IncluiId(n + i + 1, bytes);
       }
       n += quantos;
@@ -250,22 +299,25 @@ std::string TIndiceHistorico::ChaveRegistro(std::string_view tipoReg,
   return chave;
 }
 
-void TIndiceHistorico::IncluiHist(uint32_t numero, std::string_view bytes) {
+void TIndiceHistorico::IncluiHist(uint32_t numero, std::string_view bytes, bool chaves) {
   const auto campo = [&](const TCampo& c) { return Campo(bytes, c.offset, c.largura, c.existe); };
-  if (FComChavesHist) {
+  const bool excluida = bytes.empty() || bytes[0] == '*';
+  if (FComChavesHist && chaves) {
     const int codigo = Codigo(campo(FCampos.codReg));
     FHist.maiorCodigo = std::max(FHist.maiorCodigo, codigo);
-    if (bytes.empty() || bytes[0] == '*')
-      return;
-    FPorCodigo.Inclui(static_cast<uint32_t>(codigo), numero);
-    if (const std::string_view protocolo = Aparado(campo(FCampos.protocolo)); !protocolo.empty())
-      FPorProtocolo.Inclui(Hash(protocolo), numero);
-    FPorRegistro.Inclui(Hash(Aparado(campo(FCampos.registro))), numero);
-    if (const std::string_view recibo = Aparado(campo(FCampos.recibo)); !recibo.empty())
-      FPorRecibo.Inclui(Hash(recibo), numero);
+    if (!excluida) {
+      FPorCodigo.Inclui(static_cast<uint32_t>(codigo), numero);
+      if (const std::string_view protocolo = Aparado(campo(FCampos.protocolo)); !protocolo.empty())
+        FPorProtocolo.Inclui(Hash(protocolo), numero);
+      FPorRegistro.Inclui(Hash(Aparado(campo(FCampos.registro))), numero);
+      if (const std::string_view recibo = Aparado(campo(FCampos.recibo)); !recibo.empty())
+        FPorRecibo.Inclui(Hash(recibo), numero);
+    }
   }
-  if (bytes.empty() || bytes[0] == '*')
+  if (excluida)
     return;
+  if (FPassando && (FVivas.empty() || FVivas.back() < numero))
+    FVivas.push_back(numero);
   if (!EmBranco(campo(FCampos.protocolo)) && EmBranco(campo(FCampos.codRet)) &&
       EmBranco(campo(FCampos.recibo))) {
     FPendentes.insert(numero);
@@ -291,7 +343,8 @@ void TIndiceHistorico::ChavesHist() {
   if (FComChavesHist || !FTabHist)
     return;
   FComChavesHist = true;
-  // The pending rows and largest code come again the same from the same rows.
+  for (TNumerosPorChave* k : {&FPorProtocolo, &FPorRecibo, &FPorCodigo, &FPorRegistro})
+    k->Reserva(FHist.registros);
   LeRegistros(*FTabHist, 0, FHist.registros, true);
 }
 
@@ -305,6 +358,8 @@ void TIndiceHistorico::ChavesIds() {
   if (FComChavesIds || !FTabIds)
     return;
   FComChavesIds = true;
+  FIdPorCodigo.Reserva(FIds.registros);
+  FIdPorNrId.Reserva(FIds.registros);
   LeRegistros(*FTabIds, 0, FIds.registros, false);
 }
 
@@ -314,6 +369,53 @@ void TIndiceHistorico::Atualiza(DbfTable& hist, DbfTable* ids) {
   FTabIds = ids;
   if (ids)
     Sincroniza(*ids, FIds, false);
+  if (hist.HoldsAppendLock() && hist.AppendLocksTaken() != FTravaComprovada) {
+    FTravaComprovada = hist.AppendLocksTaken();
+    Comprova();
+  }
+}
+
+void TIndiceHistorico::Comprova() {
+  // Keys not taken yet are taken whole from the bytes when first asked for; of those taken,
+  // only the blocks whose fingerprint changed are read row by row.
+  if (FTabHist && FComChavesHist)
+    LeRegistros(*FTabHist, 0, FHist.registros, true, false);
+  if (FTabIds && FComChavesIds)
+    LeRegistros(*FTabIds, 0, FIds.registros, false, false);
+}
+
+void TIndiceHistorico::PassaPendentes() {
+  if (!FTabHist)
+    return;
+  FPendentes.clear();
+  FPendentesPorRegistro.clear();
+  FVivas.clear();
+  FVivas.reserve(FHist.registros);
+  FPassando = true;
+  // Every row's fields tested in place; the keys and their fingerprints stay as they are.
+  const bool comChaves = std::exchange(FComChavesHist, false);
+  try {
+    LeRegistros(*FTabHist, 0, FHist.registros, true, false);
+  } catch (...) {
+    FComChavesHist = comChaves;
+    FPassando = false;
+    throw;
+  }
+  FComChavesHist = comChaves;
+  FPassando = false;
+  FPassou = true;
+  // The window's list of rows needs no pass of its own while the file stays so.
+  if (FTabHist->RecordCount() == FHist.registros)
+    FTabHist->NoteLiveRecords(std::move(FVivas));
+  FVivas = {};
+}
+
+std::size_t TIndiceHistorico::BytesDasChaves() const {
+  std::size_t bytes = FVivas.capacity() * sizeof(uint32_t);
+  for (const TNumerosPorChave* k :
+       {&FPorProtocolo, &FPorRecibo, &FPorCodigo, &FPorRegistro, &FIdPorCodigo, &FIdPorNrId})
+    bytes += k->Bytes();
+  return bytes;
 }
 
 void TIndiceHistorico::Anexada(const DbfTable& tabela, const DbfRecord& linha) {
@@ -323,10 +425,11 @@ void TIndiceHistorico::Anexada(const DbfTable& tabela, const DbfRecord& linha) {
   if (visto.tabela != &tabela || visto.gravacoes + 1 != tabela.Writes() ||
       linha.recno() != visto.registros + 1)
     return;
-  if (historico)
+  if (historico) {
     IncluiHist(linha.recno(), linha.raw());
-  else
+  } else {
     IncluiId(linha.recno(), linha.raw());
+  }
   visto.registros = linha.recno();
   Marca(tabela, visto);
 }
@@ -462,9 +565,13 @@ std::vector<DbfRecord> TIndiceHistorico::Pendentes() {
   std::vector<DbfRecord> linhas;
   if (!FTabHist)
     return linhas;
+  PassaPendentes();
   for (DbfRecord& r : Le(*FTabHist, {FPendentes.begin(), FPendentes.end()}))
     if (Pendente(r, FTabHist->layout()))
       linhas.push_back(std::move(r));
+  std::stable_sort(linhas.begin(), linhas.end(), [](const DbfRecord& a, const DbfRecord& b) {
+    return a.GetInteger("COD_REG") < b.GetInteger("COD_REG");
+  });
   return linhas;
 }
 
@@ -473,6 +580,8 @@ std::vector<DbfRecord> TIndiceHistorico::PendentesDoRegistro(int tipoReg,
   std::vector<DbfRecord> linhas;
   if (!FTabHist)
     return linhas;
+  if (!FPassou)
+    PassaPendentes();
   const std::string chave = std::to_string(tipoReg) + "|" + NoArquivo(registro, *FTabHist);
   const auto it = FPendentesPorRegistro.find(chave);
   if (it == FPendentesPorRegistro.end())

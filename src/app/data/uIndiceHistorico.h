@@ -1,14 +1,17 @@
 // The history's keys kept in memory by the data module: ES_HIST's rows by protocol, receipt,
-// code and record key, its pending rows, and VNHISTID's identifiers by code and by identifier.
-// Built from one pass over the tables' bytes (the pending rows at once, the keys and largest
-// codes when first asked for, so that a pending check pays for no more), then kept
-// current: the module's own writes are told to it, rows another process appended are read from
-// where it last stopped, and a file changed in any other way is read again whole. Nothing is
-// written beside the tables: the payroll product's index files stay as it left them.
+// code and record key, and VNHISTID's identifiers by code and by identifier. Built from one
+// pass over the tables' bytes when first asked for, then kept current: the module's own writes
+// are told to it, rows another process appended are read from where it last stopped, and a file
+// that shrank is read again whole. Nothing is written beside the tables: the payroll product's
+// index files stay as it left them.
 //
 // Keys only point at record numbers: every row a look-up returns is read again from the table
-// and checked against the key, so an entry left stale by another process never gives a wrong
-// row.
+// and checked against the key, so an entry left stale never gives a wrong row. A row another
+// program changed in place to match a key is missed until proven otherwise: Comprova reads
+// every byte again, fingerprints it block by block against what the keys were taken from, and
+// takes again the keys of the blocks that changed (a file's size and time may stay the same
+// over such a change). What waits is never taken from memory: Pendentes reads it from the
+// bytes each time.
 
 #pragma once
 
@@ -24,24 +27,31 @@
 #include <utility>
 #include <vector>
 
-// Record numbers by a 64-bit key: sorted pairs, with the latest additions beside them until
-// they are many enough to be merged.
+// Record numbers by a 32-bit key (a code, or a text's hash: the rows found are checked), each
+// pair packed in 8 bytes and kept sorted, with the latest additions beside them until they are
+// many enough to be merged.
 class TNumerosPorChave {
 public:
   void Limpa();
-  void Inclui(uint64_t chave, uint32_t numero) { FRecentes.emplace_back(chave, numero); }
+  void Reserva(std::size_t n) { FRecentes.reserve(n); }
+  void Inclui(uint32_t chave, uint32_t numero) {
+    FRecentes.push_back(uint64_t{chave} << 32 | numero);
+  }
   // The record numbers under `chave`, ascending.
-  std::vector<uint32_t> Busca(uint64_t chave);
+  std::vector<uint32_t> Busca(uint32_t chave);
+  // Merges the additions (a pair given twice is kept once).
   void Ordena();
+  std::size_t Bytes() const { return (FOrdenados.capacity() + FRecentes.capacity()) * 8; }
 
 private:
-  std::vector<std::pair<uint64_t, uint32_t>> FOrdenados, FRecentes;
+  std::vector<uint64_t> FOrdenados, FRecentes;
 };
 
 class TIndiceHistorico {
 public:
   // Brings the keys up to date with the tables (`ids` is null while VNHISTID does not exist).
-  // Cheap when nothing changed: a look at each file's size and time.
+  // Cheap when nothing changed: a look at each file's size and time; but once each time this
+  // process takes ES_HIST's append lock, what is read under it is proven (Comprova).
   void Atualiza(platform::DbfTable& hist, platform::DbfTable* ids);
 
   // The rows of ES_HIST whose trimmed PROTOCOLO is `protocolo`, in file order.
@@ -60,11 +70,18 @@ public:
   std::map<int, std::string> IdsDosCodigos(const std::set<int>& codigos);
   // The codes kept with that identifier.
   std::set<int> CodigosDoId(const std::string& id);
-  // The rows sent and not answered: PROTOCOLO filled, COD_RET and NR_RECIBO blank; in file
-  // order.
+  // The rows sent and not answered (PROTOCOLO filled, COD_RET and NR_RECIBO blank), from one
+  // pass over ES_HIST's bytes made now, in COD_REG order.
   std::vector<platform::DbfRecord> Pendentes();
-  // The pending rows of a record (kind and trimmed key), in file order.
+  // The pending rows of a record (kind and trimmed key) as the last pass found them, each read
+  // again and checked, in file order.
   std::vector<platform::DbfRecord> PendentesDoRegistro(int tipoReg, const std::string& registro);
+  // One pass over both tables' bytes: the keys of the blocks whose bytes changed since they
+  // were taken are taken again, so that what a look-up finds (and what it does not) is what the
+  // files hold now.
+  void Comprova();
+  // The memory the keys take, for the benchmarks.
+  std::size_t BytesDasChaves() const;
 
   // The module's own writes, once they are in the file: an append to either table, and an
   // update of an ES_HIST row (`antes` as it was on disk).
@@ -83,6 +100,8 @@ private:
     off_t tamanho = -1;
     int64_t mtime = 0;
     int maiorCodigo = 0;
+    // A fingerprint of each block of rows as its keys were taken.
+    std::vector<uint64_t> impressoes;
   };
   // Field offsets and widths within a record.
   struct TCampo {
@@ -93,10 +112,14 @@ private:
     TCampo codReg, protocolo, recibo, codRet, tipoReg, registro;
   };
 
-  // Reads records (from, count] of the table into the keys; false when the file is shorter.
-  void LeRegistros(const platform::DbfTable& tabela, uint32_t de, uint32_t ate, bool historico);
-  void IncluiHist(uint32_t numero, std::string_view bytes);
+  // Reads records (de, ate] of the table, by whole blocks of kLinhasPorBloco. Every row read
+  // takes its keys when `todas`; otherwise only the rows of a block whose fingerprint changed.
+  void LeRegistros(const platform::DbfTable& tabela, uint32_t de, uint32_t ate, bool historico,
+                   bool todas = true);
+  void IncluiHist(uint32_t numero, std::string_view bytes, bool chaves = true);
   void IncluiId(uint32_t numero, std::string_view bytes);
+  // One pass over ES_HIST's bytes noting what waits and the rows not deleted.
+  void PassaPendentes();
   // The keys of each table, read on first use.
   void ChavesHist();
   std::vector<platform::DbfRecord> LinhasComTexto(TNumerosPorChave& porChave, bool existe,
@@ -120,6 +143,12 @@ private:
   TNumerosPorChave FPorProtocolo, FPorRecibo, FPorCodigo, FPorRegistro; // ES_HIST
   TNumerosPorChave FIdPorCodigo, FIdPorNrId;                            // VNHISTID
   bool FComChavesHist = false, FComChavesIds = false;
+  // What the last pass over ES_HIST found: its pending rows (and, during it, the rows not
+  // deleted).
   std::set<uint32_t> FPendentes;
   std::map<std::string, std::set<uint32_t>> FPendentesPorRegistro;
+  std::vector<uint32_t> FVivas;
+  bool FPassando = false;        // a pass is noting the pending and living rows
+  bool FPassou = false;          // since then, appends are noted too
+  uint64_t FTravaComprovada = 0; // the taking of the append lock already proven under
 };

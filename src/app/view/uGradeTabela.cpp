@@ -23,6 +23,11 @@ struct TGradeTabela::TBloco {
 TGradeTabela::TGradeTabela(const platform::DbfTable& tabela) : FTabela(tabela) {
   for (const platform::DbfFieldDef& campo : tabela.fields())
     FColunas.push_back(campo.name);
+  // The rows the last pass over the file found, while it is as it was then.
+  if (const std::vector<std::uint32_t>* vivas = tabela.LiveRecords()) {
+    FRecnos = *vivas;
+    return;
+  }
   FRecnos.reserve(tabela.RecordCount());
   tabela.Scan([this](const platform::DbfRecord& r) { FRecnos.push_back(r.recno()); });
 }

@@ -50,8 +50,9 @@ private:
 
 // A table's rows that are not deleted, in the table's order, with its fields as the columns
 // and each value as a grid bound to the table shows it. Building it reads only which rows are
-// deleted; each row is read, with its memo text, when it is first asked for, together with its
-// neighbours, and a few hundred rows are kept. The table must outlive it.
+// deleted (nothing, when a pass over the file just found them); each row is read, with its memo
+// text, when it is first asked for, together with its neighbours, and a few hundred rows are kept.
+// The table must outlive it.
 class TGradeTabela : public TFonteLinhas {
 public:
   explicit TGradeTabela(const platform::DbfTable& tabela);

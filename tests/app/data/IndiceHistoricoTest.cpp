@@ -15,6 +15,9 @@
 #include <functional>
 #include <set>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using empresateste::Empresa;
 using platform::DbfRecord;
 using platform::DbfTable;
@@ -57,6 +60,20 @@ protected:
   void Outro(const std::string& tabela, const std::function<void(DbfTable&)>& escreve) {
     auto t = DbfTable::Open(empresa.Caminho(tabela));
     escreve(*t);
+  }
+
+  // Another program's change in place that leaves the file's size and time as they were (a
+  // coarse clock, a share that keeps the time, a tool that puts it back).
+  void OutroSemRastro(const std::string& tabela, const std::function<void(DbfTable&)>& escreve) {
+    const std::string arquivo = empresa.Caminho(tabela + ".dbf");
+    struct stat antes {};
+    ASSERT_EQ(::stat(arquivo.c_str(), &antes), 0);
+    Outro(tabela, escreve);
+    const timespec tempos[2] = {antes.st_atim, antes.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, arquivo.c_str(), tempos, 0), 0);
+    struct stat depois {};
+    ASSERT_EQ(::stat(arquivo.c_str(), &depois), 0);
+    ASSERT_EQ(depois.st_size, antes.st_size);
   }
 
   static void Anexa(DbfTable& t, int codigo, const std::string& protocolo,
@@ -112,6 +129,50 @@ TEST_F(IndiceHistorico, RowsAnotherProcessAppendsAreFoundAndAChangedRowLeavesIts
   EnviaLote("P8", {"00010"});
   const auto proprio = dm.adsq_Consulta_Protocolo_Auxiliar("P8");
   EXPECT_EQ(Codigos(proprio), (std::vector<int>{5}));
+}
+
+// Every look-up warmed first, so that the module holds its keys and its view of what waits.
+TEST_F(IndiceHistorico, AChangeInPlaceThatKeepsTheFilesSizeAndTimeIsSeenByEveryDecision) {
+  EnviaLote("P3", {"00040"});
+  EXPECT_EQ(Codigos(dm.Pendentes()), (std::set<int>{2, 3, 4}));
+  EXPECT_FALSE(dm.RegistroPendente(56, "1", "2018-07"));
+  EXPECT_TRUE(dm.adsq_Consulta_Protocolo_Auxiliar("P9").empty());
+
+  // The answered S-1000 put back to pending; row 2 given a receipt; row 3 moved to P9.
+  OutroSemRastro("ES_HIST", [](DbfTable& t) {
+    DbfRecord r = t.Read(1);
+    r.SetText("NR_RECIBO", "");
+    r.SetText("COD_RET", "");
+    t.Update(r);
+    r = t.Read(2);
+    r.SetText("NR_RECIBO", "R9");
+    r.SetText("COD_RET", "201");
+    t.Update(r);
+    r = t.Read(3);
+    r.SetText("PROTOCOLO", "P9");
+    t.Update(r);
+  });
+
+  // What waits, for the check before a send and for a builder's record.
+  const auto pendentes = dm.Pendentes();
+  EXPECT_EQ(Codigos(pendentes), (std::set<int>{1, 3, 4}));
+  ASSERT_FALSE(pendentes.empty());
+  EXPECT_EQ(pendentes.front().codReg, 1) << "in COD_REG order";
+  ASSERT_TRUE(dm.RegistroPendente(56, "1", "2018-07"));
+  EXPECT_EQ(dm.RegistroPendente(56, "1", "2018-07")->protocolo, "P1");
+
+  // The receipt's guard: R9 is row 2's now, so row 4 does not take it.
+  auto linha = dm.LocalizaConsultaProtocolo(IdDe("00040"), "P3");
+  ASSERT_TRUE(linha);
+  std::string colisao;
+  EXPECT_FALSE(dm.GravaResultadoConsulta(*linha, "201", "R9", "ok", &colisao));
+  EXPECT_NE(colisao.find("COD_REG 2"), std::string::npos) << colisao;
+
+  // The duplicate check of a recording: P9 holds row 3 of 00008 already.
+  dm.LimpaVt_Envio();
+  dm.IncluirRegistro_Vt_Envio(1, 51, "Admissão", "S-2200", "00008");
+  ASSERT_TRUE(dm.VT_Atualiza_Protocolo("201", "12/07/2018", "10:40:00", "P9", "1.4.0", "ok"));
+  EXPECT_EQ(Codigos(dm.adsq_Consulta_Protocolo_Auxiliar("P9")), (std::vector<int>{3}));
 }
 
 TEST_F(IndiceHistorico, CodesOfDeletedRowsInEitherTableAreNeverGivenAgain) {
