@@ -1,8 +1,10 @@
 // Puts the window tests' controller, windows and port together and takes them apart again.
 #include "gui/JanelaDeTeste.h"
 
+#include <QApplication>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -54,4 +56,14 @@ int ColunaDe(QTableView* grade, const std::string& cabecalho) {
 void Grava(QWidget* w, const std::string& nome) {
   const fs::path pasta = testenv::artifactsDir("screens");
   EXPECT_TRUE(w->grab().save(QString::fromStdString((pasta / (nome + ".png")).string())));
+}
+
+void NoProximoDialogo(std::function<void(QWidget*)> passo, bool& feito) {
+  QTimer::singleShot(0, [passo, &feito] {
+    QWidget* dialogo = nullptr;
+    if (QTest::qWaitFor([&] { return (dialogo = QApplication::activeModalWidget()) != nullptr; },
+                        kEsperaJanelaMs))
+      passo(dialogo);
+    feito = true;
+  });
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,10 @@ class QWidget;
 // How long a test waits for what the window does by itself (an activation, a box, a close): the
 // wait ends as soon as it happens, so the limit only has to outlast a loaded sanitizer build.
 constexpr int kEsperaJanelaMs = 60000;
+
+// Runs `passo` inside the next modal dialog's event loop; `feito` is set once it ran (or no
+// dialog came).
+void NoProximoDialogo(std::function<void(QWidget*)> passo, bool& feito);
 
 class JanelaDeTeste {
 public:

@@ -34,17 +34,6 @@ std::string Texto(QTableWidget* grade, int linha, int coluna) {
   return grade->item(linha, coluna)->text().toStdString();
 }
 
-// Runs `passo` inside the next modal dialog's event loop.
-void NoProximoDialogo(std::function<void(QWidget*)> passo, bool& feito) {
-  QTimer::singleShot(0, [passo, &feito] {
-    QWidget* dialogo = nullptr;
-    if (QTest::qWaitFor([&] { return (dialogo = QApplication::activeModalWidget()) != nullptr; },
-                        kEsperaJanelaMs))
-      passo(dialogo);
-    feito = true;
-  });
-}
-
 TEST(JanelaRecibos, ListsTheRecordsAndPastesAPortalListFromTheSelectedRow) {
   JanelaRecibos janela(Pedido());
   auto* grade = janela.findChild<QTableWidget*>("gradeRecibos");

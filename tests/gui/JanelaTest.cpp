@@ -48,17 +48,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs `passo` inside the next modal dialog's event loop.
-void NoProximoDialogo(std::function<void(QWidget*)> passo, bool& feito) {
-  QTimer::singleShot(0, [passo, &feito] {
-    QWidget* dialogo = nullptr;
-    if (QTest::qWaitFor([&] { return (dialogo = QApplication::activeModalWidget()) != nullptr; },
-                        kEsperaJanelaMs))
-      passo(dialogo);
-    feito = true;
-  });
-}
-
 class Janela : public testing::Test, protected JanelaDeTeste {
 protected:
   Janela() : JanelaDeTeste(platform::EncodeDateTime(2018, 8, 10, 9, 30, 0, 0)) {}

@@ -4,6 +4,7 @@
 // totalizers of the first, recorded in the history tables and read back with python3-dbf.
 
 #include "app/controller/EnvioFixture.h"
+#include "support/Linhas.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool Tem(const std::vector<std::string>& linhas, const std::string& linha) {
-  return std::find(linhas.begin(), linhas.end(), linha) != linhas.end();
-}
 
 class Consulta : public testing::Test, public EnvioFixture {
 protected:
@@ -46,7 +43,7 @@ protected:
   std::vector<std::map<std::string, std::string>> EstabelecimentosSemResposta() {
     servico.Pendentes(1000);
     porta.AoBombear = [this] {
-      if (Tem(c->Tela().frmAguarde.Memo1.Lines, "Consultando Tentativa:  1"))
+      if (TemLinha(c->Tela().frmAguarde.Memo1.Lines, "Consultando Tentativa:  1"))
         c->Tela().frmAguarde.btnFecharClick();
     };
     Envia(&TTelaPrincipal::cbS1005);
@@ -83,7 +80,7 @@ TEST_F(Consulta, FiftyUnansweredQueriesThenTheBatchQueryPicksTheProtocolUp) {
   ASSERT_EQ(relogio.Pausas.front(), 1000);
   EXPECT_EQ(std::accumulate(relogio.Pausas.begin() + 1, relogio.Pausas.end(), 0), 162000);
   EXPECT_EQ(c->Tela().frmAguarde.Memo1.Lines.back(), "   " + protocolo);
-  EXPECT_TRUE(Tem(c->Tela().frmAguarde.Memo1.Lines, "Consultando Tentativa: 50"));
+  EXPECT_TRUE(TemLinha(c->Tela().frmAguarde.Memo1.Lines, "Consultando Tentativa: 50"));
   auto hist = LeTabela("ES_HIST", {"PROTOCOLO", "COD_RET", "NR_RECIBO"});
   ASSERT_EQ(hist.size(), 2u);
   for (const auto& h : hist) {
@@ -117,7 +114,7 @@ TEST_F(Consulta, FiftyUnansweredQueriesThenTheBatchQueryPicksTheProtocolUp) {
 TEST_F(Consulta, TheStopRequestEndsTheLoopBeforeTheNextQuery) {
   servico.Pendentes(1000);
   porta.AoBombear = [this] {
-    if (Tem(c->Tela().frmAguarde.Memo1.Lines, "Consultando Tentativa:  3"))
+    if (TemLinha(c->Tela().frmAguarde.Memo1.Lines, "Consultando Tentativa:  3"))
       c->Tela().frmAguarde.btnFecharClick();
   };
   Envia(&TTelaPrincipal::cbS1000);
@@ -256,20 +253,20 @@ TEST_F(Consulta, AcceptedAndRejectedEventsWithTheirTotalizers) {
   EXPECT_EQ(std::stod(contrib[1].at("VRDESCSEG")), 12.5);
 
   const auto& r = c->Tela().mConsultaRetorno.Lines;
-  EXPECT_TRUE(Tem(r, "  CPF         : 11144477735         Mês : 2018-07  Reg:1"));
-  EXPECT_TRUE(Tem(r, "     vrCpSeg..: 10,00            vrDescSeg: 12,50 ->Diferença"));
-  EXPECT_TRUE(Tem(r, "     vrCpSeg..: 240,00            vrDescSeg: 240,00"));
-  EXPECT_TRUE(Tem(r, "          Tipo: 11  Valor: 3.000,00"));
-  EXPECT_FALSE(Tem(r, "          Tipo: 12  Valor: 0,00"));
-  EXPECT_TRUE(Tem(r, "   Código:1002"));
-  EXPECT_TRUE(Tem(r, "  Totalizador ID5001B não gravado: evento sem registro no histórico"));
+  EXPECT_TRUE(TemLinha(r, "  CPF         : 11144477735         Mês : 2018-07  Reg:1"));
+  EXPECT_TRUE(TemLinha(r, "     vrCpSeg..: 10,00            vrDescSeg: 12,50 ->Diferença"));
+  EXPECT_TRUE(TemLinha(r, "     vrCpSeg..: 240,00            vrDescSeg: 240,00"));
+  EXPECT_TRUE(TemLinha(r, "          Tipo: 11  Valor: 3.000,00"));
+  EXPECT_FALSE(TemLinha(r, "          Tipo: 12  Valor: 0,00"));
+  EXPECT_TRUE(TemLinha(r, "   Código:1002"));
+  EXPECT_TRUE(TemLinha(r, "  Totalizador ID5001B não gravado: evento sem registro no histórico"));
   const auto& s = c->Tela().mmoStatus.Lines;
-  EXPECT_TRUE(Tem(s, " COD_REG =1"));
-  EXPECT_TRUE(Tem(s, " COD_REG =2"));
-  EXPECT_TRUE(Tem(s, " Evento sem registro no histórico: ID9999"));
-  EXPECT_TRUE(Tem(s, "   Id.(5002)....: ID5002"));
-  EXPECT_TRUE(Tem(s, "   TpInsc    :CNPJ"));
-  EXPECT_TRUE(Tem(s, " - TpInsc: tiCNPJ"));
+  EXPECT_TRUE(TemLinha(s, " COD_REG =1"));
+  EXPECT_TRUE(TemLinha(s, " COD_REG =2"));
+  EXPECT_TRUE(TemLinha(s, " Evento sem registro no histórico: ID9999"));
+  EXPECT_TRUE(TemLinha(s, "   Id.(5002)....: ID5002"));
+  EXPECT_TRUE(TemLinha(s, "   TpInsc    :CNPJ"));
+  EXPECT_TRUE(TemLinha(s, " - TpInsc: tiCNPJ"));
 }
 
 } // namespace
@@ -296,9 +293,9 @@ TEST_F(Consulta, AnOversizedReceiptLeavesItsEventPendingUntilASoundAnswer) {
   porta.LinhasAguarde.clear();
   c->BtnConsultaProtocoloClick();
 
-  EXPECT_TRUE(Tem(porta.LinhasAguarde, " Resposta malformada do protocolo " + protocolo +
-                                           " (NR_RECIBO com 30000 caracteres (a coluna tem "
-                                           "40)): o evento fica pendente."));
+  EXPECT_TRUE(TemLinha(porta.LinhasAguarde, " Resposta malformada do protocolo " + protocolo +
+                                                " (NR_RECIBO com 30000 caracteres (a coluna tem "
+                                                "40)): o evento fica pendente."));
   // The service writes the sound answer of the second query (the malformed one it served).
   EXPECT_EQ(Consultas(), 2) << "the malformed answer is queried again";
   const auto hist = LeTabela("ES_HIST", {"COD_REG", "COD_RET", "NR_RECIBO"});
@@ -342,9 +339,9 @@ TEST_P(ConsultaFalha, AFailedQueryLeavesTheBatchPendingAndTheNextSendQueriesItFi
     EXPECT_NE(porta.Mensagens[0].find("O serviço está temporariamente indisponível."),
               std::string::npos)
         << porta.Mensagens[0];
-    EXPECT_TRUE(Tem(porta.LinhasAguarde, "Falha na consulta do protocolo " + protocolo +
-                                             ": ele fica pendente e é consultado antes do "
-                                             "próximo envio."));
+    EXPECT_TRUE(TemLinha(porta.LinhasAguarde, "Falha na consulta do protocolo " + protocolo +
+                                                  ": ele fica pendente e é consultado antes do "
+                                                  "próximo envio."));
   } else {
     EXPECT_EQ(porta.Mensagens[0], "Não houve rotorno da Consulta do Protocolo");
   }
@@ -366,7 +363,7 @@ TEST_P(ConsultaFalha, AFailedQueryLeavesTheBatchPendingAndTheNextSendQueriesItFi
   porta.Mensagens.clear();
   Envia(&TTelaPrincipal::cbS1005);
   EXPECT_EQ(enviados(), 1) << "nothing sent twice";
-  EXPECT_TRUE(Tem(porta.LinhasAguarde, ">>> Sem Eventos para Enviar <<<"));
+  EXPECT_TRUE(TemLinha(porta.LinhasAguarde, ">>> Sem Eventos para Enviar <<<"));
   const auto hist = LeTabela("ES_HIST", {"COD_REG", "COD_RET", "NR_RECIBO"});
   ASSERT_EQ(hist.size(), 2u);
   for (const auto& h : hist) {

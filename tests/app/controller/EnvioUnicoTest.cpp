@@ -8,6 +8,7 @@
 #include "platform/CdxFile.h"
 #include "platform/DbfChangeHook.h"
 #include "support/ConfiguracaoTeste.h"
+#include "support/Linhas.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool Tem(const std::vector<std::string>& linhas, const std::string& texto) {
-  return std::find(linhas.begin(), linhas.end(), texto) != linhas.end();
-}
 
 class EnvioUnico : public testing::Test, public ReinicioFixture {
 protected:
@@ -97,15 +94,15 @@ TEST_P(EnvioUnicoParada, AStopAfterASendLeavesItPendingAndTheNextRunQueriesItFir
   porta.AoBombear = nullptr;
   servico.Pendentes(0);
   ASSERT_EQ(Lotes.size(), caso.enviosAntes);
-  EXPECT_TRUE(Tem(porta.LinhasAguarde, "Lote interrompido pelo operador."));
-  EXPECT_FALSE(Tem(porta.LinhasAguarde, "Lote enviado")) << "a stop is not a batch sent";
-  EXPECT_TRUE(Tem(porta.LinhasAguarde, "Protocolos sem resposta, consultados antes do próximo "
-                                       "envio:"));
+  EXPECT_TRUE(TemLinha(porta.LinhasAguarde, "Lote interrompido pelo operador."));
+  EXPECT_FALSE(TemLinha(porta.LinhasAguarde, "Lote enviado")) << "a stop is not a batch sent";
+  EXPECT_TRUE(TemLinha(porta.LinhasAguarde, "Protocolos sem resposta, consultados antes do próximo "
+                                            "envio:"));
 
   porta.LinhasAguarde.clear();
   EnviaLote({caso.grupo});
-  EXPECT_TRUE(
-      Tem(porta.LinhasAguarde, "Consultando os protocolos enviados antes, ainda sem resposta"));
+  EXPECT_TRUE(TemLinha(porta.LinhasAguarde,
+                       "Consultando os protocolos enviados antes, ainda sem resposta"));
   ConfereUmaVez();
   EXPECT_FALSE(c->Tela().cbS1010.Checked || c->Tela().cbS2200.Checked || c->Tela().cbS1200.Checked)
       << "no event box stays ticked";
@@ -237,7 +234,7 @@ TEST_F(EnvioUnico, AFailedSendUnticksItsBoxAndTheNextGroupSendsOnlyItsOwnEvents)
   ASSERT_EQ(Lotes.size(), 1u);
   EXPECT_EQ(Lotes[0].find("evtTabEstab"), std::string::npos) << "no establishment rides along";
   EXPECT_NE(Lotes[0].find("evtTabLotacao"), std::string::npos);
-  EXPECT_FALSE(Tem(porta.LinhasAguarde, "Nenhum evento a enviar nos grupos selecionados."));
+  EXPECT_FALSE(TemLinha(porta.LinhasAguarde, "Nenhum evento a enviar nos grupos selecionados."));
   ConfereUmaVez();
 }
 
@@ -258,8 +255,9 @@ TEST_F(EnvioUnico, AnAnswerAfterTheTimeOutIsNeverTryAgainAndTheSameBatchGoesOnce
   EXPECT_NE(porta.Mensagens[0].find("pode ter sido recebido"), std::string::npos)
       << porta.Mensagens[0];
   EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty()) << "no protocol to record";
-  EXPECT_TRUE(Tem(porta.LinhasAguarde, "Enviado sem resposta do eSocial: o lote fica guardado."));
-  EXPECT_FALSE(Tem(porta.LinhasAguarde, "Não enviado, favor verificar o motivo"));
+  EXPECT_TRUE(
+      TemLinha(porta.LinhasAguarde, "Enviado sem resposta do eSocial: o lote fica guardado."));
+  EXPECT_FALSE(TemLinha(porta.LinhasAguarde, "Não enviado, favor verificar o motivo"));
   const auto guardados = c->DM.LotesGuardados();
   ASSERT_EQ(guardados.size(), 1u);
   EXPECT_EQ(guardados[0].xmlLote, Lotes[0]);
@@ -278,9 +276,9 @@ TEST_F(EnvioUnico, AnAnswerAfterTheTimeOutIsNeverTryAgainAndTheSameBatchGoesOnce
   ASSERT_EQ(porta.Perguntas.size(), 2u) << "sent again? then released?";
   EXPECT_NE(porta.Perguntas[0].find("pode ter sido recebido"), std::string::npos);
   EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled) << "the hold stays";
-  EXPECT_TRUE(Tem(c->Tela().mConsultaRetorno.Lines,
-                  "Um lote enviado sem resposta do eSocial continua guardado: nenhum evento é "
-                  "enviado antes que ele seja reenviado ou liberado."));
+  EXPECT_TRUE(TemLinha(c->Tela().mConsultaRetorno.Lines,
+                       "Um lote enviado sem resposta do eSocial continua guardado: nenhum evento é "
+                       "enviado antes que ele seja reenviado ou liberado."));
   porta.Respostas = {false};
   EnviaLote({"c_Lote_1005", "c_Lote_1020"});
   EXPECT_EQ(porta.Perguntas.size(), 3u);

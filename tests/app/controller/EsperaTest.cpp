@@ -9,6 +9,7 @@
 
 #include "app/data/uConfiguracaoEmpresa.h"
 #include "platform/Utf8.h"
+#include "support/Linhas.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +28,6 @@ constexpr const char* kEstabelecimentos = "c_Lote_1005";
 constexpr const char* kLotacoes = "c_Lote_1020";
 constexpr const char* kRetencaoLote = "Envios suspensos: use \"Consulta Protocolo Lote\" | ";
 constexpr const char* kRetencaoIndividual = "Envios suspensos: use \"Consulta Protocolo\" | ";
-
-bool Contem(const std::string& texto, const std::string& parte) {
-  return texto.find(parte) != std::string::npos;
-}
-
-bool Tem(const std::vector<std::string>& linhas, const std::string& parte) {
-  return std::any_of(linhas.begin(), linhas.end(),
-                     [&](const std::string& l) { return Contem(l, parte); });
-}
 
 // The receipt the test service gives after `recibo`: it numbers them in order.
 std::string ReciboSeguinte(const std::string& recibo) {
@@ -139,9 +131,10 @@ TEST_F(Espera, AReceiptHeldByAnotherRowEndsTheWaitAndTheRecordGoesOnceUnderANewI
   for (const auto& l : LeTabela("ES_1020", {"CDES_REG"}))
     EXPECT_NE(l.at("CDES_REG"), codReg) << "no back-link to a row without its receipt";
   const auto& relatorio = c->Tela().mConsultaRetorno.Lines;
-  EXPECT_TRUE(Tem(relatorio, "Recibo " + tomado + " já está no histórico em COD_REG " + dono));
-  EXPECT_TRUE(Tem(relatorio, "com outro identificador, no próximo envio"));
-  EXPECT_TRUE(Tem(porta.LinhasAguarde, "Recibo " + tomado));
+  EXPECT_TRUE(
+      TemTrecho(relatorio, "Recibo " + tomado + " já está no histórico em COD_REG " + dono));
+  EXPECT_TRUE(TemTrecho(relatorio, "com outro identificador, no próximo envio"));
+  EXPECT_TRUE(TemTrecho(porta.LinhasAguarde, "Recibo " + tomado));
 
   // The next send posts that record alone, under a new identifier, and then nothing.
   EnviaLote({kLotacoes});
@@ -171,7 +164,7 @@ TEST_F(Espera, ABatchStillProcessingHoldsTheSendsAtOnceAndIsToldToWait) {
   EsperaRetido(kRetencaoLote);
   const std::string protocolo = c->Tela().edProtocolo.Text;
   ASSERT_FALSE(protocolo.empty());
-  EXPECT_TRUE(Tem(porta.Mensagens, "ainda está processando o lote do protocolo " + protocolo))
+  EXPECT_TRUE(TemTrecho(porta.Mensagens, "ainda está processando o lote do protocolo " + protocolo))
       << testing::PrintToString(porta.Mensagens);
   for (const std::string& m : porta.Mensagens)
     EXPECT_FALSE(Contem(platform::AsciiLower(m), "liber")) << m;
@@ -242,7 +235,7 @@ TEST_F(Espera, TheIndividualModeOffersABatchKeptSinceTheProgramWasOpened) {
   porta.Mensagens.clear();
   porta.Respostas = {true};
   c->BtnConsultaProtocoloClick();
-  EXPECT_FALSE(Tem(porta.Mensagens, "Protocolo não informado"));
+  EXPECT_FALSE(TemTrecho(porta.Mensagens, "Protocolo não informado"));
   ASSERT_EQ(porta.Perguntas.size(), 1u);
   EXPECT_TRUE(Contem(porta.Perguntas[0], "Deseja reenviá-lo")) << porta.Perguntas[0];
   ASSERT_EQ(Lotes.size(), 3u);

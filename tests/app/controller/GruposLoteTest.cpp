@@ -5,6 +5,7 @@
 // its batch's group) says what it recorded.
 
 #include "app/controller/ReinicioFixture.h"
+#include "support/Linhas.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,6 @@ LotePostado Le(const std::string& xml) {
   for (std::sregex_iterator i(xml.begin(), xml.end(), evento), fim; i != fim; ++i)
     l.eventos.push_back((*i)[1]);
   return l;
-}
-
-bool Tem(const std::vector<std::string>& linhas, const std::string& texto) {
-  return std::find(linhas.begin(), linhas.end(), texto) != linhas.end();
 }
 
 class GruposLote : public testing::Test, public ReinicioFixture {
@@ -168,8 +165,8 @@ TEST_F(GruposLote, APayrollStoppedByAValidationPostsNoClosingAndKeepsItsTick) {
   ConfereUmGrupoPorLote();
   EXPECT_EQ(Primeiro(lotes, "evtFechaEvPer"), -1);
   EXPECT_EQ(Primeiro(lotes, "evtRemun"), -1) << "the stopped send went out";
-  EXPECT_TRUE(Tem(porta.LinhasAguarde, "Fechamento S-1299 não enviado: há validações a "
-                                       "corrigir; a caixa continua marcada."));
+  EXPECT_TRUE(TemLinha(porta.LinhasAguarde, "Fechamento S-1299 não enviado: há validações a "
+                                            "corrigir; a caixa continua marcada."));
 }
 
 TEST_F(GruposLote, APayrollBatchRefusedWholeLeavesTheMonthOpen) {

@@ -9,6 +9,7 @@
 #include "app/data/uConfiguracaoEmpresa.h"
 #include "platform/DbfChangeHook.h"
 #include "platform/DbfField.h"
+#include "support/Linhas.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kEstabelecimentos = "c_Lote_1005";
-
-bool Contem(const std::string& texto, const std::string& parte) {
-  return texto.find(parte) != std::string::npos;
-}
-
-bool Tem(const std::vector<std::string>& linhas, const std::string& parte) {
-  return std::any_of(linhas.begin(), linhas.end(),
-                     [&](const std::string& l) { return Contem(l, parte); });
-}
 
 class Liberacao : public testing::Test, public ReinicioFixture {
 protected:
@@ -136,7 +128,7 @@ TEST_F(Liberacao, ABatchRefusedWholeIsRecordedAndItsRecordsGoAgainOnce) {
     EXPECT_TRUE(h.at("NR_RECIBO").empty());
   }
   EXPECT_TRUE(c->DM.Pendentes().empty());
-  EXPECT_TRUE(Tem(c->Tela().mConsultaRetorno.Lines, "corrija-os e envie de novo"));
+  EXPECT_TRUE(TemTrecho(c->Tela().mConsultaRetorno.Lines, "corrija-os e envie de novo"));
 
   Reinicia();
   EXPECT_TRUE(porta.Mensagens.empty()) << "nothing holds the start";
@@ -289,7 +281,7 @@ TEST_F(Liberacao, TheIndividualModesQueryButtonSettlesAKeptBatch) {
   porta.Mensagens.clear();
   porta.Respostas = {false, true};
   c->BtnConsultaProtocoloClick();
-  EXPECT_FALSE(Tem(porta.Mensagens, "Protocolo não informado"));
+  EXPECT_FALSE(TemTrecho(porta.Mensagens, "Protocolo não informado"));
   ASSERT_EQ(porta.Perguntas.size(), 2u);
   EXPECT_TRUE(c->DM.LotesGuardados().empty());
   EXPECT_TRUE(c->DM.Pendentes().empty());
@@ -364,7 +356,7 @@ TEST_F(Liberacao, AResendAnsweredWithErrorsStaysHeldUntilReleased) {
   c->btn_Consulta_Protocolo_loteClick();
   ASSERT_EQ(Lotes.size(), 2u);
   EXPECT_EQ(Lotes[1], Lotes[0]) << "the same signed batch";
-  EXPECT_TRUE(Tem(c->Tela().mConsultaRetorno.Lines, "pode já estar no eSocial"));
+  EXPECT_TRUE(TemTrecho(c->Tela().mConsultaRetorno.Lines, "pode já estar no eSocial"));
   ASSERT_EQ(porta.Perguntas.size(), 2u);
   EXPECT_TRUE(Contem(porta.Perguntas[1], "evento do lote reenviado respondido com erro"))
       << porta.Perguntas[1];
@@ -467,9 +459,10 @@ TEST_P(LiberacaoChegaram, RecordsThePortalShowsKeepItsReceiptsAndAreNeverSentAga
   EXPECT_TRUE(c->DM.Pendentes().empty());
   EXPECT_TRUE(c->DM.LotesGuardados().empty());
   EXPECT_TRUE(c->Tela().Bnt_Lote_Tabelas.Enabled);
-  EXPECT_TRUE(Tem(c->Tela().mmoStatus.Lines, std::to_string(ids.size()) +
-                                                 " registro(s) gravado(s) com o recibo informado "
-                                                 "pelo operador (CNF)"));
+  EXPECT_TRUE(
+      TemTrecho(c->Tela().mmoStatus.Lines, std::to_string(ids.size()) +
+                                               " registro(s) gravado(s) com o recibo informado "
+                                               "pelo operador (CNF)"));
 
   // Counted as sent: a later run builds none of them again.
   EnviaLote({kEstabelecimentos});
@@ -547,7 +540,7 @@ TEST_F(Liberacao, RefusedReceiptsWriteNothingAndARecordLeftBlankKeepsWaiting) {
   // One receipt: its record is confirmed, the others keep waiting and keep the hold.
   consulta({r0});
   EXPECT_TRUE(porta.Mensagens.empty());
-  EXPECT_TRUE(Tem(c->Tela().mmoStatus.Lines, "continua(m) aguardando"));
+  EXPECT_TRUE(TemTrecho(c->Tela().mmoStatus.Lines, "continua(m) aguardando"));
   EXPECT_EQ(c->DM.Pendentes().size(), portal.size() - 1);
   EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled);
 
@@ -562,7 +555,7 @@ TEST_F(Liberacao, RefusedReceiptsWriteNothingAndARecordLeftBlankKeepsWaiting) {
   porta.RespostasLiberacao = {TRespostaLiberacao::NaoChegaram};
   c->btn_Consulta_Protocolo_loteClick();
   EXPECT_TRUE(c->DM.Pendentes().empty());
-  EXPECT_TRUE(Tem(c->Tela().mmoStatus.Lines, "gravado(s) como liberados (LIB)"));
+  EXPECT_TRUE(TemTrecho(c->Tela().mmoStatus.Lines, "gravado(s) como liberados (LIB)"));
   EnviaLote({kEstabelecimentos});
   ASSERT_EQ(Lotes.size(), 2u);
   EXPECT_EQ(Ids(Lotes[1]).size(), portal.size() - 1);
@@ -587,7 +580,7 @@ TEST_F(Liberacao, KeepWaitingWritesNothingAndSaysSo) {
   Reinicia();
   porta.RespostasLiberacao = {TRespostaLiberacao::Aguardar};
   c->btn_Consulta_Protocolo_loteClick();
-  EXPECT_TRUE(Tem(c->Tela().mmoStatus.Lines, "mantido: nada foi gravado"));
+  EXPECT_TRUE(TemTrecho(c->Tela().mmoStatus.Lines, "mantido: nada foi gravado"));
   for (const auto& [registro, linhas] : LinhasPorRegistro())
     EXPECT_TRUE(linhas[0].codRet.empty()) << registro;
   EXPECT_FALSE(c->DM.Pendentes().empty());
@@ -602,8 +595,9 @@ TEST_F(Liberacao, AFullDiskAfterTheAnswerSaysTheBatchIsKeptAndTheNextRunFindsIt)
   platform::SetDbfChangeHook(nullptr);
   discoCheio = false;
   ASSERT_EQ(Lotes.size(), 1u);
-  EXPECT_TRUE(Tem(porta.Mensagens, "Ele ficou guardado e será encontrado antes do próximo envio"));
-  EXPECT_FALSE(Tem(porta.Mensagens, "Anote o protocolo"));
+  EXPECT_TRUE(
+      TemTrecho(porta.Mensagens, "Ele ficou guardado e será encontrado antes do próximo envio"));
+  EXPECT_FALSE(TemTrecho(porta.Mensagens, "Anote o protocolo"));
   ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);
 
   Reinicia();
@@ -661,13 +655,13 @@ TEST_F(Liberacao, OneMessageNamesEveryProtocolStillUnansweredBeforeASend) {
   porta.Mensagens.clear();
   porta.LinhasAguarde.clear();
   porta.AoBombear = [&] {
-    if (Tem(porta.LinhasAguarde, "Consultando os protocolos enviados antes"))
+    if (TemTrecho(porta.LinhasAguarde, "Consultando os protocolos enviados antes"))
       c->Tela().frmAguarde.btnFecharClick();
   };
   EnviaLote({kEstabelecimentos});
   porta.AoBombear = nullptr;
   EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
-  EXPECT_TRUE(Tem(porta.LinhasAguarde, "Lote interrompido pelo operador."));
+  EXPECT_TRUE(TemTrecho(porta.LinhasAguarde, "Lote interrompido pelo operador."));
   EXPECT_EQ(Lotes.size(), 3u);
 }
 

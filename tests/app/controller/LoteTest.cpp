@@ -12,6 +12,7 @@
 #include "app/data/uDMeSocial.h"
 #include "platform/DbfQuery.h"
 #include "platform/Utf8.h"
+#include "support/Linhas.h"
 #include "support/ProcessoDeTeste.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +33,6 @@ const char* const kCaixas[] = {"cbS1000", "cbS1005", "cbS1020",     "cbS1030", "
                                "cbS2200", "cbS2300", "c_Lote_2230", "cbS1200", "cbS1210"};
 const char* const kEventos[] = {"S-1000", "S-1005", "S-1020", "S-1030", "S-1050", "S-1010",
                                 "S-2200", "S-2300", "S-2230", "S-1200", "S-1210"};
-
-bool Tem(const std::vector<std::string>& linhas, const std::string& texto) {
-  return std::find(linhas.begin(), linhas.end(), texto) != linhas.end();
-}
 
 std::size_t Envios(const testenv::ServicoeSocialDeTeste& s) {
   const auto r = s.Respostas();
@@ -145,8 +142,8 @@ TEST_F(Lote, EveryGroupInItsOrderEachEventSentOnceAndReceipted) {
                                               s += l + "\n";
                                             return s;
                                           }();
-  EXPECT_TRUE(Tem(porta.LinhasAguarde, "Enviando Lote"));
-  EXPECT_TRUE(Tem(porta.LinhasAguarde, "Lote enviado"));
+  EXPECT_TRUE(TemLinha(porta.LinhasAguarde, "Enviando Lote"));
+  EXPECT_TRUE(TemLinha(porta.LinhasAguarde, "Lote enviado"));
   EXPECT_TRUE(c->memo_Validacoes().empty()) << c->memo_Validacoes().front();
   EXPECT_TRUE(c->Tela().btnGerar.Enabled) << "enabled again, as after a send";
   EXPECT_FALSE(c->bGerandoLote) << "the last group's query of the history ends the batch";
@@ -207,7 +204,7 @@ TEST_F(Lote, EveryGroupInItsOrderEachEventSentOnceAndReceipted) {
   EXPECT_EQ(c->GruposDoLote, marcados);
   EXPECT_EQ(Envios(servico), envios);
   EXPECT_EQ(Historico().size(), hist.size());
-  EXPECT_TRUE(Tem(porta.LinhasAguarde, ">>> Sem Eventos para Enviar <<<"));
+  EXPECT_TRUE(TemLinha(porta.LinhasAguarde, ">>> Sem Eventos para Enviar <<<"));
 }
 
 // --- the edge cases, one fixture each
@@ -253,8 +250,8 @@ const CasoLote kCasos[] = {
     // Said once: nothing was chosen, so nothing was sent and nothing failed.
     {"NoBoxTicked", [](LoteFixture&) {},
      [](LoteFixture& f) {
-       EXPECT_FALSE(Tem(f.porta.LinhasAguarde, "Lote enviado"));
-       EXPECT_FALSE(Tem(f.porta.LinhasAguarde, "Não enviado, favor verificar o motivo"));
+       EXPECT_FALSE(TemLinha(f.porta.LinhasAguarde, "Lote enviado"));
+       EXPECT_FALSE(TemLinha(f.porta.LinhasAguarde, "Não enviado, favor verificar o motivo"));
        EXPECT_EQ(f.porta.LinhasAguarde.back(), "Nenhum grupo do Lote selecionado.");
        EXPECT_TRUE(f.c->Tela().btnGerar.Enabled);
        EXPECT_TRUE(f.c->GruposDoLote.empty());
@@ -271,7 +268,7 @@ const CasoLote kCasos[] = {
      [](LoteFixture& f) {
        EXPECT_EQ(f.c->GruposDoLote, std::vector<std::string>{"c_Lote_1010"});
        EXPECT_EQ(Envios(f.servico), 1u) << "only the first run sent";
-       EXPECT_FALSE(Tem(f.porta.LinhasAguarde, "Lote enviado"));
+       EXPECT_FALSE(TemLinha(f.porta.LinhasAguarde, "Lote enviado"));
        EXPECT_EQ(f.porta.LinhasAguarde.back(), "Nenhum evento a enviar nos grupos selecionados.");
        EXPECT_TRUE(f.c->Tela().btnGerar.Enabled);
        std::vector<std::string> r = Registros(f, "S-1010");
@@ -309,7 +306,7 @@ const CasoLote kCasos[] = {
      },
      [](LoteFixture& f) {
        EXPECT_TRUE(f.porta.Mensagens.empty()) << f.porta.Mensagens.front();
-       EXPECT_TRUE(Tem(f.porta.LinhasAguarde, "Sem Movimento de Funcionários ou TSV"));
+       EXPECT_TRUE(TemLinha(f.porta.LinhasAguarde, "Sem Movimento de Funcionários ou TSV"));
        EXPECT_EQ(f.c->Tela().mConsultaRetorno.Lines.back(), "Consulta Lote Finalizada:");
        EXPECT_FALSE(f.c->Tela().cbS1200.Checked);
        EXPECT_TRUE(f.servico.Respostas().empty());
@@ -357,7 +354,7 @@ const CasoLote kCasos[] = {
      },
      [](LoteFixture& f) {
        EXPECT_EQ(f.c->GruposDoLote, std::vector<std::string>{"c_Lote_1020"});
-       EXPECT_TRUE(Tem(f.porta.LinhasAguarde, "Favor verificar as Validações."));
+       EXPECT_TRUE(TemLinha(f.porta.LinhasAguarde, "Favor verificar as Validações."));
        EXPECT_FALSE(f.c->memo_Validacoes().empty());
        EXPECT_TRUE(f.servico.Respostas().empty()) << "the group's send was stopped";
        EXPECT_TRUE(f.Historico().empty());

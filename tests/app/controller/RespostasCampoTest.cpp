@@ -6,6 +6,7 @@
 #include "app/controller/EnvioFixture.h"
 #include "app/data/uDMeSocial.h"
 #include "platform/DbfTable.h"
+#include "support/Linhas.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool Tem(const std::vector<std::string>& linhas, const std::string& trecho) {
-  return std::any_of(linhas.begin(), linhas.end(),
-                     [&](const std::string& l) { return l.find(trecho) != std::string::npos; });
-}
 
 struct Evento {
   std::string id, cd, recibo;
@@ -110,7 +106,7 @@ TEST_F(RespostasCampo, AnIdentifierAnsweredTwiceKeepsTheReceiptItHas) {
   EXPECT_EQ(hist[1].at("COD_RET"), "") << "the second event was not answered";
   EXPECT_EQ(hist[1].at("NR_RECIBO"), "");
   EXPECT_EQ(LeTabela("ES_1005", {"CDES_REG"})[0].at("CDES_REG"), "1");
-  EXPECT_TRUE(Tem(c->Tela().mConsultaRetorno.Lines, "   Descrição: Evento em duplicidade"))
+  EXPECT_TRUE(TemTrecho(c->Tela().mConsultaRetorno.Lines, "   Descrição: Evento em duplicidade"))
       << "the refusal is still shown";
 }
 
@@ -198,7 +194,7 @@ TEST_F(RespostasCampo, AnEventAcceptedWithoutReceiptStaysPending) {
   EXPECT_EQ(hist[0].at("COD_RET"), "");
   EXPECT_EQ(hist[1].at("NR_RECIBO"), "1.2.0000000000000000092");
   EXPECT_TRUE(
-      Tem(c->Tela().mmoStatus.Lines, " Evento aceito sem recibo, fica pendente: " + ids[0]));
+      TemTrecho(c->Tela().mmoStatus.Lines, " Evento aceito sem recibo, fica pendente: " + ids[0]));
 
   c->btn_Consulta_Protocolo_loteClick();
   hist = Historico();
@@ -217,7 +213,7 @@ TEST_F(RespostasCampo, AnUnreadableValueInOneEventIsReportedAndNothingElseIsLost
   ASSERT_EQ(hist.size(), 2u);
   EXPECT_EQ(hist[0].at("NR_RECIBO"), "1.2.0000000000000000091");
   EXPECT_EQ(hist[1].at("NR_RECIBO"), "1.2.0000000000000000092");
-  EXPECT_TRUE(Tem(c->Tela().mConsultaRetorno.Lines, "dhProcessamento"))
+  EXPECT_TRUE(TemTrecho(c->Tela().mConsultaRetorno.Lines, "dhProcessamento"))
       << testing::PrintToString(c->Tela().mConsultaRetorno.Lines);
 }
 
@@ -248,7 +244,7 @@ TEST_F(RespostasCampo, AReceptionWithoutDateRecordsNoDate) {
     EXPECT_EQ(h.at("DATA"), "");
     EXPECT_EQ(h.at("HORA"), "");
   }
-  EXPECT_FALSE(Tem(c->Tela().mmoRet.Lines, "1899"));
+  EXPECT_FALSE(TemTrecho(c->Tela().mmoRet.Lines, "1899"));
 }
 
 // An answer named like one filed already (two queries in the same second) is filed beside
