@@ -21,6 +21,7 @@
 #include "OperadorDeBench.h"
 #include "app/controller/LoteFixture.h"
 #include "app/data/uDMeSocial.h"
+#include "app/data/uIndiceHistorico.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/DateTime.h"
 #include "support/ControladorTeste.h"
@@ -363,6 +364,27 @@ void BM_Chaves(benchmark::State& state) {
   Razoes(state, "chaves", total / static_cast<double>(state.iterations()));
 }
 
+// The proof a deciding look-up makes that its keys are current: one pass over both tables'
+// bytes, on keys already taken and a file that did not change.
+void BM_Comprova(benchmark::State& state) {
+  const std::string firma = Bases().Firma(state.range(0));
+  auto hist = DbfTable::Open(firma + "/ES_HIST.dbf");
+  auto ids = DbfTable::Open(firma + "/" + TDMeSocial::kTabelaIds + ".dbf");
+  TIndiceHistorico indice;
+  indice.Atualiza(*hist, ids.get());
+  if (indice.LinhasDoProtocolo(Protocolo(1)).empty() || indice.CodigosDoId(Id(1)).empty())
+    state.SkipWithError("linha não localizada");
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    indice.Comprova();
+    total += Segundos(std::chrono::steady_clock::now() - t0);
+  }
+  state.counters["MB_lidos"] =
+      static_cast<double>(fs::file_size(hist->path()) + fs::file_size(ids->path())) / 1e6;
+  Razoes(state, "comprova", total / static_cast<double>(state.iterations()));
+}
+
 const char* const kGruposDoLote[] = {"c_Lote_1000", "c_Lote_1005", "c_Lote_1020", "c_Lote_1030",
                                      "c_Lote_1050", "c_Lote_1010", "c_Lote_2200", "c_Lote_2300",
                                      "c_Lote_2230", "c_Lote_1200", "c_Lote_1210"};
@@ -439,6 +461,7 @@ BENCHMARK(BM_InicioAteJanela)->Apply(Tamanhos)->Iterations(3);
 BENCHMARK(BM_Pendentes)->Apply(Tamanhos)->Iterations(3);
 // Before the steps that add rows to the histories (the last leaves some pending).
 BENCHMARK(BM_Chaves)->Apply(Tamanhos)->Iterations(1);
+BENCHMARK(BM_Comprova)->Apply(Tamanhos)->Iterations(5);
 BENCHMARK(BM_EnviaLote)->Apply(Tamanhos)->Iterations(1);
 BENCHMARK(BM_ResultadoConsultaPorEvento)->Apply(Tamanhos)->Iterations(1);
 BENCHMARK(BM_GravaLote50)->Apply(Tamanhos)->Iterations(3);

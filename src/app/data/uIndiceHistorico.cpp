@@ -46,28 +46,47 @@ uint32_t Hash(std::string_view s) {
 // Rows per fingerprinted block: a block whose bytes changed has its keys taken again.
 constexpr uint32_t kLinhasPorBloco = 4096;
 
-uint64_t Le64(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 uint64_t Gira(uint64_t v, int n) {
   return (v << n) | (v >> (64 - n));
 }
 
-// A block's fingerprint: four independent lanes over its 8-byte words, so that it costs about
-// what reading the bytes does.
+// Bytes read at a time: a piece stays in the processor's cache while it is fingerprinted.
+constexpr std::size_t kBytesPorLeitura = 256 * 1024;
+
+// Two 64-bit lanes, as one vector register holds them.
+using TPar = uint64_t __attribute__((vector_size(16)));
+
+// A piece's fingerprint, at about the cost of reading its bytes: per lane, a sum of its words
+// (each mixed with a key that moves on with its place) and a sum of those sums, which weighs
+// each word by its place; the same again with each word's halves swapped, so that a change
+// kept to a word's high bits still counts in full.
 uint64_t Impressao(std::string_view s) {
-  constexpr uint64_t P1 = 0x9E3779B185EBCA87ull, P2 = 0xC2B2AE3D27D4EB4Full;
-  uint64_t v[4] = {P1, P2, ~P1, ~P2};
+  TPar soma[4] = {}, somas[4] = {}, troca[4] = {}, trocas[4] = {};
+  TPar chave[4] = {{0x1cad21f72c81017cull, 0xdb979083e96dd4deull},
+                   {0x1f67b3b7a4a44072ull, 0x78e5c0cc4ee679cbull},
+                   {0x2172ffcc7dd05a82ull, 0x8e2443f7744608b8ull},
+                   {0x4c263a81e69035e0ull, 0xcb00c391bb52283cull}};
+  const TPar passo = {0x9E3779B97F4A7C15ull, 0x9E3779B97F4A7C15ull};
   std::size_t i = 0;
-  for (; i + 32 <= s.size(); i += 32)
-    for (int k = 0; k < 4; ++k)
-      v[k] = Gira(v[k] + Le64(s.data() + i + 8 * k) * P2, 31) * P1;
+  for (; i + 64 <= s.size(); i += 64) {
+#pragma GCC unroll 4 // the lanes stay in registers
+    for (int k = 0; k < 4; ++k) {
+      TPar w;
+      std::memcpy(&w, s.data() + i + 16 * k, sizeof w);
+      const TPar d = w ^ chave[k];
+      soma[k] += d;
+      somas[k] += soma[k];
+      troca[k] += (d << 32) | (d >> 32);
+      trocas[k] += troca[k];
+      chave[k] += passo;
+    }
+  }
+  constexpr uint64_t P1 = 0x9E3779B185EBCA87ull, P2 = 0xC2B2AE3D27D4EB4Full;
   uint64_t h = s.size();
   for (int k = 0; k < 4; ++k)
-    h = (h ^ Gira(v[k], 7 * k + 1)) * P1;
+    for (int j = 0; j < 2; ++j)
+      for (const uint64_t v : {soma[k][j], somas[k][j], troca[k][j], trocas[k][j]})
+        h = Gira((h ^ v) * P1, 31);
   for (; i < s.size(); ++i)
     h = (h ^ static_cast<unsigned char>(s[i])) * P2;
   return h ^ (h >> 29);
@@ -231,37 +250,39 @@ void TIndiceHistorico::LeRegistros(const DbfTable& tabela, uint32_t de, uint32_t
     throw platform::EDbfError("Falha na leitura de " + tabela.path() + ": " + std::strerror(errno));
   TVisto& visto = historico ? FHist : FIds;
   const std::size_t tamanho = tabela.layout().recordLength();
-  std::string bloco;
+  // Whole rows at a time, the same pieces of a block in every pass.
+  const uint32_t porLeitura =
+      static_cast<uint32_t>(std::max<std::size_t>(1, kBytesPorLeitura / tamanho));
+  // Rows are visited as read, except in a proof: there only a block whose bytes changed is.
+  const bool chavesDeTodas = comChaves && todas;
+  const bool cadaLinha = chavesDeTodas || (historico && !comChaves);
+  const auto pedacos = [&](uint32_t n, uint32_t quantos, const auto& faz) {
+    for (uint32_t feitos = 0; feitos < quantos;) {
+      const uint32_t lote = std::min(porLeitura, quantos - feitos);
+      faz(n + feitos, LePedaco(fd, tabela, n + feitos, lote));
+      feitos += lote;
+    }
+  };
   try {
     // Whole blocks, so that each has its fingerprint as its keys were taken.
     for (uint32_t n = de - de % kLinhasPorBloco; n < ate;) {
       const uint32_t quantos = std::min(kLinhasPorBloco, ate - n);
-      bloco.resize(std::size_t{quantos} * tamanho);
-      const off_t onde =
-          tabela.headerLength() + static_cast<off_t>(n) * static_cast<off_t>(tamanho);
-      std::size_t lidos = 0;
-      while (lidos < bloco.size()) {
-        const ssize_t r = ::pread(fd, bloco.data() + lidos, bloco.size() - lidos,
-                                  onde + static_cast<off_t>(lidos));
-        if (r <= 0)
-          throw platform::EDbfError("Arquivo truncado ou danificado: " + tabela.path());
-        lidos += static_cast<std::size_t>(r);
-      }
-      bool chaves = comChaves && todas;
+      uint64_t impressao = quantos;
+      pedacos(n, quantos, [&](uint32_t primeiro, std::string_view bytes) {
+        if (comChaves)
+          impressao = Gira((impressao ^ Impressao(bytes)) * 0x9E3779B185EBCA87ull, 31);
+        if (cadaLinha)
+          IncluiLinhas(primeiro, bytes, tamanho, historico, chavesDeTodas);
+      });
       if (comChaves) {
         const std::size_t b = n / kLinhasPorBloco;
         if (visto.impressoes.size() <= b)
           visto.impressoes.resize(b + 1, 0);
-        const uint64_t impressao = Impressao(bloco);
-        chaves = chaves || visto.impressoes[b] != impressao;
+        if (visto.impressoes[b] != impressao && !cadaLinha)
+          pedacos(n, quantos, [&](uint32_t primeiro, std::string_view bytes) {
+            IncluiLinhas(primeiro, bytes, tamanho, historico, true);
+          });
         visto.impressoes[b] = impressao;
-      }
-      for (uint32_t i = 0; i < quantos; ++i) {
-        const std::string_view bytes(bloco.data() + std::size_t{i} * tamanho, tamanho);
-        if (historico && (chaves || !comChaves))
-          IncluiHist(n + i + 1, bytes, chaves);
-        else if (chaves)
-          IncluiId(n + i + 1, bytes);
       }
       n += quantos;
     }
@@ -278,6 +299,36 @@ void TIndiceHistorico::LeRegistros(const DbfTable& tabela, uint32_t de, uint32_t
   } else {
     FIdPorCodigo.Ordena();
     FIdPorNrId.Ordena();
+  }
+}
+
+std::string_view TIndiceHistorico::LePedaco(int fd, const DbfTable& tabela, uint32_t primeiro,
+                                            uint32_t quantos) {
+  const std::size_t tamanho = tabela.layout().recordLength();
+  FPedaco.resize(std::size_t{quantos} * tamanho);
+  const off_t onde =
+      tabela.headerLength() + static_cast<off_t>(primeiro) * static_cast<off_t>(tamanho);
+  std::size_t lidos = 0;
+  while (lidos < FPedaco.size()) {
+    const ssize_t r = ::pread(fd, FPedaco.data() + lidos, FPedaco.size() - lidos,
+                              onde + static_cast<off_t>(lidos));
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r <= 0)
+      throw platform::EDbfError("Arquivo truncado ou danificado: " + tabela.path());
+    lidos += static_cast<std::size_t>(r);
+  }
+  return FPedaco;
+}
+
+void TIndiceHistorico::IncluiLinhas(uint32_t primeiro, std::string_view bytes, std::size_t tamanho,
+                                    bool historico, bool chaves) {
+  for (std::size_t i = 0; i + tamanho <= bytes.size(); i += tamanho) {
+    const uint32_t numero = primeiro + static_cast<uint32_t>(i / tamanho) + 1;
+    if (historico)
+      IncluiHist(numero, bytes.substr(i, tamanho), chaves);
+    else if (chaves)
+      IncluiId(numero, bytes.substr(i, tamanho));
   }
 }
 

@@ -116,6 +116,11 @@ private:
   // takes its keys when `todas`; otherwise only the rows of a block whose fingerprint changed.
   void LeRegistros(const platform::DbfTable& tabela, uint32_t de, uint32_t ate, bool historico,
                    bool todas = true);
+  // Rows primeiro+1 on, read in one piece into FPedaco.
+  std::string_view LePedaco(int fd, const platform::DbfTable& tabela, uint32_t primeiro,
+                            uint32_t quantos);
+  void IncluiLinhas(uint32_t primeiro, std::string_view bytes, std::size_t tamanho, bool historico,
+                    bool chaves);
   void IncluiHist(uint32_t numero, std::string_view bytes, bool chaves = true);
   void IncluiId(uint32_t numero, std::string_view bytes);
   // One pass over ES_HIST's bytes noting what waits and the rows not deleted.
@@ -151,4 +156,5 @@ private:
   bool FPassando = false;        // a pass is noting the pending and living rows
   bool FPassou = false;          // since then, appends are noted too
   uint64_t FTravaComprovada = 0; // the taking of the append lock already proven under
+  std::string FPedaco;           // the piece of a table being read
 };

@@ -175,6 +175,21 @@ TEST_F(IndiceHistorico, AChangeInPlaceThatKeepsTheFilesSizeAndTimeIsSeenByEveryD
   EXPECT_EQ(Codigos(dm.adsq_Consulta_Protocolo_Auxiliar("P9")), (std::vector<int>{3}));
 }
 
+// Bytes that only trade places leave the table's sums as they were: the proof still sees them.
+TEST_F(IndiceHistorico, TwoRowsThatTradeTheirProtocolsInPlaceAreFoundUnderTheirNewOnes) {
+  EXPECT_EQ(Codigos(dm.adsq_Consulta_Protocolo_Auxiliar("P1")), (std::vector<int>{1}));
+  OutroSemRastro("ES_HIST", [](DbfTable& t) {
+    DbfRecord um = t.Read(1), dois = t.Read(2);
+    um.SetText("PROTOCOLO", "P2");
+    dois.SetText("PROTOCOLO", "P1");
+    t.Update(um);
+    t.Update(dois);
+  });
+  dm.LocalizaConsultaProtocolo("", "P1"); // a deciding look-up proves the keys
+  EXPECT_EQ(Codigos(dm.adsq_Consulta_Protocolo_Auxiliar("P1")), (std::vector<int>{2}));
+  EXPECT_EQ(Codigos(dm.adsq_Consulta_Protocolo_Auxiliar("P2")), (std::vector<int>{1, 3}));
+}
+
 TEST_F(IndiceHistorico, CodesOfDeletedRowsInEitherTableAreNeverGivenAgain) {
   EnviaLote("P3", {"00020"}); // makes VNHISTID: code 4
   Outro("ES_HIST", [](DbfTable& t) { Anexa(t, 9, "P4", "00021", true); });
