@@ -43,14 +43,6 @@ protected:
     porta.Perguntas.clear();
   }
 
-  std::set<std::string> Ids(const std::string& lote) const {
-    std::set<std::string> ids;
-    const std::regex evento("<evento Id=\"(ID[0-9]+)\"");
-    for (std::sregex_iterator i(lote.begin(), lote.end(), evento), fim; i != fim; ++i)
-      ids.insert((*i)[1]);
-    return ids;
-  }
-
   // The send buttons are held and the status bar says why, in the window's mode.
   void EsperaRetido(const char* retencao) {
     EXPECT_TRUE(c->bConsultaProtocoloPendente);

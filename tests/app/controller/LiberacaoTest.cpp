@@ -51,14 +51,6 @@ protected:
     ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);
   }
 
-  std::set<std::string> Ids(const std::string& lote) const {
-    std::set<std::string> ids;
-    const std::regex evento("<evento Id=\"(ID[0-9]+)\"");
-    for (std::sregex_iterator i(lote.begin(), lote.end(), evento), fim; i != fim; ++i)
-      ids.insert((*i)[1]);
-    return ids;
-  }
-
   // Per record: its rows' return codes, in file order.
   std::map<std::string, std::vector<std::string>> CodigosPorRegistro() {
     std::map<std::string, std::vector<std::string>> r;

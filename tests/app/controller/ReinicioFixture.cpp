@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 
 ReinicioFixture::ReinicioFixture() {
   Captura(*c);
@@ -48,4 +49,12 @@ void ReinicioFixture::EnviaLote(const std::vector<std::string>& grupos) {
 void ReinicioFixture::LimpaPorta() {
   porta.Mensagens.clear();
   porta.LinhasAguarde.clear();
+}
+
+std::set<std::string> ReinicioFixture::Ids(const std::string& lote) {
+  std::set<std::string> ids;
+  const std::regex evento("<evento Id=\"(ID[0-9]+)\"");
+  for (std::sregex_iterator i(lote.begin(), lote.end(), evento), fim; i != fim; ++i)
+    ids.insert((*i)[1]);
+  return ids;
 }

@@ -4,6 +4,7 @@
 
 #include "app/controller/LoteFixture.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
   void EnviaLote(const std::vector<std::string>& grupos);
 
   std::vector<std::string> Lotes;
+  // The event identifiers of a posted batch.
+  static std::set<std::string> Ids(const std::string& lote);
 
 protected:
   // Each exchange of the component, before the controller handles it.
