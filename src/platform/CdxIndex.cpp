@@ -260,17 +260,18 @@ bool CdxIndex::stampHolds(File& f) {
   if (!now || now->first != s->indexSize || now->second != s->indexPrint || count < s->rows)
     return false;
   try {
-    const CdxRowPrints& prints = rowPrints();
+    const std::vector<std::uint64_t> prints = rowPrints().blocks();
     bool changed = count != s->rows;
     for (std::size_t b = 0; b < s->blocks.size(); ++b) {
       const auto from = static_cast<std::uint32_t>(b * kCdxStampBlock + 1);
       const std::uint32_t to = std::min<std::uint32_t>(from + kCdxStampBlock - 1, s->rows);
-      std::uint64_t print = prints.blocks()[b];
+      std::uint64_t print = prints[b];
       if (to - from + 1 < kCdxStampBlock && count > to) { // the stamp's last block, since grown
-        print = 0;
+        CdxRowPrints partial;
         table_.forEachRecord(from, to, [&](std::uint32_t r, std::string_view record) {
-          print += CdxRowPrints::Of(r, record);
+          partial.append(r, record);
         });
+        print = partial.blocks().back();
       }
       if (print == s->blocks[b])
         continue;

@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ull;
-constexpr const char* kFormat = "VNCDX 1";
+constexpr const char* kFormat = "VNCDX 2";
 
 std::uint64_t Rotl(std::uint64_t v, int n) {
   return (v << n) | (v >> (64 - n));
@@ -85,15 +85,77 @@ std::string Body(const CdxStamp& s) {
 
 } // namespace
 
-std::uint64_t CdxRowPrints::Of(std::uint32_t recno, std::string_view record) {
-  return PrintBytes(record, Finish(recno * kGolden));
+namespace {
+
+using Lanes = std::uint64_t __attribute__((vector_size(64)));
+
+// Adds (sign 1) or takes away (sign -1) a row's part in its block's sums. Every table row
+// passes here as a table opens: wide vectors where the processor has them, the same sums
+// whichever is used. (No helper takes or gives a vector: their passing differs between the
+// versions.)
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+AddRow(std::uint64_t* sums, std::uint32_t recno, const char* data, std::size_t size,
+       std::uint64_t sign) {
+  const Lanes step = {kGolden, kGolden, kGolden, kGolden, kGolden, kGolden, kGolden, kGolden};
+  Lanes key = {0x1cad21f72c81017cull, 0xdb979083e96dd4deull, 0x1f67b3b7a4a44072ull,
+               0x78e5c0cc4ee679cbull, 0x2172ffcc7dd05a82ull, 0x8e2443f7744608b8ull,
+               0x4c263a81e69035e0ull, 0xcb00c391bb52283cull};
+  key += step * (std::uint64_t{recno} << 6);
+  Lanes words = {}, swapped = {};
+  char tail[64];
+  for (std::size_t i = 0; i < size; i += 64) {
+    const char* at = data + i;
+    if (i + 64 > size) { // the row's last bytes, padded with zeros
+      std::memset(tail, 0, sizeof tail);
+      std::memcpy(tail, at, size - i);
+      at = tail;
+    }
+    Lanes w;
+    std::memcpy(&w, at, sizeof w);
+    const Lanes d = w ^ key;
+    words += d;
+    swapped += (d << 32) | (d >> 32);
+    key += step;
+  }
+  const std::uint64_t weight = sign * (recno | (std::uint64_t{size} << 32));
+  Lanes sum;
+  std::memcpy(&sum, sums, sizeof sum);
+  sum += words * sign;
+  std::memcpy(sums, &sum, sizeof sum);
+  std::memcpy(&sum, sums + 8, sizeof sum);
+  sum += swapped * sign;
+  std::memcpy(sums + 8, &sum, sizeof sum);
+  std::memcpy(&sum, sums + 16, sizeof sum);
+  sum += words * weight;
+  std::memcpy(sums + 16, &sum, sizeof sum);
+  std::memcpy(&sum, sums + 24, sizeof sum);
+  sum += swapped * weight;
+  std::memcpy(sums + 24, &sum, sizeof sum);
+}
+
+std::uint64_t Fingerprint(const CdxRowPrints::Sums& b) {
+  std::uint64_t h = Finish(b.rows * kGolden);
+  for (const std::uint64_t v : b.lanes)
+    h = Rotl((h ^ v) * kGolden, 29);
+  return Finish(h);
+}
+
+} // namespace
+
+std::vector<std::uint64_t> CdxRowPrints::blocks() const {
+  std::vector<std::uint64_t> out;
+  out.reserve(blocks_.size());
+  for (const Sums& b : blocks_)
+    out.push_back(Fingerprint(b));
+  return out;
 }
 
 void CdxRowPrints::append(std::uint32_t recno, std::string_view record) {
   std::size_t block = (recno - 1) / kCdxStampBlock;
   if (blocks_.size() <= block)
-    blocks_.resize(block + 1, 0);
-  blocks_[block] += Of(recno, record);
+    blocks_.resize(block + 1);
+  AddRow(blocks_[block].lanes, recno, record.data(), record.size(), 1);
+  ++blocks_[block].rows;
   rows_ = recno;
 }
 
@@ -101,7 +163,8 @@ void CdxRowPrints::replace(std::uint32_t recno, std::string_view before, std::st
   std::size_t block = (recno - 1) / kCdxStampBlock;
   if (recno == 0 || recno > rows_ || block >= blocks_.size())
     return;
-  blocks_[block] += Of(recno, after) - Of(recno, before);
+  AddRow(blocks_[block].lanes, recno, before.data(), before.size(), ~std::uint64_t{0});
+  AddRow(blocks_[block].lanes, recno, after.data(), after.size(), 1);
 }
 
 // Block by block through one buffer: a buffer the size of the file costs more in page faults

@@ -17,24 +17,33 @@ namespace platform {
 // Rows per fingerprinted block: a block whose rows changed has its keys looked up again.
 constexpr std::uint32_t kCdxStampBlock = 4096;
 
-// The fingerprints of a table's rows, block by block. A block's fingerprint is the sum of its
-// rows', so that a row appended or rewritten updates it without reading the others.
+// The fingerprints of a table's rows, block by block. A block's fingerprint is made of sums
+// over its rows, so that a row appended or rewritten updates it without reading the others:
+// each row's words (mixed with a key of the row's number and the word's place), the same with
+// each word's halves swapped, and both again weighed by the row's number, so that rows that
+// trade values still change it.
 class CdxRowPrints {
 public:
-  static std::uint64_t Of(std::uint32_t recno, std::string_view record);
-
   std::uint32_t rows() const { return rows_; }
-  const std::vector<std::uint64_t>& blocks() const { return blocks_; }
-  // Row `rows() + 1`.
+  // Each block's fingerprint, in order.
+  std::vector<std::uint64_t> blocks() const;
+  // Row `rows() + 1`, or the first row of a block when this keeps only that block.
   void append(std::uint32_t recno, std::string_view record);
   // A row already counted, rewritten.
   void replace(std::uint32_t recno, std::string_view before, std::string_view after);
 
+  // Eight lanes for each of the four sums.
+  struct Sums {
+    std::uint64_t lanes[32] = {};
+    std::uint32_t rows = 0;
+  };
+
 private:
   std::uint32_t rows_ = 0;
-  std::vector<std::uint64_t> blocks_;
+  std::vector<Sums> blocks_;
 };
 
+// Stamps written before this fingerprint are not read: the table is then checked in full once.
 struct CdxStamp {
   std::uint64_t indexSize = 0;
   std::uint64_t indexPrint = 0; // of the index file's bytes

@@ -16,7 +16,7 @@ namespace platform {
 // the whole table.
 class CdxTableIndex::Records : public CdxRecordSource {
 public:
-  explicit Records(const DbfTable& table) : table_(table) {}
+  explicit Records(DbfTable& table) : table_(table) {}
   ~Records() override {
     if (fd_ >= 0)
       ::close(fd_);
@@ -28,7 +28,7 @@ public:
                 const std::function<void(std::uint32_t, std::string_view)>& visit) const override;
 
 private:
-  const DbfTable& table_;
+  DbfTable& table_;
   mutable int fd_ = -1;
 };
 
@@ -44,7 +44,10 @@ void CdxTableIndex::Records::forEachRecord(
     CdxRecordSource::forEachRecord(from, to, visit);
     return;
   }
-  const std::uint32_t perBlock = std::max<std::uint32_t>(1, (1u << 20) / length);
+  // A piece that stays in the processor's cache while its rows are visited.
+  const std::uint32_t perBlock = std::max<std::uint32_t>(1, (256u << 10) / length);
+  // A pass over every row as the table opens is the one its opener asked to be shown.
+  const bool shown = from == 1 && to == table_.RecordCount() && table_.WantsOpeningPass();
   std::string block;
   for (std::uint32_t first = from; first <= to;) {
     const std::uint32_t n = std::min<std::uint32_t>(perBlock, to - first + 1);
@@ -53,10 +56,16 @@ void CdxTableIndex::Records::forEachRecord(
     if (!ReadAllAt(fd_, block.data(), block.size(), at))
       throw EDbfError("Registros " + std::to_string(first) + " a " + std::to_string(first + n - 1) +
                       " de " + table_.path() + " não puderam ser lidos");
-    for (std::uint32_t i = 0; i < n; ++i)
-      visit(first + i, std::string_view(block).substr(std::size_t{i} * length, length));
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::string_view record = std::string_view(block).substr(std::size_t{i} * length, length);
+      visit(first + i, record);
+      if (shown)
+        table_.ShowOpeningPass(first + i, record);
+    }
     first += n;
   }
+  if (shown)
+    table_.OpeningPassDone(to);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -259,7 +260,8 @@ std::optional<std::string> DbfTable::FindFile(const std::string& path) {
   return std::nullopt;
 }
 
-std::unique_ptr<DbfTable> DbfTable::Open(const std::string& path, Mode mode) {
+std::unique_ptr<DbfTable> DbfTable::Open(const std::string& path, Mode mode,
+                                         DbfOpeningVisitor openingPass) {
   auto found = FindFile(path);
   if (!found && !fs::path(path).has_extension())
     found = FindFile(path + ".dbf");
@@ -285,7 +287,9 @@ std::unique_ptr<DbfTable> DbfTable::Open(const std::string& path, Mode mode) {
     // The indexes are checked against the table between two writes, never during one.
     DbfWriteGuard guard(t->fd_, t->name_.c_str(), !t->writable_);
     t->Refresh();
+    t->openingVisitor_ = std::move(openingPass);
     t->index_ = IndexOpener()(*t);
+    t->openingVisitor_ = nullptr;
   }
   return t;
 }
@@ -489,12 +493,13 @@ void DbfTable::NoteLiveRecords(std::vector<uint32_t> recnos) {
   live_ = std::move(note);
 }
 
-const std::vector<uint32_t>* DbfTable::LiveRecords() const {
+std::optional<std::vector<uint32_t>> DbfTable::TakeLiveRecords() const {
+  std::optional<LiveNote> note = std::exchange(live_, std::nullopt);
   int64_t size = 0, mtime = 0;
-  if (!live_ || live_->count != count_ || live_->writes != writes_ ||
-      !SizeAndTime(fd_, size, mtime) || size != live_->size || mtime != live_->mtime)
-    return nullptr;
-  return &live_->recnos;
+  if (!note || note->count != count_ || note->writes != writes_ ||
+      !SizeAndTime(fd_, size, mtime) || size != note->size || mtime != note->mtime)
+    return std::nullopt;
+  return std::move(note->recnos);
 }
 
 void DbfTable::Scan(const std::function<void(const DbfRecord&)>& visit) const {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -52,6 +53,11 @@ void SetDbfLog(std::function<void(const std::string&)> log);
 // way through another process's append. Returns nullptr for a table without index file.
 using DbfIndexOpener = std::function<std::unique_ptr<DbfIndexMaintainer>(DbfTable&)>;
 
+// Shown each record of a table while it is opened, by the pass that checks its indexes: one
+// reading of the bytes serves the check and whoever asked to see the rows then.
+using DbfOpeningVisitor =
+    std::function<void(const DbfTable& table, uint32_t recno, std::string_view record)>;
+
 // A field for a new table.
 struct DbfFieldSpec {
   std::string name;
@@ -67,7 +73,10 @@ public:
   // Opens the table at `path`, whose last parts may differ in case from the names on disk;
   // a name without extension gets ".dbf". Throws EDbfError with the reason on a missing,
   // truncated or damaged file.
-  static std::unique_ptr<DbfTable> Open(const std::string& path, Mode mode = Mode::ReadWrite);
+  // `openingPass`, when given, is shown records 1 to OpeningPassRecords() if the index check
+  // reads them all in one pass.
+  static std::unique_ptr<DbfTable> Open(const std::string& path, Mode mode = Mode::ReadWrite,
+                                        DbfOpeningVisitor openingPass = {});
   // Creates (or replaces) an empty table and its memo file when it has memo fields, then
   // opens it. An FPT memo needs FoxPro or Visual FoxPro.
   static std::unique_ptr<DbfTable> Create(const std::string& path,
@@ -116,8 +125,18 @@ public:
   // size and time), so that a list of the rows needs no pass of its own. For showing rows, never
   // for deciding on them.
   void NoteLiveRecords(std::vector<uint32_t> recnos);
-  // Those numbers, or null when none were noted or the file changed since.
-  const std::vector<uint32_t>* LiveRecords() const;
+  // Those numbers, handed over once, or nothing when none were noted or the file changed since.
+  std::optional<std::vector<uint32_t>> TakeLiveRecords() const;
+  // The records the opening visitor was shown, 1 to this; 0 when it saw none or not all.
+  uint32_t OpeningPassRecords() const { return openingPassRecords_; }
+  // For the index check, as it opens the table: whether its pass over every record is to be
+  // shown to the opening visitor; each record then; and the end of the pass.
+  bool WantsOpeningPass() const { return openingVisitor_ && !openingPassRecords_; }
+  void ShowOpeningPass(uint32_t recno, std::string_view record) const {
+    openingVisitor_(*this, recno, record);
+  }
+  void OpeningPassDone(uint32_t records) { openingPassRecords_ = records; }
+
   // A blank record of this table, for Append.
   DbfRecord NewRecord() const { return DbfRecord(layout_); }
 
@@ -185,7 +204,9 @@ private:
     uint64_t writes = 0;
     int64_t size = -1, mtime = 0;
   };
-  std::optional<LiveNote> live_;
+  mutable std::optional<LiveNote> live_;
+  DbfOpeningVisitor openingVisitor_; // only while the table is being opened
+  uint32_t openingPassRecords_ = 0;
   uint64_t appendLocksTaken_ = 0;
   std::shared_ptr<const DbfLayout> layout_;
   std::unique_ptr<DbfMemoFile> memo_;

@@ -258,6 +258,14 @@ const ProductChange kProductChanges[] = {
        DbfRecord r = t->Read(3);
        t->Append(r);
      }},
+    {"trades the keys of two rows in place", true,
+     [](const std::string& path, const fs::path&) {
+       auto t = DbfTable::Open(path, DbfTable::Mode::ReadOnly);
+       const std::string a = t->Read(11).GetText("REGISTRO"), b = t->Read(12).GetText("REGISTRO");
+       t.reset();
+       rewriteRow(path, 11, "REGISTRO", b.c_str());
+       rewriteRow(path, 12, "REGISTRO", a.c_str());
+     }},
     {"rewrites a receipt: no key moves", false,
      [](const std::string& path, const fs::path&) {
        rewriteRow(path, 4200, "NR_RECIBO", "1.2.0000000000012345678");

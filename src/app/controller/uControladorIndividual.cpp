@@ -93,7 +93,7 @@ tpNatAtividade TControlador::BuscaNatAtividade(const std::string& natureza) {
 // Every history row and every kept batch: an older protocol still unanswered under a receipted
 // last row holds the sends as much as the last one.
 void TControlador::ChecaTrocaAtalho() {
-  FPendentesInicio = DM.Pendentes();
+  FPendentesInicio = DM.Pendentes(true);
   if (!FPendentesInicio.empty())
     bConsultaProtocoloPendente = true;
 }

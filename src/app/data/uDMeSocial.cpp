@@ -133,7 +133,13 @@ platform::DbfTable& TDMeSocial::Tabela(const std::string& arquivo, const std::st
     return *achada->second.second;
   const std::string caminho = platform::IncludeTrailingPathDelimiter(Pasta(flag)) + arquivo;
   auto& tabela = FTabelas[caminho];
-  if (!tabela)
+  if (!tabela && arquivo == "ES_HIST")
+    // The pass that checks its indexes also finds what waits: the start reads it once.
+    tabela = DbfTable::Open(caminho, DbfTable::Mode::ReadWrite,
+                            [this](const DbfTable& t, uint32_t numero, std::string_view bytes) {
+                              FHistorico.VeNaAbertura(t, numero, bytes);
+                            });
+  else if (!tabela)
     tabela = DbfTable::Open(caminho);
   // Pasta reads DADOS through here: the key is made again.
   FChaveTabela.assign(arquivo).append(1, '|').append(flag);
@@ -679,11 +685,11 @@ bool PorPeriodo(int tipoReg) {
 
 } // namespace
 
-std::vector<TPendente> TDMeSocial::Pendentes() {
+std::vector<TPendente> TDMeSocial::Pendentes(bool naAbertura) {
   std::vector<TPendente> pendentes;
   NovaLeitura();
   FProtocoloComprovado.clear();
-  for (const DbfRecord& r : Historico().Pendentes())
+  for (const DbfRecord& r : Historico().Pendentes(naAbertura))
     pendentes.push_back(PendenteDaLinha(r));
   for (TPendente& p : PendentesGuardados())
     pendentes.push_back(std::move(p));

@@ -214,8 +214,9 @@ public:
 
   // A record sent and not answered: its history row has a protocol and neither return code
   // nor receipt, or it is in a kept batch. Such a record is never sent again before its
-  // protocol is answered.
-  std::vector<TPendente> Pendentes();
+  // protocol is answered. `naAbertura`: the start's check, which takes the rows the opening of
+  // ES_HIST found when nothing was written since (else, as always, a pass made now).
+  std::vector<TPendente> Pendentes(bool naAbertura = false);
   // What is wrong with a key an answer brings for a history column (PROTOCOLO, NR_RECIBO or
   // NR_ID): longer than the column or not in its form; "" when it is sound. A key is never cut
   // to fit: a cut receipt would be another event's.

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <exception>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,8 +35,17 @@ std::string_view Aparado(std::string_view s) {
 // Blank as the pending test reads a field: nothing but spaces and the punctuation of a mask.
 bool EmBranco(std::string_view s) {
   for (const char c : s)
-    if (!Espaco(c) && !std::strchr(".:,/-", c))
-      return false;
+    switch (c) {
+    case '.':
+    case ':':
+    case ',':
+    case '/':
+    case '-':
+      break;
+    default:
+      if (!Espaco(c))
+        return false;
+    }
   return true;
 }
 
@@ -53,40 +64,42 @@ uint64_t Gira(uint64_t v, int n) {
 // Bytes read at a time: a piece stays in the processor's cache while it is fingerprinted.
 constexpr std::size_t kBytesPorLeitura = 256 * 1024;
 
-// Two 64-bit lanes, as one vector register holds them.
-using TPar = uint64_t __attribute__((vector_size(16)));
+// A pass takes one thread per this many blocks (about 7 MB of history rows), up to a few.
+constexpr uint32_t kBlocosPorParte = 8;
+constexpr uint32_t kPartesMaximas = 4;
+
+// Eight 64-bit lanes: one register where the processor has 512-bit vectors, two or four where
+// it has narrower ones (the same sums, whichever the build picks at run time).
+using TOito = uint64_t __attribute__((vector_size(64)));
 
 // A piece's fingerprint, at about the cost of reading its bytes: per lane, a sum of its words
 // (each mixed with a key that moves on with its place) and a sum of those sums, which weighs
 // each word by its place; the same again with each word's halves swapped, so that a change
 // kept to a word's high bits still counts in full.
-uint64_t Impressao(std::string_view s) {
-  TPar soma[4] = {}, somas[4] = {}, troca[4] = {}, trocas[4] = {};
-  TPar chave[4] = {{0x1cad21f72c81017cull, 0xdb979083e96dd4deull},
-                   {0x1f67b3b7a4a44072ull, 0x78e5c0cc4ee679cbull},
-                   {0x2172ffcc7dd05a82ull, 0x8e2443f7744608b8ull},
-                   {0x4c263a81e69035e0ull, 0xcb00c391bb52283cull}};
-  const TPar passo = {0x9E3779B97F4A7C15ull, 0x9E3779B97F4A7C15ull};
+__attribute__((target_clones("avx512f", "avx2", "default"))) uint64_t
+Impressao(std::string_view s) {
+  TOito soma = {}, somas = {}, troca = {}, trocas = {};
+  TOito chave = {0x1cad21f72c81017cull, 0xdb979083e96dd4deull, 0x1f67b3b7a4a44072ull,
+                 0x78e5c0cc4ee679cbull, 0x2172ffcc7dd05a82ull, 0x8e2443f7744608b8ull,
+                 0x4c263a81e69035e0ull, 0xcb00c391bb52283cull};
+  const uint64_t p = 0x9E3779B97F4A7C15ull;
+  const TOito passo = {p, p, p, p, p, p, p, p};
   std::size_t i = 0;
   for (; i + 64 <= s.size(); i += 64) {
-#pragma GCC unroll 4 // the lanes stay in registers
-    for (int k = 0; k < 4; ++k) {
-      TPar w;
-      std::memcpy(&w, s.data() + i + 16 * k, sizeof w);
-      const TPar d = w ^ chave[k];
-      soma[k] += d;
-      somas[k] += soma[k];
-      troca[k] += (d << 32) | (d >> 32);
-      trocas[k] += troca[k];
-      chave[k] += passo;
-    }
+    TOito w;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    const TOito d = w ^ chave;
+    soma += d;
+    somas += soma;
+    troca += (d << 32) | (d >> 32);
+    trocas += troca;
+    chave += passo;
   }
   constexpr uint64_t P1 = 0x9E3779B185EBCA87ull, P2 = 0xC2B2AE3D27D4EB4Full;
   uint64_t h = s.size();
-  for (int k = 0; k < 4; ++k)
-    for (int j = 0; j < 2; ++j)
-      for (const uint64_t v : {soma[k][j], somas[k][j], troca[k][j], trocas[k][j]})
-        h = Gira((h ^ v) * P1, 31);
+  for (int j = 0; j < 8; ++j)
+    for (const uint64_t v : {soma[j], somas[j], troca[j], trocas[j]})
+      h = Gira((h ^ v) * P1, 31);
   for (; i < s.size(); ++i)
     h = (h ^ static_cast<unsigned char>(s[i])) * P2;
   return h ^ (h >> 29);
@@ -143,18 +156,34 @@ void TNumerosPorChave::Ordena() {
   std::sort(FRecentes.begin(), FRecentes.end());
   if (FOrdenados.empty()) {
     FOrdenados.swap(FRecentes);
-  } else {
-    const auto meio = FOrdenados.insert(FOrdenados.end(), FRecentes.begin(), FRecentes.end());
-    std::inplace_merge(FOrdenados.begin(), meio, FOrdenados.end());
+    FRecentes = {};
+    return;
+  }
+  // Merged from the back into the grown vector: no second copy of the keys, and room for the
+  // next additions without doubling what a million keys take.
+  const std::size_t antigos = FOrdenados.size(), novos = FRecentes.size();
+  if (FOrdenados.capacity() < antigos + novos)
+    FOrdenados.reserve(antigos + novos + antigos / 8);
+  FOrdenados.resize(antigos + novos);
+  std::size_t a = antigos, r = novos, destino = antigos + novos;
+  while (r > 0) {
+    if (a > 0 && FOrdenados[a - 1] > FRecentes[r - 1])
+      FOrdenados[--destino] = FOrdenados[--a];
+    else
+      FOrdenados[--destino] = FRecentes[--r];
   }
   FOrdenados.erase(std::unique(FOrdenados.begin(), FOrdenados.end()), FOrdenados.end());
-  FOrdenados.shrink_to_fit();
-  FRecentes = {};
+  FRecentes.clear();
+}
+
+void TNumerosPorChave::OrdenaSeMuitas() {
+  // Each merge costs a pass over every key: the few additions of a batch are looked through.
+  if (FRecentes.size() > std::max<std::size_t>(1024, FOrdenados.size() / 32))
+    Ordena();
 }
 
 std::vector<uint32_t> TNumerosPorChave::Busca(uint32_t chave) {
-  if (FRecentes.size() > 256)
-    Ordena();
+  OrdenaSeMuitas();
   std::vector<uint32_t> numeros;
   const uint64_t base = uint64_t{chave} << 32;
   for (auto it = std::lower_bound(FOrdenados.begin(), FOrdenados.end(), base);
@@ -189,14 +218,23 @@ void TIndiceHistorico::Recomeca(TVisto& visto, bool historico) {
     FPorRecibo.Limpa();
     FPorCodigo.Limpa();
     FPorRegistro.Limpa();
-    FPendentes.clear();
-    FPendentesPorRegistro.clear();
-    FVivas.clear();
+    FPassagem = {};
     FPassou = false;
   } else {
     FIdPorCodigo.Limpa();
     FIdPorNrId.Limpa();
   }
+}
+
+TIndiceHistorico::TCamposHist TIndiceHistorico::CamposHist(const platform::DbfLayout& l) {
+  const auto campo = [&](const char* nome) {
+    TCampo c;
+    if (const auto i = l.FieldIndex(nome))
+      c = {l.fields()[*i].offset, l.fields()[*i].length, true};
+    return c;
+  };
+  return {campo("COD_REG"),  campo("PROTOCOLO"), campo("NR_RECIBO"),
+          campo("COD_RET"),  campo("TIPO_REG"),  campo("REGISTRO")};
 }
 
 void TIndiceHistorico::Sincroniza(DbfTable& tabela, TVisto& visto, bool historico) {
@@ -216,15 +254,7 @@ void TIndiceHistorico::Sincroniza(DbfTable& tabela, TVisto& visto, bool historic
   }
   const platform::DbfLayout& l = tabela.layout();
   if (historico) {
-    const auto campo = [&](const char* nome) {
-      TCampo c;
-      if (const auto i = l.FieldIndex(nome)) {
-        c = {l.fields()[*i].offset, l.fields()[*i].length, true};
-      }
-      return c;
-    };
-    FCampos = {campo("COD_REG"), campo("PROTOCOLO"), campo("NR_RECIBO"),
-               campo("COD_RET"), campo("TIPO_REG"),  campo("REGISTRO")};
+    FCampos = CamposHist(l);
   } else {
     const auto i = l.RequireField("COD_REG"), j = l.RequireField("NR_ID");
     FIdCodigo = {l.fields()[i].offset, l.fields()[i].length, true};
@@ -250,41 +280,32 @@ void TIndiceHistorico::LeRegistros(const DbfTable& tabela, uint32_t de, uint32_t
     throw platform::EDbfError("Falha na leitura de " + tabela.path() + ": " + std::strerror(errno));
   TVisto& visto = historico ? FHist : FIds;
   const std::size_t tamanho = tabela.layout().recordLength();
-  // Whole rows at a time, the same pieces of a block in every pass.
-  const uint32_t porLeitura =
-      static_cast<uint32_t>(std::max<std::size_t>(1, kBytesPorLeitura / tamanho));
   // Rows are visited as read, except in a proof: there only a block whose bytes changed is.
   const bool chavesDeTodas = comChaves && todas;
   const bool cadaLinha = chavesDeTodas || (historico && !comChaves);
-  const auto pedacos = [&](uint32_t n, uint32_t quantos, const auto& faz) {
-    for (uint32_t feitos = 0; feitos < quantos;) {
-      const uint32_t lote = std::min(porLeitura, quantos - feitos);
-      faz(n + feitos, LePedaco(fd, tabela, n + feitos, lote));
-      feitos += lote;
-    }
-  };
+  const uint32_t primeiro = de / kLinhasPorBloco, ultimo = (ate - 1) / kLinhasPorBloco;
   try {
-    // Whole blocks, so that each has its fingerprint as its keys were taken.
-    for (uint32_t n = de - de % kLinhasPorBloco; n < ate;) {
-      const uint32_t quantos = std::min(kLinhasPorBloco, ate - n);
-      uint64_t impressao = quantos;
-      pedacos(n, quantos, [&](uint32_t primeiro, std::string_view bytes) {
-        if (comChaves)
-          impressao = Gira((impressao ^ Impressao(bytes)) * 0x9E3779B185EBCA87ull, 31);
-        if (cadaLinha)
-          IncluiLinhas(primeiro, bytes, tamanho, historico, chavesDeTodas);
-      });
-      if (comChaves) {
-        const std::size_t b = n / kLinhasPorBloco;
-        if (visto.impressoes.size() <= b)
-          visto.impressoes.resize(b + 1, 0);
-        if (visto.impressoes[b] != impressao && !cadaLinha)
-          pedacos(n, quantos, [&](uint32_t primeiro, std::string_view bytes) {
-            IncluiLinhas(primeiro, bytes, tamanho, historico, true);
-          });
-        visto.impressoes[b] = impressao;
+    if (chavesDeTodas) {
+      // Every row's keys into the shared lists: one block after another.
+      for (uint32_t b = primeiro; b <= ultimo; ++b) {
+        const uint64_t impressao =
+            LeBloco(fd, tabela, b, ate, FPedaco, [&](uint32_t n, std::string_view bytes) {
+              IncluiLinhas(n, bytes, tamanho, historico, true);
+            });
+        GuardaImpressao(visto, b, impressao);
       }
-      n += quantos;
+    } else {
+      std::vector<uint64_t> impressoes =
+          ImpressoesDosBlocos(fd, tabela, primeiro, ultimo, ate, cadaLinha);
+      for (uint32_t b = primeiro; b <= ultimo; ++b) {
+        const uint64_t impressao = impressoes[b - primeiro];
+        if (comChaves && !cadaLinha && (b >= visto.impressoes.size() || visto.impressoes[b] != impressao))
+          LeBloco(fd, tabela, b, ate, FPedaco, [&](uint32_t n, std::string_view bytes) {
+            IncluiLinhas(n, bytes, tamanho, historico, true);
+          });
+        if (comChaves)
+          GuardaImpressao(visto, b, impressao);
+      }
     }
   } catch (...) {
     ::close(fd);
@@ -292,25 +313,103 @@ void TIndiceHistorico::LeRegistros(const DbfTable& tabela, uint32_t de, uint32_t
   }
   ::close(fd);
   if (historico) {
-    FPorProtocolo.Ordena();
-    FPorRecibo.Ordena();
-    FPorCodigo.Ordena();
-    FPorRegistro.Ordena();
+    FPorProtocolo.OrdenaSeMuitas();
+    FPorRecibo.OrdenaSeMuitas();
+    FPorCodigo.OrdenaSeMuitas();
+    FPorRegistro.OrdenaSeMuitas();
   } else {
-    FIdPorCodigo.Ordena();
-    FIdPorNrId.Ordena();
+    FIdPorCodigo.OrdenaSeMuitas();
+    FIdPorNrId.OrdenaSeMuitas();
   }
 }
 
-std::string_view TIndiceHistorico::LePedaco(int fd, const DbfTable& tabela, uint32_t primeiro,
-                                            uint32_t quantos) {
+void TIndiceHistorico::GuardaImpressao(TVisto& visto, uint32_t bloco, uint64_t impressao) {
+  if (visto.impressoes.size() <= bloco)
+    visto.impressoes.resize(bloco + 1, 0);
+  visto.impressoes[bloco] = impressao;
+}
+
+uint64_t TIndiceHistorico::LeBloco(int fd, const DbfTable& tabela, uint32_t bloco, uint32_t ate,
+                                   std::string& pedaco,
+                                   const std::function<void(uint32_t, std::string_view)>& visita) {
   const std::size_t tamanho = tabela.layout().recordLength();
-  FPedaco.resize(std::size_t{quantos} * tamanho);
+  // Whole rows at a time, the same pieces of a block in every pass.
+  const uint32_t porLeitura =
+      static_cast<uint32_t>(std::max<std::size_t>(1, kBytesPorLeitura / tamanho));
+  const uint32_t n = bloco * kLinhasPorBloco, quantos = std::min(kLinhasPorBloco, ate - n);
+  uint64_t impressao = quantos;
+  for (uint32_t feitos = 0; feitos < quantos;) {
+    const uint32_t lote = std::min(porLeitura, quantos - feitos);
+    const std::string_view bytes = LePedaco(fd, tabela, n + feitos, lote, pedaco);
+    impressao = Gira((impressao ^ Impressao(bytes)) * 0x9E3779B185EBCA87ull, 31);
+    if (visita)
+      visita(n + feitos, bytes);
+    feitos += lote;
+  }
+  return impressao;
+}
+
+std::vector<uint64_t> TIndiceHistorico::ImpressoesDosBlocos(int fd, const DbfTable& tabela,
+                                                            uint32_t primeiro, uint32_t ultimo,
+                                                            uint32_t ate, bool notaLinhas) {
+  const std::size_t tamanho = tabela.layout().recordLength();
+  const uint32_t blocos = ultimo - primeiro + 1;
+  std::vector<uint64_t> impressoes(blocos);
+  // A large history is read by a few threads at once, each its own run of blocks: the pass
+  // then costs about what the memory takes to copy, not one processor's reading.
+  const uint32_t partes = std::clamp<uint32_t>(
+      std::min(blocos / kBlocosPorParte, std::thread::hardware_concurrency()), 1, kPartesMaximas);
+  std::vector<TPassagem> passagens(partes);
+  std::vector<std::exception_ptr> erros(partes);
+  const auto parte = [&](uint32_t p, std::string& pedaco) {
+    try {
+      const uint32_t de = primeiro + static_cast<uint32_t>(uint64_t{blocos} * p / partes);
+      const uint32_t fim = primeiro + static_cast<uint32_t>(uint64_t{blocos} * (p + 1) / partes);
+      for (uint32_t b = de; b < fim; ++b)
+        impressoes[b - primeiro] = LeBloco(
+            fd, tabela, b, ate, pedaco,
+            notaLinhas ? std::function<void(uint32_t, std::string_view)>(
+                             [&](uint32_t n, std::string_view bytes) {
+                               for (std::size_t i = 0; i + tamanho <= bytes.size(); i += tamanho)
+                                 if (bytes[i] != '*')
+                                   NotaLinha(passagens[p], FCampos,
+                                             n + static_cast<uint32_t>(i / tamanho) + 1,
+                                             bytes.substr(i, tamanho), FPassando);
+                             })
+                       : std::function<void(uint32_t, std::string_view)>());
+    } catch (...) {
+      erros[p] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  std::vector<std::string> pedacos(partes);
+  for (uint32_t p = 1; p < partes; ++p)
+    threads.emplace_back(parte, p, std::ref(pedacos[p]));
+  parte(0, FPedaco);
+  for (std::thread& t : threads)
+    t.join();
+  for (const std::exception_ptr& e : erros)
+    if (e)
+      std::rethrow_exception(e);
+  // The parts' findings in file order.
+  for (TPassagem& p : passagens) {
+    FPassagem.pendentes.merge(p.pendentes);
+    for (auto& [registro, numeros] : p.porRegistro)
+      FPassagem.porRegistro[registro].merge(numeros);
+    FPassagem.vivas.insert(FPassagem.vivas.end(), p.vivas.begin(), p.vivas.end());
+  }
+  return impressoes;
+}
+
+std::string_view TIndiceHistorico::LePedaco(int fd, const DbfTable& tabela, uint32_t primeiro,
+                                            uint32_t quantos, std::string& pedaco) {
+  const std::size_t tamanho = tabela.layout().recordLength();
+  pedaco.resize(std::size_t{quantos} * tamanho);
   const off_t onde =
       tabela.headerLength() + static_cast<off_t>(primeiro) * static_cast<off_t>(tamanho);
   std::size_t lidos = 0;
-  while (lidos < FPedaco.size()) {
-    const ssize_t r = ::pread(fd, FPedaco.data() + lidos, FPedaco.size() - lidos,
+  while (lidos < pedaco.size()) {
+    const ssize_t r = ::pread(fd, pedaco.data() + lidos, pedaco.size() - lidos,
                               onde + static_cast<off_t>(lidos));
     if (r < 0 && errno == EINTR)
       continue;
@@ -318,7 +417,7 @@ std::string_view TIndiceHistorico::LePedaco(int fd, const DbfTable& tabela, uint
       throw platform::EDbfError("Arquivo truncado ou danificado: " + tabela.path());
     lidos += static_cast<std::size_t>(r);
   }
-  return FPedaco;
+  return pedaco;
 }
 
 void TIndiceHistorico::IncluiLinhas(uint32_t primeiro, std::string_view bytes, std::size_t tamanho,
@@ -365,16 +464,55 @@ void TIndiceHistorico::IncluiHist(uint32_t numero, std::string_view bytes, bool 
         FPorRecibo.Inclui(Hash(recibo), numero);
     }
   }
-  if (excluida)
-    return;
-  if (FPassando && (FVivas.empty() || FVivas.back() < numero))
-    FVivas.push_back(numero);
-  if (!EmBranco(campo(FCampos.protocolo)) && EmBranco(campo(FCampos.codRet)) &&
-      EmBranco(campo(FCampos.recibo))) {
-    FPendentes.insert(numero);
-    FPendentesPorRegistro[ChaveRegistro(campo(FCampos.tipoReg), campo(FCampos.registro))].insert(
+  if (!excluida)
+    NotaLinha(FPassagem, FCampos, numero, bytes, FPassando);
+}
+
+void TIndiceHistorico::NotaLinha(TPassagem& passagem, const TCamposHist& campos, uint32_t numero,
+                                 std::string_view bytes, bool viva) const {
+  const auto campo = [&](const TCampo& c) { return Campo(bytes, c.offset, c.largura, c.existe); };
+  if (viva && (passagem.vivas.empty() || passagem.vivas.back() < numero))
+    passagem.vivas.push_back(numero);
+  if (!EmBranco(campo(campos.protocolo)) && EmBranco(campo(campos.codRet)) &&
+      EmBranco(campo(campos.recibo))) {
+    passagem.pendentes.insert(numero);
+    passagem.porRegistro[ChaveRegistro(campo(campos.tipoReg), campo(campos.registro))].insert(
         numero);
   }
+}
+
+void TIndiceHistorico::VeNaAbertura(const DbfTable& hist, uint32_t numero, std::string_view bytes) {
+  if (numero == 1) {
+    FAbertura = {};
+    FAberturaTabela = &hist;
+    FAberturaLinhas = 0;
+    FAbertura.vivas.reserve(hist.RecordCount());
+    FCamposAbertura = CamposHist(hist.layout());
+  }
+  // Rows are shown once each, in order: anything else is no whole pass.
+  if (FAberturaTabela != &hist || numero != FAberturaLinhas + 1) {
+    FAberturaTabela = nullptr;
+    return;
+  }
+  FAberturaLinhas = numero;
+  if (bytes.empty() || bytes[0] == '*')
+    return;
+  NotaLinha(FAbertura, FCamposAbertura, numero, bytes, true);
+}
+
+bool TIndiceHistorico::UsaAbertura() {
+  const DbfTable* tabela = std::exchange(FAberturaTabela, nullptr);
+  // Only the table as it opened: nothing written through it, no row more, the pass whole.
+  if (!tabela || tabela != FTabHist || FAberturaLinhas != tabela->OpeningPassRecords() ||
+      tabela->Writes() != 0 || tabela->RecordCount() != FAberturaLinhas ||
+      FHist.registros != FAberturaLinhas)
+    return false;
+  FPassagem = std::move(FAbertura);
+  FAbertura = {};
+  FPassou = true;
+  FTabHist->NoteLiveRecords(std::move(FPassagem.vivas));
+  FPassagem.vivas = {};
+  return true;
 }
 
 void TIndiceHistorico::IncluiId(uint32_t numero, std::string_view bytes) {
@@ -438,10 +576,8 @@ void TIndiceHistorico::Comprova() {
 void TIndiceHistorico::PassaPendentes() {
   if (!FTabHist)
     return;
-  FPendentes.clear();
-  FPendentesPorRegistro.clear();
-  FVivas.clear();
-  FVivas.reserve(FHist.registros);
+  FPassagem = {};
+  FPassagem.vivas.reserve(FHist.registros);
   FPassando = true;
   // Every row's fields tested in place; the keys and their fingerprints stay as they are.
   const bool comChaves = std::exchange(FComChavesHist, false);
@@ -457,12 +593,12 @@ void TIndiceHistorico::PassaPendentes() {
   FPassou = true;
   // The window's list of rows needs no pass of its own while the file stays so.
   if (FTabHist->RecordCount() == FHist.registros)
-    FTabHist->NoteLiveRecords(std::move(FVivas));
-  FVivas = {};
+    FTabHist->NoteLiveRecords(std::move(FPassagem.vivas));
+  FPassagem.vivas = {};
 }
 
 std::size_t TIndiceHistorico::BytesDasChaves() const {
-  std::size_t bytes = FVivas.capacity() * sizeof(uint32_t);
+  std::size_t bytes = FPassagem.vivas.capacity() * sizeof(uint32_t);
   for (const TNumerosPorChave* k :
        {&FPorProtocolo, &FPorRecibo, &FPorCodigo, &FPorRegistro, &FIdPorCodigo, &FIdPorNrId})
     bytes += k->Bytes();
@@ -489,15 +625,15 @@ void TIndiceHistorico::Atualizada(const DbfRecord& antes, const DbfRecord& depoi
   if (!FTabHist || FHist.tabela != FTabHist || FHist.gravacoes + 1 != FTabHist->Writes())
     return;
   const uint32_t numero = depois.recno();
-  if (FPendentes.erase(numero)) {
+  if (FPassagem.pendentes.erase(numero)) {
     const std::string_view bytes = antes.raw();
     const auto chave = ChaveRegistro(
         Campo(bytes, FCampos.tipoReg.offset, FCampos.tipoReg.largura, FCampos.tipoReg.existe),
         Campo(bytes, FCampos.registro.offset, FCampos.registro.largura, FCampos.registro.existe));
-    if (const auto it = FPendentesPorRegistro.find(chave); it != FPendentesPorRegistro.end()) {
+    if (const auto it = FPassagem.porRegistro.find(chave); it != FPassagem.porRegistro.end()) {
       it->second.erase(numero);
       if (it->second.empty())
-        FPendentesPorRegistro.erase(it);
+        FPassagem.porRegistro.erase(it);
     }
   }
   // The keys the row had stay until read again: each look-up checks the rows it returns.
@@ -612,12 +748,17 @@ bool TIndiceHistorico::Pendente(const DbfRecord& linha, const platform::DbfLayou
          EmBranco(campo("NR_RECIBO"));
 }
 
-std::vector<DbfRecord> TIndiceHistorico::Pendentes() {
+std::vector<DbfRecord> TIndiceHistorico::Pendentes(bool naAbertura) {
   std::vector<DbfRecord> linhas;
   if (!FTabHist)
     return linhas;
-  PassaPendentes();
-  for (DbfRecord& r : Le(*FTabHist, {FPendentes.begin(), FPendentes.end()}))
+  // The start's check takes what the opening's pass found: the table's bytes are read once from
+  // the start to the window.
+  if (!(naAbertura && UsaAbertura()))
+    PassaPendentes();
+  FAberturaTabela = nullptr;
+  const std::set<uint32_t>& pendentes = FPassagem.pendentes;
+  for (DbfRecord& r : Le(*FTabHist, {pendentes.begin(), pendentes.end()}))
     if (Pendente(r, FTabHist->layout()))
       linhas.push_back(std::move(r));
   std::stable_sort(linhas.begin(), linhas.end(), [](const DbfRecord& a, const DbfRecord& b) {
@@ -634,8 +775,8 @@ std::vector<DbfRecord> TIndiceHistorico::PendentesDoRegistro(int tipoReg,
   if (!FPassou)
     PassaPendentes();
   const std::string chave = std::to_string(tipoReg) + "|" + NoArquivo(registro, *FTabHist);
-  const auto it = FPendentesPorRegistro.find(chave);
-  if (it == FPendentesPorRegistro.end())
+  const auto it = FPassagem.porRegistro.find(chave);
+  if (it == FPassagem.porRegistro.end())
     return linhas;
   for (DbfRecord& r : Le(*FTabHist, {it->second.begin(), it->second.end()}))
     if (Pendente(r, FTabHist->layout()) && r.GetInteger("TIPO_REG") == tipoReg &&

@@ -18,6 +18,7 @@
 #include "platform/DbfTable.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -41,6 +42,8 @@ public:
   std::vector<uint32_t> Busca(uint32_t chave);
   // Merges the additions (a pair given twice is kept once).
   void Ordena();
+  // Merges them once they are too many to look through at each search.
+  void OrdenaSeMuitas();
   std::size_t Bytes() const { return (FOrdenados.capacity() + FRecentes.capacity()) * 8; }
 
 private:
@@ -71,8 +74,9 @@ public:
   // The codes kept with that identifier.
   std::set<int> CodigosDoId(const std::string& id);
   // The rows sent and not answered (PROTOCOLO filled, COD_RET and NR_RECIBO blank), from one
-  // pass over ES_HIST's bytes made now, in COD_REG order.
-  std::vector<platform::DbfRecord> Pendentes();
+  // pass over ES_HIST's bytes made now, in COD_REG order; `naAbertura`: the pass the table's
+  // opening made serves, once, when the table is still all it found.
+  std::vector<platform::DbfRecord> Pendentes(bool naAbertura = false);
   // The pending rows of a record (kind and trimmed key) as the last pass found them, each read
   // again and checked, in file order.
   std::vector<platform::DbfRecord> PendentesDoRegistro(int tipoReg, const std::string& registro);
@@ -80,6 +84,11 @@ public:
   // were taken are taken again, so that what a look-up finds (and what it does not) is what the
   // files hold now.
   void Comprova();
+  // Shown each row of ES_HIST as the table is opened, by the pass that checks its indexes
+  // (platform::DbfOpeningVisitor): what waits and the rows not deleted are kept for the first
+  // Pendentes after, which then reads nothing again.
+  void VeNaAbertura(const platform::DbfTable& hist, uint32_t numero, std::string_view bytes);
+
   // The memory the keys take, for the benchmarks.
   std::size_t BytesDasChaves() const;
 
@@ -111,14 +120,36 @@ private:
   struct TCamposHist {
     TCampo codReg, protocolo, recibo, codRet, tipoReg, registro;
   };
+  static TCamposHist CamposHist(const platform::DbfLayout& layout);
+  // What a pass over ES_HIST found: the pending rows, by record too, and the rows not deleted.
+  struct TPassagem {
+    std::set<uint32_t> pendentes;
+    std::map<std::string, std::set<uint32_t>> porRegistro;
+    std::vector<uint32_t> vivas;
+  };
+  void NotaLinha(TPassagem& passagem, const TCamposHist& campos, uint32_t numero,
+                 std::string_view bytes, bool viva) const;
+  // Takes the opening's pass as the last one when it is all the table holds; false otherwise.
+  bool UsaAbertura();
 
   // Reads records (de, ate] of the table, by whole blocks of kLinhasPorBloco. Every row read
   // takes its keys when `todas`; otherwise only the rows of a block whose fingerprint changed.
   void LeRegistros(const platform::DbfTable& tabela, uint32_t de, uint32_t ate, bool historico,
                    bool todas = true);
-  // Rows primeiro+1 on, read in one piece into FPedaco.
-  std::string_view LePedaco(int fd, const platform::DbfTable& tabela, uint32_t primeiro,
-                            uint32_t quantos);
+  // Rows primeiro+1 on, read in one piece into `pedaco`.
+  static std::string_view LePedaco(int fd, const platform::DbfTable& tabela, uint32_t primeiro,
+                                   uint32_t quantos, std::string& pedaco);
+  // Block `bloco` of rows (up to row `ate`), piece by piece, each shown to `visita` if given;
+  // returns the block's fingerprint.
+  static uint64_t LeBloco(int fd, const platform::DbfTable& tabela, uint32_t bloco, uint32_t ate,
+                          std::string& pedaco,
+                          const std::function<void(uint32_t, std::string_view)>& visita);
+  // The fingerprints of blocks primeiro to ultimo; with `notaLinhas`, each row is noted in the
+  // pass (FPassagem) too. Rows' keys are left alone.
+  std::vector<uint64_t> ImpressoesDosBlocos(int fd, const platform::DbfTable& tabela,
+                                            uint32_t primeiro, uint32_t ultimo, uint32_t ate,
+                                            bool notaLinhas);
+  static void GuardaImpressao(TVisto& visto, uint32_t bloco, uint64_t impressao);
   void IncluiLinhas(uint32_t primeiro, std::string_view bytes, std::size_t tamanho, bool historico,
                     bool chaves);
   void IncluiHist(uint32_t numero, std::string_view bytes, bool chaves = true);
@@ -148,11 +179,13 @@ private:
   TNumerosPorChave FPorProtocolo, FPorRecibo, FPorCodigo, FPorRegistro; // ES_HIST
   TNumerosPorChave FIdPorCodigo, FIdPorNrId;                            // VNHISTID
   bool FComChavesHist = false, FComChavesIds = false;
-  // What the last pass over ES_HIST found: its pending rows (and, during it, the rows not
-  // deleted).
-  std::set<uint32_t> FPendentes;
-  std::map<std::string, std::set<uint32_t>> FPendentesPorRegistro;
-  std::vector<uint32_t> FVivas;
+  // What the last pass over ES_HIST found (the rows not deleted only during it).
+  TPassagem FPassagem;
+  // What the opening's pass found, until the first Pendentes takes it or finds it out of date.
+  TPassagem FAbertura;
+  const platform::DbfTable* FAberturaTabela = nullptr;
+  uint32_t FAberturaLinhas = 0;
+  TCamposHist FCamposAbertura;
   bool FPassando = false;        // a pass is noting the pending and living rows
   bool FPassou = false;          // since then, appends are noted too
   uint64_t FTravaComprovada = 0; // the taking of the append lock already proven under

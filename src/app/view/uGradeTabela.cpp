@@ -24,8 +24,8 @@ TGradeTabela::TGradeTabela(const platform::DbfTable& tabela) : FTabela(tabela) {
   for (const platform::DbfFieldDef& campo : tabela.fields())
     FColunas.push_back(campo.name);
   // The rows the last pass over the file found, while it is as it was then.
-  if (const std::vector<std::uint32_t>* vivas = tabela.LiveRecords()) {
-    FRecnos = *vivas;
+  if (std::optional<std::vector<std::uint32_t>> vivas = tabela.TakeLiveRecords()) {
+    FRecnos = std::move(*vivas);
     return;
   }
   FRecnos.reserve(tabela.RecordCount());

@@ -232,6 +232,49 @@ TEST_F(IndiceHistorico, ThePendingRowsFollowTheRecording) {
   EXPECT_EQ(Codigos(outro.Pendentes()), (std::set<int>{2, 3, 6}));
 }
 
+// The start's check takes the rows the opening's index check read, and only while the table is
+// still what that pass read.
+TEST_F(IndiceHistorico, TheStartsCheckTakesTheOpeningsPassOnlyWhileTheTableIsAsItOpened) {
+  const auto abre = [&](TDMeSocial& m) {
+    m.Conecta(empresa.firma1, empresa.firma0);
+    ASSERT_TRUE(m.AbreTabelas());
+    ASSERT_EQ(m.Tabela("ES_HIST").OpeningPassRecords(), m.Tabela("ES_HIST").RecordCount())
+        << "the index check read every row";
+  };
+  TDMeSocial inicio;
+  abre(inicio);
+  EXPECT_EQ(Codigos(inicio.Pendentes(true)), (std::set<int>{2, 3}));
+
+  // Written through the module after it opened: the check reads the file again.
+  TDMeSocial gravou;
+  abre(gravou);
+  gravou.LimpaVt_Envio();
+  gravou.IncluirRegistro_Vt_Envio(1, 51, "Admissão", "S-2200", "00030");
+  ASSERT_TRUE(gravou.VT_Atualiza_Protocolo("201", "12/07/2018", "10:30:00", "P3", "1.4.0", "ok"));
+  EXPECT_EQ(Codigos(gravou.Pendentes(true)), (std::set<int>{2, 3, 4}));
+
+  // Appended by another process after it opened, and answered in place: read again.
+  TDMeSocial depois;
+  abre(depois);
+  Outro("ES_HIST", [](DbfTable& t) {
+    Anexa(t, 5, "P5", "00050");
+    DbfRecord r = t.Read(2);
+    r.SetText("NR_RECIBO", "R2");
+    t.Update(r);
+  });
+  EXPECT_EQ(Codigos(depois.Pendentes(true)), (std::set<int>{3, 4, 5}));
+  // Taken once: every later check is a pass of its own.
+  TDMeSocial umaVez;
+  abre(umaVez);
+  EXPECT_EQ(Codigos(umaVez.Pendentes(true)), (std::set<int>{3, 4, 5}));
+  OutroSemRastro("ES_HIST", [](DbfTable& t) {
+    DbfRecord r = t.Read(3);
+    r.SetText("NR_RECIBO", "R3");
+    t.Update(r);
+  });
+  EXPECT_EQ(Codigos(umaVez.Pendentes(true)), (std::set<int>{4, 5}));
+}
+
 // Records written straight after the header of a table just made: a history of 100,000 rows
 // appended one by one would take minutes of synced writes.
 void EscreveLinhas(const std::string& caminho, int linhas,
@@ -254,12 +297,20 @@ void EscreveLinhas(const std::string& caminho, int linhas,
   f.write(conta, 4);
 }
 
+// Large enough to be read by several threads at once: what each part finds, and a change in
+// place in the last part, reach the decisions as from one reading.
 TEST(IndiceHistoricoGrande, AfterARunOnAHundredThousandRowsTheTablesAndIndexReadElsewhere) {
   constexpr int kLinhas = 100000;
+  // Rows left waiting by an earlier run, one in each tenth of the file.
+  const auto esperando = [](int i) { return i % 9001 == 0; };
+  std::set<int> antigos;
+  for (int i = 1; i <= kLinhas; ++i)
+    if (esperando(i))
+      antigos.insert(i);
   Empresa empresa;
   DbfTable::SetIndexOpener({});
   const std::string hist = empresa.Caminho("ES_HIST.dbf");
-  EscreveLinhas(hist, kLinhas, [](DbfRecord& r, int i) {
+  EscreveLinhas(hist, kLinhas, [&](DbfRecord& r, int i) {
     r.SetInteger("COD_REG", i);
     r.SetText("EVENTO", "S-1200");
     r.SetInteger("TIPO_REG", 52);
@@ -267,8 +318,8 @@ TEST(IndiceHistoricoGrande, AfterARunOnAHundredThousandRowsTheTablesAndIndexRead
     r.SetInteger("OPCAO", 1);
     r.SetText("PROTOCOLO", "1.2.201806." + std::to_string((i - 1) / 50 + 1));
     r.SetText("PERAPUR", "2018-06");
-    r.SetText("NR_RECIBO", "1.1." + std::to_string(i));
-    r.SetText("COD_RET", "201");
+    r.SetText("NR_RECIBO", esperando(i) ? "" : "1.1." + std::to_string(i));
+    r.SetText("COD_RET", esperando(i) ? "" : "201");
   });
   platform::DbfTable::SetIndexOpener(platform::CdxIndexOpener());
   dynamic_cast<platform::CdxTableIndex&>(*DbfTable::Open(hist)->indexMaintainer())
@@ -279,26 +330,44 @@ TEST(IndiceHistoricoGrande, AfterARunOnAHundredThousandRowsTheTablesAndIndexRead
   dm.Conecta(empresa.firma1, empresa.firma0);
   ASSERT_TRUE(dm.AbreTabelas());
   dm.sPerApur = "2018-07";
-  EXPECT_TRUE(dm.Pendentes().empty());
+  EXPECT_EQ(Codigos(dm.Pendentes(true)), antigos);
+  EXPECT_EQ(Codigos(dm.Pendentes()), antigos);
   for (const char* registro : {"0001", "0002", "0003"}) {
     dm.IncluirRegistro_Vt_Envio(1, 52, "Remuneração", "S-1200", registro);
     dm.vt_esENVIO().back().NR_ID = IdDe(registro);
   }
   ASSERT_TRUE(dm.VT_Atualiza_Protocolo("201", "12/07/2018", "10:30:00", "1.2.201807.1", "1.4.0",
                                        "Lote Recebido com Sucesso."));
-  EXPECT_EQ(dm.Pendentes().size(), 3u);
+  std::set<int> todos = antigos;
+  todos.insert({kLinhas + 1, kLinhas + 2, kLinhas + 3});
+  EXPECT_EQ(Codigos(dm.Pendentes()), todos);
+
+  // Another program gives a row near the end, in place and leaving no trace, the receipt the
+  // service is about to give the second record.
+  {
+    struct stat antes {};
+    ASSERT_EQ(::stat(hist.c_str(), &antes), 0);
+    auto outro = DbfTable::Open(hist);
+    DbfRecord r = outro->Read(kLinhas - 10);
+    r.SetText("NR_RECIBO", "2.1.0002");
+    outro->Update(r);
+    const timespec tempos[2] = {antes.st_atim, antes.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, hist.c_str(), tempos, 0), 0);
+  }
   for (const char* registro : {"0001", "0002", "0003"}) {
     auto linha = dm.LocalizaConsultaProtocolo(IdDe(registro), "1.2.201807.1");
     ASSERT_TRUE(linha);
     EXPECT_EQ(linha->GetText("REGISTRO"), registro);
-    ASSERT_TRUE(dm.GravaResultadoConsulta(*linha, "201", std::string("2.1.") + registro, "ok"));
+    EXPECT_EQ(dm.ReciboDeOutraLinha(*linha, std::string("2.1.") + registro),
+              std::string(registro) == "0002");
+    ASSERT_TRUE(dm.GravaResultadoConsulta(*linha, "201", std::string("3.1.") + registro, "ok"));
   }
-  EXPECT_TRUE(dm.Pendentes().empty());
+  EXPECT_EQ(Codigos(dm.Pendentes()), antigos);
   dm.Desconecta();
 
   const auto linhas = dbftest::PythonDump(hist);
   ASSERT_EQ(linhas.size(), static_cast<std::size_t>(kLinhas + 3));
-  EXPECT_NE(linhas.back().find("2.1.0003"), std::string::npos) << linhas.back();
+  EXPECT_NE(linhas.back().find("3.1.0003"), std::string::npos) << linhas.back();
   EXPECT_NE(linhas.back().find("100003"), std::string::npos) << linhas.back();
   const auto ids =
       dbftest::PythonDump(empresa.Caminho(std::string(TDMeSocial::kTabelaIds) + ".dbf"));
