@@ -268,9 +268,8 @@ bool CdxIndex::stampHolds(File& f) {
       std::uint64_t print = prints[b];
       if (to - from + 1 < kCdxStampBlock && count > to) { // the stamp's last block, since grown
         CdxRowPrints partial;
-        table_.forEachRecord(from, to, [&](std::uint32_t r, std::string_view record) {
-          partial.append(r, record);
-        });
+        table_.forEachRecord(
+            from, to, [&](std::uint32_t r, std::string_view record) { partial.append(r, record); });
         print = partial.blocks().back();
       }
       if (print == s->blocks[b])

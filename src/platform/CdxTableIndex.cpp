@@ -57,7 +57,8 @@ void CdxTableIndex::Records::forEachRecord(
       throw EDbfError("Registros " + std::to_string(first) + " a " + std::to_string(first + n - 1) +
                       " de " + table_.path() + " não puderam ser lidos");
     for (std::uint32_t i = 0; i < n; ++i) {
-      const std::string_view record = std::string_view(block).substr(std::size_t{i} * length, length);
+      const std::string_view record =
+          std::string_view(block).substr(std::size_t{i} * length, length);
       visit(first + i, record);
       if (shown)
         table_.ShowOpeningPass(first + i, record);

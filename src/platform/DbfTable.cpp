@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
-#include <utility>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -496,8 +496,8 @@ void DbfTable::NoteLiveRecords(std::vector<uint32_t> recnos) {
 std::optional<std::vector<uint32_t>> DbfTable::TakeLiveRecords() const {
   std::optional<LiveNote> note = std::exchange(live_, std::nullopt);
   int64_t size = 0, mtime = 0;
-  if (!note || note->count != count_ || note->writes != writes_ ||
-      !SizeAndTime(fd_, size, mtime) || size != note->size || mtime != note->mtime)
+  if (!note || note->count != count_ || note->writes != writes_ || !SizeAndTime(fd_, size, mtime) ||
+      size != note->size || mtime != note->mtime)
     return std::nullopt;
   return std::move(note->recnos);
 }

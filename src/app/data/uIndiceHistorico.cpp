@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <functional>
-#include <exception>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using platform::DbfRecord;
@@ -233,8 +233,8 @@ TIndiceHistorico::TCamposHist TIndiceHistorico::CamposHist(const platform::DbfLa
       c = {l.fields()[*i].offset, l.fields()[*i].length, true};
     return c;
   };
-  return {campo("COD_REG"),  campo("PROTOCOLO"), campo("NR_RECIBO"),
-          campo("COD_RET"),  campo("TIPO_REG"),  campo("REGISTRO")};
+  return {campo("COD_REG"), campo("PROTOCOLO"), campo("NR_RECIBO"),
+          campo("COD_RET"), campo("TIPO_REG"),  campo("REGISTRO")};
 }
 
 void TIndiceHistorico::Sincroniza(DbfTable& tabela, TVisto& visto, bool historico) {
@@ -299,7 +299,8 @@ void TIndiceHistorico::LeRegistros(const DbfTable& tabela, uint32_t de, uint32_t
           ImpressoesDosBlocos(fd, tabela, primeiro, ultimo, ate, cadaLinha);
       for (uint32_t b = primeiro; b <= ultimo; ++b) {
         const uint64_t impressao = impressoes[b - primeiro];
-        if (comChaves && !cadaLinha && (b >= visto.impressoes.size() || visto.impressoes[b] != impressao))
+        if (comChaves && !cadaLinha &&
+            (b >= visto.impressoes.size() || visto.impressoes[b] != impressao))
           LeBloco(fd, tabela, b, ate, FPedaco, [&](uint32_t n, std::string_view bytes) {
             IncluiLinhas(n, bytes, tamanho, historico, true);
           });
@@ -409,8 +410,8 @@ std::string_view TIndiceHistorico::LePedaco(int fd, const DbfTable& tabela, uint
       tabela.headerLength() + static_cast<off_t>(primeiro) * static_cast<off_t>(tamanho);
   std::size_t lidos = 0;
   while (lidos < pedaco.size()) {
-    const ssize_t r = ::pread(fd, pedaco.data() + lidos, pedaco.size() - lidos,
-                              onde + static_cast<off_t>(lidos));
+    const ssize_t r =
+        ::pread(fd, pedaco.data() + lidos, pedaco.size() - lidos, onde + static_cast<off_t>(lidos));
     if (r < 0 && errno == EINTR)
       continue;
     if (r <= 0)
