@@ -89,6 +89,17 @@ namespace {
 
 using Lanes = std::uint64_t __attribute__((vector_size(64)));
 
+// The 64 bytes from kLastBytes + n keep a block's last n bytes and zero the others.
+alignas(64) constexpr unsigned char kLastBytes[128] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 // Adds (sign 1) or takes away (sign -1) a row's part in its block's sums. Every table row
 // passes here as a table opens: wide vectors where the processor has them, the same sums
 // whichever is used. (No helper takes or gives a vector: their passing differs between the
@@ -102,20 +113,31 @@ AddRow(std::uint64_t* sums, std::uint32_t recno, const char* data, std::size_t s
                0x4c263a81e69035e0ull, 0xcb00c391bb52283cull};
   key += step * (std::uint64_t{recno} << 6);
   Lanes words = {}, swapped = {};
-  char tail[64];
-  for (std::size_t i = 0; i < size; i += 64) {
-    const char* at = data + i;
-    if (i + 64 > size) { // the row's last bytes, padded with zeros
-      std::memset(tail, 0, sizeof tail);
-      std::memcpy(tail, at, size - i);
-      at = tail;
-    }
+  std::size_t i = 0;
+  for (; i + 64 <= size; i += 64) {
     Lanes w;
-    std::memcpy(&w, at, sizeof w);
+    std::memcpy(&w, data + i, sizeof w);
     const Lanes d = w ^ key;
     words += d;
     swapped += (d << 32) | (d >> 32);
     key += step;
+  }
+  if (i < size) {
+    // The row's last bytes: the 64 that end it, those already taken zeroed (a short row is
+    // first copied to the end of a block of zeros).
+    Lanes w;
+    if (size >= 64) {
+      std::memcpy(&w, data + size - 64, sizeof w);
+    } else {
+      char padded[64] = {};
+      std::memcpy(padded + 64 - size, data, size);
+      std::memcpy(&w, padded, sizeof w);
+    }
+    Lanes keep;
+    std::memcpy(&keep, kLastBytes + (size - i), sizeof keep);
+    const Lanes d = (w & keep) ^ key;
+    words += d;
+    swapped += (d << 32) | (d >> 32);
   }
   const std::uint64_t weight = sign * (recno | (std::uint64_t{size} << 32));
   Lanes sum;
