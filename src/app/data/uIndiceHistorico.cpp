@@ -758,6 +758,7 @@ std::vector<DbfRecord> TIndiceHistorico::Pendentes(bool naAbertura) {
   if (!(naAbertura && UsaAbertura()))
     PassaPendentes();
   FAberturaTabela = nullptr;
+  FAbertura = {};
   const std::set<uint32_t>& pendentes = FPassagem.pendentes;
   for (DbfRecord& r : Le(*FTabHist, {pendentes.begin(), pendentes.end()}))
     if (Pendente(r, FTabHist->layout()))
