@@ -284,16 +284,13 @@ void TIndiceHistorico::LeRegistros(const DbfTable& tabela, uint32_t de, uint32_t
   const bool chavesDeTodas = comChaves && todas;
   const bool cadaLinha = chavesDeTodas || (historico && !comChaves);
   const uint32_t primeiro = de / kLinhasPorBloco, ultimo = (ate - 1) / kLinhasPorBloco;
+  const std::function<void(uint32_t, std::string_view)> chaves =
+      [&](uint32_t n, std::string_view bytes) { IncluiLinhas(n, bytes, tamanho, historico, true); };
   try {
     if (chavesDeTodas) {
       // Every row's keys into the shared lists: one block after another.
-      for (uint32_t b = primeiro; b <= ultimo; ++b) {
-        const uint64_t impressao =
-            LeBloco(fd, tabela, b, ate, FPedaco, [&](uint32_t n, std::string_view bytes) {
-              IncluiLinhas(n, bytes, tamanho, historico, true);
-            });
-        GuardaImpressao(visto, b, impressao);
-      }
+      for (uint32_t b = primeiro; b <= ultimo; ++b)
+        GuardaImpressao(visto, b, LeBloco(fd, tabela, b, ate, FPedaco, chaves));
     } else {
       std::vector<uint64_t> impressoes =
           ImpressoesDosBlocos(fd, tabela, primeiro, ultimo, ate, cadaLinha);
@@ -301,9 +298,7 @@ void TIndiceHistorico::LeRegistros(const DbfTable& tabela, uint32_t de, uint32_t
         const uint64_t impressao = impressoes[b - primeiro];
         if (comChaves && !cadaLinha &&
             (b >= visto.impressoes.size() || visto.impressoes[b] != impressao))
-          LeBloco(fd, tabela, b, ate, FPedaco, [&](uint32_t n, std::string_view bytes) {
-            IncluiLinhas(n, bytes, tamanho, historico, true);
-          });
+          LeBloco(fd, tabela, b, ate, FPedaco, chaves);
         if (comChaves)
           GuardaImpressao(visto, b, impressao);
       }
@@ -364,20 +359,18 @@ std::vector<uint64_t> TIndiceHistorico::ImpressoesDosBlocos(int fd, const DbfTab
   std::vector<std::exception_ptr> erros(partes);
   const auto parte = [&](uint32_t p, std::string& pedaco) {
     try {
+      std::function<void(uint32_t, std::string_view)> nota;
+      if (notaLinhas)
+        nota = [&](uint32_t n, std::string_view bytes) {
+          for (std::size_t i = 0; i + tamanho <= bytes.size(); i += tamanho)
+            if (bytes[i] != '*')
+              NotaLinha(passagens[p], FCampos, n + static_cast<uint32_t>(i / tamanho) + 1,
+                        bytes.substr(i, tamanho), FPassando);
+        };
       const uint32_t de = primeiro + static_cast<uint32_t>(uint64_t{blocos} * p / partes);
       const uint32_t fim = primeiro + static_cast<uint32_t>(uint64_t{blocos} * (p + 1) / partes);
       for (uint32_t b = de; b < fim; ++b)
-        impressoes[b - primeiro] = LeBloco(
-            fd, tabela, b, ate, pedaco,
-            notaLinhas ? std::function<void(uint32_t, std::string_view)>(
-                             [&](uint32_t n, std::string_view bytes) {
-                               for (std::size_t i = 0; i + tamanho <= bytes.size(); i += tamanho)
-                                 if (bytes[i] != '*')
-                                   NotaLinha(passagens[p], FCampos,
-                                             n + static_cast<uint32_t>(i / tamanho) + 1,
-                                             bytes.substr(i, tamanho), FPassando);
-                             })
-                       : std::function<void(uint32_t, std::string_view)>());
+        impressoes[b - primeiro] = LeBloco(fd, tabela, b, ate, pedaco, nota);
     } catch (...) {
       erros[p] = std::current_exception();
     }
@@ -488,7 +481,7 @@ void TIndiceHistorico::VeNaAbertura(const DbfTable& hist, uint32_t numero, std::
     FAberturaTabela = &hist;
     FAberturaLinhas = 0;
     FAbertura.vivas.reserve(hist.RecordCount());
-    FCamposAbertura = CamposHist(hist.layout());
+    FCampos = CamposHist(hist.layout());
   }
   // Rows are shown once each, in order: anything else is no whole pass.
   if (FAberturaTabela != &hist || numero != FAberturaLinhas + 1) {
@@ -498,7 +491,7 @@ void TIndiceHistorico::VeNaAbertura(const DbfTable& hist, uint32_t numero, std::
   FAberturaLinhas = numero;
   if (bytes.empty() || bytes[0] == '*')
     return;
-  NotaLinha(FAbertura, FCamposAbertura, numero, bytes, true);
+  NotaLinha(FAbertura, FCampos, numero, bytes, true);
 }
 
 bool TIndiceHistorico::UsaAbertura() {

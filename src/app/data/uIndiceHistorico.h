@@ -185,7 +185,6 @@ private:
   TPassagem FAbertura;
   const platform::DbfTable* FAberturaTabela = nullptr;
   uint32_t FAberturaLinhas = 0;
-  TCamposHist FCamposAbertura;
   bool FPassando = false;        // a pass is noting the pending and living rows
   bool FPassou = false;          // since then, appends are noted too
   uint64_t FTravaComprovada = 0; // the taking of the append lock already proven under
