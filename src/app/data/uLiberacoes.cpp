@@ -84,6 +84,10 @@ std::string TDMeSocial::DefeitoDoReciboInformado(const std::string& recibo) {
 
 std::string TDMeSocial::DefeitoDosRecibosInformados(const std::vector<std::string>& recibos,
                                                     const std::vector<std::string>& nomes) {
+  // A receipt held by no row lets it be written: the keys are proven against the bytes first,
+  // once for the list.
+  NovaLeitura();
+  Historico().Comprova();
   std::map<std::string, std::size_t> vistos;
   for (std::size_t i = 0; i < recibos.size(); ++i) {
     const std::string recibo = platform::Trim(recibos[i]);

@@ -137,6 +137,7 @@ TEST_F(IndiceHistorico, AChangeInPlaceThatKeepsTheFilesSizeAndTimeIsSeenByEveryD
   EXPECT_EQ(Codigos(dm.Pendentes()), (std::set<int>{2, 3, 4}));
   EXPECT_FALSE(dm.RegistroPendente(56, "1", "2018-07"));
   EXPECT_TRUE(dm.adsq_Consulta_Protocolo_Auxiliar("P9").empty());
+  EXPECT_EQ(dm.DefeitoDosRecibosInformados({"1.2.9"}, {"o registro"}), "");
 
   // The answered S-1000 put back to pending; row 2 given a receipt; row 3 moved to P9.
   OutroSemRastro("ES_HIST", [](DbfTable& t) {
@@ -145,7 +146,7 @@ TEST_F(IndiceHistorico, AChangeInPlaceThatKeepsTheFilesSizeAndTimeIsSeenByEveryD
     r.SetText("COD_RET", "");
     t.Update(r);
     r = t.Read(2);
-    r.SetText("NR_RECIBO", "R9");
+    r.SetText("NR_RECIBO", "1.2.9");
     r.SetText("COD_RET", "201");
     t.Update(r);
     r = t.Read(3);
@@ -161,11 +162,15 @@ TEST_F(IndiceHistorico, AChangeInPlaceThatKeepsTheFilesSizeAndTimeIsSeenByEveryD
   ASSERT_TRUE(dm.RegistroPendente(56, "1", "2018-07"));
   EXPECT_EQ(dm.RegistroPendente(56, "1", "2018-07")->protocolo, "P1");
 
-  // The receipt's guard: R9 is row 2's now, so row 4 does not take it.
+  // A receipt the operator gives from the portal: row 2 holds it now.
+  EXPECT_NE(dm.DefeitoDosRecibosInformados({"1.2.9"}, {"o registro"}).find("COD_REG 2"),
+            std::string::npos);
+
+  // The receipt's guard: 1.2.9 is row 2's now, so row 4 does not take it.
   auto linha = dm.LocalizaConsultaProtocolo(IdDe("00040"), "P3");
   ASSERT_TRUE(linha);
   std::string colisao;
-  EXPECT_FALSE(dm.GravaResultadoConsulta(*linha, "201", "R9", "ok", &colisao));
+  EXPECT_FALSE(dm.GravaResultadoConsulta(*linha, "201", "1.2.9", "ok", &colisao));
   EXPECT_NE(colisao.find("COD_REG 2"), std::string::npos) << colisao;
 
   // The duplicate check of a recording: P9 holds row 3 of 00008 already.
