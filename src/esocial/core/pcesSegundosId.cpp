@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -320,32 +321,61 @@ const struct stat& PreparaPasta(TSegundosId& e, const TLocal& local, const std::
     Falha(local, arquivo, errno);
   if (!S_ISDIR(st.st_mode))
     Falha(local, arquivo, ENOTDIR);
-  if (::mkdir(local.Pasta.c_str(), S_IRWXU) == 0) {
-    // No sticky bit: every user replaces the files that others wrote.
-    ::chmod(local.Pasta.c_str(), local.Compartilhada ? (st.st_mode & 02777) | S_IRWXU : S_IRWXU);
+  if (struct stat existe{}; ::stat(local.Pasta.c_str(), &existe) != 0) {
+    if (errno != ENOENT)
+      Falha(local, arquivo, errno);
+    // Made aside and put in place whole, so that another user never finds it with its maker's
+    // permissions only. No sticky bit: every user replaces the files that others wrote.
+    std::string aparte = mae + "/.identificadores.XXXXXX";
+    if (!::mkdtemp(aparte.data()))
+      Falha(local, arquivo, errno);
+    ::chmod(aparte.c_str(), local.Compartilhada ? (st.st_mode & 02777) | S_IRWXU : S_IRWXU);
     if (local.Compartilhada)
-      ::chown(local.Pasta.c_str(), static_cast<uid_t>(-1), st.st_gid);
-  } else if (errno != EEXIST) {
-    Falha(local, arquivo, errno);
+      ::chown(aparte.c_str(), static_cast<uid_t>(-1), st.st_gid);
+    if (::rename(aparte.c_str(), local.Pasta.c_str()) != 0) {
+      const int erro = errno;
+      ::rmdir(aparte.c_str());
+      if (erro != EEXIST && erro != ENOTEMPTY) // else another process made it first
+        Falha(local, arquivo, erro);
+    }
   }
   if (::stat(local.Pasta.c_str(), &st) != 0)
     Falha(local, arquivo, errno);
   return e.PastasProntas.emplace(local.Pasta, st).first->second;
 }
 
-// The number's lock file, opened (made when missing) for reading and writing.
+// The number's lock file, opened (made when missing) for reading and writing. A missing one is
+// made aside with the shared permissions and linked in place, so that another user starting at
+// the same moment never finds it with its maker's permissions only.
 int AbreTrava(const TLocal& local, const std::string& arquivo, const struct stat& pasta) {
   const std::string trava = arquivo + ".trava";
-  int fd = ::open(trava.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-  if (fd >= 0)
+  for (int tentativa = 0; tentativa < 5; ++tentativa) {
+    int fd = ::open(trava.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0)
+      return fd;
+    if (errno != ENOENT)
+      Falha(local, trava, errno);
+    std::string aparte = trava + ".XXXXXX";
+    fd = ::mkostemp(aparte.data(), O_CLOEXEC);
+    if (fd < 0)
+      Falha(local, trava, errno);
+    Compartilha(fd, pasta);
+    const bool posta = ::link(aparte.c_str(), trava.c_str()) == 0;
+    const int erro = errno;
+    ::unlink(aparte.c_str());
+    if (posta)
+      return fd;
+    ::close(fd);
+    if (erro == EEXIST)
+      continue; // another process put its own in place: that one is opened
+    // A folder without links (some network shares): made in place, as well as it can be.
+    fd = ::open(trava.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+      Falha(local, trava, errno);
+    Compartilha(fd, pasta);
     return fd;
-  if (errno != ENOENT)
-    Falha(local, trava, errno);
-  fd = ::open(trava.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-  if (fd < 0)
-    Falha(local, trava, errno);
-  Compartilha(fd, pasta);
-  return fd;
+  }
+  Falha(local, trava, EEXIST);
 }
 
 // The tables' kind of lock, held for one read and replace of the number's file.
