@@ -396,8 +396,8 @@ TEST_P(JanelaParada, AStopRequestEndsTheRunAtASafePointAndTheLockHoldsUntilThen)
 
   const auto& linhas = c->Tela().frmAguarde.Memo1.Lines;
   EXPECT_NE(std::find(linhas.begin(), linhas.end(),
-                      "Interrupção solicitada: o processamento para após gravar a resposta do "
-                      "envio em andamento."),
+                      "Interrupção solicitada: o processamento para após gravar a resposta em "
+                      "andamento."),
             linhas.end());
   // The stop's line closes the run, and the protocol left without answer is named after it.
   ASSERT_GE(linhas.size(), 3u);
@@ -418,8 +418,8 @@ TEST_P(JanelaParada, AStopRequestEndsTheRunAtASafePointAndTheLockHoldsUntilThen)
     EXPECT_NE(std::find(porta.Mensagens.begin(), porta.Mensagens.end(),
                         "Há um envio ou consulta em andamento.\r\r"
                         "Deseja interrompê-lo e fechar o programa?\r\r"
-                        "Sim: o processamento para após gravar a resposta do envio em andamento, "
-                        "e o programa fecha em seguida.\r"
+                        "Sim: o processamento para após gravar a resposta em andamento, e o "
+                        "programa fecha em seguida.\r"
                         "Não: o processamento continua."),
               porta.Mensagens.end());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !janela->isVisible(); }, kEsperaJanelaMs));

@@ -106,8 +106,8 @@ bool TControlador::FormCloseQuery() {
     FFechaAoTerminar =
         Porta.Confirma("Há um envio ou consulta em andamento.\r\r"
                        "Deseja interrompê-lo e fechar o programa?\r\r"
-                       "Sim: o processamento para após gravar a resposta do envio em andamento, e "
-                       "o programa fecha em seguida.\r"
+                       "Sim: o processamento para após gravar a resposta em andamento, e o "
+                       "programa fecha em seguida.\r"
                        "Não: o processamento continua.");
   } catch (...) {
     FFechaAoTerminar = false;

@@ -51,8 +51,8 @@ void TfrmAguradeeSocial::PedeParada() {
   if (std::exchange(bPararExecucao, true))
     return;
   Memo1.Add("");
-  Memo1.Add("Interrupção solicitada: o processamento para após gravar a resposta do envio em "
-            "andamento.");
+  // A send or a query: either stops once the answer it is waiting for is recorded.
+  Memo1.Add("Interrupção solicitada: o processamento para após gravar a resposta em andamento.");
 }
 
 void TfrmAguradeeSocial::IniciaExecucao() {
