@@ -11,6 +11,7 @@
 #include "platform/FormatSettings.h"
 #include "support/TestEnv.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +69,10 @@ protected:
         std::ofstream f(saida);
         for (const std::string& id : corpo())
           f << id << '\n';
+      } catch (const std::exception& e) {
+        // The reason reaches the test's output, beside the failed exit it causes.
+        std::fprintf(stderr, "processo de teste: %s\n", e.what());
+        status = 1;
       } catch (...) {
         status = 1;
       }
