@@ -332,7 +332,12 @@ const struct stat& PreparaPasta(TSegundosId& e, const TLocal& local, const std::
     ::chmod(aparte.c_str(), local.Compartilhada ? (st.st_mode & 02777) | S_IRWXU : S_IRWXU);
     if (local.Compartilhada)
       ::chown(aparte.c_str(), static_cast<uid_t>(-1), st.st_gid);
-    if (::rename(aparte.c_str(), local.Pasta.c_str()) != 0) {
+    // Never over one another process put in place meanwhile: its lock file may be on the way.
+    int posta =
+        ::renameat2(AT_FDCWD, aparte.c_str(), AT_FDCWD, local.Pasta.c_str(), RENAME_NOREPLACE);
+    if (posta != 0 && (errno == EINVAL || errno == ENOSYS)) // a share that cannot promise it
+      posta = ::rename(aparte.c_str(), local.Pasta.c_str());
+    if (posta != 0) {
       const int erro = errno;
       ::rmdir(aparte.c_str());
       if (erro != EEXIST && erro != ENOTEMPTY) // else another process made it first
