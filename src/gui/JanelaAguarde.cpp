@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 JanelaAguarde::JanelaAguarde(TfrmAguradeeSocial& janela, QWidget* parent)
@@ -43,12 +45,23 @@ JanelaAguarde::JanelaAguarde(TfrmAguradeeSocial& janela, QWidget* parent)
 
 void JanelaAguarde::Atualiza() {
   const auto& linhas = FJanela.Memo1.Lines;
-  if (static_cast<int>(linhas.size()) < FLinhas) {
+  // A query rewrites its last line at each attempt: drawn again, the count is seen to move.
+  const bool trocada = FLinhas > 0 && FLinhas <= static_cast<int>(linhas.size()) &&
+                       linhas[static_cast<std::size_t>(FLinhas - 1)] != FUltima;
+  if (static_cast<int>(linhas.size()) < FLinhas ||
+      (trocada &&
+       (FUltima.find('\n') != std::string::npos ||
+        linhas[static_cast<std::size_t>(FLinhas - 1)].find('\n') != std::string::npos))) {
     Memo1->clear();
     FLinhas = 0;
+  } else if (trocada) {
+    QTextCursor cursor(Memo1->document()->lastBlock());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(QString::fromStdString(linhas[static_cast<std::size_t>(FLinhas - 1)]));
   }
   for (; FLinhas < static_cast<int>(linhas.size()); ++FLinhas)
     Memo1->appendPlainText(QString::fromStdString(linhas[static_cast<std::size_t>(FLinhas)]));
+  FUltima = FLinhas > 0 ? linhas[static_cast<std::size_t>(FLinhas - 1)] : std::string();
   btnFechar->setEnabled(FJanela.btnFechar.Enabled);
   // A dialog of the main window: shown, it stands above that window only. Raising it at each
   // line would cover every other window, the box of a second copy of the program included.

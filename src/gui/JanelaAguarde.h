@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,4 +36,5 @@ private:
   QPlainTextEdit* Memo1;
   QPushButton* btnFechar;
   int FLinhas = 0;
+  std::string FUltima; // the last line as drawn
 };

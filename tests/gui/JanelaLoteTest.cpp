@@ -437,6 +437,46 @@ INSTANTIATE_TEST_SUITE_P(Modos, JanelaParada,
                                          CasoParada{"BarraDeTitulo", false, true}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// A query rewrites its attempt line: the window draws each attempt, and a stop asked for during
+// the query says the query stopped, the send having gone.
+TEST_F(JanelaLote, TheWaitWindowShowsEachAttemptAndAStopDuringTheQueryNamesTheQuery) {
+  servico.Pendentes(1000);
+  Abre();
+  Acha<QTabWidget>("PagCont_Eventos")->setCurrentWidget(Acha<QWidget>("tabs_Tabela_Eventos"));
+  auto* caixa = Acha<QCheckBox>("cbS1000");
+  QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(5, caixa->height() / 2));
+  auto* memo = aguarde->findChild<QPlainTextEdit*>("Memo1");
+  std::vector<std::string> vistas;
+  QTimer olho;
+  olho.setInterval(0);
+  QObject::connect(&olho, &QTimer::timeout, [&] {
+    const QString texto = memo->toPlainText();
+    const qsizetype i = texto.lastIndexOf("Consultando Tentativa:");
+    if (i >= 0) {
+      const std::string linha = texto.mid(i).section('\n', 0, 0).toStdString();
+      if (vistas.empty() || vistas.back() != linha)
+        vistas.push_back(linha);
+    }
+  });
+  olho.start();
+  Durante parada(
+      [&] { return !vistas.empty() && vistas.back() == "Consultando Tentativa:  3"; },
+      [&] { QTest::mouseClick(aguarde->findChild<QPushButton*>("btnFechar"), Qt::LeftButton); });
+  QTest::mouseClick(Acha<QPushButton>("btnGerar"), Qt::LeftButton);
+  olho.stop();
+  ASSERT_TRUE(parada.Feito) << "the attempt count never moved on screen";
+  EXPECT_EQ(std::vector<std::string>(vistas.begin(), vistas.begin() + 4),
+            (std::vector<std::string>{"Consultando Tentativa:  0", "Consultando Tentativa:  1",
+                                      "Consultando Tentativa:  2", "Consultando Tentativa:  3"}));
+  EXPECT_EQ(Envios(servico), 1u);
+  const std::string texto = memo->toPlainText().toStdString();
+  EXPECT_NE(texto.find("Consulta do protocolo interrompida pelo operador: o envio foi feito"),
+            std::string::npos)
+      << texto;
+  EXPECT_EQ(texto.find("Envio interrompido"), std::string::npos) << texto;
+  janela->close();
+}
+
 // DADOS written again with DT_INIES kept as text, as some installations keep it.
 void InicioComoTexto(const std::string& firma) {
   const std::string caminho = firma + "/DADOS";

@@ -425,12 +425,23 @@ private:
   // in every other send of the run, which then carries no period-control event.
   std::string FControleDoLote;
   bool CaixaDeControle(std::string_view caixa) const;
-  // Before building: ticked boxes of more than one group are refused, naming them.
+  // Before building: ticked boxes of more than one group, or more than one period-control box,
+  // are refused, naming them.
   void ConfereGruposMarcados();
   // The group (1, 2 or 3) of the events built for a send; raises when they are of more than one.
   static int GrupoDoEnvio(TEventos& eventos);
+  struct TControle {
+    const char* caixa;
+    const char* evento;
+    TCheckBox* estado;
+  };
+  // The period-control boxes and their events.
+  std::array<TControle, 3> Controles();
   // Once the post carrying them is answered.
   void DesmarcaControles(const std::vector<std::string>& caixas);
+  // Records released ("Não chegaram"): a period-control event among them did not go, so its box
+  // is ticked again, and a line says so.
+  void RemarcaControles(const std::vector<std::string>& eventos);
   // Batch mode: the protocols the run's payroll groups posted and whether one of their batches
   // was refused at reception; why a period-control send ended the run.
   std::vector<std::string> FProtocolosFolha;

@@ -422,13 +422,27 @@ void TControlador::GeraEnviaEventos() {
   RegistraRetornoEnvio();
 }
 
+std::array<TControlador::TControle, 3> TControlador::Controles() {
+  return {{{"cbS1295", "S-1295", &cbS1295},
+           {"cbS1298", "S-1298", &cbS1298},
+           {"cbS1299", "S-1299", &cbS1299}}};
+}
+
 void TControlador::DesmarcaControles(const std::vector<std::string>& caixas) {
-  const std::pair<const char*, TCheckBox*> controles[] = {
-      {"cbS1295", &cbS1295}, {"cbS1298", &cbS1298}, {"cbS1299", &cbS1299}};
-  for (const std::string& nome : caixas)
-    for (const auto& [caixa, estado] : controles)
-      if (nome == caixa)
-        estado->Checked = false;
+  for (const auto& [caixa, evento, estado] : Controles())
+    if (std::find(caixas.begin(), caixas.end(), caixa) != caixas.end())
+      estado->Checked = false;
+}
+
+void TControlador::RemarcaControles(const std::vector<std::string>& eventos) {
+  for (const auto& [caixa, evento, estado] : Controles()) {
+    if (std::find(eventos.begin(), eventos.end(), evento) == eventos.end())
+      continue;
+    estado->Checked = true;
+    AnotaLiberacao("O " + std::string(evento) +
+                   " liberado não chegou ao eSocial: a sua caixa foi marcada de novo, e o "
+                   "próximo envio o gera uma vez.");
+  }
 }
 
 // eSocial refuses an event sent in a batch of another group: the operator is told which boxes
@@ -437,6 +451,7 @@ void TControlador::ConfereGruposMarcados() {
   PreparaDespacho();
   std::set<int> grupos;
   std::string nomes;
+  std::vector<std::string> controles;
   for (const TLinhaEvento& linha : Despachante.Tabela()) {
     if (!*linha.Caixa || !Despachante.CaixaMarcada(linha.Caixa))
       continue;
@@ -444,6 +459,18 @@ void TControlador::ConfereGruposMarcados() {
     grupos.insert(grupo);
     nomes +=
         std::string(nomes.empty() ? "" : ", ") + linha.Evento + " (" + NomeDoGrupo(grupo) + ")";
+    if (ControleDePeriodo(linha.Evento))
+      controles.push_back(linha.Evento);
+  }
+  // A reopening and a closing in one batch: eSocial does not promise to process them in order.
+  if (controles.size() > 1) {
+    std::string lista;
+    for (std::size_t i = 0; i < controles.size(); ++i)
+      lista += (i == 0 ? "" : i + 1 == controles.size() ? " e " : ", ") + controles[i];
+    throw std::runtime_error(
+        "Um envio leva um só evento de controle do período, e estão marcados " + lista +
+        ". Nada foi enviado: deixe marcada uma dessas caixas e envie, confira a resposta e "
+        "envie a seguinte (o \"Envia Lote\" os envia separados e em ordem).");
   }
   if (grupos.size() > 1)
     throw std::runtime_error("O eSocial só aceita num lote eventos de um mesmo grupo, e as caixas "
@@ -588,6 +615,8 @@ void TControlador::btnGerarClick() {
     btnGerar.Enabled = false;
 
     Valida_Campos_Iniciais();
+    // A choice the send would refuse is refused before the queries that precede it.
+    ConfereGruposMarcados();
     if (!Contexto.Validacoes.TemValidacoes() &&
         (check_Somente_Validar.Checked || ResolvePendentes())) {
       bGerandoLote = false;
@@ -601,8 +630,11 @@ void TControlador::btnGerarClick() {
   }
 
   AbreFechoAguarde();
+  // Stopped once the send was answered, it was the query that stopped: what was sent stays.
   if (Interrompido())
-    AdicionaAguarde("Envio interrompido pelo operador.");
+    AdicionaAguarde(eEnvioueSocial ? "Consulta do protocolo interrompida pelo operador: o envio "
+                                     "foi feito, e a resposta é consultada antes do próximo envio."
+                                   : "Envio interrompido pelo operador.");
   if (eEnvioueSocial)
     AdicionaAguarde(sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101
                         ? "Geração Finalizada."

@@ -460,6 +460,10 @@ bool TControlador::OfereceLiberacaoGuardado(const TLoteGuardado& lote) {
   AnotaLiberacao(quando + " liberado pelo operador: " + std::to_string(linhas.size()) +
                  " registro(s) gravado(s) como liberados (" + TDMeSocial::kCodigoLiberado +
                  "), que podem ser enviados de novo; o arquivo foi apagado.");
+  std::vector<std::string> eventos;
+  for (const TvtEnvio& l : linhas)
+    eventos.push_back(platform::Trim(l.EVENTO));
+  RemarcaControles(eventos);
   return true;
 }
 
@@ -625,6 +629,10 @@ void TControlador::OfereceLiberacoes() {
     AnotaLiberacao("Protocolo " + protocolo + " liberado pelo operador: " +
                    std::to_string(gravadas) + " registro(s) gravado(s) como liberados (" +
                    TDMeSocial::kCodigoLiberado + "), que podem ser enviados de novo.");
+    std::vector<std::string> eventos;
+    for (const platform::DbfRecord& r : linhas)
+      eventos.push_back(platform::Trim(r.GetText("EVENTO")));
+    RemarcaControles(eventos);
   }
 }
 

@@ -34,7 +34,8 @@ protected:
     if (i == 0)
       return l;
     --i;
-    if (i > 0 && l[i - 1] == "Envio interrompido pelo operador.")
+    if (i > 0 && (l[i - 1] == "Envio interrompido pelo operador." ||
+                  l[i - 1].starts_with("Consulta do protocolo interrompida")))
       --i;
     return {l.begin() + static_cast<std::ptrdiff_t>(i), l.end()};
   }
@@ -121,7 +122,9 @@ TEST_F(Consulta, TheStopRequestEndsTheLoopBeforeTheNextQuery) {
   EXPECT_EQ(Consultas(), 3);
   EXPECT_TRUE(porta.Mensagens.empty());
   EXPECT_EQ(FimDoAguarde(), (std::vector<std::string>{
-                                "Envio interrompido pelo operador.", "Consulta Protocolo abortada",
+                                "Consulta do protocolo interrompida pelo operador: o envio foi "
+                                "feito, e a resposta é consultada antes do próximo envio.",
+                                "Consulta Protocolo abortada",
                                 "Protocolos sem resposta, consultados antes do próximo envio:",
                                 "   " + c->Tela().edProtocolo.Text}));
   EXPECT_EQ(c->sCodRetorno_ConsultaProtocolo, 101);

@@ -240,6 +240,71 @@ TEST_F(GruposLote, GerarArquivosEEnviarRefusesBoxesOfTwoGroupsAndSendsEachApart)
   EXPECT_FALSE(c->Tela().cbS1299.Checked);
 }
 
+// A closing posted without an answer is on its way: its box stays unticked while its batch is
+// kept. Released ("Não chegaram", as the portal shows when it never arrived), the box is ticked
+// again and says so, and the next send closes the month once.
+TEST_F(GruposLote, AClosingReleasedAfterAPostWithoutAnswerIsTickedAgainAndGoesOnce) {
+  Reinicia();
+  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
+  servico.Forma("sem-resposta");
+  servico.AtrasoMs(9000);
+  c->Tela().cbS1299.Checked = true;
+  c->btnGerarClick();
+  servico.Forma("normal");
+  servico.EsqueceRecebidos();
+  ASSERT_EQ(Lotes.size(), 1u);
+  ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);
+  EXPECT_FALSE(c->Tela().cbS1299.Checked) << "on its way";
+
+  // "Não" to sending it again as it was, then "Não chegaram".
+  porta.Respostas = {false};
+  porta.RespostasLiberacao = {TRespostaLiberacao::NaoChegaram};
+  c->btn_Consulta_Protocolo_loteClick();
+  EXPECT_EQ(Lotes.size(), 1u) << "the release posts nothing";
+  EXPECT_TRUE(c->DM.LotesGuardados().empty());
+  EXPECT_TRUE(c->Tela().cbS1299.Checked) << "released, it goes again";
+  EXPECT_TRUE(
+      TemTrecho(c->Tela().mmoStatus.Lines,
+                "O S-1299 liberado não chegou ao eSocial: a sua caixa foi marcada de novo"));
+
+  porta.Mensagens.clear();
+  c->btnGerarClick();
+  ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  const std::vector<LotePostado> lotes = Postados();
+  ASSERT_EQ(lotes.size(), 2u);
+  EXPECT_EQ(lotes[1].eventos, std::vector<std::string>{"evtFechaEvPer"});
+  EXPECT_FALSE(c->Tela().cbS1299.Checked);
+  c->btnGerarClick();
+  EXPECT_EQ(Lotes.size(), 2u) << "the tick is spent";
+  EXPECT_EQ(servico.EventosRecebidos().registrados, 1) << "the month closed once";
+}
+
+// Two period-control boxes are refused in one main send, naming them, before anything is built
+// or posted: a reopening and a closing in one batch would be processed in no promised order.
+TEST_F(GruposLote, GerarArquivosEEnviarRefusesTwoPeriodControlBoxes) {
+  Reinicia();
+  for (const auto& caixas : std::vector<std::vector<TCheckBox TTelaPrincipal::*>>{
+           {&TTelaPrincipal::cbS1298, &TTelaPrincipal::cbS1299},
+           {&TTelaPrincipal::cbS1295, &TTelaPrincipal::cbS1298, &TTelaPrincipal::cbS1299}}) {
+    for (auto caixa : caixas)
+      (c->Tela().*caixa).Checked = true;
+    porta.Mensagens.clear();
+    c->btnGerarClick();
+    EXPECT_TRUE(Lotes.empty()) << "no batch posted";
+    ASSERT_EQ(porta.Mensagens.size(), 1u);
+    const std::string& m = porta.Mensagens[0];
+    EXPECT_NE(m.find("Um envio leva um só evento de controle do período"), std::string::npos) << m;
+    EXPECT_NE(m.find("S-1298"), std::string::npos) << m;
+    EXPECT_NE(m.find("S-1299"), std::string::npos) << m;
+    EXPECT_EQ(m.find("S-1295") != std::string::npos, caixas.size() == 3) << m;
+    for (auto caixa : caixas)
+      EXPECT_TRUE((c->Tela().*caixa).Checked);
+    for (auto caixa : caixas)
+      (c->Tela().*caixa).Checked = false;
+  }
+  EXPECT_TRUE(LeTabela("ES_HIST", {"COD_REG"}).empty()) << "nothing built";
+}
+
 // A closing that fails its own schema is not sent, and its tick stays for the corrected send.
 TEST_F(GruposLote, AClosingThatFailsItsSchemaKeepsItsTick) {
   Reinicia();
