@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ull;
-constexpr const char* kFormat = "VNCDX 2";
+constexpr const char* kFormat = "VNCDX 3";
 
 std::uint64_t Rotl(std::uint64_t v, int n) {
   return (v << n) | (v >> (64 - n));
@@ -111,15 +111,22 @@ AddRow(std::uint64_t* sums, std::uint32_t recno, const char* data, std::size_t s
   Lanes key = {0x1cad21f72c81017cull, 0xdb979083e96dd4deull, 0x1f67b3b7a4a44072ull,
                0x78e5c0cc4ee679cbull, 0x2172ffcc7dd05a82ull, 0x8e2443f7744608b8ull,
                0x4c263a81e69035e0ull, 0xcb00c391bb52283cull};
+  const Lanes low = {0xffffffffull, 0xffffffffull, 0xffffffffull, 0xffffffffull,
+                     0xffffffffull, 0xffffffffull, 0xffffffffull, 0xffffffffull};
   key += step * (std::uint64_t{recno} << 6);
-  Lanes words = {}, swapped = {};
+  // The words' sum misses two flips of one bit in the same place of two pieces (set in one and
+  // cleared in the other, or bit 63 in both): they cancel. The sum of the products of each
+  // word's halves does not: flipping bit b of one half moves the product by 2^b times the other
+  // half, a number below 2^32, so two such moves cancel for one value in 2^32 of the other
+  // halves, at any bit.
+  Lanes words = {}, products = {};
   std::size_t i = 0;
   for (; i + 64 <= size; i += 64) {
     Lanes w;
     std::memcpy(&w, data + i, sizeof w);
     const Lanes d = w ^ key;
     words += d;
-    swapped += (d << 32) | (d >> 32);
+    products += (d & low) * (d >> 32);
     key += step;
   }
   if (i < size) {
@@ -137,7 +144,7 @@ AddRow(std::uint64_t* sums, std::uint32_t recno, const char* data, std::size_t s
     std::memcpy(&keep, kLastBytes + (size - i), sizeof keep);
     const Lanes d = (w & keep) ^ key;
     words += d;
-    swapped += (d << 32) | (d >> 32);
+    products += (d & low) * (d >> 32);
   }
   const std::uint64_t weight = sign * (recno | (std::uint64_t{size} << 32));
   Lanes sum;
@@ -145,13 +152,13 @@ AddRow(std::uint64_t* sums, std::uint32_t recno, const char* data, std::size_t s
   sum += words * sign;
   std::memcpy(sums, &sum, sizeof sum);
   std::memcpy(&sum, sums + 8, sizeof sum);
-  sum += swapped * sign;
+  sum += products * sign;
   std::memcpy(sums + 8, &sum, sizeof sum);
   std::memcpy(&sum, sums + 16, sizeof sum);
   sum += words * weight;
   std::memcpy(sums + 16, &sum, sizeof sum);
   std::memcpy(&sum, sums + 24, sizeof sum);
-  sum += swapped * weight;
+  sum += products * weight;
   std::memcpy(sums + 24, &sum, sizeof sum);
 }
 

@@ -19,9 +19,9 @@ constexpr std::uint32_t kCdxStampBlock = 4096;
 
 // The fingerprints of a table's rows, block by block. A block's fingerprint is made of sums
 // over its rows, so that a row appended or rewritten updates it without reading the others:
-// each row's words (mixed with a key of the row's number and the word's place), the same with
-// each word's halves swapped, and both again weighed by the row's number, so that rows that
-// trade values still change it.
+// each row's words (mixed with a key of the row's number and the word's place), the products of
+// each word's halves, so that changes that cancel in the first still count, and both again
+// weighed by the row's number, so that rows that trade values still change it.
 class CdxRowPrints {
 public:
   std::uint32_t rows() const { return rows_; }

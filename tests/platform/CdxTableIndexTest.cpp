@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The history table as the payroll installation keeps it, opened through the index opener.
+// Its rows, like the product's, are longer than two pieces of 64 bytes.
 class CdxHistoryTable : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -29,7 +30,10 @@ protected:
                               {"EVENTO", DbfType::Character, 10, 0},
                               {"TIPO_REG", DbfType::Numeric, 3, 0},
                               {"REGISTRO", DbfType::Character, 10, 0},
-                              {"NR_RECIBO", DbfType::Character, 40, 0}});
+                              {"NR_RECIBO", DbfType::Character, 40, 0},
+                              {"PROTOCOLO", DbfType::Character, 35, 0},
+                              {"VERS_LOTE", DbfType::Character, 20, 0},
+                              {"COD_RET", DbfType::Character, 8, 0}});
     auto t = DbfTable::Open(path());
     WriteProductIndexFiles(*t);
     logged.clear();
@@ -266,6 +270,22 @@ const ProductChange kProductChanges[] = {
        rewriteRow(path, 11, "REGISTRO", b.c_str());
        rewriteRow(path, 12, "REGISTRO", a.c_str());
      }},
+    {"moves a bit of a key to the byte 64 along, leaving the size and time alone", true,
+     [](const std::string& path, const fs::path&) {
+       auto t = DbfTable::Open(path, DbfTable::Mode::ReadOnly);
+       const DbfLayout& layout = t->layout();
+       const std::size_t at = t->headerLength() + std::size_t{4199} * layout.recordLength() +
+                              layout.fields()[layout.RequireField("REGISTRO")].offset + 3;
+       t.reset();
+       const auto time = fs::last_write_time(path);
+       std::string bytes = testenv::readFile(path);
+       ASSERT_EQ(bytes.substr(at - 3, 4), "699 ");
+       ASSERT_EQ(bytes[at + 64], '0') << "a digit of the protocol";
+       bytes[at] = '0';      // the key "699" becomes "6990"
+       bytes[at + 64] = ' '; // and the protocol loses that bit
+       testenv::writeFile(path, bytes);
+       fs::last_write_time(path, time);
+     }},
     {"rewrites a receipt: no key moves", false,
      [](const std::string& path, const fs::path&) {
        rewriteRow(path, 4200, "NR_RECIBO", "1.2.0000000000012345678");
@@ -282,6 +302,7 @@ TEST_F(CdxHistoryTable, WhatTheProductDoesBehindTheIndexIsCaughtThroughTheStamp)
       r.SetNumber("COD_REG", i + 1);
       r.SetNumber("TIPO_REG", 51 + i % 3);
       r.SetText("REGISTRO", std::to_string(i % 700));
+      r.SetText("PROTOCOLO", "1.2.201807.0000000000000012345");
       rows.push_back(r.raw());
     }
     writeRows(path(), rows);
