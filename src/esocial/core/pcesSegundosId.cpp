@@ -590,16 +590,20 @@ TAnterior LeAnterior(const TSegundosId& e, const std::string& numero) {
   return a;
 }
 
-// The range that holds the clock's second: when it runs more than a day past the clock,
+// The range the first free second lies just past: when it runs more than a day past the clock,
 // identifiers would be stamped there. No clock wrote it: its line is named (a range of the
-// previous version's file only when no line of the file reaches that far).
-void ConfereAlcance(const std::vector<TFaixa>& faixas, long long relogio, const std::string& texto,
-                    const std::string& arquivo, const TAnterior& anterior) {
+// previous version's file only when no line of the file reaches that far). A range wholly ahead
+// of the clock that no identifier reaches yet is left alone.
+void ConfereAlcance(const std::vector<TFaixa>& faixas, long long relogio, long long livre,
+                    const std::string& texto, const std::string& arquivo,
+                    const TAnterior& anterior) {
   const long long limite = relogio + kSegundosPorDia;
-  const auto f = std::find_if(faixas.begin(), faixas.end(), [relogio](const TFaixa& f) {
-    return f.Primeiro <= relogio && relogio <= f.Ultimo;
+  if (livre - 1 <= limite)
+    return;
+  const auto f = std::find_if(faixas.begin(), faixas.end(), [livre](const TFaixa& f) {
+    return f.Primeiro <= livre - 1 && livre - 1 <= f.Ultimo;
   });
-  if (f == faixas.end() || f->Ultimo <= limite)
+  if (f == faixas.end())
     return;
   const TFaixa alem = *f;
   const std::string t = TextoDoSegundo(relogio);
@@ -638,9 +642,9 @@ std::optional<TFaixa> Reserva(TSegundosId& e, const TLocal& local, const std::st
       Acrescenta(faixas, f);
       novas += TextoDasFaixas({f});
     }
-    if (texto)
-      ConfereAlcance(faixas, relogio, *texto, arquivo, anterior);
     bloco.Primeiro = PrimeiroLivre(faixas, minimo);
+    ConfereAlcance(faixas, relogio, bloco.Primeiro, texto ? *texto : std::string(), arquivo,
+                   anterior);
     if (anterior.Ultimo == 0) {
       const auto proprio = std::find_if(p.Blocos.begin(), p.Blocos.end(),
                                         [minimo](const TBloco& b) { return b.Primeiro >= minimo; });

@@ -487,6 +487,16 @@ TEST_F(SegundosId, ARangeRunningMoreThanADayPastTheClockIsRefused) {
         << erro;
     EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero), c.arquivo);
   }
+
+  // A range starting just after the clock is reached once the seconds before it are spent.
+  DefinePastaSegundosId(dir.path().string(), this);
+  std::filesystem::remove_all(dir / "identificadores");
+  std::filesystem::create_directories(dir / "identificadores");
+  testenv::writeFile(dir / "identificadores" / kNumero, "20180701090506 20991231235959\n");
+  Relogio(kAgora);
+  EXPECT_EQ(Segundo(Gera({1, 1, 1}).back()), "20180701090505");
+  EXPECT_NE(Recusa().find("linha \"20180701090506 20991231235959\": vai além de um dia"),
+            std::string::npos);
 }
 
 // What stands in place of the seconds file or its lock file is used only when it is a regular
