@@ -13,10 +13,12 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -24,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,18 +149,66 @@ struct TLocal {
       " e gere os eventos de novo.");
 }
 
-// `linha` is the line no clock could have written; empty for a file with no line at all.
-[[noreturn]] void Danificado(const std::string& arquivo, const std::string& linha) {
+std::string ForaDosAnos() {
+  return "um identificador leva uma data e hora de " + std::to_string(kPrimeiroAno) + " a " +
+         std::to_string(kUltimoAno);
+}
+
+// `linha` is the line no clock could have written, and `motivo` why; `linha` is empty for a
+// file with no line at all.
+[[noreturn]] void Danificado(const std::string& arquivo, const std::string& linha,
+                             const std::string& motivo = ForaDosAnos()) {
   throw EZEVeeSocialException(
       "O arquivo " + arquivo +
       ", que guarda os segundos usados nos identificadores de eventos deste empregador, está "
       "danificado (" +
-      (linha.empty() ? std::string("sem nenhuma linha")
-                     : "linha \"" + linha + "\": um identificador leva uma data e hora de " +
-                           std::to_string(kPrimeiroAno) + " a " + std::to_string(kUltimoAno)) +
+      (linha.empty() ? std::string("sem nenhuma linha") : "linha \"" + linha + "\": " + motivo) +
       "). Nenhum evento foi gerado: confira a data e a hora do computador e peça ao "
       "responsável pela instalação que corrija ou apague essa linha para gerar os eventos de "
       "novo.");
+}
+
+// A FIFO in place of a file would keep the process waiting with the lock held, and every other
+// one refused; a link or a device is no file of ours either.
+[[noreturn]] void NaoComum(const std::string& arquivo, mode_t modo) {
+  const char* tipo = S_ISLNK(modo)                    ? "um link simbólico"
+                     : S_ISFIFO(modo)                 ? "um FIFO"
+                     : S_ISDIR(modo)                  ? "uma pasta"
+                     : S_ISCHR(modo) || S_ISBLK(modo) ? "um dispositivo"
+                                                      : "um socket";
+  throw EZEVeeSocialException(
+      "O arquivo " + arquivo +
+      ", do controle dos identificadores de eventos, não é um arquivo comum (é " + tipo +
+      "). Nenhum evento foi gerado: peça ao responsável pela instalação que o remova ou o troque "
+      "por um arquivo comum e gere os eventos de novo.");
+}
+
+// Opens one of the files as a regular file only, never waiting on it; anything else in its
+// place is refused at once. -1, with errno, when it cannot be opened.
+int AbreComum(const std::string& arquivo, int modo, mode_t permissoes = 0) {
+  struct stat st {};
+  const int fd = ::open(arquivo.c_str(), modo | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, permissoes);
+  if (fd < 0) {
+    // A link fails with ELOOP, a FIFO opened to write with no reader with ENXIO, a folder
+    // opened to write with EISDIR.
+    const int erro = errno;
+    if ((erro == ELOOP || erro == ENXIO || erro == EISDIR) && ::lstat(arquivo.c_str(), &st) == 0 &&
+        !S_ISREG(st.st_mode))
+      NaoComum(arquivo, st.st_mode);
+    errno = erro;
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0) {
+    const int erro = errno;
+    ::close(fd);
+    errno = erro;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    NaoComum(arquivo, st.st_mode);
+  }
+  return fd;
 }
 
 // One second of a line, or nothing when it is not a date and time an identifier can carry.
@@ -204,15 +255,13 @@ struct TConteudo {
   bool Cortado = false; // ends in a cut line
 };
 
-TConteudo LeFaixas(const std::string& texto, const std::string& arquivo) {
-  TConteudo c;
+// Calls `cada`(range, line) for each whole line; true when the text ends in a cut line.
+template <class F> bool PorLinha(const std::string& texto, const std::string& arquivo, F&& cada) {
   std::size_t inicio = 0;
   while (inicio < texto.size()) {
     const std::size_t fim = texto.find('\n', inicio);
-    if (fim == std::string::npos) {
-      c.Cortado = true;
-      break;
-    }
+    if (fim == std::string::npos)
+      return true;
     std::string_view linha(texto.data() + inicio, fim - inicio);
     inicio = fim + 1;
     if (!linha.empty() && linha.back() == '\r')
@@ -227,9 +276,17 @@ TConteudo LeFaixas(const std::string& texto, const std::string& arquivo) {
                                 LeSegundo(linha.substr(espaco + 1), f.Ultimo);
     if (!lida || f.Ultimo < f.Primeiro)
       Danificado(arquivo, std::string(linha));
+    cada(f, linha);
+  }
+  return false;
+}
+
+TConteudo LeFaixas(const std::string& texto, const std::string& arquivo) {
+  TConteudo c;
+  c.Cortado = PorLinha(texto, arquivo, [&c](const TFaixa& f, std::string_view) {
     c.Faixas.push_back(f);
     ++c.Linhas;
-  }
+  });
   Une(c.Faixas);
   return c;
 }
@@ -244,12 +301,14 @@ void Acrescenta(std::vector<TFaixa>& faixas, TFaixa nova) {
 // identifier carries. A clock set back below the ranges kept one by one then gets a second just
 // after that range: an old second, never one issued before, and no drag into the future, since
 // a range joins it only after a thousand newer ones were taken (a clock would have to be ahead
-// for a thousand runs to lift it past the present).
+// for a thousand runs to lift it past the present). A clock set back more than a day below its
+// end is refused (see ConfereAlcance).
 void Poda(std::vector<TFaixa>& faixas) {
-  while (faixas.size() > kMaximoFaixas) {
-    faixas[1].Primeiro = kMenorSegundo;
-    faixas.erase(faixas.begin());
-  }
+  if (faixas.size() <= kMaximoFaixas)
+    return;
+  const std::size_t juntas = faixas.size() - kMaximoFaixas;
+  faixas[juntas].Primeiro = kMenorSegundo;
+  faixas.erase(faixas.begin(), faixas.begin() + static_cast<std::ptrdiff_t>(juntas));
 }
 
 // The first second from `minimo` on that no range holds; seconds before the first year an
@@ -275,7 +334,7 @@ constexpr std::size_t kLinhasAcrescidas = 64;
 
 // The file as bytes; nothing when it does not exist yet.
 std::optional<std::string> LeArquivo(const TLocal& local, const std::string& arquivo) {
-  const int fd = ::open(arquivo.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = AbreComum(arquivo, O_RDONLY);
   if (fd < 0) {
     if (errno == ENOENT)
       return std::nullopt;
@@ -307,6 +366,33 @@ void Compartilha(int fd, const struct stat& pasta) {
   ::fchmod(fd, (pasta.st_mode & 0666) | S_IRUSR | S_IWUSR);
   if (!(pasta.st_mode & S_ISGID) && pasta.st_gid != ::getegid())
     ::fchown(fd, static_cast<uid_t>(-1), pasta.st_gid); // a group the user is not in stays his
+}
+
+// Whether `nome` is `marca` followed by the six characters mkstemp and mkdtemp add.
+bool Aparte(std::string_view nome, std::string_view marca) {
+  if (nome.size() < marca.size() + 6)
+    return false;
+  const std::string_view fim = nome.substr(nome.size() - 6);
+  return std::all_of(fim.begin(), fim.end(), [](char c) { return std::isalnum(c & 0xff); }) &&
+         nome.substr(0, nome.size() - 6).ends_with(marca);
+}
+
+// What a process stopped midway left of what it made aside: a folder or file of `pasta` whose
+// name `sobra` recognises. Only those older than a minute go: a younger one may be another
+// process's, being made now.
+template <class F> void RemoveSobras(const std::string& pasta, mode_t tipo, F&& sobra) {
+  DIR* d = ::opendir(pasta.c_str());
+  if (!d)
+    return;
+  const std::time_t agora = std::time(nullptr);
+  while (const dirent* entrada = ::readdir(d)) {
+    struct stat st {};
+    if (sobra(std::string_view(entrada->d_name)) &&
+        ::fstatat(::dirfd(d), entrada->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (st.st_mode & S_IFMT) == tipo && agora - st.st_mtime > 60)
+      ::unlinkat(::dirfd(d), entrada->d_name, tipo == S_IFDIR ? AT_REMOVEDIR : 0);
+  }
+  ::closedir(d);
 }
 
 // The folder "identificadores", made when missing with the permissions and group of the folder
@@ -346,6 +432,11 @@ const struct stat& PreparaPasta(TSegundosId& e, const TLocal& local, const std::
   }
   if (::stat(local.Pasta.c_str(), &st) != 0)
     Falha(local, arquivo, errno);
+  RemoveSobras(mae, S_IFDIR, [](std::string_view nome) {
+    constexpr std::string_view marca = ".identificadores.";
+    return nome.size() == marca.size() + 6 && Aparte(nome, marca);
+  });
+  RemoveSobras(local.Pasta, S_IFREG, [](std::string_view nome) { return Aparte(nome, ".trava."); });
   return e.PastasProntas.emplace(local.Pasta, st).first->second;
 }
 
@@ -355,7 +446,7 @@ const struct stat& PreparaPasta(TSegundosId& e, const TLocal& local, const std::
 int AbreTrava(const TLocal& local, const std::string& arquivo, const struct stat& pasta) {
   const std::string trava = arquivo + ".trava";
   for (int tentativa = 0; tentativa < 5; ++tentativa) {
-    int fd = ::open(trava.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    int fd = AbreComum(trava, O_RDWR);
     if (fd >= 0)
       return fd;
     if (errno != ENOENT)
@@ -374,7 +465,7 @@ int AbreTrava(const TLocal& local, const std::string& arquivo, const struct stat
     if (erro == EEXIST)
       continue; // another process put its own in place: that one is opened
     // A folder without links (some network shares): made in place, as well as it can be.
-    fd = ::open(trava.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    fd = AbreComum(trava, O_RDWR | O_CREAT, S_IRUSR | S_IWUSR);
     if (fd < 0)
       Falha(local, trava, errno);
     Compartilha(fd, pasta);
@@ -422,10 +513,14 @@ void Grava(const TLocal& local, const std::string& arquivo, const struct stat& p
            const std::string& texto) {
   // Only the holder of the lock writes it, so one name serves; a killed writer's is replaced.
   const std::string novo = arquivo + ".novo";
-  const int abre = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
-  int fd = ::open(novo.c_str(), abre, S_IRUSR | S_IWUSR);
-  if (fd < 0 && errno == EEXIST && ::unlink(novo.c_str()) == 0)
-    fd = ::open(novo.c_str(), abre, S_IRUSR | S_IWUSR);
+  const int abre = O_WRONLY | O_CREAT | O_EXCL;
+  int fd = AbreComum(novo, abre, S_IRUSR | S_IWUSR);
+  if (fd < 0 && errno == EEXIST) {
+    if (::unlink(novo.c_str()) == 0)
+      fd = AbreComum(novo, abre, S_IRUSR | S_IWUSR);
+    else if (errno == EISDIR)
+      NaoComum(novo, S_IFDIR);
+  }
   if (fd < 0)
     Falha(local, arquivo, errno);
   Compartilha(fd, pasta);
@@ -443,7 +538,7 @@ void Grava(const TLocal& local, const std::string& arquivo, const struct stat& p
 // Adds lines at the end of the file: a block costs no more than that. False when this user may
 // not write the file itself (another's, made before its folder was shared): it is then replaced.
 bool AcrescentaLinhas(const TLocal& local, const std::string& arquivo, const std::string& texto) {
-  const int fd = ::open(arquivo.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+  const int fd = AbreComum(arquivo, O_WRONLY | O_APPEND);
   if (fd < 0 && (errno == EACCES || errno == EPERM))
     return false;
   if (fd < 0)
@@ -458,7 +553,7 @@ bool AcrescentaLinhas(const TLocal& local, const std::string& arquivo, const std
 
 // 0, or the error that kept the file's bytes or its folder's entries from reaching the disk.
 int Sincroniza(const std::string& arquivo) {
-  const int fd = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int fd = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0)
     return errno;
   int erro = ::fdatasync(fd) == 0 ? 0 : errno;
@@ -474,8 +569,9 @@ int Sincroniza(const std::string& arquivo) {
 }
 
 // The newest second the previous version took for the number, from the user's data folder:
-// every second up to it may have been stamped, in order, so all of them count as taken. Once
-// the shared file holds them on disk, the user's file is set aside.
+// every second up to it may have been stamped, in order, so all of them count as taken; one
+// ahead of the clock was stamped by a clock set ahead, and counts alone. Once the shared file
+// holds them on disk, the user's file is set aside.
 struct TAnterior {
   std::string Arquivo;
   long long Ultimo = 0; // 0: none
@@ -494,10 +590,39 @@ TAnterior LeAnterior(const TSegundosId& e, const std::string& numero) {
   return a;
 }
 
-// Takes, under the lock, the first free second from `minimo` on and the free ones after it, up
-// to a block, and records them.
-TFaixa Reserva(TSegundosId& e, const TLocal& local, const std::string& numero, TProprios& p,
-               long long minimo) {
+// The range the first free second lies just past: when it runs more than a day past the clock,
+// identifiers would be stamped there. No clock wrote it: its line is named (a range of the
+// previous version's file only when no line of the file reaches that far). A range wholly ahead
+// of the clock that no identifier reaches yet is left alone.
+void ConfereAlcance(const std::vector<TFaixa>& faixas, long long relogio, long long livre,
+                    const std::string& texto, const std::string& arquivo,
+                    const TAnterior& anterior) {
+  const long long limite = relogio + kSegundosPorDia;
+  if (livre - 1 <= limite)
+    return;
+  const auto f = std::find_if(faixas.begin(), faixas.end(), [livre](const TFaixa& f) {
+    return f.Primeiro <= livre - 1 && livre - 1 <= f.Ultimo;
+  });
+  if (f == faixas.end())
+    return;
+  const TFaixa alem = *f;
+  const std::string t = TextoDoSegundo(relogio);
+  const std::string motivo = "vai além de um dia depois da data e hora do computador, " +
+                             t.substr(6, 2) + "/" + t.substr(4, 2) + "/" + t.substr(0, 4) + " " +
+                             t.substr(8, 2) + ":" + t.substr(10, 2) + ":" + t.substr(12, 2);
+  PorLinha(texto, arquivo, [&](const TFaixa& l, std::string_view linha) {
+    if (l.Primeiro >= alem.Primeiro && l.Primeiro <= alem.Ultimo && l.Ultimo > limite)
+      Danificado(arquivo, std::string(linha), motivo);
+  });
+  Danificado(anterior.Arquivo, TextoDoSegundo(anterior.Ultimo), motivo);
+}
+
+// Under the lock, from `minimo` on (every second from the clock's to it is known taken): when
+// the first free second lies past a block the process holds, only seconds others took lie
+// between, and that block now knows it (nothing is returned); else the first free second and
+// the free ones after it, up to a block, are taken and recorded.
+std::optional<TFaixa> Reserva(TSegundosId& e, const TLocal& local, const std::string& numero,
+                              TProprios& p, long long relogio, long long minimo) {
   const std::string arquivo = local.Arquivo(numero);
   const struct stat& pasta = PreparaPasta(e, local, arquivo);
   const TAnterior anterior = p.AnteriorHonrado ? TAnterior{} : LeAnterior(e, numero);
@@ -513,10 +638,21 @@ TFaixa Reserva(TSegundosId& e, const TLocal& local, const std::string& numero, T
     std::vector<TFaixa> faixas = lido.Faixas;
     std::string novas;
     if (anterior.Ultimo != 0) {
-      Acrescenta(faixas, {kMenorSegundo, anterior.Ultimo});
-      novas += TextoDasFaixas({{kMenorSegundo, anterior.Ultimo}});
+      const TFaixa f{anterior.Ultimo <= relogio ? kMenorSegundo : anterior.Ultimo, anterior.Ultimo};
+      Acrescenta(faixas, f);
+      novas += TextoDasFaixas({f});
     }
     bloco.Primeiro = PrimeiroLivre(faixas, minimo);
+    ConfereAlcance(faixas, relogio, bloco.Primeiro, texto ? *texto : std::string(), arquivo,
+                   anterior);
+    if (anterior.Ultimo == 0) {
+      const auto proprio = std::find_if(p.Blocos.begin(), p.Blocos.end(),
+                                        [minimo](const TBloco& b) { return b.Primeiro >= minimo; });
+      if (proprio != p.Blocos.end() && proprio->Primeiro < bloco.Primeiro) {
+        proprio->Desde = std::min(proprio->Desde, minimo);
+        return std::nullopt;
+      }
+    }
     if (bloco.Primeiro > kMaiorSegundo)
       throw EZEVeeSocialException(
           "Não há data e hora livre para o identificador do evento até o fim de " +
@@ -621,27 +757,39 @@ platform::TDateTime SegundoDoIdentificador(const std::string& numero, int sequen
   while (!p.Blocos.empty() && p.Blocos.front().Ultimo < relogio)
     p.Blocos.erase(p.Blocos.begin());
   p.Carimbados.erase(p.Carimbados.begin(), p.Carimbados.lower_bound(relogio));
-  // The clock's second, or the next free one, is found among the process's own seconds as far
-  // as it knows every second from the clock's on is taken; past an unknown gap (a clock set
-  // back before its blocks), the file decides.
-  long long conhecido = relogio;
-  for (TBloco& b : p.Blocos) {
-    if (b.Desde > conhecido)
-      break;
-    b.Primeiro = std::max(b.Primeiro, relogio);
-    for (long long s = b.Primeiro; s <= b.Ultimo; ++s)
-      if (p.Carimbados[s].insert(sequencia).second)
-        return DataDoSegundo(s);
-    conhecido = b.Ultimo + 1;
+  for (;;) {
+    // Every second from the clock's to `conhecido` is known taken: a block knows every second
+    // from its `Desde` to its end taken, and a taken second stays taken. The blocks need not
+    // start at the clock: after a clock set back, a block taken later may know the seconds up
+    // to one taken earlier.
+    long long conhecido = relogio;
+    for (bool estendido = true; estendido;) {
+      estendido = false;
+      for (const TBloco& b : p.Blocos)
+        if (b.Desde <= conhecido && b.Ultimo >= conhecido) {
+          conhecido = b.Ultimo + 1;
+          estendido = true;
+        }
+    }
+    // There, the process's own seconds are the next free ones, in order.
+    for (TBloco& b : p.Blocos) {
+      if (b.Primeiro >= conhecido)
+        break;
+      b.Primeiro = std::max(b.Primeiro, relogio);
+      for (long long s = b.Primeiro; s <= b.Ultimo; ++s)
+        if (p.Carimbados[s].insert(sequencia).second)
+          return DataDoSegundo(s);
+    }
+    // Past it, the file decides.
+    if (const std::optional<TFaixa> faixa =
+            Reserva(e, LocalDosArquivos(e), numero, p, relogio, conhecido)) {
+      const TBloco bloco{conhecido, faixa->Primeiro, faixa->Ultimo};
+      p.Blocos.insert(std::upper_bound(
+                          p.Blocos.begin(), p.Blocos.end(), bloco,
+                          [](const TBloco& a, const TBloco& b) { return a.Primeiro < b.Primeiro; }),
+                      bloco);
+    }
   }
-  const TFaixa faixa = Reserva(e, LocalDosArquivos(e), numero, p, relogio);
-  const TBloco bloco{relogio, faixa.Primeiro, faixa.Ultimo};
-  p.Blocos.insert(
-      std::upper_bound(p.Blocos.begin(), p.Blocos.end(), bloco,
-                       [](const TBloco& a, const TBloco& b) { return a.Primeiro < b.Primeiro; }),
-      bloco);
-  p.Carimbados[bloco.Primeiro].insert(sequencia);
-  return DataDoSegundo(bloco.Primeiro);
 }
 
 void GravaSegundosId() {

@@ -12,15 +12,21 @@
 #include "support/TestEnv.h"
 
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
+#include <tuple>
 
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +113,29 @@ protected:
     return "";
   }
 
+  // The refusal a process of its own gets at the clock `t`, which must come within `prazo`: a
+  // process that waits past it is stopped, and the test fails instead of hanging.
+  std::string RecusaEmProcesso(platform::TDateTime t, std::chrono::seconds prazo) {
+    const auto saida = dir / ("recusa" + std::to_string(++FSaidas) + ".txt");
+    const pid_t pid = Processo(saida.string(), [&] {
+      Relogio(t);
+      return std::vector<std::string>{Recusa()};
+    });
+    const auto fim = std::chrono::steady_clock::now() + prazo;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > fim) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ADD_FAILURE() << "sem resposta em " << prazo.count() << " s";
+        return "";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return testenv::readFile(saida);
+  }
+
   int FSaidas = 0;
 
   static void Espera(pid_t pid) {
@@ -126,6 +155,10 @@ protected:
 
 std::string Segundo(const std::string& id) {
   return id.substr(17, 14);
+}
+
+std::string TextoDe(platform::TDateTime t) {
+  return platform::FormatDateTime("yyyymmddhhnnss", t);
 }
 
 std::vector<int> Sequencias(int n, int vezes) {
@@ -201,6 +234,31 @@ TEST_F(SegundosId, AClockSetBackWithinARunTakesItsOwnSecond) {
 
 // A run under a clock set four years ahead leaves its seconds in the file; the clock put right,
 // identifiers carry the present again, and a later run at the wrong clock's second repeats none.
+// A clock stepped back a few seconds during a run takes the free seconds of the block the run
+// holds, not a block an identifier: 500 events stay within that block, and another program at
+// the right clock stays within a block of its own clock. No identifier is issued twice.
+TEST_F(SegundosId, AClockSteppedBackDuringARunStaysWithinItsBlock) {
+  const platform::TDateTime atras = kAgora - 5.0 / 86400;
+  const std::vector<int> seqs = Sequencias(100, 5);
+  const auto ate = [](platform::TDateTime relogio) { return TextoDe(relogio + 120.0 / 86400); };
+  Relogio(kAgora);
+  std::vector<std::string> run = Gera({1});
+  Relogio(atras);
+  for (const std::string& id : Gera(seqs))
+    run.push_back(id);
+  const std::vector<std::string> outro = GeraEmProcesso(kAgora, Sequencias(100, 1));
+  std::set<std::string> todos;
+  for (const std::string& id : run) {
+    EXPECT_LE(Segundo(id), ate(atras)) << id;
+    EXPECT_TRUE(todos.insert(id).second) << "repetido: " << id;
+  }
+  EsperaPartesDoEvento(outro, Sequencias(100, 1));
+  for (const std::string& id : outro) {
+    EXPECT_LE(Segundo(id), ate(kAgora)) << id;
+    EXPECT_TRUE(todos.insert(id).second) << "repetido: " << id;
+  }
+}
+
 TEST_F(SegundosId, AStateLeftAheadByAWrongClockDoesNotDragLaterIdentifiers) {
   const platform::TDateTime errado = platform::EncodeDateTime(2030, 3, 4, 10, 0, 0);
   const platform::TDateTime certo = platform::EncodeDateTime(2026, 3, 4, 10, 0, 0);
@@ -301,6 +359,63 @@ TEST_F(SegundosId, TheOldestRangesJoinIntoOneThatStillCountsAsTaken) {
   EXPECT_GT(Segundo(ids[0]), primeira);
 }
 
+// A large file is pruned in time linear in its size, under the lock every process waits for; the
+// oldest ranges still join into one from the first second an identifier carries.
+TEST_F(SegundosId, AFileOfManyRangesIsPrunedQuickly) {
+  constexpr int kFaixas = 300000; // one second every minute, from a day of 2017 on
+  const platform::TDateTime inicio = platform::EncodeDate(2017, 9, 1);
+  std::string faixas;
+  faixas.reserve(kFaixas * 30);
+  std::string primeira; // the range the oldest join into
+  for (int i = 0; i < kFaixas; ++i) {
+    const std::string dia = platform::FormatDateTime("yyyymmdd", inicio + i / 1440);
+    char hora[8];
+    std::snprintf(hora, sizeof hora, "%02d%02d00", i % 1440 / 60, i % 60);
+    const std::string segundo = dia + hora;
+    faixas += segundo + " " + segundo + "\n";
+    if (i == kFaixas - 999)
+      primeira = segundo;
+  }
+  std::filesystem::create_directories(dir / "identificadores");
+  testenv::writeFile(dir / "identificadores" / kNumero, faixas);
+  Relogio(kAgora);
+  const auto antes = std::chrono::steady_clock::now();
+  const std::vector<std::string> ids = Gera({1});
+  const auto duracao = std::chrono::steady_clock::now() - antes;
+  EXPECT_LT(duracao, std::chrono::seconds(2))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(duracao).count() << " ms";
+  EXPECT_EQ(Segundo(ids.at(0)), "20180701090503");
+  const std::vector<std::string> linhas = Linhas(dir / "identificadores" / kNumero);
+  ASSERT_EQ(linhas.size(), 1000u);
+  EXPECT_EQ(linhas.front(), "20000101000000 " + primeira);
+  EXPECT_EQ(linhas.back(), "20180701090500 20180701090659");
+}
+
+// What a process stopped midway left aside (the folder made beside "identificadores", a lock
+// file made in it) goes at the next use once a minute old; a younger one may be another
+// process's, being made now, and stays, as does every other file.
+TEST_F(SegundosId, WhatAStoppedProcessLeftAsideGoesOnceAMinuteOld) {
+  const auto pasta = dir / "identificadores";
+  std::filesystem::create_directories(pasta);
+  const std::string trava = std::string(kNumero) + ".trava";
+  for (const char* p : {".identificadores.Ab12Cd", ".identificadores.Ef34Gh"})
+    std::filesystem::create_directory(dir / p);
+  for (const std::string& p : {trava, trava + ".Ij56Kl", trava + ".Mn78Op", trava + ".x"})
+    testenv::writeFile(pasta / p, "");
+  testenv::writeFile(dir / ".identificadores.Qr90St.txt", "");
+  const auto velho = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+  for (const auto& p : {dir / ".identificadores.Ab12Cd", pasta / (trava + ".Ij56Kl"), pasta / trava,
+                        pasta / (trava + ".x"), dir / ".identificadores.Qr90St.txt"})
+    std::filesystem::last_write_time(p, velho);
+  Relogio(kAgora);
+  ASSERT_EQ(Gera({1}).size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(dir / ".identificadores.Ab12Cd"));
+  EXPECT_FALSE(std::filesystem::exists(pasta / (trava + ".Ij56Kl")));
+  for (const auto& p : {dir / ".identificadores.Ef34Gh", pasta / (trava + ".Mn78Op"), pasta / trava,
+                        pasta / (trava + ".x"), dir / ".identificadores.Qr90St.txt"})
+    EXPECT_TRUE(std::filesystem::exists(p)) << p;
+}
+
 TEST_F(SegundosId, AFolderThatCannotBeWrittenIssuesNoIdentifier) {
   testenv::writeFile(dir / "arquivo", "x");
   DefinePastaSegundosId((dir / "arquivo").string(), this);
@@ -335,10 +450,96 @@ TEST_F(SegundosId, ADamagedFileIsNamedAndIssuesNoIdentifier) {
   EXPECT_NE(erro.find("está danificado (sem nenhuma linha)"), std::string::npos) << erro;
 }
 
+// A range that runs more than a day past the clock would have identifiers stamped there: the file
+// and the line are named and nothing is issued, also when the line joins one that holds the
+// clock. Up to a day past the clock, a range stays valid.
+TEST_F(SegundosId, ARangeRunningMoreThanADayPastTheClockIsRefused) {
+  struct Caso {
+    std::string arquivo, linha, segundo; // the line named, or the second issued
+  };
+  const std::vector<Caso> casos = {
+      {"20180701090000 20991231235959\n", "20180701090000 20991231235959", ""},
+      {"20180701090000 20180701120000\n20180701120001 20180703000000\n",
+       "20180701120001 20180703000000", ""},
+      {"20180701090000 20180702090503\n", "", "20180702090504"},
+      {"20991231235900 20991231235959\n", "", "20180701090503"}, // not reached from the clock
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    DefinePastaSegundosId(dir.path().string(), this); // the blocks taken so far are forgotten
+    std::filesystem::remove_all(dir / "identificadores");
+    std::filesystem::create_directories(dir / "identificadores");
+    testenv::writeFile(dir / "identificadores" / kNumero, c.arquivo);
+    Relogio(kAgora);
+    if (c.linha.empty()) {
+      EXPECT_EQ(Segundo(Gera({1}).at(0)), c.segundo);
+      continue;
+    }
+    const std::string erro = Recusa();
+    EXPECT_NE(erro.find("O arquivo " + (dir / "identificadores" / kNumero).string() +
+                        ", que guarda os segundos usados nos identificadores de eventos deste "
+                        "empregador, está danificado (linha \"" +
+                        c.linha +
+                        "\": vai além de um dia depois da data e hora do computador, 01/07/2018 "
+                        "09:05:03). Nenhum evento foi gerado: confira a data e a hora do "
+                        "computador"),
+              std::string::npos)
+        << erro;
+    EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero), c.arquivo);
+  }
+
+  // A range starting just after the clock is reached once the seconds before it are spent.
+  DefinePastaSegundosId(dir.path().string(), this);
+  std::filesystem::remove_all(dir / "identificadores");
+  std::filesystem::create_directories(dir / "identificadores");
+  testenv::writeFile(dir / "identificadores" / kNumero, "20180701090506 20991231235959\n");
+  Relogio(kAgora);
+  EXPECT_EQ(Segundo(Gera({1, 1, 1}).back()), "20180701090505");
+  EXPECT_NE(Recusa().find("linha \"20180701090506 20991231235959\": vai além de um dia"),
+            std::string::npos);
+}
+
+// What stands in place of the seconds file or its lock file is used only when it is a regular
+// file, and never waited on: a FIFO would keep the process waiting with the lock held. A FIFO, a
+// link (to a file or to nothing) and a device are named at once, and nothing is issued.
+TEST_F(SegundosId, AFileThatIsNotARegularOneIsNamedAtOnce) {
+  const auto pasta = dir / "identificadores";
+  const auto alvo = dir / "alvo";
+  testenv::writeFile(alvo, "20180701090000 20180701090059\n");
+  using Cria = std::function<int(const std::filesystem::path&)>;
+  const std::vector<std::tuple<std::string, std::string, Cria>> tipos = {
+      {"FIFO", "um FIFO", [](const auto& p) { return ::mkfifo(p.c_str(), 0666); }},
+      {"link", "um link simbólico",
+       [&](const auto& p) { return ::symlink(alvo.c_str(), p.c_str()); }},
+      {"link sem destino", "um link simbólico",
+       [&](const auto& p) { return ::symlink((dir / "nada").c_str(), p.c_str()); }},
+      {"dispositivo", "um dispositivo",
+       [](const auto& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)); }},
+  };
+  for (const std::string& nome : {std::string(kNumero), std::string(kNumero) + ".trava"})
+    for (const auto& [tipo, descrito, cria] : tipos) {
+      SCOPED_TRACE(nome + ": " + tipo);
+      std::filesystem::remove_all(pasta);
+      std::filesystem::create_directories(pasta);
+      const auto arquivo = pasta / nome;
+      if (cria(arquivo) != 0) { // a device is made by root only, and not in every container
+        EXPECT_EQ(tipo, "dispositivo") << std::strerror(errno);
+        continue;
+      }
+      const std::string erro = RecusaEmProcesso(kAgora, std::chrono::seconds(5));
+      EXPECT_NE(erro.find("O arquivo " + arquivo.string() +
+                          ", do controle dos identificadores de eventos, não é um arquivo comum "
+                          "(é " +
+                          descrito + "). Nenhum evento foi gerado"),
+                std::string::npos)
+          << erro;
+    }
+}
+
 TEST_F(SegundosId, NoFreeSecondBeforeTheLastYearIssuesNoIdentifier) {
   std::filesystem::create_directories(dir / "identificadores");
   testenv::writeFile(dir / "identificadores" / kNumero, "20000101000000 29991231235959\n");
-  Relogio(kAgora);
+  Relogio(platform::EncodeDateTime(2999, 12, 31, 12, 0, 0));
   EXPECT_NE(Recusa().find("Não há data e hora livre para o identificador do evento até o fim "
                           "de 2999"),
             std::string::npos);
@@ -357,23 +558,53 @@ protected:
   }
 };
 
+// Its newest second at the clock's: every second up to it counts as taken.
 TEST_F(SegundosIdCompartilhados, ThePreviousVersionsNewestSecondIsHonouredOnce) {
   std::filesystem::create_directories(usuario / "identificadores");
   const auto anterior = usuario / "identificadores" / kNumero;
-  testenv::writeFile(anterior, "20180701100000\n");
+  testenv::writeFile(anterior, "20180701090503\n");
   Relogio(kAgora);
   const std::vector<std::string> ids = Gera({1, 2});
   ASSERT_EQ(ids.size(), 2u);
-  EXPECT_EQ(Segundo(ids[0]), "20180701100001");
-  EXPECT_EQ(Segundo(ids[1]), "20180701100001");
+  EXPECT_EQ(Segundo(ids[0]), "20180701090504");
+  EXPECT_EQ(Segundo(ids[1]), "20180701090504");
   EXPECT_EQ(testenv::readFile(firma0 / "identificadores" / kNumero),
-            "20000101000000 20180701100159\n");
+            "20000101000000 20180701090659\n");
   EXPECT_FALSE(std::filesystem::exists(anterior));
   EXPECT_TRUE(std::filesystem::exists(anterior.string() + ".transferido"));
   // A later process of the user, the old file set aside: the shared file still holds it.
   const std::vector<std::string> depois = GeraEmProcesso(kAgora, {1});
   ASSERT_EQ(depois.size(), 1u);
-  EXPECT_EQ(Segundo(depois[0]), "20180701100200");
+  EXPECT_EQ(Segundo(depois[0]), "20180701090700");
+}
+
+// Its newest second ahead of the clock was stamped by a clock set ahead: that second alone is
+// taken, and identifiers carry the clock's second, not one in 2030.
+TEST_F(SegundosIdCompartilhados, APreviousVersionsSecondAheadOfTheClockIsTakenAlone) {
+  std::filesystem::create_directories(usuario / "identificadores");
+  testenv::writeFile(usuario / "identificadores" / kNumero, "20300304100000\n");
+  Relogio(kAgora);
+  const std::vector<std::string> ids = Gera({1, 2});
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(Segundo(ids[0]), "20180701090503");
+  EXPECT_EQ(Segundo(ids[1]), "20180701090503");
+  EXPECT_EQ(testenv::readFile(firma0 / "identificadores" / kNumero),
+            "20180701090500 20180701090659\n20300304100000 20300304100000\n");
+  EXPECT_EQ(Segundo(GeraEmProcesso(platform::EncodeDateTime(2030, 3, 4, 10, 0, 0), {1}).at(0)),
+            "20300304100001");
+}
+
+TEST_F(SegundosIdCompartilhados, APreviousVersionsFileThatIsNotARegularOneIsNamedAtOnce) {
+  std::filesystem::create_directories(usuario / "identificadores");
+  const auto anterior = usuario / "identificadores" / kNumero;
+  ASSERT_EQ(::mkfifo(anterior.c_str(), 0666), 0);
+  const std::string erro = RecusaEmProcesso(kAgora, std::chrono::seconds(5));
+  EXPECT_NE(erro.find("O arquivo " + anterior.string() +
+                      ", do controle dos identificadores de eventos, não é um arquivo comum (é um "
+                      "FIFO). Nenhum evento foi gerado: peça ao responsável pela instalação que o "
+                      "remova ou o troque por um arquivo comum"),
+            std::string::npos)
+      << erro;
 }
 
 TEST_F(SegundosIdCompartilhados, FilesTakeTheSharedFoldersPermissionsWhateverTheUmask) {
