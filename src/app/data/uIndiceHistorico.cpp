@@ -77,10 +77,11 @@ void FormaDoRecibo(std::string_view recibo, std::string& forma) {
 }
 
 // A code the program writes for a row that waits for the operator, at the column's width.
+// Compared as TDMeSocial::CodigoDoPrograma does, without its copies: every row is tested.
 bool AguardaOperador(std::string_view codRet) {
   const std::string_view aparado = Aparado(codRet);
-  return !aparado.empty() && TDMeSocial::CodigoDoPrograma(std::string(aparado), codRet.size()) ==
-                                 TDMeSocial::kCodigoAguardaOperador;
+  const std::string_view codigo = TDMeSocial::kCodigoAguardaOperador;
+  return !aparado.empty() && aparado == codigo.substr(0, std::min(codigo.size(), codRet.size()));
 }
 
 // Rows per fingerprinted block: a block whose bytes changed has its keys taken again.

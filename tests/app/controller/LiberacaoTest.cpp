@@ -752,6 +752,64 @@ TEST_P(LiberacaoReciboTomado, TheServicesReceiptStandsAndTheOperatorsRecordWaits
   }
 }
 
+// The same with the operator's receipt given for a kept batch's record (a row without
+// protocol): that row alone waits, is offered, and "Não chegaram" releases it alone.
+TEST_F(Liberacao, AKeptBatchsRecordWhoseReceiptTheServiceGaveAnotherWaitsAndIsReleasedAlone) {
+  ASSERT_NO_FATAL_FAILURE(EnviaSemResposta());
+  Reinicia();
+  const std::map<std::string, std::string> portal = servico.Recibos();
+  ASSERT_GE(portal.size(), 2u);
+  const std::string idB = portal.begin()->first, idA = std::next(portal.begin())->first;
+  const std::string rB = portal.at(idB);
+  // "Não" to sending it again; A confirmed with B's receipt; then B released and sent again.
+  porta.Respostas = {false};
+  porta.RespostasLiberacao = {TRespostaLiberacao::Chegaram, TRespostaLiberacao::NaoChegaram};
+  porta.RecibosPorId = {{idA, rB}};
+  c->btn_Consulta_Protocolo_loteClick();
+  porta.RecibosPorId.clear();
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_TRUE(c->DM.LotesGuardados().empty());
+  servico.Pendentes(1000000);
+  EnviaLote({kEstabelecimentos});
+  servico.Pendentes(0);
+  ASSERT_EQ(Lotes.size(), 2u);
+  ASSERT_EQ(Ids(Lotes[1]).size(), portal.size() - 1) << "all but A";
+  std::string protocolo, idB2;
+  for (const auto& h : LeTabela("ES_HIST", {"COD_REG", "PROTOCOLO"}))
+    if (!h.at("PROTOCOLO").empty())
+      protocolo = h.at("PROTOCOLO");
+  for (const auto& [registro, linhas] : LinhasPorRegistro())
+    if (linhas[0].id == idB)
+      idB2 = linhas.back().id;
+  ASSERT_FALSE(protocolo.empty());
+  ASSERT_NE(idB2, idB);
+
+  const fs::path resposta = dados / "resposta.xml";
+  std::vector<std::array<std::string, 3>> eventos = {{idB2, "201", rB}};
+  for (const std::string& id : Ids(Lotes[1]))
+    if (id != idB2)
+      eventos.push_back({id, "201", "1.2.0000000000000009" + id.substr(id.size() - 3)});
+  testenv::writeFile(resposta, Processamento(protocolo, c->Tela().edt_IDEMPREGADO.Text, eventos));
+  servico.Arquivo(resposta);
+  porta.Perguntas.clear();
+  porta.RespostasLiberacao = {TRespostaLiberacao::NaoChegaram};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(porta.Perguntas.size(), 1u);
+  EXPECT_TRUE(Contem(porta.Perguntas[0], "foi dado pelo eSocial a outro registro"))
+      << porta.Perguntas[0];
+  EXPECT_TRUE(c->DM.Pendentes().empty());
+  std::size_t liberadas = 0;
+  for (const auto& h : LeTabela("ES_HIST", {"PROTOCOLO", "COD_RET", "NR_RECIBO", "DESCRICAO"}))
+    if (h.at("COD_RET") == "LIB" && Contem(h.at("DESCRICAO"), "recibo dado pelo eSocial")) {
+      ++liberadas;
+      EXPECT_TRUE(h.at("PROTOCOLO").empty());
+    }
+  EXPECT_EQ(liberadas, 1u);
+  EnviaLote({kEstabelecimentos});
+  ASSERT_EQ(Lotes.size(), 3u);
+  EXPECT_EQ(Ids(Lotes[2]).size(), 1u) << "A alone goes again";
+}
+
 INSTANTIATE_TEST_SUITE_P(Respostas, LiberacaoReciboTomado,
                          testing::Values(TRespostaLiberacao::Chegaram,
                                          TRespostaLiberacao::NaoChegaram,
