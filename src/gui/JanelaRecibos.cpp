@@ -29,8 +29,9 @@ JanelaRecibos::JanelaRecibos(const TPedidoRecibos& pedido, QWidget* parent)
   auto* lblTitulo = new QLabel(
       TextoQt(FPedido.titulo +
               "\rInforme o recibo de cada evento como o portal do eSocial o mostra. Um "
-              "registro deixado sem recibo continua aguardando. Uma lista copiada do portal, um "
-              "recibo por linha, pode ser colada a partir da linha selecionada."),
+              "registro deixado sem recibo continua aguardando. Uma lista copiada do portal pode "
+              "ser colada: uma linha com o identificador do evento (ID...) vai para o registro "
+              "desse identificador; uma linha só com o recibo, a partir da linha selecionada."),
       this);
   lblTitulo->setObjectName("lblTitulo");
   lblTitulo->setWordWrap(true);
@@ -99,12 +100,15 @@ std::vector<std::string> JanelaRecibos::Recibos() const {
 void JanelaRecibos::ColaLista(const std::string& texto) {
   FPedido.recibos = Recibos();
   const int linha = gradeRecibos->currentRow();
-  const std::size_t sobram =
+  const TColagem colagem =
       ColaRecibos(FPedido, linha < 0 ? 0 : static_cast<std::size_t>(linha), texto);
   Mostra();
-  lblAviso->setText(sobram ? QString("%1 recibo(s) da lista colada ficaram sem registro.")
-                                 .arg(static_cast<qulonglong>(sobram))
-                           : QString());
+  if (!colagem.recusa.empty())
+    lblAviso->setText(TextoQt(colagem.recusa));
+  else
+    lblAviso->setText(colagem.sobram ? QString("%1 recibo(s) da lista colada ficaram sem registro.")
+                                           .arg(static_cast<qulonglong>(colagem.sobram))
+                                     : QString());
 }
 
 void JanelaRecibos::btnColarClick() {

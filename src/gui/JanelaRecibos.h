@@ -1,6 +1,7 @@
 // "They arrived": the records of a wait, with a field for each one's receipt as the eSocial
-// portal shows it. A list copied from the portal may be pasted, one receipt per line, from the
-// selected row on. The controller checks what the operator gave.
+// portal shows it. A list copied from the portal may be pasted: a line with an event's
+// identifier goes to that record, a receipt alone from the selected row on (ColaRecibos). The
+// controller checks what the operator gave.
 #pragma once
 
 #include "app/controller/uPortaOperador.h"
@@ -16,7 +17,8 @@ public:
   JanelaRecibos(const TPedidoRecibos& pedido, QWidget* parent = nullptr);
   // The receipts as the fields hold them, one per record.
   std::vector<std::string> Recibos() const;
-  // Pastes the text into the receipt fields from the selected row (the first when none is).
+  // Pastes the text into the receipt fields (ColaRecibos; receipts alone from the selected row,
+  // the first when none is); a refused list changes nothing and lblAviso says why.
   void ColaLista(const std::string& texto);
 
 private:

@@ -1,6 +1,6 @@
 // The receipts window and the three-answer question as the clerk meets them: the records with
-// their identifiers, a list pasted from the portal filling the fields from the selected row on,
-// and the port's real boxes returning what was clicked or typed.
+// their identifiers, a list pasted from the portal filling the fields by identifier or from the
+// selected row on, and the port's real boxes returning what was clicked or typed.
 #include "gui/JanelaRecibos.h"
 #include "gui/JanelaDeTeste.h"
 #include "gui/PortaQt.h"
@@ -62,6 +62,34 @@ TEST(JanelaRecibos, ListsTheRecordsAndPastesAPortalListFromTheSelectedRow) {
   grade->item(0, 4)->setText("1.2.0000000000000000010");
   EXPECT_EQ(janela.Recibos()[0], "1.2.0000000000000000010");
   EXPECT_EQ(janela.Recibos()[2], "1.2.0000000000000000012");
+}
+
+// A list copied from the portal with each event's identifier goes by identifier, whatever its
+// order and the selected row; one naming an event the window does not list changes nothing.
+TEST(JanelaRecibos, APastedListWithIdentifiersFillsEachRecordsRowOrIsRefusedWhole) {
+  JanelaRecibos janela(Pedido());
+  auto* grade = janela.findChild<QTableWidget*>("gradeRecibos");
+  auto* aviso = janela.findChild<QLabel*>("lblAviso");
+  grade->setCurrentCell(1, 4);
+  QApplication::clipboard()->setText(
+      "ID1112223330001812018071412000000003\t1.2.0000000000000000013\n"
+      "S-1005; ID1112223330001812018071412000000002; 14/07/2018; 1.2.0000000000000000012\n"
+      "\n"
+      "ID1112223330001812018071412000000001  Estabelecimento  1.2.0000000000000000011\n");
+  QTest::mouseClick(janela.findChild<QPushButton*>("btnColar"), Qt::LeftButton);
+  EXPECT_EQ(janela.Recibos(),
+            (std::vector<std::string>{"1.2.0000000000000000011", "1.2.0000000000000000012",
+                                      "1.2.0000000000000000013"}));
+  EXPECT_TRUE(aviso->text().isEmpty()) << aviso->text().toStdString();
+
+  QApplication::clipboard()->setText(
+      "ID1112223330001812018071412000000001\t1.2.0000000000000000021\n"
+      "ID1112223330001812018071412000000009\t1.2.0000000000000000029\n");
+  QTest::mouseClick(janela.findChild<QPushButton*>("btnColar"), Qt::LeftButton);
+  EXPECT_EQ(janela.Recibos()[0], "1.2.0000000000000000011") << "nothing changed";
+  EXPECT_TRUE(aviso->text().contains("ID1112223330001812018071412000000009"))
+      << aviso->text().toStdString();
+  EXPECT_TRUE(aviso->text().contains("Nada foi colado")) << aviso->text().toStdString();
 }
 
 TEST(JanelaRecibos, ThePortsRealBoxesReturnWhatTheClerkClickedAndTyped) {

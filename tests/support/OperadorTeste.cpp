@@ -23,6 +23,12 @@ TRespostaLiberacao TPortaTeste::PerguntaLiberacao(const std::string& pergunta) {
 
 bool TPortaTeste::InformaRecibos(TPedidoRecibos& pedido) {
   PedidosRecibos.push_back(pedido);
+  if (!Colagens.empty()) {
+    pedido.recibos.assign(pedido.registros.size(), "");
+    Colados.push_back(ColaRecibos(pedido, 0, Colagens.front()));
+    Colagens.pop_front();
+    return true;
+  }
   if (Recibos.empty() && !RecibosPorId.empty()) {
     pedido.recibos.clear();
     for (const TRegistroRecibo& r : pedido.registros) {

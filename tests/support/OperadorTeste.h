@@ -28,6 +28,10 @@ public:
   // Once those are used: the portal as the operator reads it, each event's receipt by its
   // identifier (a record whose identifier it does not show is left blank). Empty: cancelled.
   std::map<std::string, std::string> RecibosPorId;
+  // Before those: texts pasted into the receipts window ("Colar lista do portal" from its first
+  // row, over empty fields), one per opening, then OK; what each paste did is kept.
+  std::deque<std::string> Colagens;
+  std::vector<TColagem> Colados;
   std::vector<TPedidoRecibos> PedidosRecibos;
   // The wait window as last shown, and every line ever added to it.
   TfrmAguradeeSocial Aguarde;

@@ -345,6 +345,8 @@ private:
   // (not found, the query refused, an unreadable answer, a re-sent event answered with an
   // error), each with the reason; and kept batches of unknown outcome.
   std::map<std::string, std::string> FSemResposta;
+  // Those, then each row that waits for the operator (a receipt the operator gave that the
+  // service gave to another record).
   void OfereceLiberacoes();
   bool OfereceLiberacaoGuardado(const TLoteGuardado& lote);
   bool OfereceApagarLoteIlegivel(const TLoteGuardado& lote);
@@ -352,9 +354,10 @@ private:
   // "They arrived": the operator gives each record's receipt as the portal shows it.
   std::string DescricaoConfirmacao(const std::string& motivo);
   bool PedeRecibos(TPedidoRecibos& pedido);
+  // `oque` names the wait in the window and the notes ("Protocolo " + protocolo when "").
   bool ConfirmaProtocolo(const std::string& protocolo,
                          const std::vector<platform::DbfRecord>& linhas, const std::string& quando,
-                         const std::string& motivo);
+                         const std::string& motivo, const std::string& oque = "");
   bool ConfirmaLoteGuardado(const TLoteGuardado& lote, const std::vector<TvtEnvio>& linhas);
   void AnotaLiberacao(const std::string& linha);
   void AnotaLinhaConfirmacao(const std::string& oque, int gravadas, std::size_t registros);

@@ -81,9 +81,10 @@ void TControlador::GravaResultados(std::vector<TResultadoEvento>& resultados) {
         mmoStatus.Add(" Resultado não gravado, o evento fica pendente: " + resultados[j].id);
       return;
     }
+    // The line naming both rows, when another row held the receipt.
     std::string colisao;
-    if (!DM.GravaResultadoConsulta(r.historico, r.codRet, r.recibo, r.descricao, &colisao) &&
-        !colisao.empty()) {
+    DM.GravaResultadoConsulta(r.historico, r.codRet, r.recibo, r.descricao, &colisao);
+    if (!colisao.empty()) {
       mmoStatus.Add(" " + colisao);
       mConsultaRetorno.Add(colisao);
       AdicionaAguarde(colisao);
@@ -619,8 +620,9 @@ void TControlador::ConsultaProtocolosPendentes(bool noLote) {
     // index file, which the payroll product may have left behind the table.
     std::vector<std::string> protocolos;
     std::set<std::string> vistos;
+    // A row that waits for the operator has nothing more to hear from the service.
     for (const TPendente& p : DM.Pendentes())
-      if (!p.protocolo.empty() && vistos.insert(p.protocolo).second)
+      if (!p.protocolo.empty() && !p.aguardaOperador && vistos.insert(p.protocolo).second)
         protocolos.push_back(p.protocolo);
     for (const std::string& protocolo : protocolos) {
       if (Interrompido())

@@ -124,8 +124,11 @@ std::string PerguntaLiberacaoGuardado(const TLoteGuardado& lote,
 constexpr const char* kAindaEmProcessamento =
     " (o eSocial ainda está processando o lote: consulte de novo mais tarde)";
 
-// The heading of a protocol, or of a kept batch (each file on its own).
+// The heading of a protocol, or of a kept batch (each file on its own), or of the records that
+// wait for the operator.
 std::string Cabecalho(const TPendente& p, bool emProcessamento) {
+  if (p.aguardaOperador)
+    return "Recibo dado pelo eSocial a outro registro: confira no portal";
   if (!p.protocolo.empty())
     return "Protocolo:" + p.protocolo + (emProcessamento ? kAindaEmProcessamento : "");
   if (!p.defeito.empty())
@@ -134,6 +137,8 @@ std::string Cabecalho(const TPendente& p, bool emProcessamento) {
 }
 
 bool MesmoGrupo(const TPendente& a, const TPendente& b) {
+  if (a.aguardaOperador || b.aguardaOperador)
+    return a.aguardaOperador == b.aguardaOperador;
   return a.protocolo == b.protocolo && (!a.protocolo.empty() || a.arquivo == b.arquivo);
 }
 
@@ -530,7 +535,9 @@ void TControlador::AnotaLinhaConfirmacao(const std::string& oque, int gravadas,
 // The protocol's records the portal shows: the operator gives each one's receipt.
 bool TControlador::ConfirmaProtocolo(const std::string& protocolo,
                                      const std::vector<platform::DbfRecord>& linhas,
-                                     const std::string& quando, const std::string& motivo) {
+                                     const std::string& quando, const std::string& motivo,
+                                     const std::string& oque) {
+  const std::string nome = oque.empty() ? "Protocolo " + protocolo : oque;
   std::set<int> codigos;
   for (const platform::DbfRecord& r : linhas)
     codigos.insert(platform::StrToIntDef(platform::Trim(r.GetText("COD_REG")), 0));
@@ -541,7 +548,7 @@ bool TControlador::ConfirmaProtocolo(const std::string& protocolo,
     // The window shows the records without their identifiers.
   }
   TPedidoRecibos pedido;
-  pedido.titulo = "Protocolo " + protocolo + quando;
+  pedido.titulo = nome + quando;
   std::vector<int> codigoDoRegistro;
   for (const platform::DbfRecord& r : linhas) {
     const int cod = platform::StrToIntDef(platform::Trim(r.GetText("COD_REG")), 0);
@@ -551,8 +558,7 @@ bool TControlador::ConfirmaProtocolo(const std::string& protocolo,
          platform::Trim(r.GetText("REGISTRO")), ids.count(cod) ? ids[cod] : std::string()});
   }
   if (!PedeRecibos(pedido)) {
-    AnotaLiberacao("Protocolo " + protocolo +
-                   " mantido: nenhum recibo informado, nada foi gravado.");
+    AnotaLiberacao(nome + " mantido: nenhum recibo informado, nada foi gravado.");
     return true;
   }
   std::map<int, std::string> recibos;
@@ -568,7 +574,7 @@ bool TControlador::ConfirmaProtocolo(const std::string& protocolo,
                    "informados de novo.");
     return false;
   }
-  AnotaLinhaConfirmacao("Protocolo " + protocolo, gravadas, linhas.size());
+  AnotaLinhaConfirmacao(nome, gravadas, linhas.size());
   return true;
 }
 
@@ -576,12 +582,71 @@ bool TControlador::ConfirmaProtocolo(const std::string& protocolo,
 // naming its records and when they were sent.
 void TControlador::OfereceLiberacoes() {
   const std::map<std::string, std::string> semResposta = std::exchange(FSemResposta, {});
+  std::vector<TPendente> doOperador;
+  try {
+    for (const TPendente& p : DM.Pendentes())
+      if (p.aguardaOperador && !semResposta.count(p.protocolo))
+        doOperador.push_back(p);
+  } catch (const std::exception& e) {
+    Porta.Mensagem(kMensagemErro + std::string(e.what()));
+    return;
+  }
+  // A receipt the operator gave that the service gave to another record: the row waits for the
+  // operator alone, asked on its own, and answered as a protocol's rows are.
+  for (const TPendente& p : doOperador) {
+    std::vector<platform::DbfRecord> linhas;
+    try {
+      const platform::DbfRowSet doProtocolo = DM.adsq_Consulta_Protocolo_Auxiliar(p.protocolo);
+      for (const platform::DbfRecord& r : doProtocolo.rows())
+        if (platform::StrToIntDef(platform::Trim(r.GetText("COD_REG")), 0) == p.codReg &&
+            TDMeSocial::CodigoDoPrograma(r) == TDMeSocial::kCodigoAguardaOperador)
+          linhas.push_back(r);
+    } catch (const std::exception& e) {
+      Porta.Mensagem(kMensagemErro + std::string(e.what()));
+      return;
+    }
+    if (linhas.empty())
+      continue;
+    const std::string nome = "Registro " + Registro(p.evento, p.tipo, p.registro);
+    const std::string motivo = "recibo dado pelo eSocial a outro registro";
+    AnotaLiberacao(nome +
+                   " aguarda o operador: " + platform::Trim(linhas.front().GetText("DESCRICAO")));
+    const TRespostaLiberacao resposta = Porta.PerguntaLiberacao(
+        "O recibo que você informou para o registro " + Registro(p.evento, p.tipo, p.registro) +
+        (p.protocolo.empty() ? std::string() : " (protocolo " + p.protocolo + ")") +
+        " foi dado pelo eSocial a outro registro, e vale o que o eSocial respondeu:\r" +
+        platform::Trim(linhas.front().GetText("DESCRICAO")) +
+        "\rO registro ficou sem recibo e aguarda você; nada dele é enviado até que responda." +
+        kTresRespostas);
+    if (resposta == TRespostaLiberacao::Aguardar) {
+      AnotaLiberacao(nome + " mantido: nada foi gravado e os envios continuam suspensos.");
+      continue;
+    }
+    if (resposta == TRespostaLiberacao::Chegaram) {
+      if (!ConfirmaProtocolo(p.protocolo, linhas, "", motivo, nome))
+        return;
+      continue;
+    }
+    int gravadas = 0;
+    try {
+      gravadas = DM.GravaRetornoDoProtocolo(p.protocolo, TDMeSocial::kCodigoLiberado,
+                                            DescricaoLiberacao(motivo), {p.codReg});
+    } catch (const std::exception& e) {
+      Porta.Mensagem(kMensagemErro + std::string(e.what()) +
+                     "\r\rO registro continua retido; a liberação pode ser feita de novo.");
+      return;
+    }
+    AnotaLiberacao(nome + " liberado pelo operador: " + std::to_string(gravadas) +
+                   " registro(s) gravado(s) como liberados (" + TDMeSocial::kCodigoLiberado +
+                   "), que podem ser enviados de novo.");
+  }
   for (const auto& [protocolo, motivo] : semResposta) {
     std::vector<platform::DbfRecord> linhas;
     try {
       const platform::DbfRowSet doProtocolo = DM.adsq_Consulta_Protocolo_Auxiliar(protocolo);
       for (const platform::DbfRecord& r : doProtocolo.rows())
-        if (EstaEmBranco(r.GetText("COD_RET")) && EstaEmBranco(r.GetText("NR_RECIBO")))
+        if ((EstaEmBranco(r.GetText("COD_RET")) && EstaEmBranco(r.GetText("NR_RECIBO"))) ||
+            TDMeSocial::CodigoDoPrograma(r) == TDMeSocial::kCodigoAguardaOperador)
           linhas.push_back(r);
     } catch (const std::exception& e) {
       Porta.Mensagem(kMensagemErro + std::string(e.what()));

@@ -31,9 +31,19 @@ struct TPedidoRecibos {
   std::vector<std::string> recibos;
 };
 
-// A list copied from the portal, one receipt per line, into the fields from `inicio` on (blank
-// lines and the blanks around a receipt are dropped). Returns the receipts that found no field.
-std::size_t ColaRecibos(TPedidoRecibos& pedido, std::size_t inicio, const std::string& texto);
+// What pasting a list did: the receipts that found no field, or why the list was refused (then
+// nothing changed).
+struct TColagem {
+  std::size_t sobram = 0;
+  std::string recusa;
+};
+
+// A list copied from the portal into the receipt fields. A line that holds an event identifier
+// ("ID" and 34 digits) goes to the record of that identifier, whatever its place in the list,
+// with the token of the line that has a receipt's form (digits in dotted groups); a line naming
+// an identifier no record has, or one named twice, refuses the list. Any other line is a
+// receipt alone, put into the fields from `inicio` on in order. Blank lines are skipped.
+TColagem ColaRecibos(TPedidoRecibos& pedido, std::size_t inicio, const std::string& texto);
 
 class TPortaOperador {
 public:

@@ -675,6 +675,7 @@ TPendente PendenteDaLinha(const DbfRecord& r) {
   p.perapur = platform::Trim(Texto(r, "PERAPUR"));
   p.tipoReg = Inteiro(r, "TIPO_REG");
   p.codReg = Inteiro(r, "COD_REG");
+  p.aguardaOperador = TDMeSocial::CodigoDoPrograma(r) == TDMeSocial::kCodigoAguardaOperador;
   return p;
 }
 
@@ -799,29 +800,104 @@ std::optional<DbfRecord> TDMeSocial::LocalizaConsultaProtocolo(const std::string
   return *alvo;
 }
 
-std::string TDMeSocial::ColisaoDeRecibo(const DbfRecord& historico, const std::string& sNroRecibo) {
+namespace {
+
+std::string DescreveLinha(const DbfRecord& r) {
+  return "COD_REG " + std::to_string(Inteiro(r, "COD_REG")) + " (" +
+         platform::Trim(Texto(r, "EVENTO")) + " " + platform::Trim(Texto(r, "REGISTRO")) +
+         ", protocolo " + platform::Trim(Texto(r, "PROTOCOLO")) + ")";
+}
+
+bool DoOperador(const DbfRecord& r) {
+  return TDMeSocial::CodigoDoPrograma(r) == TDMeSocial::kCodigoConfirmado;
+}
+
+std::string LinhaDaColisao(const DbfRecord& outra, const DbfRecord& historico,
+                           const std::string& sNroRecibo) {
+  return "Recibo " + platform::Trim(sNroRecibo) + " já está no histórico em " +
+         DescreveLinha(outra) + ": o eSocial tem esse identificador para outro evento, e " +
+         DescreveLinha(historico) +
+         " não está no eSocial com ele. O registro vai de novo, com outro identificador, "
+         "no próximo envio.";
+}
+
+} // namespace
+
+std::vector<DbfRecord> TDMeSocial::OutrasComRecibo(const DbfRecord& historico,
+                                                   const std::string& sNroRecibo) {
+  std::vector<DbfRecord> outras;
   if (platform::Trim(sNroRecibo).empty())
-    return "";
-  const auto descreve = [](const DbfRecord& r) {
-    return "COD_REG " + std::to_string(Inteiro(r, "COD_REG")) + " (" +
-           platform::Trim(Texto(r, "EVENTO")) + " " + platform::Trim(Texto(r, "REGISTRO")) +
-           ", protocolo " + platform::Trim(Texto(r, "PROTOCOLO")) + ")";
-  };
+    return outras;
   TIndiceHistorico& indice = Historico();
   if (FProtocoloComprovado.empty() ||
       platform::Trim(Texto(historico, "PROTOCOLO")) != FProtocoloComprovado)
     indice.Comprova();
-  for (const DbfRecord& r : indice.LinhasComRecibo(sNroRecibo))
+  for (DbfRecord& r : indice.LinhasComRecibo(sNroRecibo))
     if (r.recno() != historico.recno())
-      return "Recibo " + platform::Trim(sNroRecibo) + " já está no histórico em " + descreve(r) +
-             ": o eSocial tem esse identificador para outro evento, e " + descreve(historico) +
-             " não está no eSocial com ele. O registro vai de novo, com outro identificador, "
-             "no próximo envio.";
+      outras.push_back(std::move(r));
+  return outras;
+}
+
+std::string TDMeSocial::ColisaoDeRecibo(const DbfRecord& historico, const std::string& sNroRecibo) {
+  for (const DbfRecord& r : OutrasComRecibo(historico, sNroRecibo))
+    if (!DoOperador(r))
+      return LinhaDaColisao(r, historico, sNroRecibo);
   return "";
 }
 
 bool TDMeSocial::ReciboDeOutraLinha(const DbfRecord& historico, const std::string& sNroRecibo) {
   return !ColisaoDeRecibo(historico, sNroRecibo).empty();
+}
+
+std::string TDMeSocial::DevolveAoOperador(DbfRecord& confirmada, const DbfRecord& historico,
+                                          const std::string& sNroRecibo) {
+  const auto registro = [](const DbfRecord& r) {
+    return platform::Trim(Texto(r, "EVENTO")) + " " + platform::Trim(Texto(r, "TIPO")) + " :" +
+           platform::Trim(Texto(r, "REGISTRO")) + " (COD_REG " +
+           std::to_string(Inteiro(r, "COD_REG")) + ")";
+  };
+  const std::string recibo = platform::Trim(sNroRecibo);
+  const std::string dado = platform::Trim(Texto(confirmada, "NR_RECIBO"));
+  Desvincula(confirmada);
+  GravaRetorno(confirmada, kCodigoAguardaOperador, "",
+               "Recibo " + dado + ", informado pelo operador, dado pelo eSocial a " +
+                   registro(historico) + ": confira no portal o recibo deste registro.");
+  return "Recibo " + recibo + " dado pelo eSocial a " + registro(historico) +
+         "; o operador o tinha informado para " + registro(confirmada) +
+         ", que volta a aguardar o operador: confira no portal.";
+}
+
+void TDMeSocial::Desvincula(const DbfRecord& linha) {
+  const int tipoReg = Inteiro(linha, "TIPO_REG");
+  const std::string sRegistro = platform::Trim(Texto(linha, "REGISTRO"));
+  const int codReg = Inteiro(linha, "COD_REG");
+  const auto vinculo = std::find_if(std::begin(kVinculos), std::end(kVinculos),
+                                    [&](const TVinculo& v) { return v.tipoReg == tipoReg; });
+  if (tipoReg == 52 || vinculo == std::end(kVinculos))
+    return;
+  const std::string chave = tipoReg == 65 || tipoReg == 66 ? "0" + Cauda(sRegistro, 4) : sRegistro;
+  DbfTable& tabela = Tabela(vinculo->arquivo, vinculo->flag);
+  DbfRowSet linhas = DbfRowSet::Read(tabela);
+  if (!linhas.Locate({{vinculo->chave, DbfValue::Text(chave)}}))
+    return;
+  DbfRecord& registro = linhas.Current();
+  const bool preliminar = tipoReg == 78 && platform::Trim(Texto(linha, "EVENTO")) == "S-2190";
+  if (preliminar) {
+    if (platform::Trim(Texto(registro, "REG_PRELIM")) != platform::Trim(Texto(linha, "NR_RECIBO")))
+      return;
+    registro.SetText("REG_PRELIM", "");
+  } else {
+    if (registro.Get("CDES_REG").isNull() || Inteiro(registro, "CDES_REG") != codReg)
+      return;
+    int anterior = 0;
+    for (const DbfRecord& r : Historico().LinhasDoRegistro(sRegistro))
+      if (Inteiro(r, "TIPO_REG") == tipoReg && Inteiro(r, "COD_REG") != codReg &&
+          !EstaEmBranco(Texto(r, "NR_RECIBO")) &&
+          !(tipoReg == 78 && platform::Trim(Texto(r, "EVENTO")) == "S-2190"))
+        anterior = Inteiro(r, "COD_REG");
+    registro.SetInteger("CDES_REG", anterior);
+  }
+  tabela.Update(registro);
 }
 
 bool TDMeSocial::GravaResultadoConsulta(DbfRecord& historico, const std::string& sCodRet,
@@ -831,19 +907,32 @@ bool TDMeSocial::GravaResultadoConsulta(DbfRecord& historico, const std::string&
   // identifier (the answer naming an event twice) is shown, not recorded over it.
   if (!platform::Trim(Texto(historico, "NR_RECIBO")).empty() && platform::Trim(sNroRecibo).empty())
     return false;
-  // A receipt is one event's: given again, the identifier was issued twice and the service
-  // answered with the other event's result. This event is not there under it: the row ends
-  // its wait without the receipt or the link, so the record is built again, with a new
-  // identifier. The description is cut to its column; the whole answer is in its files.
-  if (const std::string linha = ColisaoDeRecibo(historico, sNroRecibo); !linha.empty()) {
-    GravaRetorno(historico, kCodigoIdTomado, "", "Identificador tomado: " + linha);
+  const auto conta = [&](const std::string& linha) {
     if (colisao)
       *colisao = linha;
     else if (OnMensagem)
       OnMensagem(linha);
-    return false;
-  }
+  };
+  // A receipt is one event's: given again, the identifier was issued twice and the service
+  // answered with the other event's result. This event is not there under it: the row ends
+  // its wait without the receipt or the link, so the record is built again, with a new
+  // identifier. The description is cut to its column; the whole answer is in its files.
+  std::vector<DbfRecord> outras = OutrasComRecibo(historico, sNroRecibo);
+  for (const DbfRecord& r : outras)
+    if (!DoOperador(r)) {
+      const std::string linha = LinhaDaColisao(r, historico, sNroRecibo);
+      GravaRetorno(historico, kCodigoIdTomado, "", "Identificador tomado: " + linha);
+      conta(linha);
+      return false;
+    }
+  // The operator read the portal wrong: the service's answer stands, and the operator's row
+  // waits for the operator again before the answer is written.
+  std::string devolvidas;
+  for (DbfRecord& r : outras)
+    devolvidas += (devolvidas.empty() ? "" : " ") + DevolveAoOperador(r, historico, sNroRecibo);
   GravaRetorno(historico, sCodRet, sNroRecibo, sMessageRet);
+  if (!devolvidas.empty())
+    conta(devolvidas);
   return true;
 }
 

@@ -50,7 +50,10 @@ struct TPendente {
   std::string arquivo = {}; // the kept batch it is in, if any
   // Why that kept batch cannot be trusted (cut, unreadable, a link, altered): it holds the
   // sends and nothing of it is posted or recorded. "" when it is sound.
-  std::string defeito = {};
+  std::string defeito =
+      {}; // Its row lost the receipt the operator gave to the service's answer for another record
+  // (kCodigoAguardaOperador): it waits for the operator, not for the service.
+  bool aguardaOperador = false;
 };
 
 // A batch kept in the company's "DocseSocial/Pendentes" folder.
@@ -232,15 +235,19 @@ public:
                             const std::string& sEvento = "",
                             const std::set<int>* jaGravados = nullptr);
   // Whether another row of the history holds the receipt: the answer is then another event's,
-  // and nothing it brings (its totals neither) belongs to this row.
+  // and nothing it brings (its totals neither) belongs to this row. A receipt the operator gave
+  // (kCodigoConfirmado) does not count: the service's answer stands over it.
   bool ReciboDeOutraLinha(const platform::DbfRecord& historico, const std::string& sNroRecibo);
   // Writes the result into that row: the back-link first, the receipt last, so that a row
   // that shows a result has all it brings. False when the row keeps the receipt it has (a
   // result without one), and when another row of the history holds the receipt: the service
   // holds this identifier for another event, so the row gets kCodigoIdTomado and a
   // description naming both (no receipt, no back-link): it no longer waits and its record
-  // goes again under a new identifier. The line naming both rows goes to `colisao` (to
-  // OnMensagem when null). A link that cannot be written raises, and the row stays as it was.
+  // goes again under a new identifier. A row that holds it as the operator gave it
+  // (kCodigoConfirmado) gives way instead: it loses the receipt and its back-link and waits
+  // for the operator (kCodigoAguardaOperador), then this row is written. The line naming both
+  // rows goes to `colisao` (to OnMensagem when null). A link that cannot be written raises,
+  // and the row stays as it was.
   bool GravaResultadoConsulta(platform::DbfRecord& historico, const std::string& sCodRet,
                               const std::string& sNroRecibo, const std::string& sMessageRet,
                               std::string* colisao = nullptr);
@@ -291,10 +298,14 @@ public:
   // A row whose identifier the service holds for another event (its answer gave this row a
   // receipt the history holds for another): not at eSocial under it, so its record goes again.
   static constexpr const char* kCodigoIdTomado = "DUP";
+  // A row whose receipt, given by the operator, the service gave to another row: the service
+  // stands, so the row is without receipt and waits for the operator to look at the portal
+  // again (pending, with or without a protocol).
+  static constexpr const char* kCodigoAguardaOperador = "AGU";
   // Which of the program's codes a COD_RET holds (kCodigoLiberado, kCodigoConfirmado,
-  // kCodigoIdTomado), or nullptr for any other: compared with each code cut to the column's
-  // width, so a code cut by a narrow column is known, and so are the rows of the previous
-  // version ("LIBERADO").
+  // kCodigoIdTomado, kCodigoAguardaOperador), or nullptr for any other: compared with each code cut
+  // to the column's width, so a code cut by a narrow column is known, and so are the rows of the
+  // previous version ("LIBERADO").
   static const char* CodigoDoPrograma(const std::string& codRet, std::size_t largura);
   // The same for a row's COD_RET, with its column's width.
   static const char* CodigoDoPrograma(const platform::DbfRecord& historico);
@@ -329,9 +340,10 @@ public:
   static platform::TDateTime DataDoArquivoLote(const std::string& arquivo);
   // Writes the code and description on the protocol's rows still without an answer (the batch
   // refused whole, or released): they are no longer pending, and their records may be
-  // corrected and sent again. Returns the rows written.
+  // corrected and sent again. Given `codigos`, only the rows of those COD_REG. Returns the rows
+  // written.
   int GravaRetornoDoProtocolo(const std::string& sProtocolo, const std::string& sCodRet,
-                              const std::string& sDescricao);
+                              const std::string& sDescricao, const std::set<int>& codigos = {});
   // A kept batch whose outcome stays unknown, released: each record without a history row gets
   // one without protocol carrying the release (kept with its identifier, so a release repeated
   // after a stop adds none), then the kept file goes. A damaged file whose rows read releases
@@ -415,10 +427,23 @@ private:
   platform::DbfTable* TabelaIdsExistente();
   // The history's keys, brought up to date with the files.
   TIndiceHistorico& Historico();
-  // The line naming the row that already holds the receipt; "" when none but `historico` does.
-  // Read from keys proven against the file's bytes for this answer (see LocalizaConsultaProtocolo)
-  // or, for any other row, now.
+  // The rows other than `historico` that hold the receipt (compared by its numbers). Read from
+  // keys proven against the file's bytes for this answer (see LocalizaConsultaProtocolo) or,
+  // for any other row, now.
+  std::vector<platform::DbfRecord> OutrasComRecibo(const platform::DbfRecord& historico,
+                                                   const std::string& sNroRecibo);
+  // The line naming the row that already holds the receipt; "" when none but `historico` does,
+  // or only rows that hold it as the operator gave it (the service stands over those).
   std::string ColisaoDeRecibo(const platform::DbfRecord& historico, const std::string& sNroRecibo);
+  // A row confirmed by the operator whose receipt the service gave to `historico`: its
+  // payroll record's back-link goes back first (Desvincula), then the row loses the receipt and
+  // waits for the operator. Returns the line naming both rows and the receipt.
+  std::string DevolveAoOperador(platform::DbfRecord& confirmada,
+                                const platform::DbfRecord& historico,
+                                const std::string& sNroRecibo);
+  // The payroll record's back-link, when it points at that row, goes to the record's newest
+  // other row with a receipt, or to none (an S-2190's preliminary receipt is emptied).
+  void Desvincula(const platform::DbfRecord& linha);
   // The protocol whose answer is being recorded on keys proven at its first event; "" after a
   // send or a pending check.
   std::string FProtocoloComprovado;

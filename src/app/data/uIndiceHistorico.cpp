@@ -2,6 +2,7 @@
 
 #include "app/data/uIndiceHistorico.h"
 
+#include "app/data/uDMeSocial.h"
 #include "platform/CodePage.h"
 #include "platform/Utf8.h"
 
@@ -52,6 +53,35 @@ bool EmBranco(std::string_view s) {
 uint32_t Hash(std::string_view s) {
   const uint64_t h = std::hash<std::string_view>{}(s);
   return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+// Writes the receipt's numbers into `forma` (see ReciboCanonico).
+void FormaDoRecibo(std::string_view recibo, std::string& forma) {
+  recibo = Aparado(recibo);
+  forma.clear();
+  bool numeros = recibo.find('.') != std::string_view::npos;
+  for (std::size_t i = 0; numeros && i <= recibo.size();) {
+    const std::size_t fim = std::min(recibo.find('.', i), recibo.size());
+    std::string_view grupo = recibo.substr(i, fim - i);
+    numeros = !grupo.empty() &&
+              std::all_of(grupo.begin(), grupo.end(), [](char c) { return c >= '0' && c <= '9'; });
+    while (grupo.size() > 1 && grupo.front() == '0')
+      grupo.remove_prefix(1);
+    if (i > 0)
+      forma += '.';
+    forma += grupo;
+    i = fim + 1;
+  }
+  if (!numeros)
+    forma.assign(recibo);
+}
+
+// A code the program writes for a row that waits for the operator, at the column's width.
+// Compared as TDMeSocial::CodigoDoPrograma does, without its copies: every row is tested.
+bool AguardaOperador(std::string_view codRet) {
+  const std::string_view aparado = Aparado(codRet);
+  const std::string_view codigo = TDMeSocial::kCodigoAguardaOperador;
+  return !aparado.empty() && aparado == codigo.substr(0, std::min(codigo.size(), codRet.size()));
 }
 
 // Rows per fingerprinted block: a block whose bytes changed has its keys taken again.
@@ -454,8 +484,11 @@ void TIndiceHistorico::IncluiHist(uint32_t numero, std::string_view bytes, bool 
       if (const std::string_view protocolo = Aparado(campo(FCampos.protocolo)); !protocolo.empty())
         FPorProtocolo.Inclui(Hash(protocolo), numero);
       FPorRegistro.Inclui(Hash(Aparado(campo(FCampos.registro))), numero);
-      if (const std::string_view recibo = Aparado(campo(FCampos.recibo)); !recibo.empty())
-        FPorRecibo.Inclui(Hash(recibo), numero);
+      if (const std::string_view recibo = Aparado(campo(FCampos.recibo)); !recibo.empty()) {
+        static thread_local std::string forma;
+        FormaDoRecibo(recibo, forma);
+        FPorRecibo.Inclui(Hash(forma), numero);
+      }
     }
   }
   if (!excluida)
@@ -467,8 +500,9 @@ void TIndiceHistorico::NotaLinha(TPassagem& passagem, const TCamposHist& campos,
   const auto campo = [&](const TCampo& c) { return Campo(bytes, c.offset, c.largura, c.existe); };
   if (viva && (passagem.vivas.empty() || passagem.vivas.back() < numero))
     passagem.vivas.push_back(numero);
-  if (!EmBranco(campo(campos.protocolo)) && EmBranco(campo(campos.codRet)) &&
-      EmBranco(campo(campos.recibo))) {
+  if ((!EmBranco(campo(campos.protocolo)) && EmBranco(campo(campos.codRet)) &&
+       EmBranco(campo(campos.recibo))) ||
+      AguardaOperador(campo(campos.codRet))) {
     passagem.pendentes.insert(numero);
     passagem.porRegistro[ChaveRegistro(campo(campos.tipoReg), campo(campos.registro))].insert(
         numero);
@@ -691,9 +725,25 @@ std::vector<DbfRecord> TIndiceHistorico::LinhasDosCodigos(const std::set<int>& c
   return linhas;
 }
 
+std::string TIndiceHistorico::ReciboCanonico(std::string_view recibo) {
+  std::string forma;
+  FormaDoRecibo(recibo, forma);
+  return forma;
+}
+
 std::vector<DbfRecord> TIndiceHistorico::LinhasComRecibo(const std::string& recibo) {
   ChavesHist();
-  return LinhasComTexto(FPorRecibo, FCampos.recibo.existe, "NR_RECIBO", recibo, true);
+  std::vector<DbfRecord> linhas;
+  if (!FTabHist || !FCampos.recibo.existe)
+    return linhas;
+  const std::string chave = ReciboCanonico(NoArquivo(recibo, *FTabHist));
+  if (chave.empty())
+    return linhas;
+  const std::string procurado = ReciboCanonico(recibo);
+  for (DbfRecord& r : Le(*FTabHist, FPorRecibo.Busca(Hash(chave))))
+    if (ReciboCanonico(r.GetText("NR_RECIBO")) == procurado)
+      linhas.push_back(std::move(r));
+  return linhas;
 }
 
 std::map<int, std::string> TIndiceHistorico::IdsDosCodigos(const std::set<int>& codigos) {
@@ -738,8 +788,9 @@ bool TIndiceHistorico::Pendente(const DbfRecord& linha, const platform::DbfLayou
     const auto& f = layout.fields()[*i];
     return Campo(linha.raw(), f.offset, f.length, true);
   };
-  return !linha.isDeleted() && !EmBranco(campo("PROTOCOLO")) && EmBranco(campo("COD_RET")) &&
-         EmBranco(campo("NR_RECIBO"));
+  return !linha.isDeleted() && ((!EmBranco(campo("PROTOCOLO")) && EmBranco(campo("COD_RET")) &&
+                                 EmBranco(campo("NR_RECIBO"))) ||
+                                AguardaOperador(campo("COD_RET")));
 }
 
 std::vector<DbfRecord> TIndiceHistorico::Pendentes(bool naAbertura) {

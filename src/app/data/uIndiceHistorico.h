@@ -63,8 +63,13 @@ public:
   std::vector<platform::DbfRecord> LinhasDoRegistro(const std::string& registro);
   // The rows of ES_HIST with those codes, in file order.
   std::vector<platform::DbfRecord> LinhasDosCodigos(const std::set<int>& codigos);
-  // The rows of ES_HIST that hold the receipt, in file order.
+  // The rows of ES_HIST that hold the receipt, however its numbers are written (ReciboCanonico),
+  // in file order.
   std::vector<platform::DbfRecord> LinhasComRecibo(const std::string& recibo);
+  // A receipt as its numbers: each dotted group's digits without leading zeros, so that
+  // "01.02.0000000000000000001" and "1.2.1" are one receipt. Any other text stays as it is,
+  // trimmed. Groups stay digit strings: no length overflows.
+  static std::string ReciboCanonico(std::string_view recibo);
   // The largest COD_REG of ES_HIST and VNHISTID, deleted rows included: a code is never
   // given twice.
   int MaiorCodReg();
@@ -73,7 +78,8 @@ public:
   std::map<int, std::string> IdsDosCodigos(const std::set<int>& codigos);
   // The codes kept with that identifier.
   std::set<int> CodigosDoId(const std::string& id);
-  // The rows sent and not answered (PROTOCOLO filled, COD_RET and NR_RECIBO blank), from one
+  // The rows sent and not answered (PROTOCOLO filled, COD_RET and NR_RECIBO blank) and those
+  // that wait for the operator (TDMeSocial::kCodigoAguardaOperador), from one
   // pass over ES_HIST's bytes made now, in COD_REG order; `naAbertura`: the pass the table's
   // opening made serves, once, when the table is still all it found.
   std::vector<platform::DbfRecord> Pendentes(bool naAbertura = false);
@@ -97,7 +103,7 @@ public:
   void Anexada(const platform::DbfTable& tabela, const platform::DbfRecord& linha);
   void Atualizada(const platform::DbfRecord& antes, const platform::DbfRecord& depois);
 
-  // Whether the row's bytes say it is pending.
+  // Whether the row's bytes say it is pending (as the pending rows above).
   static bool Pendente(const platform::DbfRecord& linha, const platform::DbfLayout& layout);
 
 private:

@@ -29,8 +29,10 @@ std::string Campo(const DbfRecord& r, std::string_view campo) {
   return platform::Trim(r.GetText(campo));
 }
 
+// Still to be answered: nothing came for it, or it waits for the operator again.
 bool SemResposta(const DbfRecord& r) {
-  return EstaEmBranco(r.GetText("COD_RET")) && EstaEmBranco(r.GetText("NR_RECIBO"));
+  return (EstaEmBranco(r.GetText("COD_RET")) && EstaEmBranco(r.GetText("NR_RECIBO"))) ||
+         TDMeSocial::CodigoDoPrograma(r) == TDMeSocial::kCodigoAguardaOperador;
 }
 
 // Each of the program's codes, as written now and as the previous version wrote it.
@@ -43,6 +45,7 @@ constexpr TGrafia kGrafias[] = {
     {"LIBERADO", TDMeSocial::kCodigoLiberado},
     {TDMeSocial::kCodigoConfirmado, TDMeSocial::kCodigoConfirmado},
     {TDMeSocial::kCodigoIdTomado, TDMeSocial::kCodigoIdTomado},
+    {TDMeSocial::kCodigoAguardaOperador, TDMeSocial::kCodigoAguardaOperador},
 };
 
 // eSocial's receipts are numbers in dotted groups, as "1.2.0000000000000000001".
@@ -88,6 +91,7 @@ std::string TDMeSocial::DefeitoDosRecibosInformados(const std::vector<std::strin
   // once for the list.
   NovaLeitura();
   Historico().Comprova();
+  // One receipt however its numbers are written.
   std::map<std::string, std::size_t> vistos;
   for (std::size_t i = 0; i < recibos.size(); ++i) {
     const std::string recibo = platform::Trim(recibos[i]);
@@ -95,7 +99,8 @@ std::string TDMeSocial::DefeitoDosRecibosInformados(const std::vector<std::strin
       continue;
     const std::string nome = i < nomes.size() ? nomes[i] : std::to_string(i + 1);
     std::string defeito;
-    if (const auto [outro, novo] = vistos.emplace(recibo, i); !novo)
+    if (const auto [outro, novo] = vistos.emplace(TIndiceHistorico::ReciboCanonico(recibo), i);
+        !novo)
       defeito =
           "foi informado também para " +
           (outro->second < nomes.size() ? nomes[outro->second] : std::to_string(outro->second + 1));
@@ -109,12 +114,14 @@ std::string TDMeSocial::DefeitoDosRecibosInformados(const std::vector<std::strin
 }
 
 int TDMeSocial::GravaRetornoDoProtocolo(const std::string& sProtocolo, const std::string& sCodRet,
-                                        const std::string& sDescricao) {
+                                        const std::string& sDescricao,
+                                        const std::set<int>& codigos) {
   NovaLeitura();
   std::vector<DbfRecord> linhas = adsq_Consulta_Protocolo_Auxiliar(sProtocolo).rows();
   int gravadas = 0;
   for (DbfRecord& r : linhas)
-    if (SemResposta(r)) {
+    if (SemResposta(r) &&
+        (codigos.empty() || codigos.count(platform::StrToIntDef(Campo(r, "COD_REG"), 0)))) {
       GravaRetorno(r, sCodRet, "", sDescricao);
       ++gravadas;
     }

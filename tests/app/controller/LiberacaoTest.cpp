@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -25,6 +26,50 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kEstabelecimentos = "c_Lote_1005";
+
+// The receipt written otherwise, with the same numbers: each group without its leading zeros,
+// or with one more.
+std::vector<std::string> Grafias(const std::string& recibo) {
+  std::vector<std::string> grupos;
+  for (std::size_t i = 0; i <= recibo.size();) {
+    const std::size_t fim = std::min(recibo.find('.', i), recibo.size());
+    grupos.push_back(recibo.substr(i, fim - i));
+    i = fim + 1;
+  }
+  std::string semZeros, comZero;
+  for (const std::string& g : grupos) {
+    const std::size_t n = std::min(g.find_first_not_of('0'), g.size() - 1);
+    semZeros += (semZeros.empty() ? "" : ".") + g.substr(n);
+    comZero += (comZero.empty() ? "0" : ".0") + g;
+  }
+  return {semZeros, comZero};
+}
+
+// An answer of the service to the query of `protocolo` with these events' results (Id, code,
+// receipt), served byte for byte.
+std::string Processamento(const std::string& protocolo, const std::string& cnpj,
+                          const std::vector<std::array<std::string, 3>>& eventos) {
+  const std::string emp =
+      "<ideEmpregador><tpInsc>1</tpInsc><nrInsc>" + cnpj.substr(0, 8) + "</nrInsc></ideEmpregador>";
+  std::string doc = "<eSocial xmlns=\"http://www.esocial.gov.br/schema/lote/eventos/envio/"
+                    "retornoProcessamento/v1_3_0\"><retornoProcessamentoLoteEventos>" +
+                    emp +
+                    "<status><cdResposta>201</cdResposta><descResposta>Lote processado."
+                    "</descResposta></status><dadosRecepcaoLote><dhRecepcao>2018-07-13T12:00:00"
+                    "</dhRecepcao><protocoloEnvio>" +
+                    protocolo + "</protocoloEnvio></dadosRecepcaoLote><retornoEventos>";
+  for (const auto& [id, cd, recibo] : eventos)
+    doc += "<evento Id=\"" + id + "\"><retornoEvento><eSocial><retornoEvento Id=\"" + id + "\">" +
+           emp + "<processamento><cdResposta>" + cd + "</cdResposta><descResposta>Resultado " + cd +
+           "</descResposta><versaoAppProcessamento>T</versaoAppProcessamento><dhProcessamento>"
+           "2018-07-13T12:00:01</dhProcessamento></processamento><recibo><nrRecibo>" +
+           recibo + "</nrRecibo></recibo></retornoEvento></eSocial></retornoEvento></evento>";
+  doc += "</retornoEventos></retornoProcessamentoLoteEventos></eSocial>";
+  return "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+         "<ConsultarLoteEventosResponse xmlns=\"http://www.esocial.gov.br/servicos/empregador/"
+         "lote/eventos/envio/consulta/retornoProcessamento/v1_1_0\"><ConsultarLoteEventosResult>" +
+         doc + "</ConsultarLoteEventosResult></ConsultarLoteEventosResponse></s:Body></s:Envelope>";
+}
 
 class Liberacao : public testing::Test, public ReinicioFixture {
 protected:
@@ -510,6 +555,7 @@ TEST_F(Liberacao, RefusedReceiptsWriteNothingAndARecordLeftBlankKeepsWaiting) {
     }
   };
   const std::string r0 = portal.begin()->second;
+  const std::vector<std::string> grafias = Grafias(r0);
 
   struct Recusa {
     std::vector<std::string> recibos;
@@ -517,7 +563,9 @@ TEST_F(Liberacao, RefusedReceiptsWriteNothingAndARecordLeftBlankKeepsWaiting) {
   };
   for (const Recusa& caso : {Recusa{{"12345"}, "12345", "forma de um recibo"},
                              Recusa{{"1.2.00A"}, "1.2.00A", "fora do formato"},
-                             Recusa{{r0, r0}, r0, "informado também para"}}) {
+                             Recusa{{r0, r0}, r0, "informado também para"},
+                             Recusa{{r0, grafias[0]}, grafias[0], "informado também para"},
+                             Recusa{{grafias[1], r0}, r0, "informado também para"}}) {
     consulta(caso.recibos);
     ASSERT_EQ(porta.Mensagens.size(), 1u) << caso.nomeado;
     EXPECT_TRUE(Contem(porta.Mensagens[0], "\"" + caso.nomeado + "\"")) << porta.Mensagens[0];
@@ -536,11 +584,14 @@ TEST_F(Liberacao, RefusedReceiptsWriteNothingAndARecordLeftBlankKeepsWaiting) {
   EXPECT_EQ(c->DM.Pendentes().size(), portal.size() - 1);
   EXPECT_FALSE(c->Tela().Bnt_Lote_Tabelas.Enabled);
 
-  // The same receipt for another record: it is in the history now.
-  consulta({r0});
-  ASSERT_EQ(porta.Mensagens.size(), 1u);
-  EXPECT_TRUE(Contem(porta.Mensagens[0], "já está no histórico")) << porta.Mensagens[0];
-  EXPECT_EQ(c->DM.Pendentes().size(), portal.size() - 1);
+  // The same receipt for another record, however it is written: it is in the history now.
+  for (const std::string& grafia : {r0, grafias[0], grafias[1]}) {
+    consulta({grafia});
+    ASSERT_EQ(porta.Mensagens.size(), 1u) << grafia;
+    EXPECT_TRUE(Contem(porta.Mensagens[0], "\"" + grafia + "\"")) << porta.Mensagens[0];
+    EXPECT_TRUE(Contem(porta.Mensagens[0], "já está no histórico")) << porta.Mensagens[0];
+    EXPECT_EQ(c->DM.Pendentes().size(), portal.size() - 1);
+  }
 
   // The rest did not arrive (as the portal would show a refused event): released, they go
   // again, and the confirmed one does not.
@@ -565,6 +616,215 @@ TEST_F(Liberacao, RefusedReceiptsWriteNothingAndARecordLeftBlankKeepsWaiting) {
   }
   EXPECT_EQ(confirmados, 1u);
 }
+
+// A list copied from the portal with each event's identifier, in another order than the
+// window's: each record gets its own receipt. A list naming an event the window does not list
+// is refused whole and nothing is written.
+TEST_F(Liberacao, APastedListGoesByIdentifierAndAnUnknownIdentifierWritesNothing) {
+  ASSERT_NO_FATAL_FAILURE(PerdeProtocolo());
+  Reinicia();
+  const std::map<std::string, std::string> portal = servico.Recibos();
+  ASSERT_GE(portal.size(), 2u);
+  std::string lista, estranha = "ID" + std::string(34, '9') + "\t1.2.0000000000000000999\n";
+  for (auto it = portal.rbegin(); it != portal.rend(); ++it)
+    lista += "S-1005;" + it->first + "; 13/07/2018 ;" + it->second + "\r\n";
+
+  porta.RespostasLiberacao = {TRespostaLiberacao::Chegaram};
+  porta.Colagens = {lista + estranha};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(porta.Colados.size(), 1u);
+  EXPECT_TRUE(Contem(porta.Colados[0].recusa, "ID" + std::string(34, '9')))
+      << porta.Colados[0].recusa;
+  for (const auto& [registro, linhas] : LinhasPorRegistro())
+    EXPECT_TRUE(linhas[0].codRet.empty() && linhas[0].recibo.empty()) << registro;
+  EXPECT_EQ(c->DM.Pendentes().size(), portal.size());
+
+  porta.RespostasLiberacao = {TRespostaLiberacao::Chegaram};
+  porta.Colagens = {lista};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(porta.Colados.size(), 2u);
+  EXPECT_TRUE(porta.Colados[1].recusa.empty()) << porta.Colados[1].recusa;
+  EXPECT_NE(porta.PedidosRecibos.back().registros.front().identificador, portal.rbegin()->first)
+      << "the list's order is not the window's";
+  for (const auto& [registro, linhas] : LinhasPorRegistro()) {
+    ASSERT_EQ(linhas.size(), 1u) << registro;
+    EXPECT_EQ(linhas[0].codRet, "CNF") << registro;
+    EXPECT_EQ(linhas[0].recibo, portal.at(linhas[0].id)) << registro;
+  }
+  EXPECT_TRUE(c->DM.Pendentes().empty());
+  EXPECT_EQ(Lotes.size(), 1u);
+}
+
+// The operator confirmed record A with the receipt the portal shows for record B; the service
+// then gives B that receipt. The service stands: B gets it (and its link), A loses it and its
+// link and waits for the operator, held even after a restart, nothing sent, until the operator
+// answers the three-answer question, each of which does what it says.
+class LiberacaoReciboTomado : public Liberacao,
+                              public testing::WithParamInterface<TRespostaLiberacao> {};
+
+TEST_P(LiberacaoReciboTomado, TheServicesReceiptStandsAndTheOperatorsRecordWaitsForTheOperator) {
+  ASSERT_NO_FATAL_FAILURE(PerdeProtocolo());
+  Reinicia();
+  const std::map<std::string, std::string> portal = servico.Recibos();
+  ASSERT_GE(portal.size(), 2u);
+  const std::string idB = portal.begin()->first, idA = std::next(portal.begin())->first;
+  const std::string rA = portal.at(idA), rB = portal.at(idB);
+  std::map<std::string, std::string> lido = portal;
+  lido.erase(idB);
+  lido[idA] = rB;
+  porta.RespostasLiberacao = {TRespostaLiberacao::Chegaram};
+  porta.RecibosPorId = lido;
+  c->btn_Consulta_Protocolo_loteClick();
+  porta.RecibosPorId.clear();
+  const auto registroDo = [&](const std::string& id) {
+    for (const auto& [registro, linhas] : LinhasPorRegistro())
+      if (linhas[0].id == id)
+        return registro;
+    return std::string();
+  };
+  const std::string A = registroDo(idA), B = registroDo(idB);
+  ASSERT_EQ(LinhasPorRegistro().at(A)[0].codRet, "CNF");
+  ASSERT_EQ(c->DM.Pendentes().size(), 1u) << "B waits";
+  const std::string protocolo = LeTabela("ES_HIST", {"PROTOCOLO"})[0].at("PROTOCOLO");
+
+  const fs::path resposta = dados / "resposta.xml";
+  testenv::writeFile(resposta,
+                     Processamento(protocolo, c->Tela().edt_IDEMPREGADO.Text, {{idB, "201", rB}}));
+  servico.Arquivo(resposta);
+  porta.Perguntas.clear();
+  porta.LinhasAguarde.clear();
+  porta.RespostasLiberacao = {TRespostaLiberacao::Aguardar};
+  c->btn_Consulta_Protocolo_loteClick();
+  auto linhas = LinhasPorRegistro();
+  EXPECT_EQ(linhas.at(B)[0].codRet, "201");
+  EXPECT_EQ(linhas.at(B)[0].recibo, rB);
+  EXPECT_EQ(linhas.at(A)[0].codRet, "AGU");
+  EXPECT_TRUE(linhas.at(A)[0].recibo.empty());
+  EXPECT_TRUE(Contem(linhas.at(A)[0].descricao, rB)) << linhas.at(A)[0].descricao;
+  std::map<std::string, std::string> vinculos;
+  for (const auto& r : LeTabela("ES_1005", {"NO_REG", "CDES_REG"}))
+    vinculos[r.at("NO_REG")] = r.at("CDES_REG");
+  EXPECT_EQ(vinculos[A], "0") << "A's link no longer points at the receipt it lost";
+  EXPECT_NE(vinculos[B], "0");
+  EXPECT_FALSE(c->DM.BuscaUltimoCD_Es_Hist(57, A)) << "nothing for A to rectify";
+  ASSERT_TRUE(c->DM.BuscaUltimoCD_Es_Hist(57, B));
+  EXPECT_EQ(platform::Trim(c->DM.BuscaUltimoCD_Es_Hist(57, B)->GetText("NR_RECIBO")), rB);
+  // Offered at once, naming both records and the receipt.
+  ASSERT_EQ(porta.Perguntas.size(), 1u);
+  EXPECT_TRUE(Contem(porta.Perguntas[0], "S-1005")) << porta.Perguntas[0];
+  EXPECT_TRUE(Contem(porta.Perguntas[0], " :" + A)) << porta.Perguntas[0];
+  EXPECT_TRUE(Contem(porta.Perguntas[0], "\"Continuar aguardando\"")) << porta.Perguntas[0];
+  for (const std::string& trecho : {rB, ":" + A, ":" + B})
+    EXPECT_TRUE(TemTrecho(porta.LinhasAguarde, trecho) &&
+                TemTrecho(c->Tela().mmoStatus.Lines, trecho))
+        << trecho;
+
+  // Held after a restart, and by a send.
+  Reinicia();
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_TRUE(Contem(porta.Mensagens[0], "Recibo dado pelo eSocial a outro registro"))
+      << porta.Mensagens[0];
+  EXPECT_TRUE(Contem(porta.Mensagens[0], A)) << porta.Mensagens[0];
+  c->Tela().Bnt_Lote_Tabelas.Enabled = true;
+  EnviaLote({kEstabelecimentos});
+  EXPECT_EQ(Lotes.size(), 1u);
+  EXPECT_EQ(servico.EventosRecebidos().vezesPorId.size(), portal.size());
+
+  const TRespostaLiberacao r = GetParam();
+  porta.Perguntas.clear();
+  porta.RespostasLiberacao = {r};
+  porta.RecibosPorId = {{idA, rA}};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(porta.Perguntas.size(), 1u) << "asked again at the next press";
+  linhas = LinhasPorRegistro();
+  const std::string esperado = r == TRespostaLiberacao::Chegaram      ? "CNF"
+                               : r == TRespostaLiberacao::NaoChegaram ? "LIB"
+                                                                      : "AGU";
+  EXPECT_EQ(linhas.at(A)[0].codRet, esperado);
+  EXPECT_EQ(linhas.at(A)[0].recibo, r == TRespostaLiberacao::Chegaram ? rA : "");
+  EXPECT_EQ(linhas.at(B)[0].recibo, rB);
+  EXPECT_EQ(c->DM.Pendentes().empty(), r != TRespostaLiberacao::Aguardar);
+  EnviaLote({kEstabelecimentos});
+  ASSERT_EQ(Lotes.size(), r == TRespostaLiberacao::NaoChegaram ? 2u : 1u);
+  if (r == TRespostaLiberacao::NaoChegaram) {
+    EXPECT_EQ(Ids(Lotes[1]).size(), 1u) << "A alone goes again";
+    EXPECT_EQ(LinhasPorRegistro().at(A).size(), 2u);
+  }
+}
+
+// The same with the operator's receipt given for a kept batch's record (a row without
+// protocol): that row alone waits, is offered, and "Não chegaram" releases it alone.
+TEST_F(Liberacao, AKeptBatchsRecordWhoseReceiptTheServiceGaveAnotherWaitsAndIsReleasedAlone) {
+  ASSERT_NO_FATAL_FAILURE(EnviaSemResposta());
+  Reinicia();
+  const std::map<std::string, std::string> portal = servico.Recibos();
+  ASSERT_GE(portal.size(), 2u);
+  const std::string idB = portal.begin()->first, idA = std::next(portal.begin())->first;
+  const std::string rB = portal.at(idB);
+  // "Não" to sending it again; A confirmed with B's receipt; then B released and sent again.
+  porta.Respostas = {false};
+  porta.RespostasLiberacao = {TRespostaLiberacao::Chegaram, TRespostaLiberacao::NaoChegaram};
+  porta.RecibosPorId = {{idA, rB}};
+  c->btn_Consulta_Protocolo_loteClick();
+  porta.RecibosPorId.clear();
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_TRUE(c->DM.LotesGuardados().empty());
+  servico.Pendentes(1000000);
+  EnviaLote({kEstabelecimentos});
+  servico.Pendentes(0);
+  ASSERT_EQ(Lotes.size(), 2u);
+  ASSERT_EQ(Ids(Lotes[1]).size(), portal.size() - 1) << "all but A";
+  std::string protocolo, idB2;
+  for (const auto& h : LeTabela("ES_HIST", {"COD_REG", "PROTOCOLO"}))
+    if (!h.at("PROTOCOLO").empty())
+      protocolo = h.at("PROTOCOLO");
+  for (const auto& [registro, linhas] : LinhasPorRegistro())
+    if (linhas[0].id == idB)
+      idB2 = linhas.back().id;
+  ASSERT_FALSE(protocolo.empty());
+  ASSERT_NE(idB2, idB);
+
+  const fs::path resposta = dados / "resposta.xml";
+  std::vector<std::array<std::string, 3>> eventos = {{idB2, "201", rB}};
+  for (const std::string& id : Ids(Lotes[1]))
+    if (id != idB2)
+      eventos.push_back({id, "201", "1.2.0000000000000009" + id.substr(id.size() - 3)});
+  testenv::writeFile(resposta, Processamento(protocolo, c->Tela().edt_IDEMPREGADO.Text, eventos));
+  servico.Arquivo(resposta);
+  porta.Perguntas.clear();
+  porta.RespostasLiberacao = {TRespostaLiberacao::NaoChegaram};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(porta.Perguntas.size(), 1u);
+  EXPECT_TRUE(Contem(porta.Perguntas[0], "foi dado pelo eSocial a outro registro"))
+      << porta.Perguntas[0];
+  EXPECT_TRUE(c->DM.Pendentes().empty());
+  std::size_t liberadas = 0;
+  for (const auto& h : LeTabela("ES_HIST", {"PROTOCOLO", "COD_RET", "NR_RECIBO", "DESCRICAO"}))
+    if (h.at("COD_RET") == "LIB" && Contem(h.at("DESCRICAO"), "recibo dado pelo eSocial")) {
+      ++liberadas;
+      EXPECT_TRUE(h.at("PROTOCOLO").empty());
+    }
+  EXPECT_EQ(liberadas, 1u);
+  EnviaLote({kEstabelecimentos});
+  ASSERT_EQ(Lotes.size(), 3u);
+  EXPECT_EQ(Ids(Lotes[2]).size(), 1u) << "A alone goes again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Respostas, LiberacaoReciboTomado,
+                         testing::Values(TRespostaLiberacao::Chegaram,
+                                         TRespostaLiberacao::NaoChegaram,
+                                         TRespostaLiberacao::Aguardar),
+                         [](const auto& i) {
+                           switch (i.param) {
+                           case TRespostaLiberacao::Chegaram:
+                             return std::string("Chegaram");
+                           case TRespostaLiberacao::NaoChegaram:
+                             return std::string("NaoChegaram");
+                           case TRespostaLiberacao::Aguardar:
+                             break;
+                           }
+                           return std::string("Aguardar");
+                         });
 
 // "Continuar aguardando" writes nothing and says so on "Consulta Status"; the hold stays.
 TEST_F(Liberacao, KeepWaitingWritesNothingAndSaysSo) {

@@ -22,6 +22,8 @@ TEST(CodigosDoPrograma, AreKnownAtEveryColumnWidthAndNeverTakenForTheServicesCod
       {"LIB     ", 8, TDMeSocial::kCodigoLiberado},
       {"CNF", 3, TDMeSocial::kCodigoConfirmado},
       {"CNF  ", 5, TDMeSocial::kCodigoConfirmado},
+      {"AGU", 3, TDMeSocial::kCodigoAguardaOperador},
+      {"A", 1, TDMeSocial::kCodigoAguardaOperador},
       // Written by the previous version, and cut by the column it was written into.
       {"LIBERADO", 8, TDMeSocial::kCodigoLiberado},
       {"LIBERADO", 20, TDMeSocial::kCodigoLiberado},
@@ -41,7 +43,8 @@ TEST(CodigosDoPrograma, AreKnownAtEveryColumnWidthAndNeverTakenForTheServicesCod
     EXPECT_EQ(std::string(codigo ? codigo : "(nenhum)"),
               std::string(c.codigo ? c.codigo : "(nenhum)"));
   }
-  for (const char* codigo : {TDMeSocial::kCodigoLiberado, TDMeSocial::kCodigoConfirmado})
+  for (const char* codigo : {TDMeSocial::kCodigoLiberado, TDMeSocial::kCodigoConfirmado,
+                             TDMeSocial::kCodigoAguardaOperador})
     EXPECT_LE(std::strlen(codigo), 3u) << "fits the narrowest COD_RET";
 }
 

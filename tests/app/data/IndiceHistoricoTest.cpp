@@ -8,6 +8,7 @@
 #include "platform/CdxTableIndex.h"
 #include "platform/DbfTable.h"
 #include "platform/DbfTestSupport.h"
+#include "support/Linhas.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,50 @@ TEST_F(IndiceHistorico, ThePendingRowsFollowTheRecording) {
   TDMeSocial outro;
   outro.Conecta(empresa.firma1, empresa.firma0);
   EXPECT_EQ(Codigos(outro.Pendentes()), (std::set<int>{2, 3, 6}));
+}
+
+// A receipt is one receipt however its numbers are written, a group longer than any integer
+// included; a row that waits for the operator is pending with or without a protocol. Both as
+// another process wrote them.
+TEST_F(IndiceHistorico, ReceiptsAreFoundByTheirNumbersAndARowWaitingForTheOperatorIsPending) {
+  const std::string longo = "9.9.00000123456789012345678901234";
+  Outro("ES_HIST", [&](DbfTable& t) {
+    const auto anexa = [&](int codigo, const std::string& registro, const std::string& codRet,
+                           const std::string& recibo) {
+      DbfRecord r = t.NewRecord();
+      r.SetInteger("COD_REG", codigo);
+      r.SetText("EVENTO", "S-2200");
+      r.SetInteger("TIPO_REG", 51);
+      r.SetText("REGISTRO", registro);
+      r.SetText("PERAPUR", "2018-07");
+      r.SetText("COD_RET", codRet);
+      r.SetText("NR_RECIBO", recibo);
+      t.Append(r);
+    };
+    anexa(4, "00040", "CNF", "01.02.0000000000000000003");
+    anexa(5, "00041", "201", longo);
+    anexa(6, "00042", TDMeSocial::kCodigoAguardaOperador, "");
+  });
+  struct Caso {
+    std::string recibo;
+    bool noHistorico;
+  };
+  for (const Caso& c :
+       {Caso{"1.2.3", true}, Caso{"1.2.0000000000000000003", true}, Caso{"001.0002.03", true},
+        Caso{"1.2.30", false}, Caso{"9.9.123456789012345678901234", true},
+        Caso{"9.9.123456789012345678901235", false}}) {
+    SCOPED_TRACE(c.recibo);
+    EXPECT_EQ(Contem(dm.DefeitoDoReciboInformado(c.recibo), "já está no histórico"), c.noHistorico)
+        << dm.DefeitoDoReciboInformado(c.recibo);
+  }
+  EXPECT_EQ(TIndiceHistorico::ReciboCanonico(" 01.00.000 "), "1.0.0");
+  EXPECT_EQ(TIndiceHistorico::ReciboCanonico("1.2.x"), "1.2.x") << "no receipt: as written";
+
+  EXPECT_EQ(Codigos(dm.Pendentes()), (std::set<int>{2, 3, 6}));
+  const auto pendente = dm.RegistroPendente(51, "00042", "2018-07");
+  ASSERT_TRUE(pendente);
+  EXPECT_TRUE(pendente->aguardaOperador);
+  EXPECT_TRUE(pendente->protocolo.empty());
 }
 
 // The start's check takes the rows the opening's index check read, and only while the table is
