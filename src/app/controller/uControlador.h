@@ -442,9 +442,10 @@ private:
   std::array<TControle, 3> Controles();
   // Once the post carrying them is answered.
   void DesmarcaControles(const std::vector<std::string>& caixas);
-  // Records released ("Não chegaram"): a period-control event among them did not go, so its box
-  // is ticked again, and a line says so.
-  void RemarcaControles(const std::vector<std::string>& eventos);
+  // Records released ("Não chegaram") or found not at eSocial under their identifier: a
+  // period-control event among them goes again, so its box is ticked again, and a line says so.
+  void RemarcaControles(const std::vector<std::string>& eventos,
+                        const std::string& porque = "liberado não chegou ao eSocial");
   // Batch mode: the protocols the run's payroll groups posted and whether one of their batches
   // was refused at reception; why a period-control send ended the run.
   std::vector<std::string> FProtocolosFolha;

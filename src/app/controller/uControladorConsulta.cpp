@@ -89,6 +89,10 @@ void TControlador::GravaResultados(std::vector<TResultadoEvento>& resultados) {
       mConsultaRetorno.Add(colisao);
       AdicionaAguarde(colisao);
     }
+    // Not at eSocial under its identifier, a period-control event goes again: so its box.
+    if (TDMeSocial::CodigoDoPrograma(r.historico) == TDMeSocial::kCodigoIdTomado)
+      RemarcaControles({platform::Trim(r.historico.GetText("EVENTO"))},
+                       "não está no eSocial com o seu identificador");
   }
 }
 

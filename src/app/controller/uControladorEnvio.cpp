@@ -434,14 +434,14 @@ void TControlador::DesmarcaControles(const std::vector<std::string>& caixas) {
       estado->Checked = false;
 }
 
-void TControlador::RemarcaControles(const std::vector<std::string>& eventos) {
+void TControlador::RemarcaControles(const std::vector<std::string>& eventos,
+                                    const std::string& porque) {
   for (const auto& [caixa, evento, estado] : Controles()) {
     if (std::find(eventos.begin(), eventos.end(), evento) == eventos.end())
       continue;
     estado->Checked = true;
-    AnotaLiberacao("O " + std::string(evento) +
-                   " liberado não chegou ao eSocial: a sua caixa foi marcada de novo, e o "
-                   "próximo envio o gera uma vez.");
+    AnotaLiberacao("O " + std::string(evento) + " " + porque +
+                   ": a sua caixa foi marcada de novo, e o próximo envio o gera uma vez.");
   }
 }
 

@@ -639,6 +639,7 @@ void TControlador::OfereceLiberacoes() {
     AnotaLiberacao(nome + " liberado pelo operador: " + std::to_string(gravadas) +
                    " registro(s) gravado(s) como liberados (" + TDMeSocial::kCodigoLiberado +
                    "), que podem ser enviados de novo.");
+    RemarcaControles({p.evento});
   }
   for (const auto& [protocolo, motivo] : semResposta) {
     std::vector<platform::DbfRecord> linhas;

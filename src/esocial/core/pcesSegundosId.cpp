@@ -64,6 +64,7 @@ struct TProprios {
   std::map<long long, std::set<int>> Carimbados;
   bool AnteriorHonrado = false;
   int Trava = -1; // the number's lock file, kept open: the lock is taken on it once a block
+  long long UltimoCarimbado = 0; // the newest second this process stamped
 };
 
 struct TSegundosId {
@@ -708,10 +709,79 @@ TLocal LocalDosArquivos(TSegundosId& e) {
   return {platform::IncludeTrailingPathDelimiter(e.Pasta) + "identificadores", e.Compartilhada};
 }
 
+// The ranges less the seconds of `tirar`; both in order and apart.
+std::vector<TFaixa> Subtrai(const std::vector<TFaixa>& faixas, const std::vector<TFaixa>& tirar) {
+  std::vector<TFaixa> restam;
+  std::size_t t = 0;
+  for (TFaixa f : faixas) {
+    while (t < tirar.size() && tirar[t].Ultimo < f.Primeiro)
+      ++t;
+    for (std::size_t i = t; i < tirar.size() && tirar[i].Primeiro <= f.Ultimo; ++i) {
+      if (tirar[i].Primeiro > f.Primeiro)
+        restam.push_back({f.Primeiro, tirar[i].Primeiro - 1});
+      f.Primeiro = std::max(f.Primeiro, tirar[i].Ultimo + 1);
+    }
+    if (f.Primeiro <= f.Ultimo)
+      restam.push_back(f);
+  }
+  return restam;
+}
+
+// A process done with the folder gives back the seconds of its blocks after the newest it
+// stamped: short runs one after another (the payroll product starts the program once a record)
+// would otherwise each push the next one's identifiers a block further ahead of the clock. Only
+// the process that took them gives them back (a forked child holds a copy of its parent's), and
+// a failure keeps them taken.
+void DevolveNaoUsados(TSegundosId& e) {
+  if (e.Processo != ::getpid())
+    return;
+  const TLocal local = LocalDosArquivos(e);
+  const auto pasta = e.PastasProntas.find(local.Pasta);
+  if (pasta == e.PastasProntas.end())
+    return;
+  for (auto& [numero, p] : e.Proprios) {
+    std::vector<TFaixa> livres;
+    for (const TBloco& b : p.Blocos)
+      if (b.Ultimo > p.UltimoCarimbado)
+        livres.push_back({std::max(b.Primeiro, p.UltimoCarimbado + 1), b.Ultimo});
+    if (livres.empty() || p.Trava < 0)
+      continue;
+    Une(livres);
+    const std::string arquivo = local.Arquivo(numero);
+    try {
+      const TTrava trava(p.Trava, arquivo);
+      const std::optional<std::string> texto = LeArquivo(local, arquivo);
+      if (!texto)
+        continue;
+      std::vector<TFaixa> faixas = Subtrai(LeFaixas(*texto, arquivo).Faixas, livres);
+      if (faixas.empty())
+        continue; // a file with no line reads as damaged
+      Poda(faixas);
+      Grava(local, arquivo, pasta->second, TextoDasFaixas(faixas));
+      e.Alterados.insert(arquivo);
+    } catch (const std::exception&) {
+    }
+    p.Blocos.clear();
+  }
+}
+
+// At a normal end the folder in use gives back what its blocks left unused too; never waiting
+// on a thread that is stamping.
+void AoSair() {
+  TSegundosId& e = Estado();
+  const std::unique_lock<std::mutex> trava(e.Trava, std::try_to_lock);
+  if (!trava.owns_lock())
+    return;
+  DevolveNaoUsados(e);
+  for (const std::string& arquivo : e.Alterados)
+    Sincroniza(arquivo);
+}
+
 void Define(const std::string& pasta, const std::string& pastaDoUsuario, bool compartilhada,
             const void* dono) {
   TSegundosId& e = Estado();
   const std::lock_guard<std::mutex> trava(e.Trava);
+  DevolveNaoUsados(e);
   e.Pasta = pasta;
   e.PastaDoUsuario = pastaDoUsuario;
   e.Compartilhada = compartilhada && !pasta.empty();
@@ -750,6 +820,7 @@ platform::TDateTime SegundoDoIdentificador(const std::string& numero, int sequen
                                            platform::TDateTime agora) {
   TSegundosId& e = Estado();
   const std::lock_guard<std::mutex> trava(e.Trava);
+  [[maybe_unused]] static const bool aoSair = std::atexit(AoSair) == 0;
   NovoProcesso(e);
   TProprios& p = e.Proprios[numero];
   const long long relogio = SegundoDe(agora);
@@ -777,8 +848,10 @@ platform::TDateTime SegundoDoIdentificador(const std::string& numero, int sequen
         break;
       b.Primeiro = std::max(b.Primeiro, relogio);
       for (long long s = b.Primeiro; s <= b.Ultimo; ++s)
-        if (p.Carimbados[s].insert(sequencia).second)
+        if (p.Carimbados[s].insert(sequencia).second) {
+          p.UltimoCarimbado = std::max(p.UltimoCarimbado, s);
           return DataDoSegundo(s);
+        }
     }
     // Past it, the file decides.
     if (const std::optional<TFaixa> faixa =

@@ -259,6 +259,46 @@ TEST_F(SegundosId, AClockSteppedBackDuringARunStaysWithinItsBlock) {
   }
 }
 
+// Short runs one after another at one clock (the payroll product starts the program once a
+// record) each give back what their block left unused, once done with the folder or at their
+// end: the last run's identifiers stay within a block of the clock. A forked child that stamped
+// nothing gives back nothing of its parent's.
+TEST_F(SegundosId, RunsOneAfterAnotherGiveBackTheirUnusedSecondsAndStayAtTheClock) {
+  std::set<std::string> todos;
+  for (int run = 0; run < 120; ++run) {
+    const auto saida = dir / ("run" + std::to_string(run) + ".txt");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      Relogio(kAgora);
+      std::ofstream(saida) << Gera({run % 7 + 1}).at(0) << '\n';
+      if (run % 2 == 0)
+        DefinePastaSegundosId(dir.path().string(), this); // a company closed
+      else
+        std::exit(0); // a normal end
+      ::_exit(0);
+    }
+    Espera(pid);
+    for (const std::string& id : Linhas(saida))
+      EXPECT_TRUE(todos.insert(id).second) << "repetido: " << id;
+  }
+  ASSERT_EQ(todos.size(), 120u);
+  for (const std::string& id : todos)
+    EXPECT_LE(Segundo(id), TextoDe(kAgora + 120.0 / 86400)) << id;
+
+  Relogio(kAgora);
+  const std::string proprio = Gera({9}).at(0);
+  const pid_t filho = ::fork();
+  if (filho == 0)
+    std::exit(0);
+  Espera(filho);
+  const std::vector<std::string> depois = Gera({9, 9});
+  EXPECT_TRUE(todos.insert(proprio).second);
+  for (const std::string& id : depois)
+    EXPECT_TRUE(todos.insert(id).second) << "repetido: " << id;
+  for (const std::string& id : GeraEmProcesso(kAgora, {9, 9, 9}))
+    EXPECT_TRUE(todos.insert(id).second) << "the parent's seconds went to another: " << id;
+}
+
 TEST_F(SegundosId, AStateLeftAheadByAWrongClockDoesNotDragLaterIdentifiers) {
   const platform::TDateTime errado = platform::EncodeDateTime(2030, 3, 4, 10, 0, 0);
   const platform::TDateTime certo = platform::EncodeDateTime(2026, 3, 4, 10, 0, 0);
