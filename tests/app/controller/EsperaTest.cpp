@@ -144,6 +144,35 @@ TEST_F(Espera, AReceiptHeldByAnotherRowEndsTheWaitAndTheRecordGoesOnceUnderANewI
   EXPECT_EQ(Lotes.size(), 3u) << "nothing goes a third time";
 }
 
+// A closing answered with a receipt the history holds for another row is not at eSocial under
+// its identifier: recorded as such, its box is ticked again, so the next send closes the month.
+TEST_F(Espera, AClosingWhoseIdentifierWasAnotherEventsIsTickedAgain) {
+  EnviaLote({kEstabelecimentos});
+  auto hist = LeTabela("ES_HIST", {"NR_RECIBO"});
+  ASSERT_FALSE(hist.empty());
+  std::string ultimo;
+  for (const auto& h : hist)
+    ultimo = std::max(ultimo, h.at("NR_RECIBO"));
+  servico.Pendentes(1000);
+  c->Tela().cbS1299.Checked = true;
+  c->btnGerarClick();
+  servico.Pendentes(0);
+  ASSERT_EQ(Lotes.size(), 2u);
+  EXPECT_FALSE(c->Tela().cbS1299.Checked) << "on its way";
+  Altera("ES_HIST", "NR_RECIBO", hist.front().at("NR_RECIBO"), "NR_RECIBO", ReciboSeguinte(ultimo));
+
+  c->btn_Consulta_Protocolo_loteClick();
+  std::vector<std::string> codigos;
+  for (const auto& h : LeTabela("ES_HIST", {"EVENTO", "COD_RET"}))
+    if (h.at("EVENTO") == "S-1299")
+      codigos.push_back(h.at("COD_RET"));
+  EXPECT_EQ(codigos, std::vector<std::string>{"DUP"});
+  EXPECT_TRUE(c->Tela().cbS1299.Checked);
+  EXPECT_TRUE(TemTrecho(c->Tela().mmoStatus.Lines,
+                        "O S-1299 não está no eSocial com o seu identificador: a sua caixa foi "
+                        "marcada de novo"));
+}
+
 // A batch eSocial is still processing: the run that leaves it holds both send buttons at once
 // and the status bar says why; the query button's box says it only needs time and offers no
 // release; once answered, the buttons and the status bar are as before.
