@@ -55,30 +55,51 @@ uint32_t Hash(std::string_view s) {
   return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
-// Writes the receipt's numbers into `forma` (see ReciboCanonico).
+// Writes the receipt's numbers into `forma` (see ReciboCanonico), in one pass: every row with a
+// receipt passes here when the keys are taken.
 void FormaDoRecibo(std::string_view recibo, std::string& forma) {
   recibo = Aparado(recibo);
-  forma.clear();
-  bool numeros = recibo.find('.') != std::string_view::npos;
-  for (std::size_t i = 0; numeros && i <= recibo.size();) {
-    const std::size_t fim = std::min(recibo.find('.', i), recibo.size());
-    std::string_view grupo = recibo.substr(i, fim - i);
-    numeros = !grupo.empty() &&
-              std::all_of(grupo.begin(), grupo.end(), [](char c) { return c >= '0' && c <= '9'; });
-    while (grupo.size() > 1 && grupo.front() == '0')
-      grupo.remove_prefix(1);
-    if (i > 0)
-      forma += '.';
-    forma += grupo;
-    i = fim + 1;
+  forma.resize(recibo.size()); // the numbers are never longer than the text
+  std::size_t n = 0;
+  bool pontos = false, algarismo = false, zero = false; // in the current group
+  const auto fechaGrupo = [&] {
+    if (!algarismo && zero)
+      forma[n++] = '0';
+    return algarismo || zero;
+  };
+  bool numeros = true;
+  for (const char c : recibo) {
+    if (c == '.') {
+      numeros = fechaGrupo();
+      forma[n++] = '.';
+      pontos = true;
+      algarismo = zero = false;
+    } else if (c == '0' && !algarismo) {
+      zero = true;
+    } else if (c >= '0' && c <= '9') {
+      forma[n++] = c;
+      algarismo = true;
+    } else {
+      numeros = false;
+    }
+    if (!numeros)
+      break;
   }
-  if (!numeros)
+  if (numeros && pontos && fechaGrupo())
+    forma.resize(n);
+  else
     forma.assign(recibo);
 }
 
 // A code the program writes for a row that waits for the operator, at the column's width.
 // Compared as TDMeSocial::CodigoDoPrograma does, without its copies: every row is tested.
 bool AguardaOperador(std::string_view codRet) {
+  // Most rows hold eSocial's numeric codes: their first letter settles them.
+  std::size_t letra = 0;
+  while (letra < codRet.size() && Espaco(codRet[letra]))
+    ++letra;
+  if (letra == codRet.size() || codRet[letra] != TDMeSocial::kCodigoAguardaOperador[0])
+    return false;
   const std::string_view aparado = Aparado(codRet);
   const std::string_view codigo = TDMeSocial::kCodigoAguardaOperador;
   return !aparado.empty() && aparado == codigo.substr(0, std::min(codigo.size(), codRet.size()));
