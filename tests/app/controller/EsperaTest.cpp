@@ -15,10 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <regex>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -142,6 +145,48 @@ TEST_F(Espera, AReceiptHeldByAnotherRowEndsTheWaitAndTheRecordGoesOnceUnderANewI
   EXPECT_EQ(codigos, (std::vector<std::string>{"DUP", "201"}));
   EnviaLote({kLotacoes});
   EXPECT_EQ(Lotes.size(), 3u) << "nothing goes a third time";
+}
+
+// What stands in the shared folder in place of the employer's seconds file (a FIFO, or a range
+// running far past the clock) stops the send at once with the message naming it: nothing is
+// posted and the history gains nothing.
+TEST_F(Espera, ADamagedSecondsFileInTheSharedFolderStopsTheSendAndPostsNothing) {
+  Reinicia();
+  EnviaLote({kEstabelecimentos});
+  ASSERT_EQ(Lotes.size(), 1u);
+  const std::string numero = Ids(Lotes[0]).begin()->substr(3, 14);
+  const fs::path arquivo =
+      fs::path(TDMeSocial::DiretorioFIRMA0(firma1)) / "identificadores" / numero;
+  ASSERT_TRUE(fs::exists(arquivo)) << arquivo;
+  const std::size_t linhas = LeTabela("ES_HIST", {"COD_REG"}).size();
+  struct Caso {
+    const char* nome;
+    std::function<void()> poe;
+    std::string mensagem;
+  };
+  const std::vector<Caso> casos = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(arquivo.c_str(), 0666), 0); },
+       "não é um arquivo comum (é um FIFO)"},
+      {"2099", [&] { testenv::writeFile(arquivo, "20000101000000 20991231235959\n"); },
+       "linha \"20000101000000 20991231235959\": vai além de um dia depois da data e hora do "
+       "computador"}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    fs::remove(arquivo);
+    caso.poe();
+    Reinicia();
+    porta.Mensagens.clear();
+    const auto inicio = std::chrono::steady_clock::now();
+    EnviaLote({kLotacoes});
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(30));
+    EXPECT_EQ(Lotes.size(), 1u) << "nothing posted";
+    EXPECT_EQ(LeTabela("ES_HIST", {"COD_REG"}).size(), linhas);
+    EXPECT_TRUE(TemTrecho(porta.Mensagens, arquivo.string()))
+        << testing::PrintToString(porta.Mensagens);
+    EXPECT_TRUE(TemTrecho(porta.Mensagens, caso.mensagem))
+        << testing::PrintToString(porta.Mensagens);
+  }
+  fs::remove(arquivo);
 }
 
 // A closing answered with a receipt the history holds for another row is not at eSocial under
