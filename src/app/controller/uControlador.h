@@ -15,6 +15,7 @@
 #include "platform/DbfQuery.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -348,6 +349,8 @@ private:
   // Those, then each row that waits for the operator (a receipt the operator gave that the
   // service gave to another record).
   void OfereceLiberacoes();
+  bool LinhasAOferecer(const std::string& protocolo, std::vector<platform::DbfRecord>& linhas,
+                       const std::function<bool(const platform::DbfRecord&)>& toma);
   bool OfereceLiberacaoGuardado(const TLoteGuardado& lote);
   bool OfereceApagarLoteIlegivel(const TLoteGuardado& lote);
   std::string DescricaoLiberacao(const std::string& motivo);

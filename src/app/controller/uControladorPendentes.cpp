@@ -578,6 +578,23 @@ bool TControlador::ConfirmaProtocolo(const std::string& protocolo,
   return true;
 }
 
+// The protocol's rows `toma` takes, into `linhas`; false, the operator told why, when they
+// cannot be read.
+bool TControlador::LinhasAOferecer(const std::string& protocolo,
+                                   std::vector<platform::DbfRecord>& linhas,
+                                   const std::function<bool(const platform::DbfRecord&)>& toma) {
+  try {
+    const platform::DbfRowSet doProtocolo = DM.adsq_Consulta_Protocolo_Auxiliar(protocolo);
+    for (const platform::DbfRecord& r : doProtocolo.rows())
+      if (toma(r))
+        linhas.push_back(r);
+  } catch (const std::exception& e) {
+    Porta.Mensagem(kMensagemErro + std::string(e.what()));
+    return false;
+  }
+  return true;
+}
+
 // The protocols a query left without an answer to wait for: each is offered for release,
 // naming its records and when they were sent.
 void TControlador::OfereceLiberacoes() {
@@ -595,16 +612,11 @@ void TControlador::OfereceLiberacoes() {
   // operator alone, asked on its own, and answered as a protocol's rows are.
   for (const TPendente& p : doOperador) {
     std::vector<platform::DbfRecord> linhas;
-    try {
-      const platform::DbfRowSet doProtocolo = DM.adsq_Consulta_Protocolo_Auxiliar(p.protocolo);
-      for (const platform::DbfRecord& r : doProtocolo.rows())
-        if (platform::StrToIntDef(platform::Trim(r.GetText("COD_REG")), 0) == p.codReg &&
-            TDMeSocial::CodigoDoPrograma(r) == TDMeSocial::kCodigoAguardaOperador)
-          linhas.push_back(r);
-    } catch (const std::exception& e) {
-      Porta.Mensagem(kMensagemErro + std::string(e.what()));
+    if (!LinhasAOferecer(p.protocolo, linhas, [&](const platform::DbfRecord& r) {
+          return platform::StrToIntDef(platform::Trim(r.GetText("COD_REG")), 0) == p.codReg &&
+                 TDMeSocial::CodigoDoPrograma(r) == TDMeSocial::kCodigoAguardaOperador;
+        }))
       return;
-    }
     if (linhas.empty())
       continue;
     const std::string nome = "Registro " + Registro(p.evento, p.tipo, p.registro);
@@ -643,16 +655,11 @@ void TControlador::OfereceLiberacoes() {
   }
   for (const auto& [protocolo, motivo] : semResposta) {
     std::vector<platform::DbfRecord> linhas;
-    try {
-      const platform::DbfRowSet doProtocolo = DM.adsq_Consulta_Protocolo_Auxiliar(protocolo);
-      for (const platform::DbfRecord& r : doProtocolo.rows())
-        if ((EstaEmBranco(r.GetText("COD_RET")) && EstaEmBranco(r.GetText("NR_RECIBO"))) ||
-            TDMeSocial::CodigoDoPrograma(r) == TDMeSocial::kCodigoAguardaOperador)
-          linhas.push_back(r);
-    } catch (const std::exception& e) {
-      Porta.Mensagem(kMensagemErro + std::string(e.what()));
+    if (!LinhasAOferecer(protocolo, linhas, [](const platform::DbfRecord& r) {
+          return (EstaEmBranco(r.GetText("COD_RET")) && EstaEmBranco(r.GetText("NR_RECIBO"))) ||
+                 TDMeSocial::CodigoDoPrograma(r) == TDMeSocial::kCodigoAguardaOperador;
+        }))
       return;
-    }
     if (linhas.empty())
       continue;
     std::string registros;

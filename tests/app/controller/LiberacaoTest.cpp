@@ -4,6 +4,7 @@
 // Each case counts what the local service received and reads the history back with python3-dbf.
 
 #include "app/controller/ReinicioFixture.h"
+#include "app/controller/RespostaProcessamento.h"
 
 #include "app/data/LoteGuardadoTeste.h"
 #include "app/data/uConfiguracaoEmpresa.h"
@@ -43,32 +44,6 @@ std::vector<std::string> Grafias(const std::string& recibo) {
     comZero += (comZero.empty() ? "0" : ".0") + g;
   }
   return {semZeros, comZero};
-}
-
-// An answer of the service to the query of `protocolo` with these events' results (Id, code,
-// receipt), served byte for byte.
-std::string Processamento(const std::string& protocolo, const std::string& cnpj,
-                          const std::vector<std::array<std::string, 3>>& eventos) {
-  const std::string emp =
-      "<ideEmpregador><tpInsc>1</tpInsc><nrInsc>" + cnpj.substr(0, 8) + "</nrInsc></ideEmpregador>";
-  std::string doc = "<eSocial xmlns=\"http://www.esocial.gov.br/schema/lote/eventos/envio/"
-                    "retornoProcessamento/v1_3_0\"><retornoProcessamentoLoteEventos>" +
-                    emp +
-                    "<status><cdResposta>201</cdResposta><descResposta>Lote processado."
-                    "</descResposta></status><dadosRecepcaoLote><dhRecepcao>2018-07-13T12:00:00"
-                    "</dhRecepcao><protocoloEnvio>" +
-                    protocolo + "</protocoloEnvio></dadosRecepcaoLote><retornoEventos>";
-  for (const auto& [id, cd, recibo] : eventos)
-    doc += "<evento Id=\"" + id + "\"><retornoEvento><eSocial><retornoEvento Id=\"" + id + "\">" +
-           emp + "<processamento><cdResposta>" + cd + "</cdResposta><descResposta>Resultado " + cd +
-           "</descResposta><versaoAppProcessamento>T</versaoAppProcessamento><dhProcessamento>"
-           "2018-07-13T12:00:01</dhProcessamento></processamento><recibo><nrRecibo>" +
-           recibo + "</nrRecibo></recibo></retornoEvento></eSocial></retornoEvento></evento>";
-  doc += "</retornoEventos></retornoProcessamentoLoteEventos></eSocial>";
-  return "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
-         "<ConsultarLoteEventosResponse xmlns=\"http://www.esocial.gov.br/servicos/empregador/"
-         "lote/eventos/envio/consulta/retornoProcessamento/v1_1_0\"><ConsultarLoteEventosResult>" +
-         doc + "</ConsultarLoteEventosResult></ConsultarLoteEventosResponse></s:Body></s:Envelope>";
 }
 
 class Liberacao : public testing::Test, public ReinicioFixture {
@@ -785,7 +760,7 @@ TEST_F(Liberacao, AKeptBatchsRecordWhoseReceiptTheServiceGaveAnotherWaitsAndIsRe
   ASSERT_NE(idB2, idB);
 
   const fs::path resposta = dados / "resposta.xml";
-  std::vector<std::array<std::string, 3>> eventos = {{idB2, "201", rB}};
+  std::vector<TEventoRespondido> eventos = {{idB2, "201", rB}};
   for (const std::string& id : Ids(Lotes[1]))
     if (id != idB2)
       eventos.push_back({id, "201", "1.2.0000000000000009" + id.substr(id.size() - 3)});

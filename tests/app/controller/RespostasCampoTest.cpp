@@ -4,6 +4,7 @@
 // filed already. Each is served as written here to two establishments sent and left pending.
 
 #include "app/controller/EnvioFixture.h"
+#include "app/controller/RespostaProcessamento.h"
 #include "app/data/uDMeSocial.h"
 #include "platform/DbfTable.h"
 #include "support/Linhas.h"
@@ -15,45 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Evento {
-  std::string id, cd, recibo;
-  std::string dhProcessamento = "2018-07-13T12:00:01";
-  std::string ocorrencias = "";
-  std::string tots = "";
-};
-
-std::string Envelope(const std::string& operacao, const std::string& ns, const std::string& doc) {
-  return "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><" + operacao +
-         "Response xmlns=\"" + ns + "\"><" + operacao + "Result>" + doc + "</" + operacao +
-         "Result></" + operacao + "Response></s:Body></s:Envelope>";
-}
-
-std::string Processamento(const std::string& protocolo, const std::string& cnpj,
-                          const std::vector<Evento>& eventos) {
-  const std::string emp =
-      "<ideEmpregador><tpInsc>1</tpInsc><nrInsc>" + cnpj.substr(0, 8) + "</nrInsc></ideEmpregador>";
-  std::string doc = "<eSocial xmlns=\"http://www.esocial.gov.br/schema/lote/eventos/envio/"
-                    "retornoProcessamento/v1_3_0\"><retornoProcessamentoLoteEventos>" +
-                    emp +
-                    "<status><cdResposta>201</cdResposta><descResposta>Lote processado."
-                    "</descResposta></status><dadosRecepcaoLote><dhRecepcao>2018-07-13T12:00:00"
-                    "</dhRecepcao><protocoloEnvio>" +
-                    protocolo + "</protocoloEnvio></dadosRecepcaoLote><retornoEventos>";
-  for (const Evento& e : eventos)
-    doc += "<evento Id=\"" + e.id + "\"><retornoEvento><eSocial><retornoEvento Id=\"" + e.id +
-           "\">" + emp + "<processamento><cdResposta>" + e.cd +
-           "</cdResposta><descResposta>Resultado " + e.cd +
-           "</descResposta><versaoAppProcessamento>T</versaoAppProcessamento><dhProcessamento>" +
-           e.dhProcessamento + "</dhProcessamento>" + e.ocorrencias + "</processamento>" +
-           (e.recibo.empty() ? "" : "<recibo><nrRecibo>" + e.recibo + "</nrRecibo></recibo>") +
-           "</retornoEvento></eSocial></retornoEvento>" + e.tots + "</evento>";
-  doc += "</retornoEventos></retornoProcessamentoLoteEventos></eSocial>";
-  return Envelope("ConsultarLoteEventos",
-                  "http://www.esocial.gov.br/servicos/empregador/lote/eventos/envio/consulta/"
-                  "retornoProcessamento/v1_1_0",
-                  doc);
-}
 
 class RespostasCampo : public testing::Test, public EnvioFixture {
 protected:
@@ -75,7 +37,7 @@ protected:
       ids.push_back(l.at("NR_ID"));
     ASSERT_EQ(ids.size(), 2u);
   }
-  void Responde(const std::vector<Evento>& eventos) {
+  void Responde(const std::vector<TEventoRespondido>& eventos) {
     const fs::path arquivo = dados / ("resposta" + std::to_string(++respostas) + ".xml");
     testenv::writeFile(arquivo, Processamento(protocolo, c->Tela().edt_IDEMPREGADO.Text, eventos));
     servico.Arquivo(arquivo);
@@ -146,7 +108,7 @@ TEST_F(RespostasCampo, EveryBaseOfTheTotalizerIsStoredOnce) {
            "</codLotacao><infoCategIncid><codCateg>101</codCateg>" + bases +
            "</infoCategIncid></ideEstabLot>";
   };
-  Evento aceito{ids[0], "201", "1.2.0000000000000000091"};
+  TEventoRespondido aceito{ids[0], "201", "1.2.0000000000000000091"};
   aceito.tots = "<tot tipo=\"S5001\"><eSocial xmlns=\"http://www.esocial.gov.br/schema/evt/"
                 "evtBasesTrab/v02_04_02\"><evtBasesTrab Id=\"ID5001\"><ideEvento><nrRecArqBase>"
                 "1.2.0000000000000000091</nrRecArqBase><indApuracao>1</indApuracao><perApur>"
@@ -206,7 +168,7 @@ TEST_F(RespostasCampo, AnEventAcceptedWithoutReceiptStaysPending) {
 // event's, and the operator is told what did not read.
 TEST_F(RespostasCampo, AnUnreadableValueInOneEventIsReportedAndNothingElseIsLost) {
   EnviaPendente();
-  Evento primeiro{ids[0], "201", "1.2.0000000000000000091"};
+  TEventoRespondido primeiro{ids[0], "201", "1.2.0000000000000000091"};
   primeiro.dhProcessamento = "2018-02-30T12:00:01";
   Responde({primeiro, {ids[1], "201", "1.2.0000000000000000092"}});
   const auto hist = Historico();
