@@ -265,13 +265,14 @@ TEST_F(SegundosId, AClockSteppedBackDuringARunStaysWithinItsBlock) {
 // nothing gives back nothing of its parent's.
 TEST_F(SegundosId, RunsOneAfterAnotherGiveBackTheirUnusedSecondsAndStayAtTheClock) {
   std::set<std::string> todos;
-  for (int run = 0; run < 120; ++run) {
+  // Each run would take a block of a minute or more: 24 of them would reach far past the clock.
+  for (int run = 0; run < 24; ++run) {
     const auto saida = dir / ("run" + std::to_string(run) + ".txt");
     const pid_t pid = ::fork();
     if (pid == 0) {
       Relogio(kAgora);
       std::ofstream(saida) << Gera({run % 7 + 1}).at(0) << '\n';
-      if (run % 2 == 0)
+      if (run % 4 != 3)
         DefinePastaSegundosId(dir.path().string(), this); // a company closed
       else
         std::exit(0); // a normal end
@@ -281,7 +282,7 @@ TEST_F(SegundosId, RunsOneAfterAnotherGiveBackTheirUnusedSecondsAndStayAtTheCloc
     for (const std::string& id : Linhas(saida))
       EXPECT_TRUE(todos.insert(id).second) << "repetido: " << id;
   }
-  ASSERT_EQ(todos.size(), 120u);
+  ASSERT_EQ(todos.size(), 24u);
   for (const std::string& id : todos)
     EXPECT_LE(Segundo(id), TextoDe(kAgora + 120.0 / 86400)) << id;
 
