@@ -90,7 +90,7 @@ void TControlador::GravaResultados(std::vector<TResultadoEvento>& resultados) {
       AdicionaAguarde(colisao);
     }
     // Not at eSocial under its identifier, a period-control event goes again: so its box.
-    if (TDMeSocial::CodigoDoPrograma(r.historico) == TDMeSocial::kCodigoIdTomado)
+    if (TDMeSocial::TemCodigoDoPrograma(r.historico, TDMeSocial::kCodigoIdTomado))
       RemarcaControles({platform::Trim(r.historico.GetText("EVENTO"))},
                        "não está no eSocial com o seu identificador");
   }

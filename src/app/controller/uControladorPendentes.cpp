@@ -614,7 +614,7 @@ void TControlador::OfereceLiberacoes() {
     std::vector<platform::DbfRecord> linhas;
     if (!LinhasAOferecer(p.protocolo, linhas, [&](const platform::DbfRecord& r) {
           return platform::StrToIntDef(platform::Trim(r.GetText("COD_REG")), 0) == p.codReg &&
-                 TDMeSocial::CodigoDoPrograma(r) == TDMeSocial::kCodigoAguardaOperador;
+                 TDMeSocial::TemCodigoDoPrograma(r, TDMeSocial::kCodigoAguardaOperador);
         }))
       return;
     if (linhas.empty())
@@ -657,7 +657,7 @@ void TControlador::OfereceLiberacoes() {
     std::vector<platform::DbfRecord> linhas;
     if (!LinhasAOferecer(protocolo, linhas, [](const platform::DbfRecord& r) {
           return (EstaEmBranco(r.GetText("COD_RET")) && EstaEmBranco(r.GetText("NR_RECIBO"))) ||
-                 TDMeSocial::CodigoDoPrograma(r) == TDMeSocial::kCodigoAguardaOperador;
+                 TDMeSocial::TemCodigoDoPrograma(r, TDMeSocial::kCodigoAguardaOperador);
         }))
       return;
     if (linhas.empty())

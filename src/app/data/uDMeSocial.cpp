@@ -675,7 +675,7 @@ TPendente PendenteDaLinha(const DbfRecord& r) {
   p.perapur = platform::Trim(Texto(r, "PERAPUR"));
   p.tipoReg = Inteiro(r, "TIPO_REG");
   p.codReg = Inteiro(r, "COD_REG");
-  p.aguardaOperador = TDMeSocial::CodigoDoPrograma(r) == TDMeSocial::kCodigoAguardaOperador;
+  p.aguardaOperador = TDMeSocial::TemCodigoDoPrograma(r, TDMeSocial::kCodigoAguardaOperador);
   return p;
 }
 
@@ -809,7 +809,7 @@ std::string DescreveLinha(const DbfRecord& r) {
 }
 
 bool DoOperador(const DbfRecord& r) {
-  return TDMeSocial::CodigoDoPrograma(r) == TDMeSocial::kCodigoConfirmado;
+  return TDMeSocial::TemCodigoDoPrograma(r, TDMeSocial::kCodigoConfirmado);
 }
 
 std::string LinhaDaColisao(const DbfRecord& outra, const DbfRecord& historico,

@@ -309,6 +309,8 @@ public:
   static const char* CodigoDoPrograma(const std::string& codRet, std::size_t largura);
   // The same for a row's COD_RET, with its column's width.
   static const char* CodigoDoPrograma(const platform::DbfRecord& historico);
+  // Whether the row holds that code of the program's (compared as text, not as a pointer).
+  static bool TemCodigoDoPrograma(const platform::DbfRecord& historico, const char* codigo);
   // Why a receipt the operator gives is refused ("" when it is sound): not of an eSocial
   // receipt's shape, or held by a row of the history.
   std::string DefeitoDoReciboInformado(const std::string& recibo);

@@ -19,6 +19,7 @@
 #include <regex>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 
 using platform::DbfRecord;
 using platform::DbfTable;
@@ -32,7 +33,7 @@ std::string Campo(const DbfRecord& r, std::string_view campo) {
 // Still to be answered: nothing came for it, or it waits for the operator again.
 bool SemResposta(const DbfRecord& r) {
   return (EstaEmBranco(r.GetText("COD_RET")) && EstaEmBranco(r.GetText("NR_RECIBO"))) ||
-         TDMeSocial::CodigoDoPrograma(r) == TDMeSocial::kCodigoAguardaOperador;
+         TDMeSocial::TemCodigoDoPrograma(r, TDMeSocial::kCodigoAguardaOperador);
 }
 
 // Each of the program's codes, as written now and as the previous version wrote it.
@@ -67,6 +68,11 @@ const char* TDMeSocial::CodigoDoPrograma(const DbfRecord& historico) {
   const platform::DbfLayout& layout = historico.layout();
   return CodigoDoPrograma(historico.GetText("COD_RET"),
                           layout.fields().at(layout.RequireField("COD_RET")).length);
+}
+
+bool TDMeSocial::TemCodigoDoPrograma(const DbfRecord& historico, const char* codigo) {
+  const char* lido = CodigoDoPrograma(historico);
+  return lido && std::string_view(lido) == codigo;
 }
 
 std::string TDMeSocial::DefeitoDoReciboInformado(const std::string& recibo) {

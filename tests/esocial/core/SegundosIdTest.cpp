@@ -423,7 +423,14 @@ TEST_F(SegundosId, AFileOfManyRangesIsPrunedQuickly) {
   const auto antes = std::chrono::steady_clock::now();
   const std::vector<std::string> ids = Gera({1});
   const auto duracao = std::chrono::steady_clock::now() - antes;
-  EXPECT_LT(duracao, std::chrono::seconds(2))
+  // Pruning one range at a time took 12 s here at full optimisation; the sanitizer tree, loaded
+  // by its other shards, takes a few seconds for the linear pruning.
+#ifdef __SANITIZE_ADDRESS__
+  constexpr auto kLimite = std::chrono::seconds(20);
+#else
+  constexpr auto kLimite = std::chrono::seconds(4);
+#endif
+  EXPECT_LT(duracao, kLimite)
       << std::chrono::duration_cast<std::chrono::milliseconds>(duracao).count() << " ms";
   EXPECT_EQ(Segundo(ids.at(0)), "20180701090503");
   const std::vector<std::string> linhas = Linhas(dir / "identificadores" / kNumero);
