@@ -655,10 +655,7 @@ void TControlador::OfereceLiberacoes() {
   }
   for (const auto& [protocolo, motivo] : semResposta) {
     std::vector<platform::DbfRecord> linhas;
-    if (!LinhasAOferecer(protocolo, linhas, [](const platform::DbfRecord& r) {
-          return (EstaEmBranco(r.GetText("COD_RET")) && EstaEmBranco(r.GetText("NR_RECIBO"))) ||
-                 TDMeSocial::TemCodigoDoPrograma(r, TDMeSocial::kCodigoAguardaOperador);
-        }))
+    if (!LinhasAOferecer(protocolo, linhas, TDMeSocial::SemResposta))
       return;
     if (linhas.empty())
       continue;

@@ -849,6 +849,21 @@ bool TDMeSocial::ReciboDeOutraLinha(const DbfRecord& historico, const std::strin
   return !ColisaoDeRecibo(historico, sNroRecibo).empty();
 }
 
+std::optional<TDMeSocial::TVinculado> TDMeSocial::RegistroVinculado(int iTipoReg,
+                                                                    const std::string& sRegistro) {
+  const auto vinculo = std::find_if(std::begin(kVinculos), std::end(kVinculos),
+                                    [&](const TVinculo& v) { return v.tipoReg == iTipoReg; });
+  if (vinculo == std::end(kVinculos))
+    return std::nullopt;
+  const std::string chave =
+      iTipoReg == 65 || iTipoReg == 66 ? "0" + Cauda(sRegistro, 4) : sRegistro;
+  DbfTable& tabela = Tabela(vinculo->arquivo, vinculo->flag);
+  DbfRowSet linhas = DbfRowSet::Read(tabela);
+  if (!linhas.Locate({{vinculo->chave, DbfValue::Text(chave)}}))
+    return std::nullopt;
+  return TVinculado{&tabela, linhas.Current()};
+}
+
 std::string TDMeSocial::DevolveAoOperador(DbfRecord& confirmada, const DbfRecord& historico,
                                           const std::string& sNroRecibo) {
   const auto registro = [](const DbfRecord& r) {
@@ -871,16 +886,13 @@ void TDMeSocial::Desvincula(const DbfRecord& linha) {
   const int tipoReg = Inteiro(linha, "TIPO_REG");
   const std::string sRegistro = platform::Trim(Texto(linha, "REGISTRO"));
   const int codReg = Inteiro(linha, "COD_REG");
-  const auto vinculo = std::find_if(std::begin(kVinculos), std::end(kVinculos),
-                                    [&](const TVinculo& v) { return v.tipoReg == tipoReg; });
-  if (tipoReg == 52 || vinculo == std::end(kVinculos))
+  if (tipoReg == 52)
     return;
-  const std::string chave = tipoReg == 65 || tipoReg == 66 ? "0" + Cauda(sRegistro, 4) : sRegistro;
-  DbfTable& tabela = Tabela(vinculo->arquivo, vinculo->flag);
-  DbfRowSet linhas = DbfRowSet::Read(tabela);
-  if (!linhas.Locate({{vinculo->chave, DbfValue::Text(chave)}}))
+  std::optional<TVinculado> vinculado = RegistroVinculado(tipoReg, sRegistro);
+  if (!vinculado)
     return;
-  DbfRecord& registro = linhas.Current();
+  DbfTable& tabela = *vinculado->tabela;
+  DbfRecord& registro = vinculado->registro;
   const bool preliminar = tipoReg == 78 && platform::Trim(Texto(linha, "EVENTO")) == "S-2190";
   if (preliminar) {
     if (platform::Trim(Texto(registro, "REG_PRELIM")) != platform::Trim(Texto(linha, "NR_RECIBO")))
@@ -964,17 +976,11 @@ bool TDMeSocial::Vincula(int iTipoReg, const std::string& sRegistro, int icdes_R
   NovaLeitura();
   if (iTipoReg == 52)
     return true;
-  const auto vinculo = std::find_if(std::begin(kVinculos), std::end(kVinculos),
-                                    [&](const TVinculo& v) { return v.tipoReg == iTipoReg; });
-  if (vinculo == std::end(kVinculos))
+  std::optional<TVinculado> vinculado = RegistroVinculado(iTipoReg, sRegistro);
+  if (!vinculado)
     return false;
-  const std::string chave =
-      iTipoReg == 65 || iTipoReg == 66 ? "0" + Cauda(sRegistro, 4) : sRegistro;
-  DbfTable& tabela = Tabela(vinculo->arquivo, vinculo->flag);
-  DbfRowSet linhas = DbfRowSet::Read(tabela);
-  if (!linhas.Locate({{vinculo->chave, DbfValue::Text(chave)}}))
-    return false;
-  DbfRecord& registro = linhas.Current();
+  DbfTable& tabela = *vinculado->tabela;
+  DbfRecord& registro = vinculado->registro;
 
   std::optional<DbfRecord> localizado;
   if (iTipoReg == 78 && !historico) {

@@ -50,8 +50,8 @@ struct TPendente {
   std::string arquivo = {}; // the kept batch it is in, if any
   // Why that kept batch cannot be trusted (cut, unreadable, a link, altered): it holds the
   // sends and nothing of it is posted or recorded. "" when it is sound.
-  std::string defeito =
-      {}; // Its row lost the receipt the operator gave to the service's answer for another record
+  std::string defeito = {};
+  // Its row lost the receipt the operator gave to the service's answer for another record
   // (kCodigoAguardaOperador): it waits for the operator, not for the service.
   bool aguardaOperador = false;
 };
@@ -311,6 +311,9 @@ public:
   static const char* CodigoDoPrograma(const platform::DbfRecord& historico);
   // Whether the row holds that code of the program's (compared as text, not as a pointer).
   static bool TemCodigoDoPrograma(const platform::DbfRecord& historico, const char* codigo);
+  // Whether a row of a protocol is still to be answered: nothing came for it, or it waits for
+  // the operator again (kCodigoAguardaOperador).
+  static bool SemResposta(const platform::DbfRecord& historico);
   // Why a receipt the operator gives is refused ("" when it is sound): not of an eSocial
   // receipt's shape, or held by a row of the history.
   std::string DefeitoDoReciboInformado(const std::string& recibo);
@@ -443,6 +446,13 @@ private:
   std::string DevolveAoOperador(platform::DbfRecord& confirmada,
                                 const platform::DbfRecord& historico,
                                 const std::string& sNroRecibo);
+  // The payroll record a history row of that kind and key links back to, with its table;
+  // nothing for a kind without a link, or a record not found.
+  struct TVinculado {
+    platform::DbfTable* tabela;
+    platform::DbfRecord registro;
+  };
+  std::optional<TVinculado> RegistroVinculado(int iTipoReg, const std::string& sRegistro);
   // The payroll record's back-link, when it points at that row, goes to the record's newest
   // other row with a receipt, or to none (an S-2190's preliminary receipt is emptied).
   void Desvincula(const platform::DbfRecord& linha);

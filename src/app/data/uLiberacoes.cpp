@@ -30,12 +30,6 @@ std::string Campo(const DbfRecord& r, std::string_view campo) {
   return platform::Trim(r.GetText(campo));
 }
 
-// Still to be answered: nothing came for it, or it waits for the operator again.
-bool SemResposta(const DbfRecord& r) {
-  return (EstaEmBranco(r.GetText("COD_RET")) && EstaEmBranco(r.GetText("NR_RECIBO"))) ||
-         TDMeSocial::TemCodigoDoPrograma(r, TDMeSocial::kCodigoAguardaOperador);
-}
-
 // Each of the program's codes, as written now and as the previous version wrote it.
 struct TGrafia {
   const char* escrito;
@@ -73,6 +67,11 @@ const char* TDMeSocial::CodigoDoPrograma(const DbfRecord& historico) {
 bool TDMeSocial::TemCodigoDoPrograma(const DbfRecord& historico, const char* codigo) {
   const char* lido = CodigoDoPrograma(historico);
   return lido && std::string_view(lido) == codigo;
+}
+
+bool TDMeSocial::SemResposta(const DbfRecord& r) {
+  return (EstaEmBranco(r.GetText("COD_RET")) && EstaEmBranco(r.GetText("NR_RECIBO"))) ||
+         TemCodigoDoPrograma(r, kCodigoAguardaOperador);
 }
 
 std::string TDMeSocial::DefeitoDoReciboInformado(const std::string& recibo) {
