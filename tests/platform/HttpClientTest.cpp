@@ -161,12 +161,12 @@ TEST(HttpClient, SilentServerTimesOutInMilliseconds) {
   }
 }
 
-// With time for the handshake (the silence limit covers it too, and a loaded machine with a
-// sanitizer build has taken over 2 s), the time-out comes while the server holds the request:
-// the failure reads as one after sending.
+// With time for the handshake (the silence limit covers it too, and the sanitizer build has
+// taken over 4 s while the other shards ran), the time-out comes while the server holds the
+// request: the failure reads as one after sending.
 TEST(HttpClient, ATimeOutWhileTheServerHoldsTheRequestReadsAsSent) {
   HttpClient client;
-  const SilentServerPost r = postToSilentServer(client, 5000);
+  const SilentServerPost r = postToSilentServer(client, 9000);
   ASSERT_TRUE(r.failed) << "no time-out";
   EXPECT_EQ(r.requestsReceived, 1u);
   EXPECT_TRUE(r.requestSent);
@@ -400,28 +400,28 @@ TEST(HttpClientTlsFloor, Tls10OnlyServerIsRefusedWhateverTheSetting) {
 }
 
 TEST(HttpClient, TricklingServerIsCutAtTheTotalDeadline) {
-  // A byte every 50 ms for a minute: the server is silent for an eightieth of the 4 s limit, a
-  // gap a loaded machine does not stretch that far, and the answer outlasts the 12 s deadline.
-  // The limit also bounds the handshake, which a loaded sanitizer build has taken over 2 s for.
+  // A byte every 50 ms for a minute and a half: the server is silent for a two-hundredth of the
+  // 10 s limit, and the answer outlasts the 30 s deadline. The limit also bounds the handshake,
+  // which the sanitizer build has taken over 4 s for while the other shards ran.
   auto o = demandingClientCert();
-  o.body = std::string(1200, 'x');
+  o.body = std::string(1800, 'x');
   o.dripMs = 50;
   TlsTestServer server(o);
   auto id = clientIdentity();
   auto req = soapRequest(server.url(), &id);
-  req.timeoutMs = 4000;
+  req.timeoutMs = 10000;
   HttpClient client;
   const auto start = std::chrono::steady_clock::now();
   try {
     client.Post(req);
     FAIL() << "the answer was read whole";
   } catch (const HttpTransportError& e) {
-    EXPECT_EQ(std::string(e.what()), "Tempo total da requisição esgotado (12000 ms)");
+    EXPECT_EQ(std::string(e.what()), "Tempo total da requisição esgotado (30000 ms)");
     EXPECT_TRUE(e.requestSent()) << "the answer had begun";
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(elapsed, std::chrono::milliseconds(12000));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(30000)) << "not cut well before the answer ended";
+  EXPECT_GE(elapsed, std::chrono::milliseconds(30000));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(60000)) << "not cut well before the answer ended";
 }
 
 TEST(HttpClient, AnswerAboveTheCapIsRefusedWhileArriving) {
