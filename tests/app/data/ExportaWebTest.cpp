@@ -430,7 +430,9 @@ TEST(ExportaWeb, ConnectionFailuresGiveTheirMessagesWithinTheTimeOut) {
     c.CABundle = caso.ca;
     const auto inicio = std::chrono::steady_clock::now();
     EXPECT_FALSE(inst.Exporta(c));
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+    // Without the 2 s limit an unreachable address waits for the system's two minutes; the
+    // bound leaves room for a loaded machine (a sanitizer build has taken over 6 s).
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(12));
     ASSERT_EQ(inst.mensagens.size(), 1u);
     EXPECT_EQ(inst.mensagens[0].rfind(caso.mensagem, 0), 0u) << inst.mensagens[0];
     EXPECT_EQ(inst.mensagens[0].find(caso.senha), std::string::npos);
