@@ -27,5 +27,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Twice as many tests at once as there are cores, as in the normal tree.
 # build_tests only runs the compiler over the headers, with the same flags in both trees:
 # nothing of ours executes there for the sanitizers to watch, and the normal tree checks it.
-# A hung test is cut at 20 minutes: the longest shard takes about ten on a loaded machine.
+# A hung test is cut at 20 minutes. The shards run side by side, so each takes about as long
+# as the whole run: 13 minutes on a loaded machine, and more shards do not shorten it.
 ctest --output-on-failure -j "$(($(nproc) * 2))" --timeout 1200 -E '^(Cabecalhos|build_tests)\.'
