@@ -24,6 +24,7 @@
 #include <vector>
 
 class TPortaOperador;
+enum class TRespostaLiberacao;
 struct TPedidoRecibos;
 class TRelogio;
 class TRetConsultaLote;
@@ -357,12 +358,21 @@ private:
   // "They arrived": the operator gives each record's receipt as the portal shows it.
   std::string DescricaoConfirmacao(const std::string& motivo);
   bool PedeRecibos(TPedidoRecibos& pedido);
-  // `oque` names the wait in the window and the notes ("Protocolo " + protocolo when "").
+  // `oque` names the wait in the window and the notes.
   bool ConfirmaProtocolo(const std::string& protocolo,
                          const std::vector<platform::DbfRecord>& linhas, const std::string& quando,
-                         const std::string& motivo, const std::string& oque = "");
+                         const std::string& motivo, const std::string& oque);
   bool ConfirmaLoteGuardado(const TLoteGuardado& lote, const std::vector<TvtEnvio>& linhas);
+  // The operator's answer on rows of `protocolo` (only those of `codigos` when given): keep
+  // waiting, give their receipts, or release them. False when it could not be written (told).
+  bool AtendeResposta(TRespostaLiberacao resposta, const std::string& nome,
+                      const std::string& protocolo, const std::vector<platform::DbfRecord>& linhas,
+                      const std::string& quando, const std::string& motivo,
+                      const std::set<int>& codigos = {});
   void AnotaLiberacao(const std::string& linha);
+  // The line of records released, whose period-control events are then ticked again.
+  void AnotaLiberados(const std::string& oque, std::size_t gravadas,
+                      const std::vector<std::string>& eventos, const std::string& mais = "");
   void AnotaLinhaConfirmacao(const std::string& oque, int gravadas, std::size_t registros);
   // The answer of a query that refuses the batch whole (recorded on its rows, or held for a
   // re-send), or that says nothing of it.

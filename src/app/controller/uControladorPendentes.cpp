@@ -462,13 +462,10 @@ bool TControlador::OfereceLiberacaoGuardado(const TLoteGuardado& lote) {
                    "\r\rO lote continua guardado; a liberação pode ser feita de novo.");
     return false;
   }
-  AnotaLiberacao(quando + " liberado pelo operador: " + std::to_string(linhas.size()) +
-                 " registro(s) gravado(s) como liberados (" + TDMeSocial::kCodigoLiberado +
-                 "), que podem ser enviados de novo; o arquivo foi apagado.");
   std::vector<std::string> eventos;
   for (const TvtEnvio& l : linhas)
     eventos.push_back(platform::Trim(l.EVENTO));
-  RemarcaControles(eventos);
+  AnotaLiberados(quando, linhas.size(), eventos, "; o arquivo foi apagado");
   return true;
 }
 
@@ -537,7 +534,6 @@ bool TControlador::ConfirmaProtocolo(const std::string& protocolo,
                                      const std::vector<platform::DbfRecord>& linhas,
                                      const std::string& quando, const std::string& motivo,
                                      const std::string& oque) {
-  const std::string nome = oque.empty() ? "Protocolo " + protocolo : oque;
   std::set<int> codigos;
   for (const platform::DbfRecord& r : linhas)
     codigos.insert(platform::StrToIntDef(platform::Trim(r.GetText("COD_REG")), 0));
@@ -548,7 +544,7 @@ bool TControlador::ConfirmaProtocolo(const std::string& protocolo,
     // The window shows the records without their identifiers.
   }
   TPedidoRecibos pedido;
-  pedido.titulo = nome + quando;
+  pedido.titulo = oque + quando;
   std::vector<int> codigoDoRegistro;
   for (const platform::DbfRecord& r : linhas) {
     const int cod = platform::StrToIntDef(platform::Trim(r.GetText("COD_REG")), 0);
@@ -558,7 +554,7 @@ bool TControlador::ConfirmaProtocolo(const std::string& protocolo,
          platform::Trim(r.GetText("REGISTRO")), ids.count(cod) ? ids[cod] : std::string()});
   }
   if (!PedeRecibos(pedido)) {
-    AnotaLiberacao(nome + " mantido: nenhum recibo informado, nada foi gravado.");
+    AnotaLiberacao(oque + " mantido: nenhum recibo informado, nada foi gravado.");
     return true;
   }
   std::map<int, std::string> recibos;
@@ -574,7 +570,7 @@ bool TControlador::ConfirmaProtocolo(const std::string& protocolo,
                    "informados de novo.");
     return false;
   }
-  AnotaLinhaConfirmacao(nome, gravadas, linhas.size());
+  AnotaLinhaConfirmacao(oque, gravadas, linhas.size());
   return true;
 }
 
@@ -630,28 +626,8 @@ void TControlador::OfereceLiberacoes() {
         platform::Trim(linhas.front().GetText("DESCRICAO")) +
         "\rO registro ficou sem recibo e aguarda você; nada dele é enviado até que responda." +
         kTresRespostas);
-    if (resposta == TRespostaLiberacao::Aguardar) {
-      AnotaLiberacao(nome + " mantido: nada foi gravado e os envios continuam suspensos.");
-      continue;
-    }
-    if (resposta == TRespostaLiberacao::Chegaram) {
-      if (!ConfirmaProtocolo(p.protocolo, linhas, "", motivo, nome))
-        return;
-      continue;
-    }
-    int gravadas = 0;
-    try {
-      gravadas = DM.GravaRetornoDoProtocolo(p.protocolo, TDMeSocial::kCodigoLiberado,
-                                            DescricaoLiberacao(motivo), {p.codReg});
-    } catch (const std::exception& e) {
-      Porta.Mensagem(kMensagemErro + std::string(e.what()) +
-                     "\r\rO registro continua retido; a liberação pode ser feita de novo.");
+    if (!AtendeResposta(resposta, nome, p.protocolo, linhas, "", motivo, {p.codReg}))
       return;
-    }
-    AnotaLiberacao(nome + " liberado pelo operador: " + std::to_string(gravadas) +
-                   " registro(s) gravado(s) como liberados (" + TDMeSocial::kCodigoLiberado +
-                   "), que podem ser enviados de novo.");
-    RemarcaControles({p.evento});
   }
   for (const auto& [protocolo, motivo] : semResposta) {
     std::vector<platform::DbfRecord> linhas;
@@ -676,34 +652,46 @@ void TControlador::OfereceLiberacoes() {
     const TRespostaLiberacao resposta = Porta.PerguntaLiberacao(
         "O protocolo " + protocolo + quando + " ficou sem resposta do eSocial: " + motivo +
         ".\rRegistros (" + std::to_string(linhas.size()) + "):\r" + registros + kTresRespostas);
-    if (resposta == TRespostaLiberacao::Aguardar) {
-      AnotaLiberacao("Protocolo " + protocolo +
-                     " mantido: nada foi gravado e os envios continuam suspensos.");
-      continue;
-    }
-    if (resposta == TRespostaLiberacao::Chegaram) {
-      if (!ConfirmaProtocolo(protocolo, linhas, quando, motivo))
-        return;
-      continue;
-    }
-    int gravadas = 0;
-    try {
-      gravadas = DM.GravaRetornoDoProtocolo(protocolo, TDMeSocial::kCodigoLiberado,
-                                            DescricaoLiberacao(motivo));
-    } catch (const std::exception& e) {
-      Porta.Mensagem(kMensagemErro + std::string(e.what()) +
-                     "\r\rO que não foi gravado continua retido; a liberação pode ser feita de "
-                     "novo.");
+    if (!AtendeResposta(resposta, "Protocolo " + protocolo, protocolo, linhas, quando, motivo))
       return;
-    }
-    AnotaLiberacao("Protocolo " + protocolo + " liberado pelo operador: " +
-                   std::to_string(gravadas) + " registro(s) gravado(s) como liberados (" +
-                   TDMeSocial::kCodigoLiberado + "), que podem ser enviados de novo.");
-    std::vector<std::string> eventos;
-    for (const platform::DbfRecord& r : linhas)
-      eventos.push_back(platform::Trim(r.GetText("EVENTO")));
-    RemarcaControles(eventos);
   }
+}
+
+bool TControlador::AtendeResposta(TRespostaLiberacao resposta, const std::string& nome,
+                                  const std::string& protocolo,
+                                  const std::vector<platform::DbfRecord>& linhas,
+                                  const std::string& quando, const std::string& motivo,
+                                  const std::set<int>& codigos) {
+  if (resposta == TRespostaLiberacao::Aguardar) {
+    AnotaLiberacao(nome + " mantido: nada foi gravado e os envios continuam suspensos.");
+    return true;
+  }
+  if (resposta == TRespostaLiberacao::Chegaram)
+    return ConfirmaProtocolo(protocolo, linhas, quando, motivo, nome);
+  int gravadas = 0;
+  try {
+    gravadas = DM.GravaRetornoDoProtocolo(protocolo, TDMeSocial::kCodigoLiberado,
+                                          DescricaoLiberacao(motivo), codigos);
+  } catch (const std::exception& e) {
+    Porta.Mensagem(kMensagemErro + std::string(e.what()) +
+                   "\r\rO que não foi gravado continua retido; a liberação pode ser feita de "
+                   "novo.");
+    return false;
+  }
+  std::vector<std::string> eventos;
+  for (const platform::DbfRecord& r : linhas)
+    eventos.push_back(platform::Trim(r.GetText("EVENTO")));
+  AnotaLiberados(nome, gravadas, eventos);
+  return true;
+}
+
+void TControlador::AnotaLiberados(const std::string& oque, std::size_t gravadas,
+                                  const std::vector<std::string>& eventos,
+                                  const std::string& mais) {
+  AnotaLiberacao(oque + " liberado pelo operador: " + std::to_string(gravadas) +
+                 " registro(s) gravado(s) como liberados (" + TDMeSocial::kCodigoLiberado +
+                 "), que podem ser enviados de novo" + mais + ".");
+  RemarcaControles(eventos);
 }
 
 // The query before a send waits a bounded time over all its protocols, and what stays
