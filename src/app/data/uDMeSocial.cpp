@@ -821,6 +821,16 @@ std::string LinhaDaColisao(const DbfRecord& outra, const DbfRecord& historico,
          "no próximo envio.";
 }
 
+// The line naming the first of `outras` that the service's answer cannot stand over (not the
+// operator's); "" when there is none.
+std::string PrimeiraColisao(const std::vector<DbfRecord>& outras, const DbfRecord& historico,
+                            const std::string& sNroRecibo) {
+  for (const DbfRecord& r : outras)
+    if (!DoOperador(r))
+      return LinhaDaColisao(r, historico, sNroRecibo);
+  return "";
+}
+
 } // namespace
 
 std::vector<DbfRecord> TDMeSocial::OutrasComRecibo(const DbfRecord& historico,
@@ -839,10 +849,7 @@ std::vector<DbfRecord> TDMeSocial::OutrasComRecibo(const DbfRecord& historico,
 }
 
 std::string TDMeSocial::ColisaoDeRecibo(const DbfRecord& historico, const std::string& sNroRecibo) {
-  for (const DbfRecord& r : OutrasComRecibo(historico, sNroRecibo))
-    if (!DoOperador(r))
-      return LinhaDaColisao(r, historico, sNroRecibo);
-  return "";
+  return PrimeiraColisao(OutrasComRecibo(historico, sNroRecibo), historico, sNroRecibo);
 }
 
 bool TDMeSocial::ReciboDeOutraLinha(const DbfRecord& historico, const std::string& sNroRecibo) {
@@ -930,13 +937,11 @@ bool TDMeSocial::GravaResultadoConsulta(DbfRecord& historico, const std::string&
   // its wait without the receipt or the link, so the record is built again, with a new
   // identifier. The description is cut to its column; the whole answer is in its files.
   std::vector<DbfRecord> outras = OutrasComRecibo(historico, sNroRecibo);
-  for (const DbfRecord& r : outras)
-    if (!DoOperador(r)) {
-      const std::string linha = LinhaDaColisao(r, historico, sNroRecibo);
-      GravaRetorno(historico, kCodigoIdTomado, "", "Identificador tomado: " + linha);
-      conta(linha);
-      return false;
-    }
+  if (const std::string linha = PrimeiraColisao(outras, historico, sNroRecibo); !linha.empty()) {
+    GravaRetorno(historico, kCodigoIdTomado, "", "Identificador tomado: " + linha);
+    conta(linha);
+    return false;
+  }
   // The operator read the portal wrong: the service's answer stands, and the operator's row
   // waits for the operator again before the answer is written.
   std::string devolvidas;

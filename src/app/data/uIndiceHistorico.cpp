@@ -105,6 +105,12 @@ bool AguardaOperador(std::string_view codRet) {
   return !aparado.empty() && aparado == codigo.substr(0, std::min(codigo.size(), codRet.size()));
 }
 
+// Whether a row's fields say it is pending: sent and not answered, or waiting for the operator.
+bool PendenteNosCampos(std::string_view protocolo, std::string_view codRet,
+                       std::string_view recibo) {
+  return (!EmBranco(protocolo) && EmBranco(codRet) && EmBranco(recibo)) || AguardaOperador(codRet);
+}
+
 // Rows per fingerprinted block: a block whose bytes changed has its keys taken again.
 constexpr uint32_t kLinhasPorBloco = 4096;
 
@@ -521,9 +527,7 @@ void TIndiceHistorico::NotaLinha(TPassagem& passagem, const TCamposHist& campos,
   const auto campo = [&](const TCampo& c) { return Campo(bytes, c.offset, c.largura, c.existe); };
   if (viva && (passagem.vivas.empty() || passagem.vivas.back() < numero))
     passagem.vivas.push_back(numero);
-  if ((!EmBranco(campo(campos.protocolo)) && EmBranco(campo(campos.codRet)) &&
-       EmBranco(campo(campos.recibo))) ||
-      AguardaOperador(campo(campos.codRet))) {
+  if (PendenteNosCampos(campo(campos.protocolo), campo(campos.codRet), campo(campos.recibo))) {
     passagem.pendentes.insert(numero);
     passagem.porRegistro[ChaveRegistro(campo(campos.tipoReg), campo(campos.registro))].insert(
         numero);
@@ -809,9 +813,8 @@ bool TIndiceHistorico::Pendente(const DbfRecord& linha, const platform::DbfLayou
     const auto& f = layout.fields()[*i];
     return Campo(linha.raw(), f.offset, f.length, true);
   };
-  return !linha.isDeleted() && ((!EmBranco(campo("PROTOCOLO")) && EmBranco(campo("COD_RET")) &&
-                                 EmBranco(campo("NR_RECIBO"))) ||
-                                AguardaOperador(campo("COD_RET")));
+  return !linha.isDeleted() &&
+         PendenteNosCampos(campo("PROTOCOLO"), campo("COD_RET"), campo("NR_RECIBO"));
 }
 
 std::vector<DbfRecord> TIndiceHistorico::Pendentes(bool naAbertura) {
