@@ -44,24 +44,29 @@ JanelaAguarde::JanelaAguarde(TfrmAguradeeSocial& janela, QWidget* parent)
 }
 
 void JanelaAguarde::Atualiza() {
-  const auto& linhas = FJanela.Memo1.Lines;
-  // A query rewrites its last line at each attempt: drawn again, the count is seen to move.
-  const bool trocada = FLinhas > 0 && FLinhas <= static_cast<int>(linhas.size()) &&
-                       linhas[static_cast<std::size_t>(FLinhas - 1)] != FUltima;
-  if (static_cast<int>(linhas.size()) < FLinhas ||
-      (trocada &&
-       (FUltima.find('\n') != std::string::npos ||
-        linhas[static_cast<std::size_t>(FLinhas - 1)].find('\n') != std::string::npos))) {
+  const TMemo& memo = FJanela.Memo1;
+  const auto& linhas = memo.Lines;
+  const auto texto = [&](std::size_t i) { return QString::fromStdString(linhas[i]); };
+  // A query rewrites its attempt line in place: drawn again there, the count is seen to move,
+  // and what was written below it stays. A line of several lines is no single block: then,
+  // as after the lines were cleared, everything is drawn again.
+  const bool trocada = memo.Trocas != FTrocas;
+  const bool umaTroca = memo.Trocas == FTrocas + 1 && memo.Trocada < FLinhas && !FComQuebra &&
+                        linhas[memo.Trocada].find('\n') == std::string::npos;
+  if (linhas.size() < FLinhas || (trocada && !umaTroca)) {
     Memo1->clear();
     FLinhas = 0;
+    FComQuebra = false;
   } else if (trocada) {
-    QTextCursor cursor(Memo1->document()->lastBlock());
+    QTextCursor cursor(Memo1->document()->findBlockByNumber(static_cast<int>(memo.Trocada)));
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.insertText(QString::fromStdString(linhas[static_cast<std::size_t>(FLinhas - 1)]));
+    cursor.insertText(texto(memo.Trocada));
   }
-  for (; FLinhas < static_cast<int>(linhas.size()); ++FLinhas)
-    Memo1->appendPlainText(QString::fromStdString(linhas[static_cast<std::size_t>(FLinhas)]));
-  FUltima = FLinhas > 0 ? linhas[static_cast<std::size_t>(FLinhas - 1)] : std::string();
+  FTrocas = memo.Trocas;
+  for (; FLinhas < linhas.size(); ++FLinhas) {
+    FComQuebra = FComQuebra || linhas[FLinhas].find('\n') != std::string::npos;
+    Memo1->appendPlainText(texto(FLinhas));
+  }
   btnFechar->setEnabled(FJanela.btnFechar.Enabled);
   // A dialog of the main window: shown, it stands above that window only. Raising it at each
   // line would cover every other window, the box of a second copy of the program included.

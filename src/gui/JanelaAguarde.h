@@ -35,6 +35,7 @@ private:
   TfrmAguradeeSocial& FJanela;
   QPlainTextEdit* Memo1;
   QPushButton* btnFechar;
-  int FLinhas = 0;
-  std::string FUltima; // the last line as drawn
+  std::size_t FLinhas = 0; // lines drawn
+  std::size_t FTrocas = 0; // the rewrites of a line drawn so far
+  bool FComQuebra = false; // a line drawn holds a line break
 };

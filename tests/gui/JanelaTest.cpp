@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -173,6 +174,20 @@ TEST_F(Janela, TheWaitWindowsFecharSetsTheStopRequest) {
   EXPECT_FALSE(c->SairConsulta());
   aguarde->close();
   EXPECT_TRUE(aguarde->isVisible());
+}
+
+// A line rewritten in place (a query's attempt count) is drawn again where it stands: what was
+// written below it stays.
+TEST_F(Janela, TheWaitWindowRedrawsARewrittenLineInItsPlace) {
+  Abre("0");
+  c->MostraJanelaAguarde(false);
+  c->AdicionaAguarde("Consultando Tentativa:  0");
+  c->AdicionaAguarde("Lote recusado: 401");
+  c->Tela().frmAguarde.Memo1.Troca(0, "Consultando Tentativa:  1");
+  aguarde->Atualiza();
+  c->AdicionaAguarde("Geração Finalizada.");
+  EXPECT_EQ(aguarde->findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString(),
+            "Consultando Tentativa:  1\nLote recusado: 401\nGeração Finalizada.");
 }
 
 // The wait window is a dialog of the main window, kept above it alone: a second copy's refusal

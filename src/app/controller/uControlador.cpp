@@ -415,6 +415,9 @@ void TControlador::FormActivate() {
     RetemEnvios(FPendentesInicio, btnGerar.Enabled);
     Porta.Mensagem(MensagemPendentes(FPendentesInicio));
   }
+  // What a release promised is read from the history, not kept in the window: a closing
+  // released before a restart is owed still.
+  AnotaControlesDevidos(false);
   // A kept batch of another company sharing this folder is named once and left to it.
   try {
     std::string avisos;
@@ -573,6 +576,8 @@ void TControlador::SincronizaContexto() {
   c.IdEmpregador = edt_IDEMPREGADO.Text;
   c.SomenteValidar = check_Somente_Validar.Checked;
   c.MesFolha = edt_MES_FOLHA.Text;
+  // The staging rows, and so the history, carry the month the builders read: the one posted.
+  DM.sPerApur = edt_MES_FOLHA.Text;
   c.rdgGrupo = rdgGrupo.ItemIndex;
   c.dDataInicio_eSocial_NaoPeriodicos = dDataInicio_eSocial_NaoPeriodicos;
   c.dDataInicioPeriodicos = dDataInicioPeriodicos;

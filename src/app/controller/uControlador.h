@@ -332,6 +332,9 @@ private:
   // What the two query loops share: the start and one attempt.
   bool IniciaConsultaProtocolo(bool avisa);
   bool ConsultaTentativa(int tentativa, bool mostra);
+  void AnotaTentativa(int tentativa);
+  void AnotaConsultaInterrompida();
+  std::size_t FLinhaTentativa = 0; // the wait window's line that counts the attempts
 
   // The batch of the send under way is kept before its post (FLoteGuardado, its file) and
   // goes once its outcome is known: recorded with its protocol, or dropped when nothing was
@@ -370,9 +373,12 @@ private:
                       const std::string& quando, const std::string& motivo,
                       const std::set<int>& codigos = {});
   void AnotaLiberacao(const std::string& linha);
-  // The line of records released, whose period-control events are then ticked again.
-  void AnotaLiberados(const std::string& oque, std::size_t gravadas,
-                      const std::vector<std::string>& eventos, const std::string& mais = "");
+  // The line of records released; the period-control events owed are then read again.
+  void AnotaLiberados(const std::string& oque, std::size_t gravadas, const std::string& mais = "");
+  // What a release that failed part-way wrote, read again from the history.
+  std::string LiberadosDoGuardado(const TLoteGuardado& lote, std::size_t registros);
+  std::string LiberadosDoProtocolo(const std::string& protocolo,
+                                   const std::vector<platform::DbfRecord>& linhas);
   void AnotaLinhaConfirmacao(const std::string& oque, int gravadas, std::size_t registros);
   // The answer of a query that refuses the batch whole (recorded on its rows, or held for a
   // re-send), or that says nothing of it.
@@ -455,10 +461,16 @@ private:
   std::array<TControle, 3> Controles();
   // Once the post carrying them is answered.
   void DesmarcaControles(const std::vector<std::string>& caixas);
-  // Records released ("Não chegaram") or found not at eSocial under their identifier: a
-  // period-control event among them goes again, so its box is ticked again, and a line says so.
-  void RemarcaControles(const std::vector<std::string>& eventos,
-                        const std::string& porque = "liberado não chegou ao eSocial");
+  // The period-control events the history says are owed (released, or not at eSocial under
+  // their identifier), at the opening and after each release or such answer: the box of one of
+  // the window's month is ticked, never in the individual mode; each other is named with its
+  // month. The lines go to "Consulta Status", and to the wait window during a run.
+  void AnotaControlesDevidos(bool naExecucao);
+  // Before building: a box the program ticked for an owed event is unticked once the event is
+  // no longer owed, and refused (once) when "Mês da Folha" no longer is its month.
+  void ConfereControlesDevidos();
+  // The boxes the program ticked for owed events, with the month of each.
+  std::map<std::string, std::string> FDevidosMarcados;
   // Batch mode: the protocols the run's payroll groups posted and whether one of their batches
   // was refused at reception; why a period-control send ended the run.
   std::vector<std::string> FProtocolosFolha;

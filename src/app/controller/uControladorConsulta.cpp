@@ -6,6 +6,7 @@
 #include "app/controller/uControlador.h"
 #include "app/controller/uPortaOperador.h"
 #include "app/controller/uRelogio.h"
+#include "app/dispatch/uTabelaEventos.h"
 #include "app/view/uArvoreXML.h"
 #include "esocial/transmission/ZEVeeSocialWebServices.h"
 #include "esocial/transmission/pcesS5002.h"
@@ -29,9 +30,11 @@ namespace {
 
 constexpr const char* kSemRetorno = "Não houve rotorno da Consulta do Protocolo";
 
+constexpr std::string_view kTentativa = "Consultando Tentativa:";
+
 std::string Tentativa(int i) {
   std::string n = std::to_string(i);
-  return "Consultando Tentativa:" + std::string(n.size() < 3 ? 3 - n.size() : 0, ' ') + n;
+  return std::string(kTentativa) + std::string(n.size() < 3 ? 3 - n.size() : 0, ' ') + n;
 }
 
 // The shortest text that reads back as the same number, with "." as decimal point.
@@ -74,12 +77,13 @@ struct TControlador::TResultadoEvento {
 void TControlador::GravaResultados(std::vector<TResultadoEvento>& resultados) {
   std::sort(resultados.begin(), resultados.end(),
             [](const auto& a, const auto& b) { return a.historico.recno() < b.historico.recno(); });
+  bool controleDevido = false;
   for (std::size_t i = 0; i < resultados.size(); ++i) {
     TResultadoEvento& r = resultados[i];
     if (!r.totaisGravados) {
       for (std::size_t j = i; j < resultados.size(); ++j)
         mmoStatus.Add(" Resultado não gravado, o evento fica pendente: " + resultados[j].id);
-      return;
+      break;
     }
     // The line naming both rows, when another row held the receipt.
     std::string colisao;
@@ -89,11 +93,13 @@ void TControlador::GravaResultados(std::vector<TResultadoEvento>& resultados) {
       mConsultaRetorno.Add(colisao);
       AdicionaAguarde(colisao);
     }
-    // Not at eSocial under its identifier, a period-control event goes again: so its box.
-    if (TDMeSocial::TemCodigoDoPrograma(r.historico, TDMeSocial::kCodigoIdTomado))
-      RemarcaControles({platform::Trim(r.historico.GetText("EVENTO"))},
-                       "não está no eSocial com o seu identificador");
+    // Not at eSocial under its identifier, a period-control event is owed again.
+    if (TDMeSocial::TemCodigoDoPrograma(r.historico, TDMeSocial::kCodigoIdTomado) &&
+        ControleDePeriodo(platform::Trim(r.historico.GetText("EVENTO"))))
+      controleDevido = true;
   }
+  if (controleDevido)
+    AnotaControlesDevidos(true);
 }
 
 // --- the loops
@@ -112,8 +118,22 @@ bool TControlador::IniciaConsultaProtocolo(bool avisa) {
   AdicionaAguarde("");
   AdicionaAguarde("Consultando protocolo:" + sProtocoloConsulta);
   AdicionaAguarde(Tentativa(0));
+  FLinhaTentativa = frmAguarde.Memo1.Lines.size() - 1;
   HabilitaFecharAguarde(true);
   return true;
+}
+
+// The count goes on in the attempt line, in its place: what the answer wrote after it (a
+// refusal, a collision) stays below it to the end of the run.
+void TControlador::AnotaTentativa(int tentativa) {
+  auto& linhas = frmAguarde.Memo1.Lines;
+  if (FLinhaTentativa < linhas.size() && linhas[FLinhaTentativa].rfind(kTentativa, 0) == 0) {
+    frmAguarde.Memo1.Troca(FLinhaTentativa, Tentativa(tentativa));
+    Porta.AtualizaAguarde(frmAguarde);
+    return;
+  }
+  AdicionaAguarde(Tentativa(tentativa));
+  FLinhaTentativa = linhas.size() - 1;
 }
 
 // One query of the loops, as their attempt `tentativa`: true when the batch was processed (its
@@ -133,8 +153,7 @@ bool TControlador::ConsultaTentativa(int tentativa, bool mostra) {
     }
     throw;
   }
-  frmAguarde.Memo1.Lines.back() = Tentativa(tentativa);
-  Porta.AtualizaAguarde(frmAguarde);
+  AnotaTentativa(tentativa);
   // A malformed answer is filed whole now: the next attempt clears the work files.
   if (std::exchange(FRespostaMalformada, false))
     MoveArquivosLote(edProtocolo.Text);
@@ -532,7 +551,7 @@ void TControlador::BtnConsultaProtocoloClick() {
     ConsultaProtocolo();
     OfereceLiberacoes();
   }
-  if (guardados) {
+  if (guardados && !Interrompido()) {
     const std::string antes = edProtocolo.Text;
     if (consultar)
       MostraJanelaAguarde(false);
@@ -547,8 +566,33 @@ void TControlador::BtnConsultaProtocoloClick() {
     }
   }
   bGerandoLote = false;
+  AnotaConsultaInterrompida();
   LiberaSeRespondidos();
   MostraRetencao();
+}
+
+// "Fechar" during a query started on its own: the operator hears that it stopped, and what still
+// waits for an answer.
+void TControlador::AnotaConsultaInterrompida() {
+  if (!Interrompido())
+    return;
+  std::vector<TPendente> pendentes;
+  try {
+    pendentes = DM.Pendentes();
+  } catch (const std::exception& e) {
+    AnotaLiberacao("Consulta interrompida pelo operador. O que aguarda não pôde ser lido: " +
+                   std::string(e.what()));
+    return;
+  }
+  if (pendentes.empty()) {
+    AnotaLiberacao("Consulta interrompida pelo operador: nada mais aguarda resposta.");
+    return;
+  }
+  AnotaLiberacao("Consulta interrompida pelo operador. Continuam aguardando, e nada é enviado "
+                 "antes que sejam resolvidos:");
+  for (const std::string& l : LinhasPendentes(pendentes))
+    AnotaLiberacao(l);
+  AnotaLiberacao(ComoResolver());
 }
 
 // Both queries start with the last exchange's events dropped, the wait window open and empty
@@ -580,6 +624,7 @@ void TControlador::Btn2_ConsultaprotocoloClick() {
     edProtocolo.Text = historico->GetText("PROTOCOLO");
   ConsultaProtocolo();
   OfereceLiberacoes();
+  AnotaConsultaInterrompida();
   LiberaSeRespondidos();
   MostraXML();
 }
@@ -596,6 +641,7 @@ void TControlador::btn_Consulta_Protocolo_loteClick() {
                    "\r\rO que não foi gravado fica pendente e é consultado de novo antes do "
                    "próximo envio.");
   }
+  AnotaConsultaInterrompida();
   LiberaSeRespondidos();
   MostraRetencao();
 }

@@ -434,20 +434,117 @@ void TControlador::DesmarcaControles(const std::vector<std::string>& caixas) {
       estado->Checked = false;
 }
 
-void TControlador::RemarcaControles(const std::vector<std::string>& eventos,
-                                    const std::string& porque) {
-  for (const auto& [caixa, evento, estado] : Controles()) {
-    if (std::find(eventos.begin(), eventos.end(), evento) == eventos.end())
+namespace {
+
+std::string PorQueDevido(const TControleDevido& d) {
+  return std::string_view(d.codigo) == TDMeSocial::kCodigoIdTomado
+             ? "não está no eSocial com o seu identificador"
+             : "foi liberado e não chegou ao eSocial";
+}
+
+} // namespace
+
+void TControlador::AnotaControlesDevidos(bool naExecucao) {
+  const auto anota = [&](const std::string& linha) {
+    if (naExecucao)
+      AnotaLiberacao(linha);
+    else
+      mmoStatus.Add(linha);
+  };
+  std::vector<TControleDevido> devidos;
+  try {
+    devidos = DM.ControlesDevidos();
+  } catch (const std::exception& e) {
+    anota("Os eventos de controle do período devidos não puderam ser lidos do histórico: " +
+          std::string(e.what()));
+    return;
+  }
+  const std::string mes = platform::Trim(edt_MES_FOLHA.Text);
+  // One main send carries one period-control event: a box ticked already is that one.
+  const TControle* marcado = nullptr;
+  for (const TControle& c : Controles())
+    if (c.estado->Checked && !marcado)
+      marcado = &c;
+  for (const TControleDevido& d : devidos) {
+    const std::string nome = "O " + d.evento + " de " + d.perapur + " " + PorQueDevido(d);
+    // A box the window hides (the individual mode) is never ticked: the clerk could neither
+    // see nor untick it, and the record's own send would be refused for it.
+    if (!PagCont_Eventos[pePeriodicos].TabVisible) {
+      anota(nome +
+            " e continua devido: ele é enviado na janela principal do programa, com "
+            "\"Mês da Folha\" em " +
+            d.perapur + " e a sua caixa marcada.");
       continue;
-    estado->Checked = true;
-    AnotaLiberacao("O " + std::string(evento) + " " + porque +
-                   ": a sua caixa foi marcada de novo, e o próximo envio o gera uma vez.");
+    }
+    if (d.perapur != mes) {
+      anota(nome + " e continua devido: para enviá-lo, ponha \"Mês da Folha\" em " + d.perapur +
+            " e marque a caixa do " + d.evento + ".");
+      continue;
+    }
+    const TControle* caixa = nullptr;
+    for (const TControle& c : Controles())
+      if (d.evento == c.evento)
+        caixa = &c;
+    if (!caixa)
+      continue;
+    if (marcado && marcado != caixa) {
+      anota(nome +
+            " e continua devido: um envio leva um só evento de controle do período, e "
+            "está marcado o " +
+            marcado->evento + "; envie-o depois, marcando a sua caixa.");
+      continue;
+    }
+    if (!caixa->estado->Checked) {
+      caixa->estado->Checked = true;
+      FDevidosMarcados[caixa->caixa] = d.perapur;
+    }
+    marcado = caixa;
+    anota(nome + ": a sua caixa foi marcada, e o próximo envio o gera uma vez.");
+  }
+}
+
+void TControlador::ConfereControlesDevidos() {
+  if (FDevidosMarcados.empty())
+    return;
+  std::vector<TControleDevido> devidos;
+  devidos = DM.ControlesDevidos();
+  const std::string mes = platform::Trim(edt_MES_FOLHA.Text);
+  for (const TControle& c : Controles()) {
+    const auto it = FDevidosMarcados.find(c.caixa);
+    if (it == FDevidosMarcados.end())
+      continue;
+    const std::string periodo = it->second;
+    if (!c.estado->Checked) {
+      FDevidosMarcados.erase(it);
+      continue;
+    }
+    const bool devido = std::any_of(devidos.begin(), devidos.end(), [&](const auto& d) {
+      return d.evento == c.evento && d.perapur == periodo;
+    });
+    if (!devido) {
+      // It went, or waits for an answer, since the program ticked it: never twice.
+      c.estado->Checked = false;
+      FDevidosMarcados.erase(it);
+      AdicionaAguarde("O " + std::string(c.evento) + " de " + periodo +
+                      " não é mais devido: a sua caixa foi desmarcada.");
+      continue;
+    }
+    if (periodo != mes) {
+      // Told once: ticked again after this, the box is the operator's.
+      FDevidosMarcados.erase(it);
+      throw std::runtime_error("A caixa do " + std::string(c.evento) +
+                               " foi marcada pelo programa para o mês " + periodo +
+                               ", que ele fecha ou reabre, e \"Mês da Folha\" está em " + mes +
+                               ". Nada foi enviado: volte \"Mês da Folha\" para " + periodo +
+                               " para enviá-lo, ou desmarque a caixa.");
+    }
   }
 }
 
 // eSocial refuses an event sent in a batch of another group: the operator is told which boxes
 // to send apart before anything is built.
 void TControlador::ConfereGruposMarcados() {
+  ConfereControlesDevidos();
   PreparaDespacho();
   std::set<int> grupos;
   std::string nomes;

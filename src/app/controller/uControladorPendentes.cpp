@@ -128,7 +128,8 @@ constexpr const char* kAindaEmProcessamento =
 // wait for the operator.
 std::string Cabecalho(const TPendente& p, bool emProcessamento) {
   if (p.aguardaOperador)
-    return "Recibo dado pelo eSocial a outro registro: confira no portal";
+    return "Recibo dado pelo eSocial a outro registro: aguarda a sua resposta no botão de "
+           "consulta, depois de conferido no portal";
   if (!p.protocolo.empty())
     return "Protocolo:" + p.protocolo + (emProcessamento ? kAindaEmProcessamento : "");
   if (!p.defeito.empty())
@@ -226,14 +227,23 @@ void TControlador::NomeiaPendentes() {
   }
   if (pendentes.empty())
     return;
-  std::vector<std::string> protocolos;
+  std::vector<std::string> protocolos, doOperador;
   std::set<std::string> vistos;
   for (const TPendente& p : pendentes)
-    if (vistos.insert(p.protocolo).second)
+    if (p.aguardaOperador)
+      doOperador.push_back("   Registro:" + Registro(p.evento, p.tipo, p.registro));
+    else if (vistos.insert(p.protocolo).second)
       protocolos.push_back(p.protocolo.empty() ? "(lote sem resposta do eSocial)" : p.protocolo);
-  AdicionaAguarde("Protocolos sem resposta, consultados antes do próximo envio:");
+  if (!protocolos.empty())
+    AdicionaAguarde("Protocolos sem resposta, consultados antes do próximo envio:");
   for (const std::string& p : protocolos)
     AdicionaAguarde("   " + p);
+  // Nothing more comes from the service for these: the operator answers, after the portal.
+  if (!doOperador.empty())
+    AdicionaAguarde("Registros cujo recibo o eSocial deu a outro registro: aguardam a sua "
+                    "resposta, no botão de consulta, depois de conferidos no portal:");
+  for (const std::string& r : doOperador)
+    AdicionaAguarde(r);
   // Held as the start-up holds them: a restart would find the same. The individual mode's
   // record, once posted, is prepared again at its next call.
   RetemEnvios(pendentes, !(bEvento_Individual && (eEnvioueSocial || FEnvioIncerto)));
@@ -440,6 +450,53 @@ bool TControlador::PedeRecibos(TPedidoRecibos& pedido) {
   }
 }
 
+// A release stopped part-way: what reached the history, read again, and what stays held.
+std::string TControlador::LiberadosDoGuardado(const TLoteGuardado& lote, std::size_t registros) {
+  std::size_t restam = registros;
+  try {
+    restam = DM.LinhasSemResposta(lote).size();
+  } catch (const std::exception& e) {
+    return "Não foi possível conferir o que chegou ao histórico (" + std::string(e.what()) +
+           "): confira as linhas liberadas (" + TDMeSocial::kCodigoLiberado +
+           ") no histórico; o lote continua guardado e a liberação pode ser feita de novo.";
+  }
+  const std::size_t gravadas = registros > restam ? registros - restam : 0;
+  if (gravadas == 0)
+    return "Nada foi gravado no histórico: o lote continua guardado; a liberação pode ser feita "
+           "de novo.";
+  if (restam == 0)
+    return "Os " + std::to_string(gravadas) + " registro(s) do lote foram gravados no histórico " +
+           "como liberados (" + TDMeSocial::kCodigoLiberado +
+           "), e podem ser enviados de novo; só o arquivo do lote não foi apagado, e ele é "
+           "dado por resolvido na próxima conferência, sem nada enviar.";
+  return std::to_string(gravadas) + " de " + std::to_string(registros) +
+         " registro(s) foram gravados no histórico como liberados (" + TDMeSocial::kCodigoLiberado +
+         "); os outros " + std::to_string(restam) +
+         " continuam retidos no lote guardado, e a liberação pode ser feita de novo.";
+}
+
+std::string TControlador::LiberadosDoProtocolo(const std::string& protocolo,
+                                               const std::vector<platform::DbfRecord>& linhas) {
+  std::set<int> codigos;
+  for (const platform::DbfRecord& r : linhas)
+    codigos.insert(platform::StrToIntDef(platform::Trim(r.GetText("COD_REG")), 0));
+  std::size_t gravadas = 0;
+  try {
+    const platform::DbfRowSet lidas = DM.adsq_Consulta_Protocolo_Auxiliar(protocolo);
+    for (const platform::DbfRecord& r : lidas.rows())
+      if (codigos.count(platform::StrToIntDef(platform::Trim(r.GetText("COD_REG")), 0)) &&
+          TDMeSocial::TemCodigoDoPrograma(r, TDMeSocial::kCodigoLiberado))
+        ++gravadas;
+  } catch (const std::exception& e) {
+    return "Não foi possível conferir o que chegou ao histórico (" + std::string(e.what()) +
+           "): confira as linhas liberadas (" + TDMeSocial::kCodigoLiberado +
+           ") no histórico; o que não foi gravado continua retido.";
+  }
+  return std::to_string(gravadas) + " de " + std::to_string(linhas.size()) +
+         " registro(s) foram gravados no histórico como liberados (" + TDMeSocial::kCodigoLiberado +
+         "); o que não foi gravado continua retido, e a liberação pode ser feita de novo.";
+}
+
 // False when the release could not be written (the operator is told; the batch stays kept).
 bool TControlador::OfereceLiberacaoGuardado(const TLoteGuardado& lote) {
   const std::string quando = "Lote guardado" + QuandoEnviado(lote);
@@ -458,14 +515,12 @@ bool TControlador::OfereceLiberacaoGuardado(const TLoteGuardado& lote) {
   try {
     DM.LiberaLoteGuardado(lote, DescricaoLiberacao(MotivoGuardado(lote)));
   } catch (const std::exception& e) {
-    Porta.Mensagem(kMensagemErro + std::string(e.what()) +
-                   "\r\rO lote continua guardado; a liberação pode ser feita de novo.");
+    Porta.Mensagem(kMensagemErro + std::string(e.what()) + "\r\r" +
+                   LiberadosDoGuardado(lote, linhas.size()));
+    AnotaControlesDevidos(true);
     return false;
   }
-  std::vector<std::string> eventos;
-  for (const TvtEnvio& l : linhas)
-    eventos.push_back(platform::Trim(l.EVENTO));
-  AnotaLiberados(quando, linhas.size(), eventos, "; o arquivo foi apagado");
+  AnotaLiberados(quando, linhas.size(), "; o arquivo foi apagado");
   return true;
 }
 
@@ -597,8 +652,10 @@ void TControlador::OfereceLiberacoes() {
   const std::map<std::string, std::string> semResposta = std::exchange(FSemResposta, {});
   std::vector<TPendente> doOperador;
   try {
+    // Asked on its own words whatever its protocol's query said: nothing of the service
+    // settles it.
     for (const TPendente& p : DM.Pendentes())
-      if (p.aguardaOperador && !semResposta.count(p.protocolo))
+      if (p.aguardaOperador)
         doOperador.push_back(p);
   } catch (const std::exception& e) {
     Porta.Mensagem(kMensagemErro + std::string(e.what()));
@@ -631,7 +688,10 @@ void TControlador::OfereceLiberacoes() {
   }
   for (const auto& [protocolo, motivo] : semResposta) {
     std::vector<platform::DbfRecord> linhas;
-    if (!LinhasAOferecer(protocolo, linhas, TDMeSocial::SemResposta))
+    if (!LinhasAOferecer(protocolo, linhas, [](const platform::DbfRecord& r) {
+          return TDMeSocial::SemResposta(r) &&
+                 !TDMeSocial::TemCodigoDoPrograma(r, TDMeSocial::kCodigoAguardaOperador);
+        }))
       return;
     if (linhas.empty())
       continue;
@@ -673,25 +733,24 @@ bool TControlador::AtendeResposta(TRespostaLiberacao resposta, const std::string
     gravadas = DM.GravaRetornoDoProtocolo(protocolo, TDMeSocial::kCodigoLiberado,
                                           DescricaoLiberacao(motivo), codigos);
   } catch (const std::exception& e) {
-    Porta.Mensagem(kMensagemErro + std::string(e.what()) +
-                   "\r\rO que não foi gravado continua retido; a liberação pode ser feita de "
-                   "novo.");
+    Porta.Mensagem(kMensagemErro + std::string(e.what()) + "\r\r" +
+                   LiberadosDoProtocolo(protocolo, linhas));
+    AnotaControlesDevidos(true);
     return false;
   }
-  std::vector<std::string> eventos;
-  for (const platform::DbfRecord& r : linhas)
-    eventos.push_back(platform::Trim(r.GetText("EVENTO")));
-  AnotaLiberados(nome, gravadas, eventos);
+  AnotaLiberados(nome, gravadas);
   return true;
 }
 
 void TControlador::AnotaLiberados(const std::string& oque, std::size_t gravadas,
-                                  const std::vector<std::string>& eventos,
                                   const std::string& mais) {
   AnotaLiberacao(oque + " liberado pelo operador: " + std::to_string(gravadas) +
                  " registro(s) gravado(s) como liberados (" + TDMeSocial::kCodigoLiberado +
                  "), que podem ser enviados de novo" + mais + ".");
-  RemarcaControles(eventos);
+  // The tables walked from their current row are read again from the first: a record released
+  // goes in the next send of this run too.
+  Despachante.Cursores.clear();
+  AnotaControlesDevidos(true);
 }
 
 // The query before a send waits a bounded time over all its protocols, and what stays

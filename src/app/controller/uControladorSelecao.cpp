@@ -46,6 +46,8 @@ void TControlador::ChecaSelecionados() {
 void TControlador::cbS1298Click() {
   if (FExecucao)
     return;
+  // Clicked, the box is the operator's, whatever the program ticked it for.
+  FDevidosMarcados.erase("cbS1298");
   if (!cbS1298.Checked)
     return;
   const std::string mes = edt_MES_FOLHA.Text;
@@ -59,6 +61,7 @@ void TControlador::cbS1298Click() {
 void TControlador::cbS1299Click() {
   if (FExecucao)
     return;
+  FDevidosMarcados.erase("cbS1299");
   if (!cbS1299.Checked)
     return;
   if (!Porta.Confirma(std::string(kTextoFechamento) +

@@ -697,6 +697,43 @@ std::vector<TPendente> TDMeSocial::Pendentes(bool naAbertura) {
   return pendentes;
 }
 
+namespace {
+
+// The order of one month's control events: a reopening goes before a closing.
+int OrdemDoControle(const std::string& evento) {
+  return evento == "S-1298" ? 0 : evento == "S-1299" ? 1 : 2;
+}
+
+} // namespace
+
+std::vector<TControleDevido> TDMeSocial::ControlesDevidos() {
+  NovaLeitura();
+  // The newest row of each event and month: the largest code, then the latest in the file.
+  std::map<std::pair<std::string, std::string>, DbfRecord> ultimas;
+  for (DbfRecord& r : Historico().LinhasDeControle()) {
+    auto [it, nova] = ultimas.try_emplace(
+        {platform::Trim(Texto(r, "EVENTO")), platform::Trim(Texto(r, "PERAPUR"))}, r);
+    if (!nova && Inteiro(r, "COD_REG") >= Inteiro(it->second, "COD_REG"))
+      it->second = std::move(r);
+  }
+  std::set<std::pair<std::string, std::string>> guardados;
+  for (const TPendente& p : PendentesGuardados())
+    guardados.insert({platform::Trim(p.evento), platform::Trim(p.perapur)});
+  std::vector<TControleDevido> devidos;
+  for (const auto& [chave, r] : ultimas) {
+    const char* codigo = CodigoDoPrograma(r);
+    const bool devido = codigo && (std::string_view(codigo) == kCodigoLiberado ||
+                                   std::string_view(codigo) == kCodigoIdTomado);
+    if (devido && !guardados.count(chave))
+      devidos.push_back({chave.first, chave.second, codigo});
+  }
+  std::sort(devidos.begin(), devidos.end(), [](const auto& a, const auto& b) {
+    return std::make_pair(a.perapur, OrdemDoControle(a.evento)) <
+           std::make_pair(b.perapur, OrdemDoControle(b.evento));
+  });
+  return devidos;
+}
+
 std::optional<TPendente> TDMeSocial::RegistroPendente(int iTipoReg, const std::string& sRegistro,
                                                       const std::string& sPeriodo) {
   const auto doRegistro = [&](int tipoReg, const std::string& registro,

@@ -56,6 +56,13 @@ struct TPendente {
   bool aguardaOperador = false;
 };
 
+// A period-control event (S-1295, S-1298, S-1299) of a month that the history says is owed:
+// its newest row for the month is a release or "not at eSocial under its identifier".
+struct TControleDevido {
+  std::string evento, perapur;
+  const char* codigo = nullptr; // kCodigoLiberado or kCodigoIdTomado
+};
+
 // A batch kept in the company's "DocseSocial/Pendentes" folder.
 struct TLoteGuardado {
   std::string arquivo;
@@ -220,6 +227,9 @@ public:
   // protocol is answered. `naAbertura`: the start's check, which takes the rows the opening of
   // ES_HIST found when nothing was written since (else, as always, a pass made now).
   std::vector<TPendente> Pendentes(bool naAbertura = false);
+  // The period-control events owed, read from the history now, by month and in the order a
+  // month takes them (the reopening first); one a kept batch carries waits for that batch.
+  std::vector<TControleDevido> ControlesDevidos();
   // What is wrong with a key an answer brings for a history column (PROTOCOLO, NR_RECIBO or
   // NR_ID): longer than the column or not in its form; "" when it is sound. A key is never cut
   // to fit: a cut receipt would be another event's.

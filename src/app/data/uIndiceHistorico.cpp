@@ -111,6 +111,13 @@ bool PendenteNosCampos(std::string_view protocolo, std::string_view codRet,
   return (!EmBranco(protocolo) && EmBranco(codRet) && EmBranco(recibo)) || AguardaOperador(codRet);
 }
 
+// S-1295, S-1298 or S-1299, as EVENTO holds them: tested on every row of a pass, so its first
+// letters settle most rows.
+bool ControleNoCampo(std::string_view evento) {
+  const std::string_view e = Aparado(evento);
+  return e.size() == 6 && e.substr(0, 5) == "S-129" && (e[5] == '5' || e[5] == '8' || e[5] == '9');
+}
+
 // Rows per fingerprinted block: a block whose bytes changed has its keys taken again.
 constexpr uint32_t kLinhasPorBloco = 4096;
 
@@ -290,8 +297,8 @@ TIndiceHistorico::TCamposHist TIndiceHistorico::CamposHist(const platform::DbfLa
       c = {l.fields()[*i].offset, l.fields()[*i].length, true};
     return c;
   };
-  return {campo("COD_REG"), campo("PROTOCOLO"), campo("NR_RECIBO"),
-          campo("COD_RET"), campo("TIPO_REG"),  campo("REGISTRO")};
+  return {campo("COD_REG"),  campo("PROTOCOLO"), campo("NR_RECIBO"), campo("COD_RET"),
+          campo("TIPO_REG"), campo("REGISTRO"),  campo("EVENTO")};
 }
 
 void TIndiceHistorico::Sincroniza(DbfTable& tabela, TVisto& visto, bool historico) {
@@ -448,6 +455,7 @@ std::vector<uint64_t> TIndiceHistorico::ImpressoesDosBlocos(int fd, const DbfTab
     for (auto& [registro, numeros] : p.porRegistro)
       FPassagem.porRegistro[registro].merge(numeros);
     FPassagem.vivas.insert(FPassagem.vivas.end(), p.vivas.begin(), p.vivas.end());
+    FPassagem.controles.insert(FPassagem.controles.end(), p.controles.begin(), p.controles.end());
   }
   return impressoes;
 }
@@ -527,6 +535,9 @@ void TIndiceHistorico::NotaLinha(TPassagem& passagem, const TCamposHist& campos,
   const auto campo = [&](const TCampo& c) { return Campo(bytes, c.offset, c.largura, c.existe); };
   if (viva && (passagem.vivas.empty() || passagem.vivas.back() < numero))
     passagem.vivas.push_back(numero);
+  if (ControleNoCampo(campo(campos.evento)) &&
+      (passagem.controles.empty() || passagem.controles.back() < numero))
+    passagem.controles.push_back(numero);
   if (PendenteNosCampos(campo(campos.protocolo), campo(campos.codRet), campo(campos.recibo))) {
     passagem.pendentes.insert(numero);
     passagem.porRegistro[ChaveRegistro(campo(campos.tipoReg), campo(campos.registro))].insert(
@@ -834,6 +845,21 @@ std::vector<DbfRecord> TIndiceHistorico::Pendentes(bool naAbertura) {
   std::stable_sort(linhas.begin(), linhas.end(), [](const DbfRecord& a, const DbfRecord& b) {
     return a.GetInteger("COD_REG") < b.GetInteger("COD_REG");
   });
+  return linhas;
+}
+
+std::vector<DbfRecord> TIndiceHistorico::LinhasDeControle() {
+  std::vector<DbfRecord> linhas;
+  if (!FTabHist)
+    return linhas;
+  if (!FPassou)
+    PassaPendentes();
+  const platform::DbfLayout& layout = FTabHist->layout();
+  const TCampo evento = CamposHist(layout).evento;
+  for (DbfRecord& r : Le(*FTabHist, FPassagem.controles))
+    if (!r.isDeleted() &&
+        ControleNoCampo(Campo(r.raw(), evento.offset, evento.largura, evento.existe)))
+      linhas.push_back(std::move(r));
   return linhas;
 }
 

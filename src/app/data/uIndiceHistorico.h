@@ -86,6 +86,10 @@ public:
   // The pending rows of a record (kind and trimmed key) as the last pass found them, each read
   // again and checked, in file order.
   std::vector<platform::DbfRecord> PendentesDoRegistro(int tipoReg, const std::string& registro);
+  // The rows of the period-control events (S-1295, S-1298, S-1299), from the last pass over
+  // ES_HIST's bytes and the appends since (one is made now if none was), each read again and
+  // checked, in file order.
+  std::vector<platform::DbfRecord> LinhasDeControle();
   // One pass over both tables' bytes: the keys of the blocks whose bytes changed since they
   // were taken are taken again, so that what a look-up finds (and what it does not) is what the
   // files hold now.
@@ -124,14 +128,16 @@ private:
     bool existe = false;
   };
   struct TCamposHist {
-    TCampo codReg, protocolo, recibo, codRet, tipoReg, registro;
+    TCampo codReg, protocolo, recibo, codRet, tipoReg, registro, evento;
   };
   static TCamposHist CamposHist(const platform::DbfLayout& layout);
-  // What a pass over ES_HIST found: the pending rows, by record too, and the rows not deleted.
+  // What a pass over ES_HIST found: the pending rows, by record too, the rows not deleted, and
+  // those of the period-control events.
   struct TPassagem {
     std::set<uint32_t> pendentes;
     std::map<std::string, std::set<uint32_t>> porRegistro;
     std::vector<uint32_t> vivas;
+    std::vector<uint32_t> controles;
   };
   void NotaLinha(TPassagem& passagem, const TCamposHist& campos, uint32_t numero,
                  std::string_view bytes, bool viva) const;

@@ -310,7 +310,10 @@ void TDespachante::DescartaPendente(std::size_t linhasAntes,
               eventosAntes.end())
             lista->Delete(i);
   Aguarde("Não enviado: " + pendente->evento + " " + pendente->tipo + " :" + pendente->registro +
-          (pendente->protocolo.empty()
+          (pendente->aguardaOperador
+               ? " aguarda a sua resposta no botão de consulta: o recibo informado para ele foi "
+                 "dado pelo eSocial a outro registro."
+           : pendente->protocolo.empty()
                ? " está num lote enviado sem resposta do eSocial."
                : " aguarda a resposta do protocolo " + pendente->protocolo + "."));
 }

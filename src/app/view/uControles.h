@@ -23,8 +23,18 @@ struct TMemo {
   std::vector<std::string> Lines;
   bool Visible = true;
 
+  // Rewrites of a line already shown, counted so that a view redraws that line (`Trocada`) in
+  // its place; lines after it stay as they are.
+  std::size_t Trocas = 0;
+  std::size_t Trocada = 0;
+
   void Add(const std::string& linha) { Lines.push_back(linha); }
   void Clear() { Lines.clear(); }
+  void Troca(std::size_t linha, const std::string& texto) {
+    Lines.at(linha) = texto;
+    Trocada = linha;
+    ++Trocas;
+  }
   // The lines joined by line feeds.
   std::string Text() const;
   // Replaces the lines by the text's lines (a "\r\n", "\n" or "\r" ends a line).

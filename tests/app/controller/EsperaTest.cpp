@@ -190,7 +190,8 @@ TEST_F(Espera, ADamagedSecondsFileInTheSharedFolderStopsTheSendAndPostsNothing) 
 }
 
 // A closing answered with a receipt the history holds for another row is not at eSocial under
-// its identifier: recorded as such, its box is ticked again, so the next send closes the month.
+// its identifier: recorded as such, it is owed and its box is ticked again, now and after a
+// restart, so the next send closes the month.
 TEST_F(Espera, AClosingWhoseIdentifierWasAnotherEventsIsTickedAgain) {
   EnviaLote({kEstabelecimentos});
   auto hist = LeTabela("ES_HIST", {"NR_RECIBO"});
@@ -214,8 +215,10 @@ TEST_F(Espera, AClosingWhoseIdentifierWasAnotherEventsIsTickedAgain) {
   EXPECT_EQ(codigos, std::vector<std::string>{"DUP"});
   EXPECT_TRUE(c->Tela().cbS1299.Checked);
   EXPECT_TRUE(TemTrecho(c->Tela().mmoStatus.Lines,
-                        "O S-1299 não está no eSocial com o seu identificador: a sua caixa foi "
-                        "marcada de novo"));
+                        "O S-1299 de 2018-07 não está no eSocial com o seu identificador: a sua "
+                        "caixa foi marcada"));
+  Reinicia();
+  EXPECT_TRUE(c->Tela().cbS1299.Checked) << "owed after a restart too";
 }
 
 // A batch eSocial is still processing: the run that leaves it holds both send buttons at once

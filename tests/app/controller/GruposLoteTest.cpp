@@ -263,9 +263,9 @@ TEST_F(GruposLote, AClosingReleasedAfterAPostWithoutAnswerIsTickedAgainAndGoesOn
   EXPECT_EQ(Lotes.size(), 1u) << "the release posts nothing";
   EXPECT_TRUE(c->DM.LotesGuardados().empty());
   EXPECT_TRUE(c->Tela().cbS1299.Checked) << "released, it goes again";
-  EXPECT_TRUE(
-      TemTrecho(c->Tela().mmoStatus.Lines,
-                "O S-1299 liberado não chegou ao eSocial: a sua caixa foi marcada de novo"));
+  EXPECT_TRUE(TemTrecho(c->Tela().mmoStatus.Lines,
+                        "O S-1299 de 2018-07 foi liberado e não chegou ao eSocial: a sua caixa foi "
+                        "marcada"));
 
   porta.Mensagens.clear();
   c->btnGerarClick();
