@@ -247,26 +247,50 @@ void Une(std::vector<TFaixa>& faixas) {
 }
 
 // The file as ranges, and how many lines it holds. A line of one second is a range of one: the
-// previous version kept only its newest second so. A last line without its line break is one a
-// crash cut while it was added: its seconds had not reached the disk, so no identifier stamped
-// with them left the machine, and it counts for nothing.
+// previous version kept only its newest second so. A last line without its line break that
+// stops short of a whole line is one a crash cut while it was added: its seconds had not reached
+// the disk, so no identifier stamped with them left the machine, and it counts for nothing. A
+// whole one is what an editor leaves that saves no final line break: it counts as any line.
 struct TConteudo {
   std::vector<TFaixa> Faixas;
   std::size_t Linhas = 0;
-  bool Cortado = false; // ends in a cut line
+  bool Cortado = false;   // ends in a cut line
+  bool SemQuebra = false; // ends in a whole line without its line break
 };
 
-// Calls `cada`(range, line) for each whole line; true when the text ends in a cut line.
-template <class F> bool PorLinha(const std::string& texto, const std::string& arquivo, F&& cada) {
+// How the text ends.
+enum class TFim { Quebra, Cortado, SemQuebra };
+
+// Whether a last line without its line break has every character of a line: a crash that cut
+// one leaves part of a number. One cut just after its first number reads as a range of that
+// second alone, and one second held too many repeats nothing.
+bool Inteira(std::string_view linha) {
+  const auto numero = [](std::string_view t) {
+    return t.size() == kTamanhoSegundo &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return numero(linha) ||
+         (linha.size() == 2 * kTamanhoSegundo + 1 && linha[kTamanhoSegundo] == ' ' &&
+          numero(linha.substr(0, kTamanhoSegundo)) && numero(linha.substr(kTamanhoSegundo + 1)));
+}
+
+// Calls `cada`(range, line) for each line read whole.
+template <class F> TFim PorLinha(const std::string& texto, const std::string& arquivo, F&& cada) {
   std::size_t inicio = 0;
+  TFim fimDoTexto = TFim::Quebra;
   while (inicio < texto.size()) {
-    const std::size_t fim = texto.find('\n', inicio);
+    std::size_t fim = texto.find('\n', inicio);
     if (fim == std::string::npos)
-      return true;
+      fim = texto.size();
     std::string_view linha(texto.data() + inicio, fim - inicio);
     inicio = fim + 1;
     if (!linha.empty() && linha.back() == '\r')
       linha.remove_suffix(1);
+    if (fim == texto.size()) {
+      if (!Inteira(linha))
+        return TFim::Cortado;
+      fimDoTexto = TFim::SemQuebra;
+    }
     if (linha.empty())
       continue;
     const std::size_t espaco = linha.find(' ');
@@ -279,15 +303,17 @@ template <class F> bool PorLinha(const std::string& texto, const std::string& ar
       Danificado(arquivo, std::string(linha));
     cada(f, linha);
   }
-  return false;
+  return fimDoTexto;
 }
 
 TConteudo LeFaixas(const std::string& texto, const std::string& arquivo) {
   TConteudo c;
-  c.Cortado = PorLinha(texto, arquivo, [&c](const TFaixa& f, std::string_view) {
+  const TFim fim = PorLinha(texto, arquivo, [&c](const TFaixa& f, std::string_view) {
     c.Faixas.push_back(f);
     ++c.Linhas;
   });
+  c.Cortado = fim == TFim::Cortado;
+  c.SemQuebra = fim == TFim::SemQuebra;
   Une(c.Faixas);
   return c;
 }
@@ -668,6 +694,9 @@ std::optional<TFaixa> Reserva(TSegundosId& e, const TLocal& local, const std::st
     const TFaixa registrada{std::max(minimo / 60 * 60, kMenorSegundo), bloco.Ultimo};
     Acrescenta(faixas, registrada);
     novas += TextoDasFaixas({registrada});
+    // Added after a last line without its break, the first new line would run on into it.
+    if (lido.SemQuebra)
+      novas.insert(0, "\n");
     const bool inteiro = !texto || lido.Cortado || faixas.size() > kMaximoFaixas ||
                          lido.Linhas >= faixas.size() + kLinhasAcrescidas;
     if (inteiro || !AcrescentaLinhas(local, arquivo, novas)) {

@@ -375,6 +375,36 @@ TEST_F(SegundosId, AddedLinesAreJoinedAndACutLastLineCountsForNothing) {
   EXPECT_EQ(linhas.size() > 1 ? linhas[1].substr(0, 14) : "", "20180701090500");
 }
 
+// A file corrected in an editor that saves no final line break: its last line is whole, and its
+// seconds stay taken. The next line the program adds starts a line of its own, and the file
+// reads back with both, in a process of its own.
+TEST_F(SegundosId, AWholeLastLineWithoutItsLineBreakCountsAsTaken) {
+  struct Caso {
+    std::string arquivo, segundo, acrescida, seguinte;
+  };
+  const std::vector<Caso> casos = {
+      {"20180701080000 20180701080059\n20180701090000 20180701090659", "20180701090700",
+       "20180701090500 20180701090859", "20180701090900"},
+      {"20180701090000 20180701090659\r", "20180701090700", "20180701090500 20180701090859",
+       "20180701090900"},
+      {"20180701090503", "20180701090504", "20180701090500 20180701090659", "20180701090700"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    DefinePastaSegundosId(dir.path().string(), this); // the blocks taken so far are forgotten
+    std::filesystem::remove_all(dir / "identificadores");
+    std::filesystem::create_directories(dir / "identificadores");
+    testenv::writeFile(dir / "identificadores" / kNumero, c.arquivo);
+    Relogio(kAgora);
+    EXPECT_EQ(Segundo(Gera({1}).at(0)), c.segundo);
+    EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero),
+              c.arquivo + "\n" + c.acrescida + "\n");
+    const std::vector<std::string> outro = GeraEmProcesso(kAgora, {1});
+    ASSERT_EQ(outro.size(), 1u);
+    EXPECT_EQ(Segundo(outro[0]), c.seguinte);
+  }
+}
+
 // The ranges stay a thousand: the oldest join into one from the first second an identifier
 // carries, so a clock set back below them steps past that range and repeats nothing.
 TEST_F(SegundosId, TheOldestRangesJoinIntoOneThatStillCountsAsTaken) {
@@ -476,22 +506,28 @@ TEST_F(SegundosId, AFolderThatCannotBeWrittenIssuesNoIdentifier) {
 
 // What no clock stamps: a line that is no date and time, a second outside the years an
 // identifier carries (a year of five digits would follow 9999), a range that ends before it
-// begins. The file is named and nothing is issued.
+// begins. The file is named and nothing is issued; so too for a whole last line without its line
+// break, which no crash cut.
 TEST_F(SegundosId, ADamagedFileIsNamedAndIssuesNoIdentifier) {
-  for (const char* linha : {"2018xx", "99991231235959", "20180701090503 99991231235959",
-                            "19991231235959 20180701090503", "20180701090510 20180701090500"}) {
-    SCOPED_TRACE(linha);
-    std::filesystem::create_directories(dir / "identificadores");
-    testenv::writeFile(dir / "identificadores" / kNumero, std::string(linha) + "\n");
-    Relogio(kAgora);
-    const std::string erro = Recusa();
-    EXPECT_NE(erro.find("O arquivo " + (dir / "identificadores" / kNumero).string()),
-              std::string::npos)
-        << erro;
-    EXPECT_NE(erro.find("está danificado (linha \"" + std::string(linha) + "\""), std::string::npos)
-        << erro;
-    EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero), std::string(linha) + "\n");
-  }
+  for (const char* fim : {"\n", ""})
+    for (const char* linha : {"2018xx", "99991231235959", "20180701090503 99991231235959",
+                              "19991231235959 20180701090503", "20180701090510 20180701090500"}) {
+      if (!*fim && std::strcmp(linha, "2018xx") == 0)
+        continue; // a cut line, which counts for nothing
+      const std::string arquivo = std::string(linha) + fim;
+      SCOPED_TRACE(arquivo);
+      std::filesystem::create_directories(dir / "identificadores");
+      testenv::writeFile(dir / "identificadores" / kNumero, arquivo);
+      Relogio(kAgora);
+      const std::string erro = Recusa();
+      EXPECT_NE(erro.find("O arquivo " + (dir / "identificadores" / kNumero).string()),
+                std::string::npos)
+          << erro;
+      EXPECT_NE(erro.find("está danificado (linha \"" + std::string(linha) + "\""),
+                std::string::npos)
+          << erro;
+      EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero), arquivo);
+    }
   // What a crash can leave of a replaced file on some file systems: no line at all.
   testenv::writeFile(dir / "identificadores" / kNumero, "");
   const std::string erro = Recusa();
@@ -507,6 +543,8 @@ TEST_F(SegundosId, ARangeRunningMoreThanADayPastTheClockIsRefused) {
   };
   const std::vector<Caso> casos = {
       {"20180701090000 20991231235959\n", "20180701090000 20991231235959", ""},
+      {"20180701080000 20180701080059\n20180701090000 20991231235959",
+       "20180701090000 20991231235959", ""}, // a last line without its line break
       {"20180701090000 20180701120000\n20180701120001 20180703000000\n",
        "20180701120001 20180703000000", ""},
       {"20180701090000 20180702090503\n", "", "20180702090504"},
