@@ -750,6 +750,24 @@ std::optional<TPendente> TDMeSocial::RegistroPendente(int iTipoReg, const std::s
   return std::nullopt;
 }
 
+namespace {
+
+constexpr const char* kCamposDaResposta[] = {"COD_RET", "NR_RECIBO", "DESCRICAO"};
+
+// The web copy of a row whose answer changed must be replaced: the row is offered to the export
+// again. The mark otherwise stays as the file has it, not as the caller read it, so that an
+// export made since is neither lost nor undone.
+void MarcaParaExportar(const DbfRecord& antes, DbfRecord& historico) {
+  if (!historico.layout().FieldIndex("ST_WEB"))
+    return;
+  const bool mudou = std::any_of(
+      std::begin(kCamposDaResposta), std::end(kCamposDaResposta),
+      [&](const char* campo) { return antes.GetText(campo) != historico.GetText(campo); });
+  historico.SetText("ST_WEB", mudou ? std::string() : antes.GetText("ST_WEB"));
+}
+
+} // namespace
+
 // The back-link goes first and the receipt last: a row with its result is an event done, so
 // nothing it brings may be missing once it shows one (the S-5001 rows are written before it
 // too, by the query). A link that cannot be written stops the recording with its error.
@@ -766,6 +784,7 @@ void TDMeSocial::GravaRetorno(DbfRecord& historico, const std::string& sCodRet,
   // The keys are current before the write, so that the row's change is all they miss.
   TIndiceHistorico& indice = Historico();
   const DbfRecord antes = hist.Read(historico.recno());
+  MarcaParaExportar(antes, historico);
   hist.Update(historico);
   indice.Atualizada(antes, historico);
 }

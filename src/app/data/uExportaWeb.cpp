@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/Utf8.h"
 
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -49,7 +50,8 @@ const char* const kScriptHistorico[] = {
     "VERS_LOTE       varchar(15)          ,   ",
     "DESCRICAO       varchar(200)         ,   ",
     "STATUS          char(1)              ,    ",
-    "PRIMARY KEY (NO_REG)                     ",
+    "PRIMARY KEY (NO_REG),                    ",
+    "UNIQUE KEY HISTORICO (NO_COPIA, CNPJ_CPF, COD_REG, PROTOCOLO) ",
     ")  ",
 };
 
@@ -156,15 +158,34 @@ TLinhaWeb Converte(const DbfRecord& r, const std::vector<MySqlValor>& identifica
   return l;
 }
 
+constexpr const char* kColunasFixas[] = {"NO_COPIA", "CNPJ_CPF", "EMPRESA",
+                                         "COD_REG",  "TIPO_REG", "DATA"};
+
 std::string Insercao(const std::string& tabela) {
-  std::string colunas = "NO_COPIA, CNPJ_CPF, EMPRESA, COD_REG, TIPO_REG, DATA";
-  std::string marcas = "?, ?, ?, ?, ?, ?";
-  for (const TColunaTexto& c : kColunasTexto) {
-    colunas += std::string(", ") + c.nome;
-    marcas += ", ?";
-  }
+  std::string colunas, marcas;
+  const auto acrescenta = [&](const char* nome) {
+    colunas += (colunas.empty() ? "" : ", ") + std::string(nome);
+    marcas += marcas.empty() ? "?" : ", ?";
+  };
+  for (const char* nome : kColunasFixas)
+    acrescenta(nome);
+  for (const TColunaTexto& c : kColunasTexto)
+    acrescenta(c.nome);
   return "INSERT INTO " + MySqlConexao::Identificador(tabela) + " (" + colunas + ") VALUES (" +
          marcas + ")";
+}
+
+// The same values over the web row of that NO_REG (bound last).
+std::string Substituicao(const std::string& tabela) {
+  std::string colunas;
+  const auto acrescenta = [&](const char* nome) {
+    colunas += (colunas.empty() ? "" : ", ") + std::string(nome) + " = ?";
+  };
+  for (const char* nome : kColunasFixas)
+    acrescenta(nome);
+  for (const TColunaTexto& c : kColunasTexto)
+    acrescenta(c.nome);
+  return "UPDATE " + MySqlConexao::Identificador(tabela) + " SET " + colunas + " WHERE NO_REG = ?";
 }
 
 std::string Junta(const char* const* linhas, std::size_t n, const std::string& primeira = "") {
@@ -181,6 +202,15 @@ using TChave = std::pair<int64_t, std::string>;
 
 TChave Chave(const DbfRecord& r) {
   return {r.GetInteger("COD_REG"), Texto(r, "PROTOCOLO")};
+}
+
+// What the service or the operator answered: a row whose answer changed after it was read for
+// the export is not the row that was loaded.
+bool MesmaResposta(const DbfRecord& a, const DbfRecord& b) {
+  for (const char* campo : {"COD_RET", "NR_RECIBO", "DESCRICAO"})
+    if (Texto(a, campo) != Texto(b, campo))
+      return false;
+  return true;
 }
 
 } // namespace
@@ -350,27 +380,56 @@ bool TExportaWeb::ExportaDadosWeb() {
         MySqlValor::Texto(FDm.sNomeCopia), MySqlValor::Texto(cnpj), MySqlValor::Texto(empresa)};
 
     UC.IniciaTransacao();
-    std::set<TChave> naWeb;
-    for (const auto& l : UC.Consulta("SELECT COD_REG, PROTOCOLO FROM " + tabela +
-                                         " WHERE NO_COPIA = ? AND CNPJ_CPF = ? FOR UPDATE",
+    // The web rows of each history row, oldest first: a table made before it had its unique key
+    // may hold one row twice.
+    std::map<TChave, std::vector<int64_t>> naWeb;
+    for (const auto& l : UC.Consulta("SELECT NO_REG, COD_REG, PROTOCOLO FROM " + tabela +
+                                         " WHERE NO_COPIA = ? AND CNPJ_CPF = ? "
+                                         "ORDER BY NO_REG FOR UPDATE",
                                      {identificacao[0], identificacao[1]}))
-      naWeb.insert({std::stoll(l[0].value_or("0")), platform::TrimRight(l[1].value_or(""))});
+      naWeb[{std::stoll(l[1].value_or("0")), platform::TrimRight(l[2].value_or(""))}].push_back(
+          std::stoll(l[0].value_or("0")));
 
     std::vector<const DbfRecord*> carregados;
+    std::set<TChave> carregadasAgora;
     auto insere = UC.Prepara(Insercao(FTabelaWeb));
+    std::optional<platform::MySqlComando> substitui, remove;
+    // The row offered again was either loaded by an export that could not mark it, or its
+    // answer was written over since: either way the web keeps one row with what the history
+    // holds now, never the answer it no longer has.
+    const auto removeOutras = [&](const std::vector<int64_t>& numeros, std::size_t fica) {
+      if (!remove)
+        remove.emplace(UC.Prepara("DELETE FROM " + tabela + " WHERE NO_REG = ?"));
+      for (std::size_t i = fica; i < numeros.size(); ++i)
+        remove->Executa({MySqlValor::Inteiro(numeros[i])});
+    };
     for (const DbfRecord& r : FExporta) {
-      if (naWeb.count(Chave(r))) {
+      // Two history rows of one key: the first one's values go, as before.
+      if (carregadasAgora.count(Chave(r))) {
         carregados.push_back(&r);
         continue;
       }
+      const auto web = naWeb.find(Chave(r));
       TLinhaWeb linha = Converte(r, identificacao);
       if (!linha.motivo.empty()) {
+        if (web != naWeb.end()) {
+          removeOutras(web->second, 0);
+          naWeb.erase(web);
+        }
         FNaoExportados.push_back("COD_REG " + Texto(r, "COD_REG") + " (" + Texto(r, "EVENTO") +
                                  " " + Texto(r, "REGISTRO") + "): " + linha.motivo);
         continue;
       }
-      insere.Executa(linha.valores);
-      naWeb.insert(Chave(r));
+      if (web != naWeb.end()) {
+        if (!substitui)
+          substitui.emplace(UC.Prepara(Substituicao(FTabelaWeb)));
+        linha.valores.push_back(MySqlValor::Inteiro(web->second.front()));
+        substitui->Executa(linha.valores);
+        removeOutras(web->second, 1);
+      } else {
+        insere.Executa(linha.valores);
+      }
+      carregadasAgora.insert(Chave(r));
       carregados.push_back(&r);
     }
     UC.Confirma();
@@ -402,7 +461,8 @@ int TExportaWeb::Marca() {
           atual = std::move(r);
           break;
         }
-    if (!atual)
+    // Answered again since it was read: the web has the answer before, so it stays offered.
+    if (!atual || !MesmaResposta(*atual, *exportado))
       continue;
     atual->SetText("ST_WEB", "S");
     hist.Update(*atual);

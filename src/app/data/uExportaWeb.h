@@ -1,5 +1,6 @@
 // Copy of the history to the maker's web database: the ES_HIST rows with a return code not
-// exported yet, marked exported (ST_WEB "S") once their load is committed.
+// exported yet, marked exported (ST_WEB "S") once their load is committed. A row answered
+// again loses the mark and its web row is replaced.
 
 #pragma once
 
@@ -74,8 +75,10 @@ public:
   void UCAfterConnect();
   // Creates the web history table and the log table when the database lacks them.
   void Cria_Tabela_BD_Mysql();
-  // Loads the rows of the export query in one transaction, skipping rows already in the web
-  // table and rows that cannot be loaded (named afterwards). False when the load failed.
+  // Loads the rows of the export query in one transaction: a row the web table has already
+  // (its answer written over since, or loaded by an export that could not mark it) replaces it,
+  // and a row that cannot be loaded (named afterwards) takes its old one away. False when the
+  // load failed.
   bool ExportaDadosWeb();
 
   // The history rows with a return code that are not marked exported, in file order.

@@ -33,6 +33,16 @@ constexpr const char* kColunas =
     "NO_COPIA, CNPJ_CPF, COD_REG, EMPRESA, EVENTO, TIPO, TIPO_REG, REGISTRO, OPCAO, DATA, HORA, "
     "MES_REF, PROTOCOLO, COD_RET, NR_RECIBO, NR_ID, VERS_LOTE, DESCRICAO, STATUS";
 
+// The web table as earlier versions made it: no key but NO_REG.
+constexpr const char* kTabelaAntiga =
+    "CREATE TABLE ES_HIST_AB123 (NO_REG MEDIUMINT NOT NULL AUTO_INCREMENT, "
+    "NO_COPIA varchar(6) NOT NULL, CNPJ_CPF varchar(14) NOT NULL, COD_REG INT(14) NOT NULL, "
+    "EMPRESA varchar(60) NOT NULL, EVENTO varchar(15) NOT NULL, TIPO varchar(15) NOT NULL, "
+    "TIPO_REG INT(14) NOT NULL, REGISTRO varchar(06) NOT NULL, OPCAO varchar(01) NOT NULL, "
+    "DATA date NOT NULL, HORA varchar(08) NOT NULL, MES_REF varchar(07), "
+    "PROTOCOLO varchar(35), COD_RET varchar(05), NR_RECIBO varchar(35), NR_ID varchar(40), "
+    "VERS_LOTE varchar(15), DESCRICAO varchar(200), STATUS char(1), PRIMARY KEY (NO_REG))";
+
 // A history row in the field order of the test company's ES_HIST: COD_REG, EVENTO,
 // TIPO_REG, REGISTRO, OPCAO, PROTOCOLO, PERAPUR, NR_RECIBO, TIPO, DATA, HORA, VERS_LOTE,
 // COD_RET, DESCRICAO, ST_WEB.
@@ -348,17 +358,135 @@ TEST(ExportaWeb, RowsAlreadyOnTheWebAreMarkedNotLoadedAgain) {
   EXPECT_EQ(inst.mensagens, std::vector<std::string>{});
 }
 
+// A record the clerk confirmed from the portal (CNF) is exported; the service then gives its
+// receipt to another row, so the clerk's row waits for the operator again (AGU); later the clerk
+// releases it (LIB). Each rewrite, made by the data module's own writes, is exported again over
+// the same web row, and the receipt is shown only on the row the history gives it to.
+TEST(ExportaWeb, AnswersWrittenOverAfterTheExportReplaceTheirWebRow) {
+  const std::string protocolo = "1.2.201807.0000000000000000001";
+  const std::string recibo = "1.2.0000000000000000042";
+  const auto pendente = [](const char* cod, const char* registro) {
+    Linha l = L(cod);
+    l.registro = registro;
+    l.codRet = "";
+    l.recibo = "";
+    l.descricao = "";
+    return l;
+  };
+  Instalacao inst({pendente("1", "000012"), pendente("2", "000003")});
+  const auto naWeb = [&] {
+    return inst.Web("SELECT COD_REG, COD_RET, NR_RECIBO FROM ES_HIST_AB123 ORDER BY NO_REG");
+  };
+  const auto linha = [&](int cod) {
+    for (const platform::DbfRecord& r : inst.dm.Tabela("ES_HIST").ReadAll())
+      if (r.GetInteger("COD_REG") == cod)
+        return r;
+    throw std::runtime_error("sem COD_REG " + std::to_string(cod));
+  };
+
+  ASSERT_EQ(inst.dm.ConfirmaRecibosDoProtocolo(protocolo, {{1, recibo}}, "Confirmado no portal"),
+            1);
+  ASSERT_TRUE(inst.Exporta());
+  EXPECT_EQ(naWeb(), "1\tCNF\t" + recibo + "\n");
+
+  std::vector<std::string> avisos;
+  inst.dm.OnMensagem = [&](const std::string& m) { avisos.push_back(m); };
+  ASSERT_TRUE(inst.dm.Grava_Consulta_Protocolo("", protocolo, "201", recibo, "Sucesso."));
+  ASSERT_EQ(avisos.size(), 1u) << "the clerk's row gave way";
+  EXPECT_EQ(inst.Marcas(), (std::map<std::string, std::string>{{"1", ""}, {"2", ""}}));
+  // Read before the export marks it: written later with the same answer, the mark stays.
+  platform::DbfRecord lidaAntes = linha(2);
+
+  ASSERT_TRUE(inst.Exporta());
+  EXPECT_EQ(naWeb(), "1\tAGU\t\n2\t201\t" + recibo + "\n");
+  EXPECT_EQ(inst.Web("SELECT COUNT(*) FROM ES_HIST_AB123 WHERE NR_RECIBO = '" + recibo + "'"),
+            "1\n");
+  EXPECT_EQ(inst.Marcas(), (std::map<std::string, std::string>{{"1", "S"}, {"2", "S"}}));
+
+  ASSERT_TRUE(inst.dm.GravaResultadoConsulta(lidaAntes, "201", recibo, "Sucesso."));
+  EXPECT_EQ(inst.Marcas().at("2"), "S");
+  EXPECT_FALSE(inst.Exporta()) << "an answer written again unchanged is not offered again";
+
+  ASSERT_EQ(inst.dm.GravaRetornoDoProtocolo(protocolo, TDMeSocial::kCodigoLiberado,
+                                            "Liberado pelo operador", {1}),
+            1);
+  ASSERT_TRUE(inst.Exporta());
+  EXPECT_EQ(naWeb(), "1\tLIB\t\n2\t201\t" + recibo + "\n");
+  EXPECT_EQ(inst.Web("SELECT DESCRICAO FROM ES_HIST_AB123 WHERE COD_REG = 1"),
+            "Liberado pelo operador\n");
+  EXPECT_EQ(inst.Marcas(), (std::map<std::string, std::string>{{"1", "S"}, {"2", "S"}}));
+  EXPECT_EQ(inst.mensagens, std::vector<std::string>{});
+}
+
+// A row answered again while the export runs (here while its wait window shows) goes to the web
+// as it was read: it stays unmarked, and the next export replaces its web row.
+TEST(ExportaWeb, RowAnsweredAgainDuringTheExportStaysOfferedForTheNext) {
+  Linha confirmada = L("1");
+  confirmada.codRet = "CNF";
+  Instalacao inst({confirmada, L("2")});
+  bool reescreveu = false;
+  TPortaExportaWeb porta;
+  porta.Mensagem = [&](const std::string& m) { inst.mensagens.push_back(m); };
+  porta.AbreAguarde = [&](const std::string&) {
+    if (reescreveu)
+      return;
+    reescreveu = true;
+    for (platform::DbfRecord& r : inst.dm.Tabela("ES_HIST").ReadAll())
+      if (r.GetInteger("COD_REG") == 1)
+        inst.dm.GravaResultadoConsulta(r, "201", "1.2.0000000000000000077", "Sucesso.");
+  };
+  const TEmpresaWeb empresa{kCnpj, kEmpresa, true};
+  EXPECT_TRUE(ExportaBDMysql(inst.dm, inst.Configuracao(), empresa, porta));
+  EXPECT_EQ(inst.Web("SELECT COD_REG, COD_RET FROM ES_HIST_AB123 ORDER BY COD_REG"),
+            "1\tCNF\n2\t201\n");
+  EXPECT_EQ(inst.Marcas(), (std::map<std::string, std::string>{{"1", ""}, {"2", "S"}}));
+
+  EXPECT_TRUE(ExportaBDMysql(inst.dm, inst.Configuracao(), empresa, porta));
+  EXPECT_EQ(inst.Web("SELECT COD_REG, COD_RET, NR_RECIBO FROM ES_HIST_AB123 ORDER BY COD_REG"),
+            "1\t201\t1.2.0000000000000000077\n2\t201\t1.2.0000000000000000042\n");
+  EXPECT_EQ(inst.Marcas(), (std::map<std::string, std::string>{{"1", "S"}, {"2", "S"}}));
+  EXPECT_EQ(inst.mensagens, std::vector<std::string>{});
+}
+
+// A table made before it had a unique key may hold a history row twice: a row offered again
+// leaves one web row with its values now, the oldest; one that can no longer be loaded leaves
+// none (the operator is told); rows not offered are left as they are.
+TEST(ExportaWeb, TableMadeEarlierKeepsOneRowOfEachRowOfferedAgain) {
+  Linha respondida = L("1"), semData = L("2"), exportada = L("3");
+  respondida.codRet = "AGU";
+  respondida.recibo = "";
+  semData.data = "";
+  exportada.stWeb = "S";
+  Instalacao inst({respondida, semData, exportada});
+  inst.Web(kTabelaAntiga);
+  const auto antiga = [&](int cod) {
+    inst.Web("INSERT INTO ES_HIST_AB123 (NO_COPIA, CNPJ_CPF, COD_REG, EMPRESA, EVENTO, TIPO, "
+             "TIPO_REG, REGISTRO, OPCAO, DATA, HORA, PROTOCOLO, COD_RET, NR_RECIBO) VALUES "
+             "('AB123', '11222333000181', " +
+             std::to_string(cod) +
+             ", 'X', 'S-2200', 'Admissão', 51, '000012', '1', '2018-07-10', '10:11:12', "
+             "'1.2.201807.0000000000000000001', 'CNF', '1.2.0000000000000000042')");
+  };
+  for (int cod : {1, 2, 1, 3, 3})
+    antiga(cod);
+
+  EXPECT_TRUE(inst.Exporta());
+  EXPECT_EQ(inst.Web("SELECT NO_REG, COD_REG, COD_RET, NR_RECIBO, EMPRESA FROM ES_HIST_AB123 "
+                     "ORDER BY NO_REG"),
+            "1\t1\tAGU\t\tD'ÁVILA & CONSTRUÇÕES LTDA\n"
+            "4\t3\tCNF\t1.2.0000000000000000042\tX\n"
+            "5\t3\tCNF\t1.2.0000000000000000042\tX\n");
+  ASSERT_EQ(inst.mensagens.size(), 1u);
+  EXPECT_EQ(inst.mensagens[0], "Registros do histórico não exportados para a Web:\r"
+                               "COD_REG 2 (S-2200 000012): sem data");
+  EXPECT_EQ(inst.Marcas(), (std::map<std::string, std::string>{{"1", "S"}, {"2", ""}, {"3", "S"}}));
+}
+
 // A table made earlier, named in another case, is the installation's table: it is loaded,
 // not made again.
 TEST(ExportaWeb, LoadsIntoTheTableTheDatabaseHasWhateverItsCase) {
   Instalacao inst({L("1")});
-  inst.Web("CREATE TABLE es_hist_ab123 (NO_REG MEDIUMINT NOT NULL AUTO_INCREMENT, "
-           "NO_COPIA varchar(6) NOT NULL, CNPJ_CPF varchar(14) NOT NULL, COD_REG INT(14) NOT NULL, "
-           "EMPRESA varchar(60) NOT NULL, EVENTO varchar(15) NOT NULL, TIPO varchar(15) NOT NULL, "
-           "TIPO_REG INT(14) NOT NULL, REGISTRO varchar(06) NOT NULL, OPCAO varchar(01) NOT NULL, "
-           "DATA date NOT NULL, HORA varchar(08) NOT NULL, MES_REF varchar(07), "
-           "PROTOCOLO varchar(35), COD_RET varchar(05), NR_RECIBO varchar(35), NR_ID varchar(40), "
-           "VERS_LOTE varchar(15), DESCRICAO varchar(200), STATUS char(1), PRIMARY KEY (NO_REG))");
+  inst.Web(std::regex_replace(kTabelaAntiga, std::regex("ES_HIST_AB123"), "es_hist_ab123"));
   EXPECT_TRUE(inst.Exporta());
   EXPECT_EQ(inst.mensagens, std::vector<std::string>{});
   EXPECT_EQ(inst.Web("SHOW TABLES"), "LOGHISTORICO\nes_hist_ab123\n");
