@@ -111,11 +111,23 @@ bool PendenteNosCampos(std::string_view protocolo, std::string_view codRet,
   return (!EmBranco(protocolo) && EmBranco(codRet) && EmBranco(recibo)) || AguardaOperador(codRet);
 }
 
-// S-1295, S-1298 or S-1299, as EVENTO holds them: tested on every row of a pass, so its first
-// letters settle most rows.
+// S-1295, S-1298 or S-1299, as EVENTO holds them: tested on every row of a pass.
 bool ControleNoCampo(std::string_view evento) {
-  const std::string_view e = Aparado(evento);
-  return e.size() == 6 && e.substr(0, 5) == "S-129" && (e[5] == '5' || e[5] == '8' || e[5] == '9');
+  // As the program writes it, "S-" at the start and a '9' fifth: one letter turns most away.
+  if (evento.size() >= 6 && evento[0] == 'S' && evento[4] != '9')
+    return false;
+  std::size_t i = 0;
+  while (i < evento.size() && Espaco(evento[i]))
+    ++i;
+  if (evento.size() - i < 6 || evento.compare(i, 5, "S-129") != 0)
+    return false;
+  const char ultimo = evento[i + 5];
+  if (ultimo != '5' && ultimo != '8' && ultimo != '9')
+    return false;
+  for (i += 6; i < evento.size(); ++i)
+    if (!Espaco(evento[i]))
+      return false;
+  return true;
 }
 
 // Rows per fingerprinted block: a block whose bytes changed has its keys taken again.
