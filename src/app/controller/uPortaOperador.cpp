@@ -1,78 +1,179 @@
 // What the receipts window does with a list pasted from the portal.
 #include "app/controller/uPortaOperador.h"
 
+#include "app/common/uFormaRecibo.h"
 #include "platform/Utf8.h"
 
-#include <algorithm>
 #include <map>
-#include <regex>
-#include <sstream>
+#include <string_view>
 
 namespace {
 
-const std::regex kIdentificador("ID[0-9]{34}(?![0-9])");
-// Each token of a line as the portal's columns come (tabs, blanks, semicolons...).
-const std::regex kToken("[^\\s;,|]+");
-const std::regex kRecibo("[0-9]+(\\.[0-9]+)+");
+// What a line of the list names; a line naming neither an event nor a receipt is not kept.
+struct TLinhaColada {
+  std::size_t numero = 0;
+  std::string_view id, recibo;
+  std::string defeito; // why the line alone refuses the list
+};
 
-// The line's token with a receipt's form: three groups as the service writes them, else any
-// dotted digits; "" when there is none.
-std::string ReciboDaLinha(const std::string& linha) {
-  std::string qualquer;
-  for (auto it = std::sregex_iterator(linha.begin(), linha.end(), kToken);
-       it != std::sregex_iterator(); ++it) {
-    const std::string token = it->str();
-    if (!std::regex_match(token, kRecibo))
-      continue;
-    if (std::count(token.begin(), token.end(), '.') == 2)
-      return token;
-    if (qualquer.empty())
-      qualquer = token;
+bool Algarismo(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The bytes that separate the portal's columns at `i` (blanks, tabs, semicolons...; a browser's
+// table may give a no-break space): how many, 0 when none.
+std::size_t Separador(std::string_view linha, std::size_t i) {
+  switch (linha[i]) {
+  case ' ':
+  case '\t':
+  case '\v':
+  case '\f':
+  case ';':
+  case ',':
+  case '|':
+    return 1;
+  default:
+    return linha[i] == '\xC2' && i + 1 < linha.size() && linha[i + 1] == '\xA0' ? 2 : 0;
   }
-  return qualquer;
+}
+
+// A token fit for a message: a pasted one may be of any length.
+std::string Curto(std::string_view token) {
+  constexpr std::size_t kMaximo = 60;
+  return token.size() <= kMaximo ? std::string(token)
+                                 : std::string(token.substr(0, kMaximo)) + "...";
+}
+
+std::string Linha(std::size_t numero) {
+  return "A linha " + std::to_string(numero) + " da lista colada";
+}
+
+// One pass over the line's bytes: the clipboard may hold anything, of any length.
+TLinhaColada LeLinha(std::string_view linha, std::size_t numero) {
+  constexpr std::size_t kAlgarismosId = 34;
+  TLinhaColada lida;
+  lida.numero = numero;
+  // An identifier is "ID" and 34 digits wherever it is, though glued to another column.
+  for (std::size_t i = 0; i + 1 < linha.size();) {
+    if (linha[i] != 'I' || linha[i + 1] != 'D') {
+      ++i;
+      continue;
+    }
+    std::size_t fim = i + 2;
+    while (fim < linha.size() && Algarismo(linha[fim]))
+      ++fim;
+    if (fim - i - 2 == kAlgarismosId) {
+      const std::string_view id = linha.substr(i, fim - i);
+      if (lida.id.empty())
+        lida.id = id;
+      else if (id != lida.id && lida.defeito.empty())
+        lida.defeito = Linha(numero) + " tem dois eventos, " + std::string(lida.id) + " e " +
+                       std::string(id) + ": cada linha deve ter um só.";
+    }
+    i = fim;
+  }
+  // The receipt is a whole column with its form; another such column leaves it unknown.
+  for (std::size_t i = 0; i < linha.size();) {
+    if (const std::size_t n = Separador(linha, i)) {
+      i += n;
+      continue;
+    }
+    std::size_t fim = i;
+    while (fim < linha.size() && !Separador(linha, fim))
+      ++fim;
+    const std::string_view token = linha.substr(i, fim - i);
+    if (TemFormaDeRecibo(token)) {
+      if (lida.recibo.empty())
+        lida.recibo = token;
+      else if (token != lida.recibo && lida.defeito.empty())
+        lida.defeito = Linha(numero) + " tem dois recibos, " + Curto(lida.recibo) + " e " +
+                       Curto(token) + ": não se sabe qual é o do evento.";
+    }
+    i = fim;
+  }
+  return lida;
+}
+
+// The lines that name an event or a receipt. CR, LF and CRLF each end a line, as the
+// clipboards of the systems the portal is opened on write them.
+std::vector<TLinhaColada> LeLista(std::string_view texto) {
+  std::vector<TLinhaColada> linhas;
+  std::size_t numero = 0, comeco = 0;
+  for (std::size_t i = 0; i <= texto.size(); ++i) {
+    if (i < texto.size() && texto[i] != '\r' && texto[i] != '\n')
+      continue;
+    TLinhaColada lida = LeLinha(texto.substr(comeco, i - comeco), ++numero);
+    if (!lida.id.empty() || !lida.recibo.empty())
+      linhas.push_back(std::move(lida));
+    if (i + 1 < texto.size() && texto[i] == '\r' && texto[i + 1] == '\n')
+      ++i;
+    comeco = i + 1;
+  }
+  return linhas;
+}
+
+TColagem Recusa(const std::string& motivo) {
+  TColagem colagem;
+  colagem.recusa = motivo + " Nada foi colado.";
+  return colagem;
 }
 
 } // namespace
 
 TColagem ColaRecibos(TPedidoRecibos& pedido, std::size_t inicio, const std::string& texto) {
+  const std::vector<TLinhaColada> linhas = LeLista(texto);
   std::vector<std::string> recibos = pedido.recibos;
   recibos.resize(pedido.registros.size());
-  std::map<std::string, std::size_t> linhaDoId;
-  for (std::size_t r = 0; r < pedido.registros.size(); ++r)
-    linhaDoId.emplace(platform::Trim(pedido.registros[r].identificador), r);
-  std::istringstream linhas(texto);
-  std::map<std::string, std::size_t> colados;
-  std::size_t campo = inicio, numero = 0;
   TColagem colagem;
-  for (std::string linha; std::getline(linhas, linha);) {
-    ++numero;
-    linha = platform::Trim(linha);
-    if (linha.empty())
-      continue;
-    std::smatch id;
-    if (!std::regex_search(linha, id, kIdentificador)) {
+  bool porId = false;
+  for (const TLinhaColada& l : linhas)
+    porId = porId || !l.id.empty();
+
+  if (!porId) {
+    std::size_t campo = inicio;
+    for (const TLinhaColada& l : linhas) {
+      if (!l.defeito.empty())
+        return Recusa(l.defeito);
       if (campo < recibos.size())
-        recibos[campo++] = linha;
+        recibos[campo++] = l.recibo;
       else
         ++colagem.sobram;
+    }
+    pedido.recibos = std::move(recibos);
+    return colagem;
+  }
+
+  std::map<std::string, std::size_t, std::less<>> registroDoId;
+  for (std::size_t r = 0; r < pedido.registros.size(); ++r)
+    registroDoId.emplace(platform::Trim(pedido.registros[r].identificador), r);
+  std::map<std::string_view, std::size_t> linhaDoId;
+  // The portal may put an event's receipt on the line below its identifier; an event without
+  // one there (refused) leaves its field as it is.
+  constexpr std::size_t kNenhum = static_cast<std::size_t>(-1);
+  std::size_t semRecibo = kNenhum;
+  for (const TLinhaColada& l : linhas) {
+    if (!l.defeito.empty())
+      return Recusa(l.defeito);
+    if (l.id.empty()) {
+      if (semRecibo == kNenhum)
+        return Recusa(Linha(l.numero) + " tem o recibo " + Curto(l.recibo) +
+                      " sem o evento dele: o identificador do evento deve estar na mesma linha "
+                      "ou na linha de cima, sem outro recibo.");
+      recibos[semRecibo] = l.recibo;
+      semRecibo = kNenhum;
       continue;
     }
-    const auto registro = linhaDoId.find(id.str());
-    if (registro == linhaDoId.end())
-      colagem.recusa = "A linha " + std::to_string(numero) + " da lista colada é do evento " +
-                       id.str() + ", que não está entre os registros desta janela.";
-    else if (const auto [antes, novo] = colados.emplace(id.str(), numero); !novo)
-      colagem.recusa = "O evento " + id.str() + " está nas linhas " +
-                       std::to_string(antes->second) + " e " + std::to_string(numero) +
-                       " da lista colada.";
-    if (!colagem.recusa.empty()) {
-      colagem.recusa += " Nada foi colado.";
-      colagem.sobram = 0;
-      return colagem;
-    }
-    // A line of the portal without a receipt (an event refused) leaves the field as it is.
-    if (const std::string recibo = ReciboDaLinha(linha); !recibo.empty())
-      recibos[registro->second] = recibo;
+    const auto registro = registroDoId.find(l.id);
+    if (registro == registroDoId.end())
+      return Recusa(Linha(l.numero) + " é do evento " + std::string(l.id) +
+                    ", que não está entre os registros desta janela.");
+    if (const auto [antes, novo] = linhaDoId.emplace(l.id, l.numero); !novo)
+      return Recusa("O evento " + std::string(l.id) + " está nas linhas " +
+                    std::to_string(antes->second) + " e " + std::to_string(l.numero) +
+                    " da lista colada.");
+    semRecibo = l.recibo.empty() ? registro->second : kNenhum;
+    if (!l.recibo.empty())
+      recibos[registro->second] = l.recibo;
   }
   pedido.recibos = std::move(recibos);
   return colagem;

@@ -38,11 +38,15 @@ struct TColagem {
   std::string recusa;
 };
 
-// A list copied from the portal into the receipt fields. A line that holds an event identifier
-// ("ID" and 34 digits) goes to the record of that identifier, whatever its place in the list,
-// with the token of the line that has a receipt's form (digits in dotted groups); a line naming
-// an identifier no record has, or one named twice, refuses the list. Any other line is a
-// receipt alone, put into the fields from `inicio` on in order. Blank lines are skipped.
+// A list copied from the portal into the receipt fields. A line's receipt is its column with a
+// receipt's form (TemFormaDeRecibo); a line naming neither an event identifier ("ID" and 34
+// digits) nor a receipt (a heading, a footer, a blank line) is passed over. A list naming any
+// identifier goes by identifier, whatever its order: each receipt to the record of the
+// identifier on its line, or on the line above (those passed over aside) when that one had no
+// receipt; an identifier line without a receipt (a refused event) leaves its field as it is. A
+// list without any identifier puts its receipts into the fields from `inicio` on, in order. The
+// list is refused whole when a line names two events or two receipts, an identifier is no
+// record's or is on two lines, or a receipt has no identifier to go with.
 TColagem ColaRecibos(TPedidoRecibos& pedido, std::size_t inicio, const std::string& texto);
 
 class TPortaOperador {

@@ -7,6 +7,7 @@
 #include "app/data/uDMeSocial.h"
 
 #include "app/common/eFuncoeseSocial.h"
+#include "app/common/uFormaRecibo.h"
 #include "platform/AppPath.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
@@ -43,9 +44,6 @@ constexpr TGrafia kGrafias[] = {
     {TDMeSocial::kCodigoAguardaOperador, TDMeSocial::kCodigoAguardaOperador},
 };
 
-// eSocial's receipts are numbers in dotted groups, as "1.2.0000000000000000001".
-const std::regex kFormaRecibo("[0-9]+\\.[0-9]+\\.[0-9]+");
-
 } // namespace
 
 const char* TDMeSocial::CodigoDoPrograma(const std::string& codRet, std::size_t largura) {
@@ -77,9 +75,8 @@ bool TDMeSocial::SemResposta(const DbfRecord& r) {
 std::string TDMeSocial::DefeitoDoReciboInformado(const std::string& recibo) {
   if (const std::string defeito = DefeitoDaChave("NR_RECIBO", recibo); !defeito.empty())
     return defeito;
-  if (!std::regex_match(recibo, kFormaRecibo))
-    return "não tem a forma de um recibo do eSocial (números separados por pontos, como "
-           "1.2.0000000000000000001)";
+  if (!TemFormaDeRecibo(recibo))
+    return std::string("não tem a forma de um recibo do eSocial (") + kExemploFormaRecibo + ")";
   NovaLeitura();
   const std::vector<DbfRecord> comRecibo = Historico().LinhasComRecibo(recibo);
   if (!comRecibo.empty()) {

@@ -28,22 +28,14 @@ namespace {
 
 constexpr const char* kEstabelecimentos = "c_Lote_1005";
 
-// The receipt written otherwise, with the same numbers: each group without its leading zeros,
-// or with one more.
+// The receipt written otherwise, with the same numbers and the service's last group of 19
+// digits: each group before it with one more leading zero, or the first with two.
 std::vector<std::string> Grafias(const std::string& recibo) {
-  std::vector<std::string> grupos;
-  for (std::size_t i = 0; i <= recibo.size();) {
-    const std::size_t fim = std::min(recibo.find('.', i), recibo.size());
-    grupos.push_back(recibo.substr(i, fim - i));
-    i = fim + 1;
-  }
-  std::string semZeros, comZero;
-  for (const std::string& g : grupos) {
-    const std::size_t n = std::min(g.find_first_not_of('0'), g.size() - 1);
-    semZeros += (semZeros.empty() ? "" : ".") + g.substr(n);
-    comZero += (comZero.empty() ? "0" : ".0") + g;
-  }
-  return {semZeros, comZero};
+  const std::size_t ultimo = recibo.rfind('.');
+  std::string comZero = "0";
+  for (std::size_t i = 0; i < recibo.size(); ++i)
+    comZero += recibo[i] == '.' && i < ultimo ? std::string(".0") : std::string(1, recibo[i]);
+  return {"00" + recibo, comZero};
 }
 
 class Liberacao : public testing::Test, public ReinicioFixture {
@@ -536,7 +528,10 @@ TEST_F(Liberacao, RefusedReceiptsWriteNothingAndARecordLeftBlankKeepsWaiting) {
     std::vector<std::string> recibos;
     std::string nomeado, motivo;
   };
+  const std::string vinteETres = "1.2." + std::string(22, '0') + "1";
   for (const Recusa& caso : {Recusa{{"12345"}, "12345", "forma de um recibo"},
+                             Recusa{{"1.2.1"}, "1.2.1", "o último com 19 algarismos"},
+                             Recusa{{vinteETres}, vinteETres, "o último com 19 algarismos"},
                              Recusa{{"1.2.00A"}, "1.2.00A", "fora do formato"},
                              Recusa{{r0, r0}, r0, "informado também para"},
                              Recusa{{r0, grafias[0]}, grafias[0], "informado também para"},

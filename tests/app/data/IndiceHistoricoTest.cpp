@@ -138,7 +138,7 @@ TEST_F(IndiceHistorico, AChangeInPlaceThatKeepsTheFilesSizeAndTimeIsSeenByEveryD
   EXPECT_EQ(Codigos(dm.Pendentes()), (std::set<int>{2, 3, 4}));
   EXPECT_FALSE(dm.RegistroPendente(56, "1", "2018-07"));
   EXPECT_TRUE(dm.adsq_Consulta_Protocolo_Auxiliar("P9").empty());
-  EXPECT_EQ(dm.DefeitoDosRecibosInformados({"1.2.9"}, {"o registro"}), "");
+  EXPECT_EQ(dm.DefeitoDosRecibosInformados({"1.2.0000000000000000009"}, {"o registro"}), "");
 
   // The answered S-1000 put back to pending; row 2 given a receipt; row 3 moved to P9.
   OutroSemRastro("ES_HIST", [](DbfTable& t) {
@@ -147,7 +147,7 @@ TEST_F(IndiceHistorico, AChangeInPlaceThatKeepsTheFilesSizeAndTimeIsSeenByEveryD
     r.SetText("COD_RET", "");
     t.Update(r);
     r = t.Read(2);
-    r.SetText("NR_RECIBO", "1.2.9");
+    r.SetText("NR_RECIBO", "1.2.0000000000000000009");
     r.SetText("COD_RET", "201");
     t.Update(r);
     r = t.Read(3);
@@ -164,14 +164,15 @@ TEST_F(IndiceHistorico, AChangeInPlaceThatKeepsTheFilesSizeAndTimeIsSeenByEveryD
   EXPECT_EQ(dm.RegistroPendente(56, "1", "2018-07")->protocolo, "P1");
 
   // A receipt the operator gives from the portal: row 2 holds it now.
-  EXPECT_NE(dm.DefeitoDosRecibosInformados({"1.2.9"}, {"o registro"}).find("COD_REG 2"),
-            std::string::npos);
+  EXPECT_NE(
+      dm.DefeitoDosRecibosInformados({"1.2.0000000000000000009"}, {"o registro"}).find("COD_REG 2"),
+      std::string::npos);
 
-  // The receipt's guard: 1.2.9 is row 2's now, so row 4 does not take it.
+  // The receipt's guard: 1.2.0000000000000000009 is row 2's now, so row 4 does not take it.
   auto linha = dm.LocalizaConsultaProtocolo(IdDe("00040"), "P3");
   ASSERT_TRUE(linha);
   std::string colisao;
-  EXPECT_FALSE(dm.GravaResultadoConsulta(*linha, "201", "1.2.9", "ok", &colisao));
+  EXPECT_FALSE(dm.GravaResultadoConsulta(*linha, "201", "1.2.0000000000000000009", "ok", &colisao));
   EXPECT_NE(colisao.find("COD_REG 2"), std::string::npos) << colisao;
 
   // The duplicate check of a recording: P9 holds row 3 of 00008 already.
@@ -239,10 +240,11 @@ TEST_F(IndiceHistorico, ThePendingRowsFollowTheRecording) {
 }
 
 // A receipt is one receipt however its numbers are written, a group longer than any integer
-// included; a row that waits for the operator is pending with or without a protocol. Both as
-// another process wrote them.
+// included; one typed without the service's form is refused before the history is looked at; a
+// row that waits for the operator is pending with or without a protocol. Both as another process
+// wrote them.
 TEST_F(IndiceHistorico, ReceiptsAreFoundByTheirNumbersAndARowWaitingForTheOperatorIsPending) {
-  const std::string longo = "9.9.00000123456789012345678901234";
+  const std::string longo = "0098765432109876543210.5";
   Outro("ES_HIST", [&](DbfTable& t) {
     const auto anexa = [&](int codigo, const std::string& registro, const std::string& codRet,
                            const std::string& recibo) {
@@ -261,16 +263,19 @@ TEST_F(IndiceHistorico, ReceiptsAreFoundByTheirNumbersAndARowWaitingForTheOperat
     anexa(6, "00042", TDMeSocial::kCodigoAguardaOperador, "");
   });
   struct Caso {
-    std::string recibo;
-    bool noHistorico;
+    std::string recibo, defeito;
   };
+  const std::string historico = "já está no histórico", forma = "19 algarismos";
   for (const Caso& c :
-       {Caso{"1.2.3", true}, Caso{"1.2.0000000000000000003", true}, Caso{"001.0002.03", true},
-        Caso{"1.2.30", false}, Caso{"9.9.123456789012345678901234", true},
-        Caso{"9.9.123456789012345678901235", false}}) {
+       {Caso{"1.2.0000000000000000003", historico}, Caso{"001.0002.0000000000000000003", historico},
+        Caso{"1.2.0000000000000000030", ""},
+        Caso{"98765432109876543210.0000000000000000005", historico},
+        Caso{"98765432109876543211.0000000000000000005", ""}, Caso{"1.2.3", forma},
+        Caso{"1.2." + std::string(22, '0') + "3", forma}}) {
     SCOPED_TRACE(c.recibo);
-    EXPECT_EQ(Contem(dm.DefeitoDoReciboInformado(c.recibo), "já está no histórico"), c.noHistorico)
-        << dm.DefeitoDoReciboInformado(c.recibo);
+    const std::string defeito = dm.DefeitoDoReciboInformado(c.recibo);
+    EXPECT_EQ(c.defeito.empty(), defeito.empty()) << defeito;
+    EXPECT_TRUE(Contem(defeito, c.defeito)) << defeito;
   }
   EXPECT_EQ(TIndiceHistorico::ReciboCanonico(" 01.00.000 "), "1.0.0");
   EXPECT_EQ(TIndiceHistorico::ReciboCanonico("1.2.x"), "1.2.x") << "no receipt: as written";
