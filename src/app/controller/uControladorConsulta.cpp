@@ -592,7 +592,10 @@ void TControlador::AnotaConsultaInterrompida() {
                  "antes que sejam resolvidos:");
   for (const std::string& l : LinhasPendentes(pendentes))
     AnotaLiberacao(l);
-  AnotaLiberacao(ComoResolver());
+  AnotaLiberacao(
+      ComoResolver(std::all_of(pendentes.begin(), pendentes.end(), [this](const TPendente& p) {
+        return EmProcessamento(p.protocolo);
+      })));
 }
 
 // Both queries start with the last exchange's events dropped, the wait window open and empty

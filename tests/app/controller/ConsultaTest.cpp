@@ -130,6 +130,30 @@ TEST_F(Consulta, TheStopRequestEndsTheLoopBeforeTheNextQuery) {
   EXPECT_EQ(c->sCodRetorno_ConsultaProtocolo, 101);
 }
 
+// "Fechar" during a query started on its own ("Consulta Protocolo Lote", "Consulta Protocolo"):
+// the last lines say the query stopped and name the protocol that still waits.
+TEST_F(Consulta, AStopDuringAQueryOnItsOwnSaysSoAndNamesWhatWaits) {
+  servico.Pendentes(1000);
+  Envia(&TTelaPrincipal::cbS1000);
+  const std::string protocolo = c->Tela().edProtocolo.Text;
+  ASSERT_FALSE(protocolo.empty());
+  for (const auto consulta : {&TControladorTeste::btn_Consulta_Protocolo_loteClick,
+                              &TControladorTeste::BtnConsultaProtocoloClick}) {
+    c->Tela().edProtocolo.Text = protocolo;
+    porta.AoBombear = [this] {
+      if (TemLinha(c->Tela().frmAguarde.Memo1.Lines, "Consultando Tentativa:  2"))
+        c->Tela().frmAguarde.btnFecharClick();
+    };
+    ((*c).*consulta)();
+    porta.AoBombear = nullptr;
+    const auto& linhas = c->Tela().mmoStatus.Lines;
+    EXPECT_TRUE(TemTrecho(linhas, "Consulta interrompida pelo operador. Continuam aguardando"))
+        << testing::PrintToString(linhas);
+    EXPECT_TRUE(TemTrecho(linhas, "Protocolo:" + protocolo)) << testing::PrintToString(linhas);
+    EXPECT_TRUE(TemTrecho(linhas, "basta esperar")) << "a batch in processing needs time only";
+  }
+}
+
 // An answer made here for the two establishments just sent: the first accepted with its
 // totalizers, the second rejected; and a third event no history row is kept for.
 std::string Resposta(const std::string& protocolo, const std::string& id1, const std::string& id2,
