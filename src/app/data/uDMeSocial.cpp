@@ -699,9 +699,10 @@ std::vector<TPendente> TDMeSocial::Pendentes(bool naAbertura) {
 
 namespace {
 
-// The order of one month's control events: a reopening goes before a closing.
+// The order of one month's control events: a reopening goes before a closing; -1 for any
+// other event.
 int OrdemDoControle(const std::string& evento) {
-  return evento == "S-1298" ? 0 : evento == "S-1299" ? 1 : 2;
+  return evento == "S-1298" ? 0 : evento == "S-1299" ? 1 : evento == "S-1295" ? 2 : -1;
 }
 
 } // namespace
@@ -716,9 +717,21 @@ std::vector<TControleDevido> TDMeSocial::ControlesDevidos() {
     if (!nova && Inteiro(r, "COD_REG") >= Inteiro(it->second, "COD_REG"))
       it->second = std::move(r);
   }
+  // A control event in a kept batch waits for that batch, unless its line is in the history
+  // already (a release stopped before the kept file went).
   std::set<std::pair<std::string, std::string>> guardados;
-  for (const TPendente& p : PendentesGuardados())
-    guardados.insert({platform::Trim(p.evento), platform::Trim(p.perapur)});
+  for (const TLoteGuardado& lote : LotesGuardados()) {
+    if (lote.outraEmpresa || !lote.copiaDe.empty() || !lote.defeito.empty())
+      continue;
+    TLoteGuardado controles = lote;
+    controles.linhas.clear();
+    for (const TvtEnvio& l : lote.linhas)
+      if (OrdemDoControle(platform::Trim(l.EVENTO)) >= 0)
+        controles.linhas.push_back(l);
+    if (!controles.linhas.empty())
+      for (const TvtEnvio& l : LinhasSemResposta(controles))
+        guardados.insert({platform::Trim(l.EVENTO), platform::Trim(l.PERAPUR)});
+  }
   std::vector<TControleDevido> devidos;
   for (const auto& [chave, r] : ultimas) {
     const char* codigo = CodigoDoPrograma(r);

@@ -700,12 +700,29 @@ TEST_P(LiberacaoReciboTomado, TheServicesReceiptStandsAndTheOperatorsRecordWaits
   EXPECT_EQ(Lotes.size(), 1u);
   EXPECT_EQ(servico.EventosRecebidos().vezesPorId.size(), portal.size());
 
+  // The protocol, lost by the service, answers "not found" now: A is still asked about on its
+  // own words (the receipt given to another record), in the individual mode too, whose start
+  // says it waits for the operator.
+  Reinicia("6", A);
+  EXPECT_TRUE(TemTrecho(porta.Mensagens, "aguarda a sua resposta no botão de consulta"))
+      << testing::PrintToString(porta.Mensagens);
+  porta.Perguntas.clear();
+  porta.RespostasLiberacao = {TRespostaLiberacao::Aguardar};
+  c->BtnConsultaProtocoloClick();
+  ASSERT_EQ(porta.Perguntas.size(), 1u);
+  EXPECT_TRUE(Contem(porta.Perguntas[0], "foi dado pelo eSocial a outro registro"))
+      << porta.Perguntas[0];
+  EXPECT_FALSE(Contem(porta.Perguntas[0], "não encontrado")) << porta.Perguntas[0];
+  Reinicia();
+
   const TRespostaLiberacao r = GetParam();
   porta.Perguntas.clear();
   porta.RespostasLiberacao = {r};
   porta.RecibosPorId = {{idA, rA}};
   c->btn_Consulta_Protocolo_loteClick();
   ASSERT_EQ(porta.Perguntas.size(), 1u) << "asked again at the next press";
+  EXPECT_TRUE(Contem(porta.Perguntas[0], "foi dado pelo eSocial a outro registro"))
+      << porta.Perguntas[0];
   linhas = LinhasPorRegistro();
   const std::string esperado = r == TRespostaLiberacao::Chegaram      ? "CNF"
                                : r == TRespostaLiberacao::NaoChegaram ? "LIB"
