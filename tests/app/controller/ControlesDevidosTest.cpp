@@ -19,12 +19,8 @@ class ControlesDevidos : public testing::Test, public ReinicioFixture {
 protected:
   // The closing is posted and no answer comes: its batch is kept, its box unticked.
   void FechamentoSemResposta() {
-    c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
-    servico.Forma("sem-resposta");
-    servico.AtrasoMs(9000);
     c->Tela().cbS1299.Checked = true;
-    c->btnGerarClick();
-    servico.Forma("normal");
+    SemResposta([this] { c->btnGerarClick(); });
     servico.EsqueceRecebidos();
     ASSERT_EQ(Lotes.size(), 1u);
     ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);
@@ -200,12 +196,8 @@ TEST_F(ControlesDevidos, TheWaitWindowKeepsARefusalBelowTheAttemptLine) {
 // from is read again from its first row.
 TEST_F(ControlesDevidos, RubricsReleasedGoAgainInTheSameRun) {
   Reinicia();
-  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
-  servico.Forma("sem-resposta");
-  servico.AtrasoMs(9000);
   c->Tela().cbS1010.Checked = true;
-  c->btnGerarClick();
-  servico.Forma("normal");
+  SemResposta([this] { c->btnGerarClick(); });
   ASSERT_EQ(Lotes.size(), 1u);
   ASSERT_TRUE(Contem(Lotes[0], "<evtTabRubrica"));
   ASSERT_NO_FATAL_FAILURE(Libera());

@@ -57,11 +57,7 @@ protected:
   // The post is answered after the client's time-out: the batch stays kept without a protocol,
   // though the service recorded its events.
   void EnviaSemResposta(const std::function<void()>& envia) {
-    c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
-    servico.Forma("sem-resposta");
-    servico.AtrasoMs(9000);
-    envia();
-    servico.Forma("normal");
+    SemResposta(envia);
     ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);
   }
 };

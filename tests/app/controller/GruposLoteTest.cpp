@@ -245,12 +245,8 @@ TEST_F(GruposLote, GerarArquivosEEnviarRefusesBoxesOfTwoGroupsAndSendsEachApart)
 // again and says so, and the next send closes the month once.
 TEST_F(GruposLote, AClosingReleasedAfterAPostWithoutAnswerIsTickedAgainAndGoesOnce) {
   Reinicia();
-  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
-  servico.Forma("sem-resposta");
-  servico.AtrasoMs(9000);
   c->Tela().cbS1299.Checked = true;
-  c->btnGerarClick();
-  servico.Forma("normal");
+  SemResposta([this] { c->btnGerarClick(); });
   servico.EsqueceRecebidos();
   ASSERT_EQ(Lotes.size(), 1u);
   ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);

@@ -54,11 +54,7 @@ protected:
   // The first post is answered after the client's time-out: the batch stays kept without a
   // protocol, though the service recorded its events.
   void EnviaSemResposta() {
-    c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
-    servico.Forma("sem-resposta");
-    servico.AtrasoMs(9000);
-    EnviaLote({kEstabelecimentos});
-    servico.Forma("normal");
+    SemResposta([this] { EnviaLote({kEstabelecimentos}); });
     ASSERT_EQ(Lotes.size(), 1u);
     ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);
   }

@@ -46,6 +46,14 @@ void ReinicioFixture::EnviaLote(const std::vector<std::string>& grupos) {
     c->CaixaDoLote(g).Checked = false;
 }
 
+void ReinicioFixture::SemResposta(const std::function<void()>& envia) {
+  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
+  servico.Forma("sem-resposta");
+  servico.AtrasoMs(9000);
+  envia();
+  servico.Forma("normal");
+}
+
 void ReinicioFixture::LimpaPorta() {
   porta.Mensagens.clear();
   porta.LinhasAguarde.clear();

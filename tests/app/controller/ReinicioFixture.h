@@ -4,6 +4,7 @@
 
 #include "app/controller/LoteFixture.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ public:
   // settings the operator keeps.
   void Reinicia(const std::string& atalho = "0", const std::string& chave = "");
   void EnviaLote(const std::vector<std::string>& grupos);
+  // `envia` posts and the answer comes after the client's time-out: the batch stays kept
+  // without a protocol, though the service recorded its events.
+  void SemResposta(const std::function<void()>& envia);
 
   std::vector<std::string> Lotes;
   // The event identifiers of a posted batch.

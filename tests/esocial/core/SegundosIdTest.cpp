@@ -51,6 +51,15 @@ protected:
   void Relogio(platform::TDateTime t) {
     DefineRelogioeSocial([t] { return t; }, this);
   }
+  // The seconds file holds only `arquivo`, the clock stands at kAgora, and the blocks this
+  // process took so far are forgotten.
+  void ComecaCom(const std::string& arquivo) {
+    DefinePastaSegundosId(dir.path().string(), this);
+    std::filesystem::remove_all(dir / "identificadores");
+    std::filesystem::create_directories(dir / "identificadores");
+    testenv::writeFile(dir / "identificadores" / kNumero, arquivo);
+    Relogio(kAgora);
+  }
 
   // Identifiers of fresh events with these sequences, as GerarXML gives them.
   std::vector<std::string> Gera(const std::vector<int>& sequencias) {
@@ -391,11 +400,7 @@ TEST_F(SegundosId, AWholeLastLineWithoutItsLineBreakCountsAsTaken) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.arquivo);
-    DefinePastaSegundosId(dir.path().string(), this); // the blocks taken so far are forgotten
-    std::filesystem::remove_all(dir / "identificadores");
-    std::filesystem::create_directories(dir / "identificadores");
-    testenv::writeFile(dir / "identificadores" / kNumero, c.arquivo);
-    Relogio(kAgora);
+    ComecaCom(c.arquivo);
     EXPECT_EQ(Segundo(Gera({1}).at(0)), c.segundo);
     EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero),
               c.arquivo + "\n" + c.acrescida + "\n");
@@ -552,11 +557,7 @@ TEST_F(SegundosId, ARangeRunningMoreThanADayPastTheClockIsRefused) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.arquivo);
-    DefinePastaSegundosId(dir.path().string(), this); // the blocks taken so far are forgotten
-    std::filesystem::remove_all(dir / "identificadores");
-    std::filesystem::create_directories(dir / "identificadores");
-    testenv::writeFile(dir / "identificadores" / kNumero, c.arquivo);
-    Relogio(kAgora);
+    ComecaCom(c.arquivo);
     if (c.linha.empty()) {
       EXPECT_EQ(Segundo(Gera({1}).at(0)), c.segundo);
       continue;
@@ -575,11 +576,7 @@ TEST_F(SegundosId, ARangeRunningMoreThanADayPastTheClockIsRefused) {
   }
 
   // A range starting just after the clock is reached once the seconds before it are spent.
-  DefinePastaSegundosId(dir.path().string(), this);
-  std::filesystem::remove_all(dir / "identificadores");
-  std::filesystem::create_directories(dir / "identificadores");
-  testenv::writeFile(dir / "identificadores" / kNumero, "20180701090506 20991231235959\n");
-  Relogio(kAgora);
+  ComecaCom("20180701090506 20991231235959\n");
   EXPECT_EQ(Segundo(Gera({1, 1, 1}).back()), "20180701090505");
   EXPECT_NE(Recusa().find("linha \"20180701090506 20991231235959\": vai além de um dia"),
             std::string::npos);
