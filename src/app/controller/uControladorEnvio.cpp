@@ -506,8 +506,7 @@ void TControlador::AnotaControlesDevidos(bool naExecucao) {
 void TControlador::ConfereControlesDevidos() {
   if (FDevidosMarcados.empty())
     return;
-  std::vector<TControleDevido> devidos;
-  devidos = DM.ControlesDevidos();
+  const std::vector<TControleDevido> devidos = DM.ControlesDevidos();
   const std::string mes = platform::Trim(edt_MES_FOLHA.Text);
   for (const TControle& c : Controles()) {
     const auto it = FDevidosMarcados.find(c.caixa);
