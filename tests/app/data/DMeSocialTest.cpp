@@ -695,6 +695,37 @@ TEST(HistoricoBusca, NewestReceiptedRowOfARecordAndExclusions) {
   EXPECT_EQ(julho->GetInteger("COD_REG"), 24);
 }
 
+// A period-control event is owed when its newest row for its month is a release or "not at
+// eSocial under its identifier" (the previous version's spelling too); the list goes by month,
+// the reopening before the closing, and holds no other event.
+TEST(HistoricoBusca, PeriodControlEventsOwedByTheirNewestRowOfEachMonth) {
+  Empresa empresa({{"40", "S-1299", "0", "", "1", "P1", "2018-07", " "},
+                   {"41", "S-1299", "0", "", "1", "", "2018-07", " "},
+                   {"42", "S-1298", "0", "", "1", "", "2018-07", " "},
+                   {"43", "S-1299", "0", "", "1", "", "2018-06", " "},
+                   {"44", "S-1299", "0", "", "1", "P2", "2018-06", "1.2.0000000000000000044"},
+                   {"45", "S-1295", "0", "", "1", "", "2018-05", " "},
+                   {"46", "S-1200", "52", "12", "1", "", "2018-07", " "}});
+  {
+    const std::map<long, std::string> codigos = {{40, "401"}, {41, "LIB"}, {42, "DUP"},
+                                                 {43, "LIB"}, {44, "201"}, {45, "LIBERADO"},
+                                                 {46, "LIB"}};
+    auto hist = platform::DbfTable::Open(empresa.Caminho("ES_HIST"));
+    for (uint32_t n = 1; n <= hist->RecordCount(); ++n) {
+      platform::DbfRecord r = hist->Read(n);
+      r.SetText("COD_RET", codigos.at(r.GetInteger("COD_REG")));
+      hist->Update(r);
+    }
+  }
+  TDMeSocial dm;
+  dm.Conecta(empresa.firma1, empresa.firma0);
+  std::vector<std::string> devidos;
+  for (const TControleDevido& d : dm.ControlesDevidos())
+    devidos.push_back(d.evento + " " + d.perapur + " " + d.codigo);
+  EXPECT_EQ(devidos, (std::vector<std::string>{"S-1295 2018-05 LIB", "S-1298 2018-07 DUP",
+                                               "S-1299 2018-07 LIB"}));
+}
+
 TEST(HistoricoTotalizador, BasesAndContributionsOncePerKey) {
   Empresa empresa({{"30", "S-1200", "52", "12", "1", "P1", "2018-07", "R1"}});
   TDMeSocial dm;
