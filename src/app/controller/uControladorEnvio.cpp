@@ -461,8 +461,9 @@ void TControlador::AnotaControlesDevidos(bool naExecucao) {
   }
   const std::string mes = platform::Trim(edt_MES_FOLHA.Text);
   // One main send carries one period-control event: a box ticked already is that one.
+  const std::array<TControle, 3> controles = Controles();
   const TControle* marcado = nullptr;
-  for (const TControle& c : Controles())
+  for (const TControle& c : controles)
     if (c.estado->Checked && !marcado)
       marcado = &c;
   for (const TControleDevido& d : devidos) {
@@ -482,7 +483,7 @@ void TControlador::AnotaControlesDevidos(bool naExecucao) {
       continue;
     }
     const TControle* caixa = nullptr;
-    for (const TControle& c : Controles())
+    for (const TControle& c : controles)
       if (d.evento == c.evento)
         caixa = &c;
     if (!caixa)
