@@ -50,6 +50,10 @@ bool EstaEmBranco(std::string_view texto) {
   return platform::Trim(resto).empty();
 }
 
+bool ControleDePeriodo(std::string_view evento) {
+  return evento == "S-1295" || evento == "S-1298" || evento == "S-1299";
+}
+
 std::string FormataNumero(int decimais, double valor) {
   std::string mascara = "###,###,##0";
   if (decimais >= 1 && decimais <= 5)

@@ -18,6 +18,9 @@ std::string cripto_d(std::string_view texto);
 // blank, "0" is not.
 bool EstaEmBranco(std::string_view texto);
 
+// The events that open or close a period: S-1295, S-1298, S-1299.
+bool ControleDePeriodo(std::string_view evento);
+
 // "###,###,##0" followed by the decimals (1 to 5; any other count gives 8), in the program's
 // format settings: 1234.5 with 2 decimals is "1.234,50".
 std::string FormataNumero(int decimais, double valor);

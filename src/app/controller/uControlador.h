@@ -375,10 +375,6 @@ private:
   void AnotaLiberacao(const std::string& linha);
   // The line of records released; the period-control events owed are then read again.
   void AnotaLiberados(const std::string& oque, std::size_t gravadas, const std::string& mais = "");
-  // What a release that failed part-way wrote, read again from the history.
-  std::string LiberadosDoGuardado(const TLoteGuardado& lote, std::size_t registros);
-  std::string LiberadosDoProtocolo(const std::string& protocolo,
-                                   const std::vector<platform::DbfRecord>& linhas);
   void AnotaLinhaConfirmacao(const std::string& oque, int gravadas, std::size_t registros);
   // The answer of a query that refuses the batch whole (recorded on its rows, or held for a
   // re-send), or that says nothing of it.

@@ -6,7 +6,6 @@
 #include "app/controller/uControlador.h"
 #include "app/controller/uPortaOperador.h"
 #include "app/controller/uRelogio.h"
-#include "app/dispatch/uTabelaEventos.h"
 #include "app/view/uArvoreXML.h"
 #include "esocial/transmission/ZEVeeSocialWebServices.h"
 #include "esocial/transmission/pcesS5002.h"

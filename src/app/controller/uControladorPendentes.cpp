@@ -450,52 +450,32 @@ bool TControlador::PedeRecibos(TPedidoRecibos& pedido) {
   }
 }
 
-// A release stopped part-way: what reached the history, read again, and what stays held.
-std::string TControlador::LiberadosDoGuardado(const TLoteGuardado& lote, std::size_t registros) {
-  std::size_t restam = registros;
-  try {
-    restam = DM.LinhasSemResposta(lote).size();
-  } catch (const std::exception& e) {
-    return "Não foi possível conferir o que chegou ao histórico (" + std::string(e.what()) +
-           "): confira as linhas liberadas (" + TDMeSocial::kCodigoLiberado +
-           ") no histórico; o lote continua guardado e a liberação pode ser feita de novo.";
-  }
-  const std::size_t gravadas = registros > restam ? registros - restam : 0;
-  if (gravadas == 0)
-    return "Nada foi gravado no histórico: o lote continua guardado; a liberação pode ser feita "
-           "de novo.";
-  if (restam == 0)
-    return "Os " + std::to_string(gravadas) + " registro(s) do lote foram gravados no histórico " +
-           "como liberados (" + TDMeSocial::kCodigoLiberado +
-           "), e podem ser enviados de novo; só o arquivo do lote não foi apagado, e ele é "
-           "dado por resolvido na próxima conferência, sem nada enviar.";
-  return std::to_string(gravadas) + " de " + std::to_string(registros) +
-         " registro(s) foram gravados no histórico como liberados (" + TDMeSocial::kCodigoLiberado +
-         "); os outros " + std::to_string(restam) +
-         " continuam retidos no lote guardado, e a liberação pode ser feita de novo.";
-}
+namespace {
 
-std::string TControlador::LiberadosDoProtocolo(const std::string& protocolo,
-                                               const std::vector<platform::DbfRecord>& linhas) {
-  std::set<int> codigos;
-  for (const platform::DbfRecord& r : linhas)
-    codigos.insert(platform::StrToIntDef(platform::Trim(r.GetText("COD_REG")), 0));
+// A release stopped part-way: how many of its `registros` rows the history shows released now
+// (`lidas`, or why that could not be read), and what stays held.
+std::string LiberadosAteAFalha(std::size_t registros, const std::function<std::size_t()>& lidas) {
   std::size_t gravadas = 0;
   try {
-    const platform::DbfRowSet lidas = DM.adsq_Consulta_Protocolo_Auxiliar(protocolo);
-    for (const platform::DbfRecord& r : lidas.rows())
-      if (codigos.count(platform::StrToIntDef(platform::Trim(r.GetText("COD_REG")), 0)) &&
-          TDMeSocial::TemCodigoDoPrograma(r, TDMeSocial::kCodigoLiberado))
-        ++gravadas;
+    gravadas = lidas();
   } catch (const std::exception& e) {
     return "Não foi possível conferir o que chegou ao histórico (" + std::string(e.what()) +
            "): confira as linhas liberadas (" + TDMeSocial::kCodigoLiberado +
            ") no histórico; o que não foi gravado continua retido.";
   }
-  return std::to_string(gravadas) + " de " + std::to_string(linhas.size()) +
+  if (gravadas == 0)
+    return "Nada foi gravado no histórico: os registros continuam retidos, e a liberação pode "
+           "ser feita de novo.";
+  return std::to_string(gravadas) + " de " + std::to_string(registros) +
          " registro(s) foram gravados no histórico como liberados (" + TDMeSocial::kCodigoLiberado +
-         "); o que não foi gravado continua retido, e a liberação pode ser feita de novo.";
+         "), e podem ser enviados de novo" +
+         (gravadas < registros ? "; os outros continuam retidos, e a liberação pode ser feita "
+                                 "de novo."
+                               : "; só o arquivo do lote guardado não foi apagado, e ele é dado "
+                                 "por resolvido na próxima conferência, sem nada enviar.");
 }
+
+} // namespace
 
 // False when the release could not be written (the operator is told; the batch stays kept).
 bool TControlador::OfereceLiberacaoGuardado(const TLoteGuardado& lote) {
@@ -515,8 +495,10 @@ bool TControlador::OfereceLiberacaoGuardado(const TLoteGuardado& lote) {
   try {
     DM.LiberaLoteGuardado(lote, DescricaoLiberacao(MotivoGuardado(lote)));
   } catch (const std::exception& e) {
-    Porta.Mensagem(kMensagemErro + std::string(e.what()) + "\r\r" +
-                   LiberadosDoGuardado(lote, linhas.size()));
+    Porta.Mensagem(
+        kMensagemErro + std::string(e.what()) + "\r\r" + LiberadosAteAFalha(linhas.size(), [&] {
+          return linhas.size() - std::min(linhas.size(), DM.LinhasSemResposta(lote).size());
+        }));
     AnotaControlesDevidos(true);
     return false;
   }
@@ -733,8 +715,18 @@ bool TControlador::AtendeResposta(TRespostaLiberacao resposta, const std::string
     gravadas = DM.GravaRetornoDoProtocolo(protocolo, TDMeSocial::kCodigoLiberado,
                                           DescricaoLiberacao(motivo), codigos);
   } catch (const std::exception& e) {
-    Porta.Mensagem(kMensagemErro + std::string(e.what()) + "\r\r" +
-                   LiberadosDoProtocolo(protocolo, linhas));
+    Porta.Mensagem(
+        kMensagemErro + std::string(e.what()) + "\r\r" + LiberadosAteAFalha(linhas.size(), [&] {
+          std::set<int> codigos;
+          for (const platform::DbfRecord& r : linhas)
+            codigos.insert(static_cast<int>(r.GetInteger("COD_REG")));
+          std::size_t liberadas = 0;
+          const platform::DbfRowSet lidas = DM.adsq_Consulta_Protocolo_Auxiliar(protocolo);
+          for (const platform::DbfRecord& r : lidas.rows())
+            liberadas += codigos.count(static_cast<int>(r.GetInteger("COD_REG"))) &&
+                         TDMeSocial::TemCodigoDoPrograma(r, TDMeSocial::kCodigoLiberado);
+          return liberadas;
+        }));
     AnotaControlesDevidos(true);
     return false;
   }

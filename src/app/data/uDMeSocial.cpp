@@ -699,10 +699,9 @@ std::vector<TPendente> TDMeSocial::Pendentes(bool naAbertura) {
 
 namespace {
 
-// The order of one month's control events: a reopening goes before a closing; -1 for any
-// other event.
+// The order of one month's control events: a reopening goes before a closing.
 int OrdemDoControle(const std::string& evento) {
-  return evento == "S-1298" ? 0 : evento == "S-1299" ? 1 : evento == "S-1295" ? 2 : -1;
+  return evento == "S-1298" ? 0 : evento == "S-1299" ? 1 : 2;
 }
 
 } // namespace
@@ -724,10 +723,8 @@ std::vector<TControleDevido> TDMeSocial::ControlesDevidos() {
     if (lote.outraEmpresa || !lote.copiaDe.empty() || !lote.defeito.empty())
       continue;
     TLoteGuardado controles = lote;
-    controles.linhas.clear();
-    for (const TvtEnvio& l : lote.linhas)
-      if (OrdemDoControle(platform::Trim(l.EVENTO)) >= 0)
-        controles.linhas.push_back(l);
+    std::erase_if(controles.linhas,
+                  [](const TvtEnvio& l) { return !ControleDePeriodo(platform::Trim(l.EVENTO)); });
     if (!controles.linhas.empty())
       for (const TvtEnvio& l : LinhasSemResposta(controles))
         guardados.insert({platform::Trim(l.EVENTO), platform::Trim(l.PERAPUR)});

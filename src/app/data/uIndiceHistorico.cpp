@@ -2,6 +2,7 @@
 
 #include "app/data/uIndiceHistorico.h"
 
+#include "app/common/eFuncoeseSocial.h"
 #include "app/data/uDMeSocial.h"
 #include "platform/CodePage.h"
 #include "platform/Utf8.h"
@@ -116,18 +117,7 @@ bool ControleNoCampo(std::string_view evento) {
   // As the program writes it, "S-" at the start and a '9' fifth: one letter turns most away.
   if (evento.size() >= 6 && evento[0] == 'S' && evento[4] != '9')
     return false;
-  std::size_t i = 0;
-  while (i < evento.size() && Espaco(evento[i]))
-    ++i;
-  if (evento.size() - i < 6 || evento.compare(i, 5, "S-129") != 0)
-    return false;
-  const char ultimo = evento[i + 5];
-  if (ultimo != '5' && ultimo != '8' && ultimo != '9')
-    return false;
-  for (i += 6; i < evento.size(); ++i)
-    if (!Espaco(evento[i]))
-      return false;
-  return true;
+  return ControleDePeriodo(Aparado(evento));
 }
 
 // Rows per fingerprinted block: a block whose bytes changed has its keys taken again.

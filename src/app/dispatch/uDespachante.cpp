@@ -3,6 +3,7 @@
 
 #include "app/dispatch/uDespachante.h"
 
+#include "app/common/eFuncoeseSocial.h"
 #include "app/data/uDMeSocial.h"
 #include "esocial/transmission/ZEVeeSocial.h"
 #include "platform/Utf8.h"

@@ -89,7 +89,3 @@ const char* NomeDoGrupo(int grupo) {
   constexpr const char* kNomes[] = {"Iniciais ou Tabelas", "Não periódicos", "Periódicos"};
   return kNomes[std::clamp(grupo, 1, 3) - 1];
 }
-
-bool ControleDePeriodo(std::string_view evento) {
-  return evento == "S-1295" || evento == "S-1298" || evento == "S-1299";
-}

@@ -51,5 +51,3 @@ const TLinhaEvento* LinhaDoAtalho(std::span<const TLinhaEvento> tabela, int atal
 int GrupoDoEvento(std::string_view evento);
 // The group as the window's "Grupo" choice names it ("Periódicos").
 const char* NomeDoGrupo(int grupo);
-// The events that open or close a period: S-1295, S-1298, S-1299.
-bool ControleDePeriodo(std::string_view evento);
