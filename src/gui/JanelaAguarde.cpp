@@ -52,7 +52,7 @@ void JanelaAguarde::Atualiza() {
   // as after the lines were cleared, everything is drawn again.
   const bool trocada = memo.Trocas != FTrocas;
   const bool umaTroca = memo.Trocas == FTrocas + 1 && memo.Trocada < FLinhas && !FComQuebra &&
-                        linhas[memo.Trocada].find('\n') == std::string::npos;
+                        linhas[memo.Trocada].find_first_of("\r\n") == std::string::npos;
   if (linhas.size() < FLinhas || (trocada && !umaTroca)) {
     Memo1->clear();
     FLinhas = 0;
@@ -63,9 +63,19 @@ void JanelaAguarde::Atualiza() {
     cursor.insertText(texto(memo.Trocada));
   }
   FTrocas = memo.Trocas;
-  for (; FLinhas < linhas.size(); ++FLinhas) {
-    FComQuebra = FComQuebra || linhas[FLinhas].find('\n') != std::string::npos;
-    Memo1->appendPlainText(texto(FLinhas));
+  // Block N is line N: the first line goes into the empty document's own block (an empty line
+  // appended there would make none), each other into a block of its own.
+  if (FLinhas < linhas.size()) {
+    QTextCursor fim(Memo1->document());
+    fim.movePosition(QTextCursor::End);
+    for (; FLinhas < linhas.size(); ++FLinhas) {
+      FComQuebra = FComQuebra || linhas[FLinhas].find_first_of("\r\n") != std::string::npos;
+      if (FLinhas > 0)
+        fim.insertBlock();
+      fim.insertText(texto(FLinhas));
+    }
+    Memo1->moveCursor(QTextCursor::End);
+    Memo1->ensureCursorVisible();
   }
   btnFechar->setEnabled(FJanela.btnFechar.Enabled);
   // A dialog of the main window: shown, it stands above that window only. Raising it at each

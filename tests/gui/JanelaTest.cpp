@@ -188,6 +188,17 @@ TEST_F(Janela, TheWaitWindowRedrawsARewrittenLineInItsPlace) {
   c->AdicionaAguarde("Geração Finalizada.");
   EXPECT_EQ(aguarde->findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString(),
             "Consultando Tentativa:  1\nLote recusado: 401\nGeração Finalizada.");
+
+  // A query's lines begin with an empty one: each line keeps its own block all the same.
+  c->Tela().frmAguarde.Memo1.Clear();
+  aguarde->Atualiza();
+  c->AdicionaAguarde("");
+  c->AdicionaAguarde("Consultando protocolo:1");
+  c->AdicionaAguarde("Consultando Tentativa:  0");
+  c->Tela().frmAguarde.Memo1.Troca(2, "Consultando Tentativa:  1");
+  aguarde->Atualiza();
+  EXPECT_EQ(aguarde->findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString(),
+            "\nConsultando protocolo:1\nConsultando Tentativa:  1");
 }
 
 // The wait window is a dialog of the main window, kept above it alone: a second copy's refusal

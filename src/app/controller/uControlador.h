@@ -328,7 +328,7 @@ private:
   // The protocol query and the query of every pending protocol, inside a run already going.
   void ConsultaProtocolo();
   void ConsultaProtocolosPendentes(bool noLote = false);
-  void PreparaConsulta(bool lote);
+  void PreparaConsulta(bool lote, bool limpaAguarde = true);
   // What the two query loops share: the start and one attempt.
   bool IniciaConsultaProtocolo(bool avisa);
   bool ConsultaTentativa(int tentativa, bool mostra);

@@ -597,14 +597,16 @@ void TControlador::AnotaConsultaInterrompida() {
       })));
 }
 
-// Both queries start with the last exchange's events dropped, the wait window open and empty
-// and the query pages blank.
-void TControlador::PreparaConsulta(bool lote) {
+// Both queries start with the last exchange's events dropped, the wait window open and the
+// query pages blank. The wait window starts empty only for a query of its own: inside a run
+// (a batch's groups, the query before a send) it keeps what the run wrote, its refusals too.
+void TControlador::PreparaConsulta(bool lote, bool limpaAguarde) {
   bGerandoLote = lote;
   ZEVeeSocial1.Eventos().Clear();
   MostraJanelaAguarde(false);
   eMostraMsgAguarde = true;
-  LimpaAguarde();
+  if (limpaAguarde)
+    LimpaAguarde();
   mConsultaRetorno.Clear();
   mmoStatus.Clear();
   FSemResposta.clear();
@@ -656,7 +658,7 @@ void TControlador::btn_Consulta_Protocolo_loteClick() {
 void TControlador::ConsultaProtocolosPendentes(bool noLote) {
   if (check_Somente_Validar.Checked)
     return;
-  PreparaConsulta(true);
+  PreparaConsulta(true, !noLote);
   btn_Consulta_Protocolo_lote.Enabled = false;
 
   std::exception_ptr erro;

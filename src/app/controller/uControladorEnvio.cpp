@@ -530,13 +530,15 @@ void TControlador::ConfereControlesDevidos() {
       continue;
     }
     if (periodo != mes) {
-      // Told once: ticked again after this, the box is the operator's.
+      // The tick was for its own month: it never closes or reopens another.
+      c.estado->Checked = false;
       FDevidosMarcados.erase(it);
-      throw std::runtime_error("A caixa do " + std::string(c.evento) +
-                               " foi marcada pelo programa para o mês " + periodo +
-                               ", que ele fecha ou reabre, e \"Mês da Folha\" está em " + mes +
-                               ". Nada foi enviado: volte \"Mês da Folha\" para " + periodo +
-                               " para enviá-lo, ou desmarque a caixa.");
+      throw std::runtime_error(
+          "A caixa do " + std::string(c.evento) + " foi marcada pelo programa para o mês " +
+          periodo + ", e \"Mês da Folha\" está em " + mes +
+          ": ela foi desmarcada e nada foi enviado. O " + c.evento + " de " + periodo +
+          " continua devido: para enviá-lo, volte \"Mês da Folha\" para " + periodo +
+          " e marque a caixa.");
     }
   }
 }

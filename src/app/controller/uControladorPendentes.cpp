@@ -736,9 +736,15 @@ bool TControlador::AtendeResposta(TRespostaLiberacao resposta, const std::string
 
 void TControlador::AnotaLiberados(const std::string& oque, std::size_t gravadas,
                                   const std::string& mais) {
+  // The window opened for one record prepares it once: it goes again at the next call.
+  const bool individual = iAtalho > 0 && PagCont_Eventos[peEventoIndividual].TabVisible;
   AnotaLiberacao(oque + " liberado pelo operador: " + std::to_string(gravadas) +
                  " registro(s) gravado(s) como liberados (" + TDMeSocial::kCodigoLiberado +
-                 "), que podem ser enviados de novo" + mais + ".");
+                 "), que podem ser enviados de novo" + mais +
+                 (individual ? "; o registro desta janela vai de novo quando o programa for "
+                               "chamado outra vez por ele"
+                             : "") +
+                 ".");
   // The tables walked from their current row are read again from the first: a record released
   // goes in the next send of this run too.
   Despachante.Cursores.clear();

@@ -115,7 +115,7 @@ TEST_F(ControlesDevidos, AClosingOwedForAnotherMonthTicksNothingAndGoesForItsOwn
 }
 
 // A box the program ticked for its month goes with that month only: "Mês da Folha" edited
-// after the opening refuses the send once, naming the month.
+// after the opening refuses the send, naming the month, and unticks the box.
 TEST_F(ControlesDevidos, ABoxTickedForItsMonthIsNotSentForAnother) {
   Reinicia();
   ASSERT_NO_FATAL_FAILURE(FechamentoSemResposta());
@@ -129,6 +129,9 @@ TEST_F(ControlesDevidos, ABoxTickedForItsMonthIsNotSentForAnother) {
   ASSERT_EQ(porta.Mensagens.size(), 1u);
   EXPECT_TRUE(Contem(porta.Mensagens[0], "marcada pelo programa para o mês 2018-07"))
       << porta.Mensagens[0];
+  EXPECT_FALSE(c->Tela().cbS1299.Checked) << "the tick was for 2018-07 only";
+  c->btnGerarClick();
+  EXPECT_EQ(Lotes.size(), 1u) << "a second press closes no other month";
 }
 
 // The history keeps the month the event was built and posted for, not the month the window

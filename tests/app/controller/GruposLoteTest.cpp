@@ -174,9 +174,18 @@ TEST_F(GruposLote, APayrollBatchRefusedWholeLeavesTheMonthOpen) {
   c->CaixaDoLote("c_Lote_1200").Checked = true;
   c->Tela().cbS1299.Checked = true;
   servico.RecusaLotes(401);
+  porta.LinhasAguarde.clear();
   c->Bnt_Lote_TabelasClick();
   servico.RecusaLotes(0);
   EXPECT_TRUE(c->Tela().cbS1299.Checked);
+  // The wait window keeps every line the run wrote to its end, the refusal among them; only
+  // the attempt count is rewritten in its line.
+  const auto semTentativas = [](std::vector<std::string> linhas) {
+    std::erase_if(linhas,
+                  [](const std::string& l) { return l.starts_with("Consultando Tentativa:"); });
+    return linhas;
+  };
+  EXPECT_EQ(semTentativas(c->Tela().frmAguarde.Memo1.Lines), semTentativas(porta.LinhasAguarde));
   const std::vector<LotePostado> lotes = Postados();
   ASSERT_GE(Primeiro(lotes, "evtRemun"), 0);
   EXPECT_EQ(Primeiro(lotes, "evtFechaEvPer"), -1);
