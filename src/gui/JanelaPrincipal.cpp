@@ -219,6 +219,7 @@ auto OperacaoDaCaixa(std::string_view nome) {
       {"cbS1070", &TControlador::cbS1000Click},
       {"cCadastroInicial", &TControlador::cbS1000Click},
       {"cAutonomosIniciais", &TControlador::cbS1000Click},
+      {"cbS1295", &TControlador::cbS1295Click},
       {"cbS1298", &TControlador::cbS1298Click},
       {"cbS1299", &TControlador::cbS1299Click},
       {"chb_Retificacao", &TControlador::chb_RetificacaoClick},

@@ -173,10 +173,7 @@ std::optional<DbfRecord> TContextoBuilder::LocalizaRegistro(const std::string& t
 }
 
 std::string PeriodoDoMes(const std::string& mes) {
-  const std::string m = platform::Trim(mes);
-  if (m.size() == 7 && m[2] == '/')
-    return m.substr(3) + "-" + m.substr(0, 2);
-  return m;
+  return ChaveDoPeriodo(mes);
 }
 
 void Entrada(TContextoBuilder& ctx, std::string_view rotulo, std::string_view detalhe) {

@@ -8,6 +8,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -52,6 +53,35 @@ bool EstaEmBranco(std::string_view texto) {
 
 bool ControleDePeriodo(std::string_view evento) {
   return evento == "S-1295" || evento == "S-1298" || evento == "S-1299";
+}
+
+namespace {
+
+bool SoAlgarismos(std::string_view texto) {
+  return !texto.empty() &&
+         std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+std::string PeriodoPostado(std::string_view mes) {
+  const std::string m = platform::Trim(mes);
+  std::string_view ano, numero;
+  if (m.size() == 7 && m[4] == '-') {
+    ano = std::string_view(m).substr(0, 4);
+    numero = std::string_view(m).substr(5, 2);
+  } else if (m.size() == 7 && m[2] == '/') {
+    ano = std::string_view(m).substr(3, 4);
+    numero = std::string_view(m).substr(0, 2);
+  }
+  if (!SoAlgarismos(ano) || !SoAlgarismos(numero) || numero < "01" || numero > "12")
+    return "";
+  return std::string(ano) + "-" + std::string(numero);
+}
+
+std::string ChaveDoPeriodo(std::string_view mes) {
+  const std::string postado = PeriodoPostado(mes);
+  return postado.empty() ? platform::Trim(mes) : postado;
 }
 
 std::string FormataNumero(int decimais, double valor) {

@@ -21,6 +21,12 @@ bool EstaEmBranco(std::string_view texto);
 // The events that open or close a period: S-1295, S-1298, S-1299.
 bool ControleDePeriodo(std::string_view evento);
 
+// The payroll month in the form eSocial takes it ("2018-07"), from either form the window
+// takes: that one, or "07/2018" as the payroll product writes it. "" when it is neither.
+std::string PeriodoPostado(std::string_view mes);
+// A month as it is compared and recorded: its posted form, or as written when it has none.
+std::string ChaveDoPeriodo(std::string_view mes);
+
 // "###,###,##0" followed by the decimals (1 to 5; any other count gives 8), in the program's
 // format settings: 1234.5 with 2 decimals is "1.234,50".
 std::string FormataNumero(int decimais, double valor);

@@ -416,8 +416,13 @@ void TControlador::FormActivate() {
     Porta.Mensagem(MensagemPendentes(FPendentesInicio));
   }
   // What a release promised is read from the history, not kept in the window: a closing
-  // released before a restart is owed still.
-  AnotaControlesDevidos(false);
+  // released before a restart is owed still. It is named as what waits is, not only on a page
+  // the clerk may never open.
+  std::string devidos;
+  for (const std::string& linha : AnotaControlesDevidos(false))
+    devidos += (devidos.empty() ? "" : "\r\r") + linha;
+  if (!devidos.empty())
+    Porta.Mensagem("Eventos de controle do período devidos ao eSocial:\r\r" + devidos);
   // A kept batch of another company sharing this folder is named once and left to it.
   try {
     std::string avisos;
@@ -576,8 +581,9 @@ void TControlador::SincronizaContexto() {
   c.IdEmpregador = edt_IDEMPREGADO.Text;
   c.SomenteValidar = check_Somente_Validar.Checked;
   c.MesFolha = edt_MES_FOLHA.Text;
-  // The staging rows, and so the history, carry the month the builders read: the one posted.
-  DM.sPerApur = edt_MES_FOLHA.Text;
+  // The staging rows, and so the history, carry the month the builders read, in the form
+  // posted.
+  DM.sPerApur = ChaveDoPeriodo(edt_MES_FOLHA.Text);
   c.rdgGrupo = rdgGrupo.ItemIndex;
   c.dDataInicio_eSocial_NaoPeriodicos = dDataInicio_eSocial_NaoPeriodicos;
   c.dDataInicioPeriodicos = dDataInicioPeriodicos;

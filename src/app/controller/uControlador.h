@@ -89,6 +89,7 @@ public:
 
   // Selection: the table boxes' shared handler and the boxes with a rule of their own.
   void cbS1000Click();
+  void cbS1295Click();
   void cbS1298Click();
   void cbS1299Click();
   void chb_RetificacaoClick();
@@ -228,6 +229,7 @@ protected:
 
   // Send: the company checks, build-generate-send-record, the work files.
   void Valida_Campos_Iniciais();
+  void ValidaMesDaFolha();
   void GeraEnviaEventos();
   void ApagaArquivosTrabalho();
   void MoveArquivosLote(const std::string& protocolo);
@@ -350,9 +352,14 @@ private:
   // (not found, the query refused, an unreadable answer, a re-sent event answered with an
   // error), each with the reason; and kept batches of unknown outcome.
   std::map<std::string, std::string> FSemResposta;
+  // What the service answered each event of a re-sent batch it answered with an error, by
+  // protocol and event identifier: code, description and occurrences, for the release question.
+  std::map<std::string, std::map<std::string, std::string>> FRespostasDoReenvio;
   // Those, then each row that waits for the operator (a receipt the operator gave that the
   // service gave to another record).
   void OfereceLiberacoes();
+  std::map<int, std::string> RespostasDosRegistros(const std::vector<platform::DbfRecord>& linhas,
+                                                   const std::map<std::string, std::string>& porId);
   bool LinhasAOferecer(const std::string& protocolo, std::vector<platform::DbfRecord>& linhas,
                        const std::function<bool(const platform::DbfRecord&)>& toma);
   bool OfereceLiberacaoGuardado(const TLoteGuardado& lote);
@@ -460,8 +467,9 @@ private:
   // The period-control events the history says are owed (released, or not at eSocial under
   // their identifier), at the opening and after each release or such answer: the box of one of
   // the window's month is ticked, never in the individual mode; each other is named with its
-  // month. The lines go to "Consulta Status", and to the wait window during a run.
-  void AnotaControlesDevidos(bool naExecucao);
+  // month. The lines go to "Consulta Status", and to the wait window during a run; they are
+  // returned, for the opening to show them where it shows what waits.
+  std::vector<std::string> AnotaControlesDevidos(bool naExecucao);
   // Before building: a box the program ticked for an owed event is unticked once the event is
   // no longer owed, and refused (once) when "Mês da Folha" no longer is its month.
   void ConfereControlesDevidos();
@@ -477,8 +485,16 @@ private:
   std::string RecusaNaFolha();
   // The first of the protocols with an event answered without a receipt; empty when none.
   std::string ProtocoloRecusado(const std::vector<std::string>& protocolos);
-  // A line for each period-control box the run leaves ticked, with the reason.
+  // A line for each period-control box the run leaves ticked, with the reason and how to send
+  // it later.
   void AvisaControlesNaoEnviados(const std::string& motivo);
+  // The period-control events the run posted, each with its month and protocol, so that the
+  // run's end says what eSocial made of them.
+  struct TControlePostado {
+    std::string evento, periodo, protocolo;
+  };
+  std::vector<TControlePostado> FControlesPostados;
+  std::string NomeiaControlesPostados();
 
   bool FEmpresaAberta = false; // closing exports the history only of an opened company
   void AplicaAtalho();

@@ -348,6 +348,11 @@ void TControlador::Consulta_Retorno_Protocolo() {
         FSemResposta.emplace(sProtocoloConsulta,
                              "evento do lote reenviado respondido com erro (" +
                                  CodigoEDescricao(proc.cdResposta, proc.descResposta) + ")");
+        // The occurrence may say the event is at eSocial already: the clerk's answer rests on it.
+        std::string resposta = CodigoEDescricao(proc.cdResposta, proc.descResposta);
+        for (const TOcorrenciasProcCollectionItem& o : proc.Ocorrencias)
+          resposta += "; ocorrência " + std::to_string(o.Codigo) + ": " + o.Descricao;
+        FRespostasDoReenvio[sProtocoloConsulta][platform::Trim(evento.Id)] = resposta;
       } else if (proc.cdResposta != 101) {
         historico = DM.LocalizaConsultaProtocolo(evento.Id, sProtocoloConsulta, "", &gravados);
         if (historico) {
@@ -610,6 +615,7 @@ void TControlador::PreparaConsulta(bool lote, bool limpaAguarde) {
   mConsultaRetorno.Clear();
   mmoStatus.Clear();
   FSemResposta.clear();
+  FRespostasDoReenvio.clear();
 }
 
 void TControlador::ConsultaProtocolo() {

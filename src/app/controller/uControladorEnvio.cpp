@@ -305,6 +305,26 @@ void TControlador::Valida_Campos_Iniciais() {
   v.AdicionaValidacao("ID TRANSMISSOR", Configuracao.IdTransmissor, "");
   v.AdicionaValidacao("Inscrição(CNPJ)", edt_IDEMPREGADO.Text, "");
   v.AdicionaValidacao("iniValid Tabelas", edt_INI_VALIDAD_TABELAS.Text, "");
+  ValidaMesDaFolha();
+}
+
+// The month the periodic events and the history carry: typed in either form the window takes,
+// it becomes the posted one, so that every month compared is in one form. Another is refused
+// before anything is built; a blank one only where a periodic event needs it.
+void TControlador::ValidaMesDaFolha() {
+  const std::string postado = PeriodoPostado(edt_MES_FOLHA.Text);
+  if (!postado.empty()) {
+    edt_MES_FOLHA.Text = postado;
+    return;
+  }
+  const bool periodico = cbS1200.Checked || cbS1210.Checked || cbS1295.Checked || cbS1298.Checked ||
+                         cbS1299.Checked ||
+                         (bGerandoLote && (c_Lote_1200.Checked || c_Lote_1210.Checked));
+  if (!EstaEmBranco(edt_MES_FOLHA.Text) || periodico)
+    Contexto.Validacoes.AdicionaValidacao(
+        "Mês da Folha", "",
+        "\"" + platform::Utf8Copy(platform::Trim(edt_MES_FOLHA.Text), 0, 20) +
+            "\" não é um mês: informe-o como 2018-07 (ano-mês) ou 07/2018 (mês/ano)");
 }
 
 // The identifier each event received is kept with its staging row, and so with its history
@@ -375,6 +395,10 @@ void TControlador::GeraEnviaEventos() {
     // The batch says the group of its events, whatever a builder or the window chose before.
     const int grupo = GrupoDoEnvio(componente.Eventos());
     rdgGrupo.ItemIndex = grupo - 1;
+    // A month opened or closed is never a side effect the clerk is not told of.
+    for (const auto& [caixa, evento, estado] : Controles())
+      if (std::find(controles.begin(), controles.end(), caixa) != controles.end())
+        AdicionaAguarde("Enviando o " + std::string(evento) + " de " + DM.sPerApur + ".");
     FGuardaAntesDoEnvio = true;
     FLoteGuardado.clear();
     try {
@@ -389,6 +413,11 @@ void TControlador::GeraEnviaEventos() {
         if (componente.WebServices().EnvioLote().EnvioIncerto()) {
           FPostagem = TPostagem::SemResposta;
           DesmarcaControles(controles);
+          for (const auto& [caixa, evento, estado] : Controles())
+            if (std::find(controles.begin(), controles.end(), caixa) != controles.end())
+              AdicionaAguarde("O " + std::string(evento) + " de " + DM.sPerApur +
+                              " foi enviado sem resposta do eSocial: o seu lote fica guardado "
+                              "e é conferido antes do próximo envio.");
         }
         throw;
       }
@@ -419,6 +448,18 @@ void TControlador::GeraEnviaEventos() {
   FPostagem = recebido ? TPostagem::ComProtocolo : TPostagem::Recusada;
   if (recebido)
     DesmarcaControles(controles);
+  const std::string protocolo =
+      ZEVeeSocial1.WebServices().EnvioLote().RetEnvioLote().DadosRecLote().Protocolo;
+  for (const auto& [caixa, evento, estado] : Controles()) {
+    if (std::find(controles.begin(), controles.end(), caixa) == controles.end())
+      continue;
+    if (recebido)
+      FControlesPostados.push_back({evento, DM.sPerApur, protocolo});
+    else
+      AdicionaAguarde("O lote do " + std::string(evento) + " de " + DM.sPerApur +
+                      " foi recusado pelo eSocial na recepção: nada foi enviado, e a sua caixa "
+                      "continua marcada.");
+  }
   RegistraRetornoEnvio();
 }
 
@@ -426,6 +467,46 @@ std::array<TControlador::TControle, 3> TControlador::Controles() {
   return {{{"cbS1295", "S-1295", &cbS1295},
            {"cbS1298", "S-1298", &cbS1298},
            {"cbS1299", "S-1299", &cbS1299}}};
+}
+
+// What eSocial made of each period-control event the run posted, read from its history row.
+// Returns the first refusal, which the run ends with: never a line that reads as success.
+std::string TControlador::NomeiaControlesPostados() {
+  std::string recusa;
+  for (const TControlePostado& c : std::exchange(FControlesPostados, {})) {
+    const std::string nome = "O " + c.evento + " de " + c.periodo;
+    std::optional<platform::DbfRecord> linha;
+    try {
+      const platform::DbfRowSet linhas = DM.adsq_Consulta_Protocolo_Auxiliar(c.protocolo);
+      for (const platform::DbfRecord& r : linhas.rows())
+        if (platform::Trim(r.GetText("EVENTO")) == c.evento)
+          linha = r;
+    } catch (const std::exception& e) {
+      AdicionaAguarde(nome + " foi enviado com o protocolo " + c.protocolo +
+                      ", mas o histórico não pôde ser lido: " + e.what());
+      continue;
+    }
+    const std::string codigo = linha ? platform::Trim(linha->GetText("COD_RET")) : "";
+    const std::string recibo = linha ? platform::Trim(linha->GetText("NR_RECIBO")) : "";
+    if (!recibo.empty())
+      AdicionaAguarde(nome + " foi aceito pelo eSocial, com o recibo " + recibo + ".");
+    else if (!linha || TDMeSocial::SemResposta(*linha))
+      AdicionaAguarde(nome + " foi enviado com o protocolo " + c.protocolo +
+                      " e aguarda a resposta do eSocial, consultada antes do próximo envio.");
+    else if (TDMeSocial::CodigoDoPrograma(*linha))
+      AdicionaAguarde(nome + " (protocolo " + c.protocolo +
+                      "): " + platform::Trim(linha->GetText("DESCRICAO")) + ".");
+    else {
+      AdicionaAguarde(nome + " foi recusado pelo eSocial (protocolo " + c.protocolo + ": " +
+                      codigo + " " + platform::Trim(linha->GetText("DESCRICAO")) +
+                      "). Veja as ocorrências em \"Consulta Status\"; corrigido, marque a sua "
+                      "caixa e envie de novo.");
+      if (recusa.empty())
+        recusa = "o " + c.evento + " de " + c.periodo + " foi recusado pelo eSocial (protocolo " +
+                 c.protocolo + ")";
+    }
+  }
+  return recusa;
 }
 
 void TControlador::DesmarcaControles(const std::vector<std::string>& caixas) {
@@ -444,12 +525,14 @@ std::string PorQueDevido(const TControleDevido& d) {
 
 } // namespace
 
-void TControlador::AnotaControlesDevidos(bool naExecucao) {
+std::vector<std::string> TControlador::AnotaControlesDevidos(bool naExecucao) {
+  std::vector<std::string> linhas;
   const auto anota = [&](const std::string& linha) {
     if (naExecucao)
       AnotaLiberacao(linha);
     else
       mmoStatus.Add(linha);
+    linhas.push_back(linha);
   };
   std::vector<TControleDevido> devidos;
   try {
@@ -457,9 +540,9 @@ void TControlador::AnotaControlesDevidos(bool naExecucao) {
   } catch (const std::exception& e) {
     anota("Os eventos de controle do período devidos não puderam ser lidos do histórico: " +
           std::string(e.what()));
-    return;
+    return linhas;
   }
-  const std::string mes = platform::Trim(edt_MES_FOLHA.Text);
+  const std::string mes = ChaveDoPeriodo(edt_MES_FOLHA.Text);
   // One main send carries one period-control event: a box ticked already is that one.
   const std::array<TControle, 3> controles = Controles();
   const TControle* marcado = nullptr;
@@ -502,13 +585,14 @@ void TControlador::AnotaControlesDevidos(bool naExecucao) {
     marcado = caixa;
     anota(nome + ": a sua caixa foi marcada, e o próximo envio o gera uma vez.");
   }
+  return linhas;
 }
 
 void TControlador::ConfereControlesDevidos() {
   if (FDevidosMarcados.empty())
     return;
   const std::vector<TControleDevido> devidos = DM.ControlesDevidos();
-  const std::string mes = platform::Trim(edt_MES_FOLHA.Text);
+  const std::string mes = ChaveDoPeriodo(edt_MES_FOLHA.Text);
   for (const TControle& c : Controles()) {
     const auto it = FDevidosMarcados.find(c.caixa);
     if (it == FDevidosMarcados.end())
@@ -696,6 +780,7 @@ void TControlador::btnGerarClick() {
     ZEVeeSocial1.Eventos().Clear();
     sCodRetorno_ConsultaProtocolo = 0;
     FEnvioIncerto = false;
+    FControlesPostados.clear();
     LigaAvisos();
 
     ChecaSelecionados();
@@ -734,7 +819,10 @@ void TControlador::btnGerarClick() {
     AdicionaAguarde(eEnvioueSocial ? "Consulta do protocolo interrompida pelo operador: o envio "
                                      "foi feito, e a resposta é consultada antes do próximo envio."
                                    : "Envio interrompido pelo operador.");
-  if (eEnvioueSocial)
+  const std::string recusa = NomeiaControlesPostados();
+  if (eEnvioueSocial && !recusa.empty())
+    AdicionaAguarde("Envio encerrado: " + recusa + ".");
+  else if (eEnvioueSocial)
     AdicionaAguarde(sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101
                         ? "Geração Finalizada."
                         : "Consulta Protocolo abortada");

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <tuple>
 
 using platform::DbfRecord;
 using platform::DbfRowSet;
@@ -102,6 +103,7 @@ void TControlador::Bnt_Lote_TabelasClick() {
   bool semGrupo = false, percorrido = false, retido = false;
   FMotivoParada.clear();
   FControleDoLote.clear();
+  FControlesPostados.clear();
   try {
     Contexto.Validacoes.Limpar();
     bGerandoLote = true;
@@ -139,7 +141,8 @@ void TControlador::Bnt_Lote_TabelasClick() {
         }
       }
     }
-    if (eEnvioueSocial && !Interrompido()) {
+    // A run eSocial ended with a refusal ends with it, never with a line that reads as success.
+    if (eEnvioueSocial && !Interrompido() && FMotivoParada.empty()) {
       AdicionaAguarde("");
       AdicionaAguarde("Lote enviado");
     }
@@ -155,8 +158,11 @@ void TControlador::Bnt_Lote_TabelasClick() {
                             : LoteParado()         ? "há validações a corrigir"
                             : retido ? "há protocolo aguardando a resposta do eSocial"
                                      : "o lote não chegou ao fim sem falhas");
+  NomeiaControlesPostados();
   if (Interrompido()) {
     AdicionaAguarde("Lote interrompido pelo operador.");
+  } else if (!FMotivoParada.empty()) {
+    AdicionaAguarde("Lote encerrado: " + FMotivoParada + ".");
   } else if (eEnvioueSocial) {
     if (sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101)
       AdicionaAguarde("Geração Finalizada.");
@@ -271,8 +277,6 @@ void TControlador::LoteControle(TCheckBox& caixa, const char* nome) {
     FMotivoParada = "o lote do " + evento + " foi recusado pelo eSocial na recepção";
   else if (ProtocoloRecusado({protocolo}) == protocolo)
     FMotivoParada = "o " + evento + " foi recusado pelo eSocial (protocolo " + protocolo + ")";
-  if (!FMotivoParada.empty())
-    AdicionaAguarde("Lote encerrado: " + FMotivoParada + ".");
 }
 
 // What the payroll groups' posts came to, for the closing.
@@ -306,14 +310,31 @@ std::string TControlador::ProtocoloRecusado(const std::vector<std::string>& prot
   return {};
 }
 
+// A tick lives in the window only: one the program did not put there for an owed event does not
+// come back after the program is closed, and the clerk must know it.
 void TControlador::AvisaControlesNaoEnviados(const std::string& motivo) {
-  const std::pair<TCheckBox*, const char*> controles[] = {
-      {&cbS1298, "Reabertura S-1298 não enviada: "},
-      {&cbS1295, "Totalização S-1295 não enviada: "},
-      {&cbS1299, "Fechamento S-1299 não enviado: "}};
-  for (const auto& [caixa, texto] : controles)
-    if (caixa->Checked)
-      AdicionaAguarde(texto + motivo + "; a caixa continua marcada.");
+  const std::tuple<TCheckBox*, const char*, const char*, const char*> controles[] = {
+      {&cbS1298, "cbS1298", "S-1298", "Reabertura S-1298 não enviada: "},
+      {&cbS1295, "cbS1295", "S-1295", "Totalização S-1295 não enviada: "},
+      {&cbS1299, "cbS1299", "S-1299", "Fechamento S-1299 não enviado: "}};
+  const std::string mes = ChaveDoPeriodo(edt_MES_FOLHA.Text);
+  for (const auto& [caixa, nome, evento, texto] : controles) {
+    if (!caixa->Checked)
+      continue;
+    AdicionaAguarde(texto + motivo + "; a caixa continua marcada.");
+    const std::string depois =
+        "resolvido o que o impediu, envie-o com \"Envia Lote\" ou \"Gerar Arquivos e Enviar\", "
+        "com \"Mês da Folha\" em " +
+        mes + ". ";
+    AdicionaAguarde(
+        std::string("Para enviar o ") + evento + " de " + mes + " depois: " + depois +
+        (FDevidosMarcados.count(nome)
+             ? "Ele continua devido, e a sua caixa volta marcada quando o programa for aberto "
+               "de novo."
+             : "A caixa fica marcada só enquanto esta janela estiver aberta: fechado o "
+               "programa, ela não volta marcada, e deve ser marcada de novo (depois que a folha "
+               "for respondida pelo eSocial)."));
+  }
 }
 
 // Employer, establishments, lotações, working hours: one send of every record still to send.

@@ -632,6 +632,7 @@ bool TControlador::LinhasAOferecer(const std::string& protocolo,
 // naming its records and when they were sent.
 void TControlador::OfereceLiberacoes() {
   const std::map<std::string, std::string> semResposta = std::exchange(FSemResposta, {});
+  const auto respostasDoReenvio = std::exchange(FRespostasDoReenvio, {});
   std::vector<TPendente> doOperador;
   try {
     // Asked on its own words whatever its protocol's query said: nothing of the service
@@ -677,13 +678,21 @@ void TControlador::OfereceLiberacoes() {
       return;
     if (linhas.empty())
       continue;
+    // Beside each record, what the service said of it, where it said something.
+    std::map<int, std::string> ditoDoRegistro;
+    if (const auto respostas = respostasDoReenvio.find(protocolo);
+        respostas != respostasDoReenvio.end())
+      ditoDoRegistro = RespostasDosRegistros(linhas, respostas->second);
     std::string registros;
-    for (std::size_t i = 0; i < linhas.size() && i < kRegistrosNaMensagem; ++i)
+    for (std::size_t i = 0; i < linhas.size() && i < kRegistrosNaMensagem; ++i) {
+      const auto dito = ditoDoRegistro.find(static_cast<int>(linhas[i].GetInteger("COD_REG")));
       registros += "   " +
                    Registro(platform::Trim(linhas[i].GetText("EVENTO")),
                             platform::Trim(linhas[i].GetText("TIPO")),
                             platform::Trim(linhas[i].GetText("REGISTRO"))) +
+                   (dito == ditoDoRegistro.end() ? "" : " - o eSocial respondeu: " + dito->second) +
                    "\r";
+    }
     if (linhas.size() > kRegistrosNaMensagem)
       registros += "   ... e mais " + std::to_string(linhas.size() - kRegistrosNaMensagem) + "\r";
     const platform::TDateTime data = linhas.front().GetDate("DATA");
@@ -697,6 +706,24 @@ void TControlador::OfereceLiberacoes() {
     if (!AtendeResposta(resposta, "Protocolo " + protocolo, protocolo, linhas, quando, motivo))
       return;
   }
+}
+
+// The service's words on each of the rows, found by the rows' identifiers.
+std::map<int, std::string>
+TControlador::RespostasDosRegistros(const std::vector<platform::DbfRecord>& linhas,
+                                    const std::map<std::string, std::string>& porId) {
+  std::set<int> codigos;
+  for (const platform::DbfRecord& r : linhas)
+    codigos.insert(static_cast<int>(r.GetInteger("COD_REG")));
+  std::map<int, std::string> dito;
+  try {
+    for (const auto& [codigo, id] : DM.IdsDasLinhas(codigos))
+      if (const auto it = porId.find(platform::Trim(id)); it != porId.end())
+        dito[codigo] = it->second;
+  } catch (const std::exception&) {
+    // The question goes without them: the protocol's line already says the error.
+  }
+  return dito;
 }
 
 bool TControlador::AtendeResposta(TRespostaLiberacao resposta, const std::string& nome,

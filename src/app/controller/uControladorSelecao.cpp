@@ -43,10 +43,16 @@ void TControlador::ChecaSelecionados() {
   }
 }
 
-void TControlador::cbS1298Click() {
+void TControlador::cbS1295Click() {
   if (FExecucao)
     return;
   // Clicked, the box is the operator's, whatever the program ticked it for.
+  FDevidosMarcados.erase("cbS1295");
+}
+
+void TControlador::cbS1298Click() {
+  if (FExecucao)
+    return;
   FDevidosMarcados.erase("cbS1298");
   if (!cbS1298.Checked)
     return;

@@ -712,7 +712,7 @@ std::vector<TControleDevido> TDMeSocial::ControlesDevidos() {
   std::map<std::pair<std::string, std::string>, DbfRecord> ultimas;
   for (DbfRecord& r : Historico().LinhasDeControle()) {
     auto [it, nova] = ultimas.try_emplace(
-        {platform::Trim(Texto(r, "EVENTO")), platform::Trim(Texto(r, "PERAPUR"))}, r);
+        {platform::Trim(Texto(r, "EVENTO")), ChaveDoPeriodo(Texto(r, "PERAPUR"))}, r);
     if (!nova && Inteiro(r, "COD_REG") >= Inteiro(it->second, "COD_REG"))
       it->second = std::move(r);
   }
@@ -727,7 +727,7 @@ std::vector<TControleDevido> TDMeSocial::ControlesDevidos() {
                   [](const TvtEnvio& l) { return !ControleDePeriodo(platform::Trim(l.EVENTO)); });
     if (!controles.linhas.empty())
       for (const TvtEnvio& l : LinhasSemResposta(controles))
-        guardados.insert({platform::Trim(l.EVENTO), platform::Trim(l.PERAPUR)});
+        guardados.insert({platform::Trim(l.EVENTO), ChaveDoPeriodo(l.PERAPUR)});
   }
   std::vector<TControleDevido> devidos;
   for (const auto& [chave, r] : ultimas) {
@@ -749,7 +749,7 @@ std::optional<TPendente> TDMeSocial::RegistroPendente(int iTipoReg, const std::s
   const auto doRegistro = [&](int tipoReg, const std::string& registro,
                               const std::string& periodo) {
     return tipoReg == iTipoReg && platform::Trim(registro) == platform::Trim(sRegistro) &&
-           (!PorPeriodo(iTipoReg) || platform::Trim(periodo) == platform::Trim(sPeriodo));
+           (!PorPeriodo(iTipoReg) || ChaveDoPeriodo(periodo) == ChaveDoPeriodo(sPeriodo));
   };
   for (const DbfRecord& r : Historico().PendentesDoRegistro(iTipoReg, sRegistro))
     if (doRegistro(Inteiro(r, "TIPO_REG"), Texto(r, "REGISTRO"), Texto(r, "PERAPUR")))

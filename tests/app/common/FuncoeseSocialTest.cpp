@@ -5,6 +5,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/FormatSettings.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 
@@ -55,6 +56,24 @@ TEST(EstaEmBranco, IgnoresMaskCharactersOnly) {
                {"0", false}, {"  /01/2018", false}, {"a", false}};
   for (const auto& c : casos)
     EXPECT_EQ(EstaEmBranco(c.texto), c.branco) << '"' << c.texto << '"';
+}
+
+// The month is kept and compared in the form posted, whichever form the clerk typed; a text of
+// neither form has no posted form.
+TEST(PeriodoPostado, TakesTheTwoFormsTheWindowTakesAndNothingElse) {
+  struct Caso {
+    const char* digitado;
+    const char* postado;
+  };
+  for (const Caso& c :
+       {Caso{"2018-07", "2018-07"}, Caso{"07/2018", "2018-07"}, Caso{" 12/2019 ", "2019-12"},
+        Caso{"13/2018", ""}, Caso{"2018-00", ""}, Caso{"7/2018", ""}, Caso{"2018/07", ""},
+        Caso{"072018", ""}, Caso{"2018-7", ""}, Caso{"ab/2018", ""}, Caso{"", ""}, Caso{"-", ""}}) {
+    EXPECT_EQ(PeriodoPostado(c.digitado), c.postado) << c.digitado;
+    EXPECT_EQ(ChaveDoPeriodo(c.digitado),
+              *c.postado ? std::string(c.postado) : platform::Trim(c.digitado))
+        << c.digitado;
+  }
 }
 
 TEST(FormataNumero, UsesTheProgramsSeparatorsAndDecimals) {

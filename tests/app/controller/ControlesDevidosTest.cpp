@@ -134,6 +134,98 @@ TEST_F(ControlesDevidos, ABoxTickedForItsMonthIsNotSentForAnother) {
   EXPECT_EQ(Lotes.size(), 1u) << "a second press closes no other month";
 }
 
+// "Mês da Folha" typed as the payroll product writes it: the closing owed goes once, under the
+// posted month, and nothing is ticked or posted for it again after a restart. A month of
+// neither form is refused before anything is built, naming the field.
+TEST_F(ControlesDevidos, AMonthTypedAsThePayrollWritesItIsKeptInThePostedForm) {
+  Reinicia();
+  ASSERT_NO_FATAL_FAILURE(FechamentoSemResposta());
+  ASSERT_NO_FATAL_FAILURE(Libera());
+  ASSERT_TRUE(c->Tela().cbS1299.Checked);
+  c->Tela().edt_MES_FOLHA.Text = "07/2018";
+  porta.Mensagens.clear();
+  c->btnGerarClick();
+  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  EXPECT_EQ(c->Tela().edt_MES_FOLHA.Text, "2018-07");
+  EXPECT_EQ(FechamentosPostados(), (std::vector<std::string>{"2018-07", "2018-07"}));
+  EXPECT_EQ(LinhasDoFechamento(),
+            (std::vector<std::string>{"2018-07 LIB -", "2018-07 201 recibo"}));
+
+  Reinicia();
+  EXPECT_FALSE(c->Tela().cbS1299.Checked) << "no longer owed";
+  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  for (const char* mes : {"13/2018", "2018/07", "7-2018"}) {
+    SCOPED_TRACE(mes);
+    c->Tela().edt_MES_FOLHA.Text = mes;
+    c->Tela().cbS1299.Checked = true;
+    c->btnGerarClick();
+    EXPECT_EQ(Lotes.size(), 2u) << "nothing built";
+    EXPECT_TRUE(
+        TemTrecho(c->memo_Validacoes(), std::string("Mês da Folha \"") + mes + "\" não é um mês"))
+        << testing::PrintToString(c->memo_Validacoes());
+  }
+}
+
+// After a release and a restart the owed closing is named where the opening names what waits,
+// and "Envia Lote" that sends it names it and what eSocial made of it.
+TEST_F(ControlesDevidos, AnOwedClosingIsNamedAtTheOpeningAndByTheRunThatSendsIt) {
+  Reinicia();
+  ASSERT_NO_FATAL_FAILURE(FechamentoSemResposta());
+  ASSERT_NO_FATAL_FAILURE(Libera());
+  Reinicia();
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_TRUE(Contem(porta.Mensagens[0], "O S-1299 de 2018-07 foi liberado e não chegou ao "
+                                         "eSocial: a sua caixa foi marcada"))
+      << porta.Mensagens[0];
+  EnviaLote({"c_Lote_1200"});
+  EXPECT_EQ(FechamentosPostados(), (std::vector<std::string>{"2018-07", "2018-07"}));
+  const std::vector<std::string>& linhas = porta.LinhasAguarde;
+  EXPECT_TRUE(TemLinha(linhas, "Enviando o S-1299 de 2018-07.")) << testing::PrintToString(linhas);
+  EXPECT_TRUE(TemTrecho(linhas, "O S-1299 de 2018-07 foi aceito pelo eSocial, com o recibo 1."))
+      << testing::PrintToString(linhas);
+  EXPECT_TRUE(TemLinha(linhas, "Lote enviado"));
+}
+
+// Clicked by the clerk, a box the program ticked for an owed event is the clerk's, the S-1295 as
+// the others: it goes for the window's month without a refusal.
+TEST_F(ControlesDevidos, AClickMakesTheTotalisationBoxTheClerks) {
+  Reinicia();
+  c->Tela().cbS1295.Checked = true;
+  SemResposta([this] { c->btnGerarClick(); });
+  servico.EsqueceRecebidos();
+  ASSERT_NO_FATAL_FAILURE(Libera());
+  Reinicia();
+  ASSERT_TRUE(c->Tela().cbS1295.Checked) << "owed, ticked by the program";
+  c->Tela().edt_MES_FOLHA.Text = "2018-08";
+  c->Tela().cbS1295.Checked = false;
+  c->cbS1295Click();
+  c->Tela().cbS1295.Checked = true;
+  c->cbS1295Click();
+  porta.Mensagens.clear();
+  c->btnGerarClick();
+  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  ASSERT_EQ(Lotes.size(), 2u);
+  EXPECT_TRUE(Contem(Lotes[1], "<perApur>2018-08</perApur>")) << "the clerk's month";
+}
+
+// A closing refused whole: the run ends with the refusal, never with a line that reads as
+// success after it.
+TEST_F(ControlesDevidos, ABatchRunWhoseClosingIsRefusedEndsWithTheRefusal) {
+  Reinicia();
+  c->Tela().cbS1299.Checked = true;
+  servico.RecusaLotes(401);
+  c->Bnt_Lote_TabelasClick();
+  servico.RecusaLotes(0);
+  const std::vector<std::string>& linhas = porta.LinhasAguarde;
+  ASSERT_FALSE(linhas.empty());
+  EXPECT_FALSE(TemLinha(linhas, "Lote enviado")) << testing::PrintToString(linhas);
+  EXPECT_FALSE(TemLinha(linhas, "Geração Finalizada."));
+  EXPECT_TRUE(TemTrecho(linhas, "O S-1299 de 2018-07 foi recusado pelo eSocial (protocolo "))
+      << testing::PrintToString(linhas);
+  EXPECT_TRUE(linhas.back().starts_with("Lote encerrado: o S-1299 foi recusado pelo eSocial"))
+      << linhas.back();
+}
+
 // The history keeps the month the event was built and posted for, not the month the window
 // opened with.
 TEST_F(ControlesDevidos, TheHistoryKeepsTheMonthPosted) {

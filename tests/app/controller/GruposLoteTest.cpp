@@ -167,6 +167,9 @@ TEST_F(GruposLote, APayrollStoppedByAValidationPostsNoClosingAndKeepsItsTick) {
   EXPECT_EQ(Primeiro(lotes, "evtRemun"), -1) << "the stopped send went out";
   EXPECT_TRUE(TemLinha(porta.LinhasAguarde, "Fechamento S-1299 não enviado: há validações a "
                                             "corrigir; a caixa continua marcada."));
+  // The tick lives in the window only, and the clerk is told so.
+  EXPECT_TRUE(TemTrecho(porta.LinhasAguarde,
+                        "A caixa fica marcada só enquanto esta janela estiver aberta"));
 }
 
 TEST_F(GruposLote, APayrollBatchRefusedWholeLeavesTheMonthOpen) {

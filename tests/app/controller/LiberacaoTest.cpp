@@ -436,6 +436,11 @@ TEST_P(LiberacaoChegaram, RecordsThePortalShowsKeepItsReceiptsAndAreNeverSentAga
   EXPECT_EQ(Contem(pergunta, "reenviar o lote exatamente igual"),
             espera == EsperaChegaram::GuardadoAposNao)
       << "an intact kept batch points back to sending it again: " << pergunta;
+  // What the service said of each re-sent record is beside it: here, that it holds it already.
+  EXPECT_EQ(Contem(pergunta, "o eSocial respondeu: ") &&
+                Contem(pergunta, "Evento com identificador já recebido"),
+            espera == EsperaChegaram::ReenvioComErro)
+      << pergunta;
   ASSERT_EQ(porta.PedidosRecibos.size(), 1u);
   std::set<std::string> naJanela;
   for (const TRegistroRecibo& r : porta.PedidosRecibos[0].registros) {
