@@ -246,13 +246,43 @@ void Une(std::vector<TFaixa>& faixas) {
   faixas = std::move(unidas);
 }
 
+// The previous version's seconds in a file. That version recorded no blocks, so any of them may
+// have been stamped, and no give-back frees one, whoever moved them in and when. They are known
+// by the shape of their ranges, kept on lines of their own when the file is written whole: a
+// range from the first second an identifier carries ends at the newest second that version took
+// (a working clock's block never starts there; the range the oldest join into does, and holds
+// nothing a give-back needs), and a range of one second is that second taken alone ahead of the
+// clock (a block of one second is stamped at once, and never goes back).
+struct TAnteriores {
+  long long Ate = 0; // every second up to it; 0: none
+  std::set<long long> Avulsos;
+
+  void Anota(const TFaixa& f) {
+    if (f.Primeiro == kMenorSegundo)
+      Ate = std::max(Ate, f.Ultimo);
+    else if (f.Primeiro == f.Ultimo)
+      Avulsos.insert(f.Primeiro);
+  }
+  // In order and apart.
+  std::vector<TFaixa> Faixas() const {
+    std::vector<TFaixa> f;
+    if (Ate != 0)
+      f.push_back({kMenorSegundo, Ate});
+    for (const long long s : Avulsos)
+      f.push_back({s, s});
+    Une(f);
+    return f;
+  }
+};
+
 // The file as ranges, and how many lines it holds. A line of one second is a range of one: the
 // previous version kept only its newest second so. A last line without its line break that
-// stops short of a whole line is one a crash cut while it was added: its seconds had not reached
-// the disk, so no identifier stamped with them left the machine, and it counts for nothing. A
-// whole one is what an editor leaves that saves no final line break: it counts as any line.
+// stops short of its first number is one a crash cut while it was added: it holds no second, and
+// counts for nothing. A whole one is what an editor leaves that saves no final line break: it
+// counts as any line.
 struct TConteudo {
   std::vector<TFaixa> Faixas;
+  TAnteriores Anteriores;
   std::size_t Linhas = 0;
   bool Cortado = false;   // ends in a cut line
   bool SemQuebra = false; // ends in a whole line without its line break
@@ -261,17 +291,13 @@ struct TConteudo {
 // How the text ends.
 enum class TFim { Quebra, Cortado, SemQuebra };
 
-// Whether a last line without its line break has every character of a line: a crash that cut
-// one leaves part of a number. One cut just after its first number reads as a range of that
-// second alone, and one second held too many repeats nothing.
-bool Inteira(std::string_view linha) {
-  const auto numero = [](std::string_view t) {
-    return t.size() == kTamanhoSegundo &&
-           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  return numero(linha) ||
-         (linha.size() == 2 * kTamanhoSegundo + 1 && linha[kTamanhoSegundo] == ' ' &&
-          numero(linha.substr(0, kTamanhoSegundo)) && numero(linha.substr(kTamanhoSegundo + 1)));
+// Whether a last line without its line break is one a crash cut inside its first number. Past
+// it, a cut cannot be told from a line edited by hand (a blank after it, a tab between its
+// numbers) whose seconds may have been stamped: that one, as any line that is not whole, is
+// damage.
+bool Cortada(std::string_view linha) {
+  return linha.size() < kTamanhoSegundo &&
+         std::all_of(linha.begin(), linha.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Calls `cada`(range, line) for each line read whole.
@@ -287,7 +313,7 @@ template <class F> TFim PorLinha(const std::string& texto, const std::string& ar
     if (!linha.empty() && linha.back() == '\r')
       linha.remove_suffix(1);
     if (fim == texto.size()) {
-      if (!Inteira(linha))
+      if (Cortada(linha))
         return TFim::Cortado;
       fimDoTexto = TFim::SemQuebra;
     }
@@ -310,6 +336,7 @@ TConteudo LeFaixas(const std::string& texto, const std::string& arquivo) {
   TConteudo c;
   const TFim fim = PorLinha(texto, arquivo, [&c](const TFaixa& f, std::string_view) {
     c.Faixas.push_back(f);
+    c.Anteriores.Anota(f);
     ++c.Linhas;
   });
   c.Cortado = fim == TFim::Cortado;
@@ -354,6 +381,43 @@ std::string TextoDasFaixas(const std::vector<TFaixa>& faixas) {
   for (const TFaixa& f : faixas)
     texto += TextoDoSegundo(f.Primeiro) + " " + TextoDoSegundo(f.Ultimo) + "\n";
   return texto;
+}
+
+// The ranges less the seconds of `tirar`; both in order and apart.
+std::vector<TFaixa> Subtrai(const std::vector<TFaixa>& faixas, const std::vector<TFaixa>& tirar) {
+  std::vector<TFaixa> restam;
+  std::size_t t = 0;
+  for (TFaixa f : faixas) {
+    while (t < tirar.size() && tirar[t].Ultimo < f.Primeiro)
+      ++t;
+    for (std::size_t i = t; i < tirar.size() && tirar[i].Primeiro <= f.Ultimo; ++i) {
+      if (tirar[i].Primeiro > f.Primeiro)
+        restam.push_back({f.Primeiro, tirar[i].Primeiro - 1});
+      f.Primeiro = std::max(f.Primeiro, tirar[i].Ultimo + 1);
+    }
+    if (f.Primeiro <= f.Ultimo)
+      restam.push_back(f);
+  }
+  return restam;
+}
+
+// The file written whole: its ranges in order, the previous version's seconds on lines of their
+// own so that they stay known. The range the oldest join into counts as the previous version's
+// from then on, as a later read of it would take it.
+std::string TextoDoArquivo(std::vector<TFaixa> faixas, TAnteriores anteriores) {
+  if (faixas.size() > kMaximoFaixas) {
+    Poda(faixas);
+    anteriores.Anota(faixas.front());
+  }
+  std::erase_if(anteriores.Avulsos, [&anteriores](long long s) { return s <= anteriores.Ate; });
+  std::vector<TFaixa> linhas = Subtrai(faixas, anteriores.Faixas());
+  if (anteriores.Ate != 0)
+    linhas.push_back({kMenorSegundo, anteriores.Ate});
+  for (const long long s : anteriores.Avulsos)
+    linhas.push_back({s, s});
+  std::sort(linhas.begin(), linhas.end(),
+            [](const TFaixa& a, const TFaixa& b) { return a.Primeiro < b.Primeiro; });
+  return TextoDasFaixas(linhas);
 }
 
 // Lines added since the file was last written whole; past them, it is written whole again.
@@ -663,10 +727,12 @@ std::optional<TFaixa> Reserva(TSegundosId& e, const TLocal& local, const std::st
     if (texto && lido.Linhas == 0)
       Danificado(arquivo, "");
     std::vector<TFaixa> faixas = lido.Faixas;
+    TAnteriores anteriores = lido.Anteriores;
     std::string novas;
     if (anterior.Ultimo != 0) {
       const TFaixa f{anterior.Ultimo <= relogio ? kMenorSegundo : anterior.Ultimo, anterior.Ultimo};
       Acrescenta(faixas, f);
+      anteriores.Anota(f);
       novas += TextoDasFaixas({f});
     }
     bloco.Primeiro = PrimeiroLivre(faixas, minimo);
@@ -699,10 +765,8 @@ std::optional<TFaixa> Reserva(TSegundosId& e, const TLocal& local, const std::st
       novas.insert(0, "\n");
     const bool inteiro = !texto || lido.Cortado || faixas.size() > kMaximoFaixas ||
                          lido.Linhas >= faixas.size() + kLinhasAcrescidas;
-    if (inteiro || !AcrescentaLinhas(local, arquivo, novas)) {
-      Poda(faixas);
-      Grava(local, arquivo, pasta, TextoDasFaixas(faixas));
-    }
+    if (inteiro || !AcrescentaLinhas(local, arquivo, novas))
+      Grava(local, arquivo, pasta, TextoDoArquivo(faixas, anteriores));
   }
   e.Alterados.insert(arquivo);
   if (!p.AnteriorHonrado && anterior.Ultimo != 0 && Sincroniza(arquivo) == 0)
@@ -738,29 +802,12 @@ TLocal LocalDosArquivos(TSegundosId& e) {
   return {platform::IncludeTrailingPathDelimiter(e.Pasta) + "identificadores", e.Compartilhada};
 }
 
-// The ranges less the seconds of `tirar`; both in order and apart.
-std::vector<TFaixa> Subtrai(const std::vector<TFaixa>& faixas, const std::vector<TFaixa>& tirar) {
-  std::vector<TFaixa> restam;
-  std::size_t t = 0;
-  for (TFaixa f : faixas) {
-    while (t < tirar.size() && tirar[t].Ultimo < f.Primeiro)
-      ++t;
-    for (std::size_t i = t; i < tirar.size() && tirar[i].Primeiro <= f.Ultimo; ++i) {
-      if (tirar[i].Primeiro > f.Primeiro)
-        restam.push_back({f.Primeiro, tirar[i].Primeiro - 1});
-      f.Primeiro = std::max(f.Primeiro, tirar[i].Ultimo + 1);
-    }
-    if (f.Primeiro <= f.Ultimo)
-      restam.push_back(f);
-  }
-  return restam;
-}
-
 // A process done with the folder gives back the seconds of its blocks after the newest it
 // stamped: short runs one after another (the payroll product starts the program once a record)
 // would otherwise each push the next one's identifiers a block further ahead of the clock. Only
 // the process that took them gives them back (a forked child holds a copy of its parent's), and
-// a failure keeps them taken.
+// a failure keeps them taken. None of the previous version's goes back: another process may have
+// moved them in over the block meanwhile.
 void DevolveNaoUsados(TSegundosId& e) {
   if (e.Processo != ::getpid())
     return;
@@ -782,11 +829,11 @@ void DevolveNaoUsados(TSegundosId& e) {
       const std::optional<std::string> texto = LeArquivo(local, arquivo);
       if (!texto)
         continue;
-      std::vector<TFaixa> faixas = Subtrai(LeFaixas(*texto, arquivo).Faixas, livres);
+      const TConteudo lido = LeFaixas(*texto, arquivo);
+      std::vector<TFaixa> faixas = Subtrai(lido.Faixas, Subtrai(livres, lido.Anteriores.Faixas()));
       if (faixas.empty())
         continue; // a file with no line reads as damaged
-      Poda(faixas);
-      Grava(local, arquivo, pasta->second, TextoDasFaixas(faixas));
+      Grava(local, arquivo, pasta->second, TextoDoArquivo(std::move(faixas), lido.Anteriores));
       e.Alterados.insert(arquivo);
     } catch (const std::exception&) {
     }

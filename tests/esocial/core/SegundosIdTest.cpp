@@ -511,14 +511,15 @@ TEST_F(SegundosId, AFolderThatCannotBeWrittenIssuesNoIdentifier) {
 
 // What no clock stamps: a line that is no date and time, a second outside the years an
 // identifier carries (a year of five digits would follow 9999), a range that ends before it
-// begins. The file is named and nothing is issued; so too for a whole last line without its line
-// break, which no crash cut.
+// begins, a line not in the exact form. The file is named and nothing is issued; so too for a
+// last line without its line break, unless a crash cut it inside its first number.
 TEST_F(SegundosId, ADamagedFileIsNamedAndIssuesNoIdentifier) {
   for (const char* fim : {"\n", ""})
-    for (const char* linha : {"2018xx", "99991231235959", "20180701090503 99991231235959",
-                              "19991231235959 20180701090503", "20180701090510 20180701090500"}) {
-      if (!*fim && std::strcmp(linha, "2018xx") == 0)
-        continue; // a cut line, which counts for nothing
+    for (const char* linha :
+         {"2018xx", "99991231235959", "20180701090503 99991231235959",
+          "19991231235959 20180701090503", "20180701090510 20180701090500",
+          "20180701090000 20180701090659 ", "20180701090000\t20180701090659",
+          "20180701090000  20180701090659", "20180701090503 ", "20180701090000 2018070109"}) {
       const std::string arquivo = std::string(linha) + fim;
       SCOPED_TRACE(arquivo);
       std::filesystem::create_directories(dir / "identificadores");
@@ -652,7 +653,7 @@ TEST_F(SegundosIdCompartilhados, ThePreviousVersionsNewestSecondIsHonouredOnce) 
   EXPECT_EQ(Segundo(ids[0]), "20180701090504");
   EXPECT_EQ(Segundo(ids[1]), "20180701090504");
   EXPECT_EQ(testenv::readFile(firma0 / "identificadores" / kNumero),
-            "20000101000000 20180701090659\n");
+            "20000101000000 20180701090503\n20180701090504 20180701090659\n");
   EXPECT_FALSE(std::filesystem::exists(anterior));
   EXPECT_TRUE(std::filesystem::exists(anterior.string() + ".transferido"));
   // A later process of the user, the old file set aside: the shared file still holds it.
@@ -675,6 +676,43 @@ TEST_F(SegundosIdCompartilhados, APreviousVersionsSecondAheadOfTheClockIsTakenAl
             "20180701090500 20180701090659\n20300304100000 20300304100000\n");
   EXPECT_EQ(Segundo(GeraEmProcesso(platform::EncodeDateTime(2030, 3, 4, 10, 0, 0), {1}).at(0)),
             "20300304100001");
+}
+
+// Another process moves the previous version's second in over a block this one holds, and ends
+// normally; this one then gives its block back at a company switch. Neither give-back frees a
+// second the previous version may have stamped: a clock among them steps past them. At or before
+// the other process's clock, the second holds every second up to it; ahead of it, itself alone.
+TEST_F(SegundosIdCompartilhados, AGiveBackFreesNoneOfThePreviousVersionsSeconds) {
+  const double s = 1.0 / 86400;
+  struct Caso {
+    platform::TDateTime outro, depois;
+  };
+  for (const Caso& c : {Caso{kAgora + 100 * s, kAgora + 57 * s},  // 09:06:43, then 09:06:00
+                        Caso{kAgora + 7 * s, kAgora + 87 * s}}) { // 09:05:10, then 09:06:30
+    SCOPED_TRACE(TextoDe(c.outro));
+    const auto troca = [this] {
+      DefinePastaCompartilhadaSegundosId(firma0.string(), usuario.path().string() + "/", this);
+    };
+    troca();
+    std::filesystem::remove_all(firma0 / "identificadores");
+    std::filesystem::remove_all(usuario / "identificadores");
+    Relogio(kAgora);
+    ASSERT_EQ(Segundo(Gera({1}).at(0)), "20180701090503"); // its block runs to 09:06:59
+    std::filesystem::create_directories(usuario / "identificadores");
+    testenv::writeFile(usuario / "identificadores" / kNumero, "20180701090630\n");
+    const pid_t outro = ::fork();
+    if (outro == 0) {
+      Relogio(c.outro);
+      Gera({1});
+      std::exit(0);
+    }
+    Espera(outro);
+    ASSERT_TRUE(std::filesystem::exists(usuario / "identificadores" /
+                                        (std::string(kNumero) + ".transferido")));
+    troca();
+    Relogio(c.depois);
+    EXPECT_EQ(Segundo(Gera({1}).at(0)), "20180701090631");
+  }
 }
 
 TEST_F(SegundosIdCompartilhados, APreviousVersionsFileThatIsNotARegularOneIsNamedAtOnce) {
