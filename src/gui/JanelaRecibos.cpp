@@ -1,6 +1,7 @@
 // The receipts window: a row per record, its receipt the only field that can be edited.
 #include "gui/JanelaRecibos.h"
 
+#include "app/common/uFormaRecibo.h"
 #include "gui/PortaQt.h"
 
 #include <QApplication>
@@ -30,8 +31,9 @@ JanelaRecibos::JanelaRecibos(const TPedidoRecibos& pedido, QWidget* parent)
       TextoQt(FPedido.titulo +
               "\rInforme o recibo de cada evento como o portal do eSocial o mostra. Um "
               "registro deixado sem recibo continua aguardando. Uma lista copiada do portal pode "
-              "ser colada: uma linha com o identificador do evento (ID...) vai para o registro "
-              "desse identificador; uma linha só com o recibo, a partir da linha selecionada."),
+              "ser colada: com os identificadores dos eventos (ID...), cada recibo vai para o "
+              "evento da sua linha ou da linha logo acima; sem eles, os recibos vão em ordem a "
+              "partir da linha selecionada."),
       this);
   lblTitulo->setObjectName("lblTitulo");
   lblTitulo->setWordWrap(true);
@@ -105,10 +107,16 @@ void JanelaRecibos::ColaLista(const std::string& texto) {
   Mostra();
   if (!colagem.recusa.empty())
     lblAviso->setText(TextoQt(colagem.recusa));
+  else if (colagem.sobram)
+    lblAviso->setText(QString("%1 recibo(s) da lista colada ficaram sem registro.")
+                          .arg(static_cast<qulonglong>(colagem.sobram)));
+  else if (!colagem.colados)
+    // Silence would look like a paste that worked.
+    lblAviso->setText(TextoQt(std::string("Nada foi colado: a lista não tem nenhum recibo na forma "
+                                          "do eSocial (") +
+                              kExemploFormaRecibo + ")."));
   else
-    lblAviso->setText(colagem.sobram ? QString("%1 recibo(s) da lista colada ficaram sem registro.")
-                                           .arg(static_cast<qulonglong>(colagem.sobram))
-                                     : QString());
+    lblAviso->clear();
 }
 
 void JanelaRecibos::btnColarClick() {

@@ -1,6 +1,6 @@
 // "They arrived": the records of a wait, with a field for each one's receipt as the eSocial
-// portal shows it. A list copied from the portal may be pasted: a line with an event's
-// identifier goes to that record, a receipt alone from the selected row on (ColaRecibos). The
+// portal shows it. A list copied from the portal may be pasted: a list with the events'
+// identifiers goes by identifier, one without them from the selected row on (ColaRecibos). The
 // controller checks what the operator gave.
 #pragma once
 
@@ -18,7 +18,8 @@ public:
   // The receipts as the fields hold them, one per record.
   std::vector<std::string> Recibos() const;
   // Pastes the text into the receipt fields (ColaRecibos; receipts alone from the selected row,
-  // the first when none is); a refused list changes nothing and lblAviso says why.
+  // the first when none is); a refused list changes nothing and lblAviso says why, as it says
+  // when the list held no receipt.
   void ColaLista(const std::string& texto);
 
 private:

@@ -90,6 +90,24 @@ TEST(JanelaRecibos, APastedListWithIdentifiersFillsEachRecordsRowOrIsRefusedWhol
   EXPECT_TRUE(aviso->text().contains("ID1112223330001812018071412000000009"))
       << aviso->text().toStdString();
   EXPECT_TRUE(aviso->text().contains("Nada foi colado")) << aviso->text().toStdString();
+
+  // A receipt that reads two ways (below the first event, above the second) is refused.
+  QApplication::clipboard()->setText("ID1112223330001812018071412000000003\n"
+                                     "1.2.0000000000000000031\n"
+                                     "ID1112223330001812018071412000000001\n");
+  QTest::mouseClick(janela.findChild<QPushButton*>("btnColar"), Qt::LeftButton);
+  EXPECT_EQ(janela.Recibos()[2], "1.2.0000000000000000013") << "nothing changed";
+  EXPECT_TRUE(aviso->text().contains("lida assim")) << aviso->text().toStdString();
+
+  // A list without any receipt changes nothing, and says so.
+  for (const char* lista : {"ID11122233300018120180714120000000011.2.0000000000000000021", ""}) {
+    aviso->clear();
+    QApplication::clipboard()->setText(lista);
+    QTest::mouseClick(janela.findChild<QPushButton*>("btnColar"), Qt::LeftButton);
+    EXPECT_EQ(janela.Recibos()[0], "1.2.0000000000000000011") << lista;
+    EXPECT_TRUE(aviso->text().startsWith("Nada foi colado: a lista não tem nenhum recibo"))
+        << aviso->text().toStdString();
+  }
 }
 
 TEST(JanelaRecibos, ThePortsRealBoxesReturnWhatTheClerkClickedAndTyped) {

@@ -1,19 +1,38 @@
 #include "app/common/uFormaRecibo.h"
 
-bool TemFormaDeRecibo(std::string_view texto) {
-  constexpr std::size_t kUltimoGrupo = 19;
-  std::size_t grupos = 0, algarismos = 0;
+#include <initializer_list>
+
+namespace {
+
+struct TGrupo {
+  std::size_t minimo, maximo;
+};
+
+// Digit groups joined by dots, as many as `grupos` and each of its length. Stops at the first
+// byte out of place: a pasted token may be of any length.
+bool TemGrupos(std::string_view texto, std::initializer_list<TGrupo> grupos) {
+  const TGrupo* grupo = grupos.begin();
+  std::size_t algarismos = 0;
   for (const char c : texto) {
-    if (c == '.') {
-      if (algarismos == 0)
+    if (c >= '0' && c <= '9') {
+      if (++algarismos > grupo->maximo)
         return false;
-      ++grupos;
+    } else if (c == '.' && algarismos >= grupo->minimo && grupo + 1 != grupos.end()) {
+      ++grupo;
       algarismos = 0;
-    } else if (c >= '0' && c <= '9') {
-      ++algarismos;
     } else {
       return false;
     }
   }
-  return grupos >= 1 && algarismos == kUltimoGrupo;
+  return grupo + 1 == grupos.end() && algarismos >= grupo->minimo;
+}
+
+} // namespace
+
+bool TemFormaDeRecibo(std::string_view texto) {
+  return TemGrupos(texto, {{1, 2}, {1, 2}, {19, 19}});
+}
+
+bool TemFormaDeProtocolo(std::string_view texto) {
+  return TemGrupos(texto, {{1, 2}, {1, 2}, {6, 6}, {19, 19}});
 }

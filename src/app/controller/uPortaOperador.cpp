@@ -9,10 +9,12 @@
 
 namespace {
 
-// What a line of the list names; a line naming neither an event nor a receipt is not kept.
+// What a line of the list names; a line naming neither an event nor a receipt, and refusing
+// nothing, is not kept.
 struct TLinhaColada {
   std::size_t numero = 0;
   std::string_view id, recibo;
+  bool sozinho = true; // nothing but the receipt and separators
   std::string defeito; // why the line alone refuses the list
 };
 
@@ -88,14 +90,19 @@ TLinhaColada LeLinha(std::string_view linha, std::size_t numero) {
       else if (token != lida.recibo && lida.defeito.empty())
         lida.defeito = Linha(numero) + " tem dois recibos, " + Curto(lida.recibo) + " e " +
                        Curto(token) + ": não se sabe qual é o do evento.";
+    } else {
+      lida.sozinho = false;
+      if (lida.defeito.empty() && TemFormaDeProtocolo(token))
+        lida.defeito =
+            Linha(numero) + " tem " + std::string(token) + ", que é um protocolo, não um recibo.";
     }
     i = fim;
   }
   return lida;
 }
 
-// The lines that name an event or a receipt. CR, LF and CRLF each end a line, as the
-// clipboards of the systems the portal is opened on write them.
+// The lines that name an event or a receipt, or refuse the list. CR, LF and CRLF each end a line,
+// as the clipboards of the systems the portal is opened on write them.
 std::vector<TLinhaColada> LeLista(std::string_view texto) {
   std::vector<TLinhaColada> linhas;
   std::size_t numero = 0, comeco = 0;
@@ -103,7 +110,7 @@ std::vector<TLinhaColada> LeLista(std::string_view texto) {
     if (i < texto.size() && texto[i] != '\r' && texto[i] != '\n')
       continue;
     TLinhaColada lida = LeLinha(texto.substr(comeco, i - comeco), ++numero);
-    if (!lida.id.empty() || !lida.recibo.empty())
+    if (!lida.id.empty() || !lida.recibo.empty() || !lida.defeito.empty())
       linhas.push_back(std::move(lida));
     if (i + 1 < texto.size() && texto[i] == '\r' && texto[i + 1] == '\n')
       ++i;
@@ -112,11 +119,16 @@ std::vector<TLinhaColada> LeLista(std::string_view texto) {
   return linhas;
 }
 
-TColagem Recusa(const std::string& motivo) {
+TColagem Recusa(const std::string& motivo, const char* complemento = "") {
   TColagem colagem;
-  colagem.recusa = motivo + " Nada foi colado.";
+  colagem.recusa = motivo + " Nada foi colado." + complemento;
   return colagem;
 }
+
+// A receipt the list does not place, or places two ways: the operator is told how it is read.
+constexpr const char* kComoSeLe =
+    " Uma lista com identificadores é lida assim: o recibo na linha do seu identificador, ou "
+    "sozinho na linha logo abaixo dela.";
 
 } // namespace
 
@@ -134,10 +146,12 @@ TColagem ColaRecibos(TPedidoRecibos& pedido, std::size_t inicio, const std::stri
     for (const TLinhaColada& l : linhas) {
       if (!l.defeito.empty())
         return Recusa(l.defeito);
-      if (campo < recibos.size())
+      if (campo < recibos.size()) {
         recibos[campo++] = l.recibo;
-      else
+        ++colagem.colados;
+      } else {
         ++colagem.sobram;
+      }
     }
     pedido.recibos = std::move(recibos);
     return colagem;
@@ -147,20 +161,34 @@ TColagem ColaRecibos(TPedidoRecibos& pedido, std::size_t inicio, const std::stri
   for (std::size_t r = 0; r < pedido.registros.size(); ++r)
     registroDoId.emplace(platform::Trim(pedido.registros[r].identificador), r);
   std::map<std::string_view, std::size_t> linhaDoId;
-  // The portal may put an event's receipt on the line below its identifier; an event without
-  // one there (refused) leaves its field as it is.
-  constexpr std::size_t kNenhum = static_cast<std::size_t>(-1);
-  std::size_t semRecibo = kNenhum;
-  for (const TLinhaColada& l : linhas) {
+  // The receipts alone on their line, and the first of them that also stands above an event
+  // without a receipt (only lines passed over between): when all of them do, the list reads
+  // upwards as well.
+  std::size_t sozinhos = 0, acima = 0;
+  const TLinhaColada* primeiroAcima = nullptr;
+  for (std::size_t k = 0; k < linhas.size(); ++k) {
+    const TLinhaColada& l = linhas[k];
     if (!l.defeito.empty())
       return Recusa(l.defeito);
     if (l.id.empty()) {
-      if (semRecibo == kNenhum)
+      if (!l.sozinho)
         return Recusa(Linha(l.numero) + " tem o recibo " + Curto(l.recibo) +
-                      " sem o evento dele: o identificador do evento deve estar na mesma linha "
-                      "ou na linha de cima, sem outro recibo.");
-      recibos[semRecibo] = l.recibo;
-      semRecibo = kNenhum;
+                          " junto de outro texto, sem o identificador de um evento (ID seguido "
+                          "de 34 algarismos).",
+                      kComoSeLe);
+      const TLinhaColada* cima = k ? &linhas[k - 1] : nullptr;
+      if (!cima || cima->numero + 1 != l.numero || cima->id.empty() || !cima->recibo.empty())
+        return Recusa(Linha(l.numero) + " tem o recibo " + Curto(l.recibo) +
+                          " sozinho, mas a linha de cima não é a de um evento sem recibo.",
+                      kComoSeLe);
+      recibos[registroDoId.find(cima->id)->second] = l.recibo;
+      ++colagem.colados;
+      ++sozinhos;
+      if (k + 1 < linhas.size() && !linhas[k + 1].id.empty() && linhas[k + 1].recibo.empty()) {
+        ++acima;
+        if (!primeiroAcima)
+          primeiroAcima = &l;
+      }
       continue;
     }
     const auto registro = registroDoId.find(l.id);
@@ -171,9 +199,20 @@ TColagem ColaRecibos(TPedidoRecibos& pedido, std::size_t inicio, const std::stri
       return Recusa("O evento " + std::string(l.id) + " está nas linhas " +
                     std::to_string(antes->second) + " e " + std::to_string(l.numero) +
                     " da lista colada.");
-    semRecibo = l.recibo.empty() ? registro->second : kNenhum;
-    if (!l.recibo.empty())
+    if (!l.recibo.empty()) {
       recibos[registro->second] = l.recibo;
+      ++colagem.colados;
+    }
+  }
+  if (sozinhos && acima == sozinhos) {
+    const std::size_t k = static_cast<std::size_t>(primeiroAcima - linhas.data());
+    return Recusa(
+        Linha(primeiroAcima->numero) + " tem o recibo " + Curto(primeiroAcima->recibo) +
+            " logo abaixo do evento da linha " + std::to_string(linhas[k - 1].numero) +
+            " e também acima do evento da linha " + std::to_string(linhas[k + 1].numero) +
+            ", como todo recibo sozinho na sua linha desta lista: não se sabe se o portal "
+            "pôs cada recibo abaixo ou acima do identificador do seu evento.",
+        kComoSeLe);
   }
   pedido.recibos = std::move(recibos);
   return colagem;

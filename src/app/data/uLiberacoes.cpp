@@ -75,6 +75,9 @@ bool TDMeSocial::SemResposta(const DbfRecord& r) {
 std::string TDMeSocial::DefeitoDoReciboInformado(const std::string& recibo) {
   if (const std::string defeito = DefeitoDaChave("NR_RECIBO", recibo); !defeito.empty())
     return defeito;
+  // The portal shows the batch's protocol beside the receipts: named, the mistake is plain.
+  if (TemFormaDeProtocolo(recibo))
+    return std::string("é um protocolo, não um recibo (um recibo tem ") + kExemploFormaRecibo + ")";
   if (!TemFormaDeRecibo(recibo))
     return std::string("não tem a forma de um recibo do eSocial (") + kExemploFormaRecibo + ")";
   NovaLeitura();

@@ -33,14 +33,22 @@ TPedidoRecibos Pedido() {
   return p;
 }
 
-TEST(FormaRecibo, OnlyDottedDigitGroupsEndingInNineteenDigits) {
+TEST(FormaRecibo, ThreeDottedDigitGroupsEndingInNineteenDigitsAndAProtocolIsNotOne) {
   const std::string d19(19, '0');
-  for (const std::string& sim : {"1.2." + d19, "1." + d19, "01.002.3." + d19})
+  for (const std::string& sim : {"1.2." + d19, "1.1." + d19, "12.34." + d19, "01.02." + d19})
     EXPECT_TRUE(TemFormaDeRecibo(sim)) << sim;
   for (const std::string& nao : std::vector<std::string>{
-           "", d19, "1.2.1", "1.2." + d19 + "0", "1.2." + d19.substr(1), "1..2." + d19, "." + d19,
-           "1.2." + d19 + ".", "1.2.x" + d19.substr(1), "13.07.2018", "02.04.02"})
+           "", d19, "1." + d19, "01.002.3." + d19, "123.2." + d19, "1.2.3." + d19,
+           "1.2.201807." + d19, "1.2.1", "1.2." + d19 + "0", "1.2." + d19.substr(1), "1..2." + d19,
+           "." + d19, "1.2." + d19 + ".", "1.2.x" + d19.substr(1), "13.07.2018", "02.04.02"})
     EXPECT_FALSE(TemFormaDeRecibo(nao)) << nao;
+
+  for (const std::string& sim : {"1.2.201807." + d19, "12.1.201912." + d19})
+    EXPECT_TRUE(TemFormaDeProtocolo(sim)) << sim;
+  for (const std::string& nao : std::vector<std::string>{
+           "", "1.2." + d19, "1.2.20180." + d19, "1.2.2018071." + d19, "123.2.201807." + d19,
+           "1.2.201807." + d19.substr(1), "1.2.201807." + d19 + ".", "1.2.201807.3." + d19})
+    EXPECT_FALSE(TemFormaDeProtocolo(nao)) << nao;
 }
 
 // Each line pasted alone for record A: the receipt is the column with the service's form.
@@ -52,6 +60,7 @@ TEST(Colagem, ALinesReceiptIsItsColumnWithTheServicesForm) {
            Caso{A + "\t13.07.2018\t" + R1, R1},
            Caso{"S-1005 | " + A + " | 02.04.02 | 1.2.1 | " + R1, R1},
            Caso{A + ";" + R1, R1},
+           Caso{A + "\t1.1.0000000000000000021", "1.1.0000000000000000021"},
            Caso{R1 + "," + A, R1},
            Caso{A + "\xC2\xA0" + R1, R1},
            Caso{A + " " + A + "\t" + R1 + "\t" + R1, R1},
@@ -66,26 +75,6 @@ TEST(Colagem, ALinesReceiptIsItsColumnWithTheServicesForm) {
   }
 }
 
-// The portal's list in reverse order, a receipt on its identifier's line or on the line below,
-// a refused event with none, a heading and a footer; whatever ends its lines.
-TEST(Colagem, EachRecordGetsItsOwnReceiptWhateverEndsTheLines) {
-  for (const std::string fim : {"\n", "\r\n", "\r", "\r\n\r\n"}) {
-    SCOPED_TRACE(testing::PrintToString(fim));
-    const std::string lista = "Identificador\tRecibo" + fim + C + "\tS-1005" + fim + R3 + fim + B +
-                              "\tRecusado" + fim + A + "\t13/07/2018\t" + R1 + fim +
-                              "Exibindo 1 a 3 de 3 registros" + fim;
-    TPedidoRecibos p = Pedido();
-    const TColagem colagem = ColaRecibos(p, 0, lista);
-    EXPECT_EQ(colagem.recusa, "");
-    EXPECT_EQ(colagem.sobram, 0u);
-    EXPECT_EQ(p.recibos, (std::vector<std::string>{R1, "digitado", R3}));
-  }
-  // The event refused first: its line does not take the next event's receipt.
-  TPedidoRecibos p = Pedido();
-  EXPECT_EQ(ColaRecibos(p, 0, A + "\tRecusado\r" + C + "\t" + R3 + "\r").recusa, "");
-  EXPECT_EQ(p.recibos, (std::vector<std::string>{"", "digitado", R3}));
-}
-
 // Without any identifier, the receipts go in order from the selected row; the other lines are
 // passed over.
 TEST(Colagem, AListWithoutIdentifiersFillsFromTheSelectedRowWithItsReceiptsAlone) {
@@ -94,52 +83,134 @@ TEST(Colagem, AListWithoutIdentifiersFillsFromTheSelectedRowWithItsReceiptsAlone
                                        "Recibo\r\n13/07/2018 " + R1 + "\r\n\r\nTotal: 3\r\n" + R2 +
                                            "\r\n" + R3 + "\r\nExibindo 1 a 3 de 3 registros\r\n");
   EXPECT_EQ(colagem.recusa, "");
+  EXPECT_EQ(colagem.colados, 2u);
   EXPECT_EQ(colagem.sobram, 1u);
   EXPECT_EQ(p.recibos, (std::vector<std::string>{"", R1, R2}));
 }
 
-TEST(Colagem, AListThatCannotBeMatchedIsRefusedNamingItsLine) {
-  struct Caso {
-    std::string lista, trecho;
-  };
-  const std::string X = Id('9');
-  for (const Caso& c : {
-           Caso{A + "\t" + R1 + "\n" + B + " " + C + "\t" + R2,
-                "linha 2 da lista colada tem dois eventos"},
-           Caso{A + "\t" + R1 + " " + R2, "linha 1 da lista colada tem dois recibos"},
-           Caso{R1 + "\n" + R1 + " " + R2, "linha 2 da lista colada tem dois recibos"},
-           Caso{A + "\t" + R1 + "\n" + R2, "linha 2 da lista colada tem o recibo"},
-           Caso{"Identificador\tRecibo\n" + R1 + "\n" + A, "linha 2 da lista colada tem o recibo"},
-           Caso{A + "\n" + B + "\t" + R2 + "\n" + R1, "linha 3 da lista colada tem o recibo"},
-           Caso{A + "\n" + R1 + "\n" + R2, "linha 3 da lista colada tem o recibo"},
-           Caso{A + "\t" + R1 + "\n" + X + "\t" + R2, "linha 2 da lista colada é do evento " + X},
-           Caso{A + "\t" + R1 + "\n" + A + "\t" + R2, "nas linhas 1 e 2"},
-       }) {
-    SCOPED_TRACE(c.lista);
-    TPedidoRecibos p = Pedido();
-    const TColagem colagem = ColaRecibos(p, 0, c.lista);
-    EXPECT_TRUE(Contem(colagem.recusa, c.trecho)) << colagem.recusa;
-    EXPECT_TRUE(Contem(colagem.recusa, " Nada foi colado.")) << colagem.recusa;
-    EXPECT_EQ(p.recibos, Pedido().recibos);
-  }
+std::string Lista(const std::vector<std::string>& linhas, const std::string& fim) {
+  std::string lista;
+  for (const std::string& linha : linhas)
+    lista += linha + fim;
+  return lista;
 }
 
-// The clipboard may hold anything: tokens of 300,000 characters beside an identifier, or one
-// with a receipt's form, are read in one pass, without a crash.
+// A list naming identifiers is taken only where it reads one way; otherwise it is refused
+// naming the line and nothing is filled. Whatever ends its lines.
+TEST(Colagem, EachRecordGetsItsOwnReceiptOrTheListIsRefusedNamingItsLine) {
+  struct Caso {
+    std::vector<std::string> linhas;
+    std::string recusa;                 // a piece of the refusal; "" when taken
+    std::vector<std::string> recibos{}; // when taken
+  };
+  const std::string X = Id('9');
+  const std::string P = "1.2.201807.0000000000000000001";
+  const std::string Q = "1.1.0000000000000000021";
+  const std::string rodape = "Exibindo 1 a 3 de 3 registros";
+  const std::string semId = "linha 2 da lista colada tem o recibo " + R1 + " junto de outro texto";
+  const std::string protocolo = ", que é um protocolo, não um recibo.";
+  const std::vector<std::string> digitado = Pedido().recibos;
+  for (const Caso& c : std::vector<Caso>{
+           // The receipt column left of the identifier column, the first row a refused event:
+           // read downwards C would take A's receipt.
+           {{C, R1, A, R2, B},
+            "linha 2 da lista colada tem o recibo " + R1 +
+                " logo abaixo do evento da linha 1 e também acima do evento "
+                "da linha 3"},
+           {{"Recusado", C, R1, "Processado", A, R2, "Processado", B},
+            "linha 3 da lista colada tem o recibo " + R1 +
+                " logo abaixo do evento da linha 2 e também acima do evento da linha 5"},
+           {{A, R1, "Processado", B, R2, "Processado", C, "Processado"},
+            "e também acima do evento da linha 4"},
+           {{"Identificador\tRecibo", C + "\tS-1005", R3, B + "\tRecusado",
+             A + "\t13/07/2018\t" + R1, rodape},
+            "linha 3 da lista colada tem o recibo " + R3 + " logo abaixo"},
+           // No identifier the reader knows beside the receipt.
+           {{C + "\tRecusado", "S-1200\tProcessado\t" + R1}, semId},
+           {{C + "\tRecusado", "id" + A.substr(2) + "\t" + R1}, semId},
+           {{C + "\tRecusado", A.substr(0, 20) + "...\t" + R1}, semId},
+           {{C + "\tRecusado", "ID " + A.substr(2) + "\t" + R1}, semId},
+           {{C + "\tRecusado", A + "0\t" + R1}, semId},
+           // A receipt alone not directly below an identifier without one.
+           {{A, "Recibo", R1}, "linha 3 da lista colada tem o recibo " + R1 + " sozinho"},
+           {{A, "", R1}, "linha 3 da lista colada tem o recibo " + R1 + " sozinho"},
+           {{"Identificador\tRecibo", R1, A}, "linha 2 da lista colada tem o recibo " + R1},
+           {{A + "\t" + R1, R2}, "linha 2 da lista colada tem o recibo " + R2 + " sozinho"},
+           {{A, B + "\t" + R2, R1}, "linha 3 da lista colada tem o recibo " + R1 + " sozinho"},
+           {{A, R1, R2}, "linha 3 da lista colada tem o recibo " + R2 + " sozinho"},
+           // A protocol is named, with identifiers or without.
+           {{A + "\t" + R1, P}, "A linha 2 da lista colada tem " + P + protocolo},
+           {{A + "\t" + P}, "A linha 1 da lista colada tem " + P + protocolo},
+           {{R1, P}, "A linha 2 da lista colada tem " + P + protocolo},
+           {{A + "\t" + R1, B + " " + C + "\t" + R2}, "linha 2 da lista colada tem dois eventos"},
+           {{A + "\t" + R1 + " " + R2}, "linha 1 da lista colada tem dois recibos"},
+           {{R1, R1 + " " + R2}, "linha 2 da lista colada tem dois recibos"},
+           {{A + "\t" + R1, X + "\t" + R2}, "linha 2 da lista colada é do evento " + X},
+           {{A + "\t" + R1, A + "\t" + R2}, "nas linhas 1 e 2"},
+
+           // Taken: the records in any order, a refused event anywhere but below the last
+           // receipt alone, headings and footers around.
+           {{"Identificador\tRecibo", C + "\tS-1005", R3, B + "\tRecusado", A, R1, rodape},
+            "",
+            {R1, "digitado", R3}},
+           {{B + "\tRecusado", C, R3, A, R1}, "", {R1, "digitado", R3}},
+           {{"Recibo\tIdentificador", R3 + "\t" + C, B + "\tRecusado", A + "\t13/07/2018\t" + R1,
+             rodape},
+            "",
+            {R1, "digitado", R3}},
+           {{A, R1, B, R2}, "", {R1, R2, ""}},
+           {{A + "\tRecusado", C + "\t" + R3}, "", {"", "digitado", R3}},
+           {{C, Q, A + "\t" + R1}, "", {R1, "digitado", Q}},
+           // Nothing to take.
+           {{A + R1}, "", digitado},
+           {{}, "", digitado},
+           {{"Identificador\tRecibo", "Exibindo 0 registros"}, "", digitado},
+           {{B + "\tRecusado"}, "", digitado},
+       }) {
+    for (const std::string fim : {"\n", "\r\n", "\r"}) {
+      const std::string lista = Lista(c.linhas, fim);
+      SCOPED_TRACE(testing::PrintToString(lista));
+      TPedidoRecibos p = Pedido();
+      const TColagem colagem = ColaRecibos(p, 0, lista);
+      if (c.recusa.empty()) {
+        EXPECT_EQ(colagem.recusa, "");
+        EXPECT_EQ(p.recibos, c.recibos);
+        std::size_t colados = 0;
+        for (std::size_t r = 0; r < digitado.size(); ++r)
+          colados += p.recibos[r] != digitado[r];
+        EXPECT_EQ(colagem.colados, colados);
+      } else {
+        EXPECT_TRUE(Contem(colagem.recusa, c.recusa)) << colagem.recusa;
+        EXPECT_TRUE(Contem(colagem.recusa, " Nada foi colado.")) << colagem.recusa;
+        EXPECT_EQ(p.recibos, digitado);
+      }
+      EXPECT_EQ(colagem.sobram, 0u);
+    }
+  }
+  // A refusal over where a receipt goes says how the list is read.
+  TPedidoRecibos p = Pedido();
+  EXPECT_TRUE(Contem(ColaRecibos(p, 0, Lista({C, R1, A, R2, B}, "\n")).recusa,
+                     "Nada foi colado. Uma lista com identificadores é lida assim: o recibo na "
+                     "linha do seu identificador, ou sozinho na linha logo abaixo dela."));
+}
+
+// The clipboard may hold anything: tokens of 300,000 characters beside an identifier, near a
+// receipt's or a protocol's form, are read in one pass, without a crash.
 TEST(Colagem, HugeTokensAreReadQuickly) {
   const std::string enorme(300000, '7');
   std::string pontilhado;
   for (int i = 0; i < 100000; ++i)
     pontilhado += "1.2";
-  const std::string reciboEnorme = pontilhado + "." + std::string(19, '3');
   const auto antes = std::chrono::steady_clock::now();
   TPedidoRecibos p = Pedido();
-  const TColagem colagem = ColaRecibos(p, 0,
-                                       A + "\t" + enorme + "\t" + R1 + "\nID" + enorme + "\t" +
-                                           pontilhado + "\n" + C + "\n" + reciboEnorme + "\n");
+  const TColagem colagem =
+      ColaRecibos(p, 0,
+                  A + "\t" + enorme + "\t" + R1 + "\nID" + enorme + "\t" + pontilhado + "\n" +
+                      pontilhado + "." + std::string(19, '3') + "\t1.2." + enorme + "\t1.2." +
+                      enorme + "." + enorme + "\n" + C + "\t1.2.3." + enorme + "\n" + R3 + "\n");
   EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::seconds(3));
   EXPECT_EQ(colagem.recusa, "");
-  EXPECT_EQ(p.recibos, (std::vector<std::string>{R1, "digitado", reciboEnorme}));
+  EXPECT_EQ(p.recibos, (std::vector<std::string>{R1, "digitado", R3}));
 }
 
 } // namespace

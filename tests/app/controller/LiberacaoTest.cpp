@@ -29,13 +29,13 @@ namespace {
 constexpr const char* kEstabelecimentos = "c_Lote_1005";
 
 // The receipt written otherwise, with the same numbers and the service's last group of 19
-// digits: each group before it with one more leading zero, or the first with two.
+// digits: each group before it with one more leading zero, or only the first.
 std::vector<std::string> Grafias(const std::string& recibo) {
   const std::size_t ultimo = recibo.rfind('.');
   std::string comZero = "0";
   for (std::size_t i = 0; i < recibo.size(); ++i)
     comZero += recibo[i] == '.' && i < ultimo ? std::string(".0") : std::string(1, recibo[i]);
-  return {"00" + recibo, comZero};
+  return {"0" + recibo, comZero};
 }
 
 class Liberacao : public testing::Test, public ReinicioFixture {
@@ -531,8 +531,8 @@ TEST_F(Liberacao, RefusedReceiptsWriteNothingAndARecordLeftBlankKeepsWaiting) {
   };
   const std::string vinteETres = "1.2." + std::string(22, '0') + "1";
   for (const Recusa& caso : {Recusa{{"12345"}, "12345", "forma de um recibo"},
-                             Recusa{{"1.2.1"}, "1.2.1", "o último com 19 algarismos"},
-                             Recusa{{vinteETres}, vinteETres, "o último com 19 algarismos"},
+                             Recusa{{"1.2.1"}, "1.2.1", "o último de 19"},
+                             Recusa{{vinteETres}, vinteETres, "o último de 19"},
                              Recusa{{"1.2.00A"}, "1.2.00A", "fora do formato"},
                              Recusa{{r0, r0}, r0, "informado também para"},
                              Recusa{{r0, grafias[0]}, grafias[0], "informado também para"},

@@ -239,10 +239,10 @@ TEST_F(IndiceHistorico, ThePendingRowsFollowTheRecording) {
   EXPECT_EQ(Codigos(outro.Pendentes()), (std::set<int>{2, 3, 6}));
 }
 
-// A receipt is one receipt however its numbers are written, a group longer than any integer
-// included; one typed without the service's form is refused before the history is looked at; a
-// row that waits for the operator is pending with or without a protocol. Both as another process
-// wrote them.
+// A receipt is one receipt however its numbers are written; one typed without the service's form
+// (a group longer than any integer, one the history holds) is refused before the history is
+// looked at, a protocol by name; a row that waits for the operator is pending with or without a
+// protocol. Both as another process wrote them.
 TEST_F(IndiceHistorico, ReceiptsAreFoundByTheirNumbersAndARowWaitingForTheOperatorIsPending) {
   const std::string longo = "0098765432109876543210.5";
   Outro("ES_HIST", [&](DbfTable& t) {
@@ -265,13 +265,14 @@ TEST_F(IndiceHistorico, ReceiptsAreFoundByTheirNumbersAndARowWaitingForTheOperat
   struct Caso {
     std::string recibo, defeito;
   };
-  const std::string historico = "já está no histórico", forma = "19 algarismos";
+  const std::string historico = "já está no histórico", forma = "forma de um recibo";
   for (const Caso& c :
-       {Caso{"1.2.0000000000000000003", historico}, Caso{"001.0002.0000000000000000003", historico},
+       {Caso{"1.2.0000000000000000003", historico}, Caso{"01.2.0000000000000000003", historico},
         Caso{"1.2.0000000000000000030", ""},
-        Caso{"98765432109876543210.0000000000000000005", historico},
-        Caso{"98765432109876543211.0000000000000000005", ""}, Caso{"1.2.3", forma},
-        Caso{"1.2." + std::string(22, '0') + "3", forma}}) {
+        Caso{"98765432109876543210.0000000000000000005", forma},
+        Caso{"98765432109876543211.0000000000000000005", forma}, Caso{"1.2.3", forma},
+        Caso{"1.2." + std::string(22, '0') + "3", forma},
+        Caso{"1.2.201807.0000000000000000003", "é um protocolo, não um recibo"}}) {
     SCOPED_TRACE(c.recibo);
     const std::string defeito = dm.DefeitoDoReciboInformado(c.recibo);
     EXPECT_EQ(c.defeito.empty(), defeito.empty()) << defeito;
