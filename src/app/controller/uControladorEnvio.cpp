@@ -799,8 +799,10 @@ void TControlador::btnGerarClick() {
     btnGerar.Enabled = false;
 
     Valida_Campos_Iniciais();
-    // A choice the send would refuse is refused before the queries that precede it.
-    ConfereGruposMarcados();
+    // A choice the send would refuse is refused before the queries that precede it; with a
+    // field to correct first (a month of no form among them), the field is what is shown.
+    if (!Contexto.Validacoes.TemValidacoes())
+      ConfereGruposMarcados();
     if (!Contexto.Validacoes.TemValidacoes() &&
         (check_Somente_Validar.Checked || ResolvePendentes())) {
       bGerandoLote = false;

@@ -317,23 +317,27 @@ void TControlador::AvisaControlesNaoEnviados(const std::string& motivo) {
       {&cbS1298, "cbS1298", "S-1298", "Reabertura S-1298 não enviada: "},
       {&cbS1295, "cbS1295", "S-1295", "Totalização S-1295 não enviada: "},
       {&cbS1299, "cbS1299", "S-1299", "Fechamento S-1299 não enviado: "}};
-  const std::string mes = ChaveDoPeriodo(edt_MES_FOLHA.Text);
   for (const auto& [caixa, nome, evento, texto] : controles) {
     if (!caixa->Checked)
       continue;
     AdicionaAguarde(texto + motivo + "; a caixa continua marcada.");
-    const std::string depois =
-        "resolvido o que o impediu, envie-o com \"Envia Lote\" ou \"Gerar Arquivos e Enviar\", "
-        "com \"Mês da Folha\" em " +
-        mes + ". ";
+    // An owed box goes with the month it is owed for; any other with the window's.
+    const auto devido = FDevidosMarcados.find(nome);
+    const std::string mes =
+        devido != FDevidosMarcados.end() ? devido->second : PeriodoPostado(edt_MES_FOLHA.Text);
+    const bool reabertura = std::string_view(evento) == "S-1298";
     AdicionaAguarde(
-        std::string("Para enviar o ") + evento + " de " + mes + " depois: " + depois +
-        (FDevidosMarcados.count(nome)
+        std::string("Para enviar o ") + evento + (mes.empty() ? "" : " de " + mes) +
+        " depois: resolvido o que o impediu, envie-o com \"Envia Lote\" ou \"Gerar Arquivos e "
+        "Enviar\"" +
+        (mes.empty() ? "" : ", com \"Mês da Folha\" em " + mes) + ". " +
+        (devido != FDevidosMarcados.end()
              ? "Ele continua devido, e a sua caixa volta marcada quando o programa for aberto "
                "de novo."
-             : "A caixa fica marcada só enquanto esta janela estiver aberta: fechado o "
-               "programa, ela não volta marcada, e deve ser marcada de novo (depois que a folha "
-               "for respondida pelo eSocial)."));
+             : std::string("A caixa fica marcada só enquanto esta janela estiver aberta: fechado "
+                           "o programa, ela não volta marcada, e deve ser marcada de novo ") +
+                   (reabertura ? "(antes da folha do mês, que ela reabre)."
+                               : "(depois que a folha do mês for respondida pelo eSocial).")));
   }
 }
 

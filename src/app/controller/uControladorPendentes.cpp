@@ -316,6 +316,14 @@ void TControlador::MostraRetencao() {
 // failed or refused second post says nothing of the first.
 bool TControlador::ReenviaLoteGuardado(const TLoteGuardado& lote) {
   AdicionaAguarde("Reenviando o lote guardado" + QuandoEnviado(lote));
+  // A month opened or closed is named however its event goes.
+  std::vector<TControlePostado> controles;
+  for (const TvtEnvio& l : lote.linhas)
+    if (ControleDePeriodo(platform::Trim(l.EVENTO))) {
+      controles.push_back({platform::Trim(l.EVENTO), ChaveDoPeriodo(l.PERAPUR), ""});
+      AdicionaAguarde("Reenviando o " + controles.back().evento + " de " +
+                      controles.back().periodo + ".");
+    }
   DM.LimpaVt_Envio();
   DM.vt_esENVIO() = lote.linhas;
   std::string erro;
@@ -350,6 +358,10 @@ bool TControlador::ReenviaLoteGuardado(const TLoteGuardado& lote) {
     return false;
   }
   FLoteGuardado = lote.arquivo;
+  for (TControlePostado& c : controles) {
+    c.protocolo = ret.DadosRecLote().Protocolo;
+    FControlesPostados.push_back(std::move(c));
+  }
   RegistraRetornoEnvio();
   DM.LimpaVt_Envio();
   return true;
@@ -678,7 +690,7 @@ void TControlador::OfereceLiberacoes() {
       return;
     if (linhas.empty())
       continue;
-    // Beside each record, what the service said of it, where it said something.
+    // An occurrence may say the event is at eSocial already: the answer rests on it.
     std::map<int, std::string> ditoDoRegistro;
     if (const auto respostas = respostasDoReenvio.find(protocolo);
         respostas != respostasDoReenvio.end())
@@ -708,7 +720,7 @@ void TControlador::OfereceLiberacoes() {
   }
 }
 
-// The service's words on each of the rows, found by the rows' identifiers.
+// The service answered each event by its identifier; the history knows the rows by their codes.
 std::map<int, std::string>
 TControlador::RespostasDosRegistros(const std::vector<platform::DbfRecord>& linhas,
                                     const std::map<std::string, std::string>& porId) {

@@ -46,7 +46,8 @@ void TControlador::ChecaSelecionados() {
 void TControlador::cbS1295Click() {
   if (FExecucao)
     return;
-  // Clicked, the box is the operator's, whatever the program ticked it for.
+  // Clicked, the box is the operator's, whatever the program ticked it for: it goes with the
+  // window's month, as any box the operator ticks.
   FDevidosMarcados.erase("cbS1295");
 }
 

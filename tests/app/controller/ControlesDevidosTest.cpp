@@ -142,8 +142,15 @@ TEST_F(ControlesDevidos, AMonthTypedAsThePayrollWritesItIsKeptInThePostedForm) {
   ASSERT_NO_FATAL_FAILURE(FechamentoSemResposta());
   ASSERT_NO_FATAL_FAILURE(Libera());
   ASSERT_TRUE(c->Tela().cbS1299.Checked);
-  c->Tela().edt_MES_FOLHA.Text = "07/2018";
+  // Mistyped, the month is what is shown, and the owed tick stays.
+  c->Tela().edt_MES_FOLHA.Text = "7/2018";
   porta.Mensagens.clear();
+  c->btnGerarClick();
+  EXPECT_EQ(Lotes.size(), 1u);
+  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  EXPECT_TRUE(TemTrecho(c->memo_Validacoes(), "Mês da Folha \"7/2018\" não é um mês"));
+  EXPECT_TRUE(c->Tela().cbS1299.Checked);
+  c->Tela().edt_MES_FOLHA.Text = "07/2018";
   c->btnGerarClick();
   EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   EXPECT_EQ(c->Tela().edt_MES_FOLHA.Text, "2018-07");
@@ -164,6 +171,23 @@ TEST_F(ControlesDevidos, AMonthTypedAsThePayrollWritesItIsKeptInThePostedForm) {
         TemTrecho(c->memo_Validacoes(), std::string("Mês da Folha \"") + mes + "\" não é um mês"))
         << testing::PrintToString(c->memo_Validacoes());
   }
+}
+
+// A release an earlier version recorded with the month as it was typed is owed for that month,
+// and the closing posted for it settles it.
+TEST_F(ControlesDevidos, AReleaseRecordedWithTheMonthAsTypedIsOwedForThatMonth) {
+  Reinicia();
+  ASSERT_NO_FATAL_FAILURE(FechamentoSemResposta());
+  ASSERT_NO_FATAL_FAILURE(Libera());
+  Altera("ES_HIST", "COD_RET", "LIB", "PERAPUR", "07/2018");
+  ASSERT_EQ(LinhasDoFechamento(), std::vector<std::string>{"07/2018 LIB -"});
+  Reinicia();
+  EXPECT_TRUE(c->Tela().cbS1299.Checked) << "owed for 2018-07, the window's month";
+  c->btnGerarClick();
+  EXPECT_EQ(servico.EventosRecebidos().registrados, 1);
+  Reinicia();
+  EXPECT_FALSE(c->Tela().cbS1299.Checked) << "settled by the closing posted as 2018-07";
+  EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
 }
 
 // After a release and a restart the owed closing is named where the opening names what waits,
@@ -206,6 +230,22 @@ TEST_F(ControlesDevidos, AClickMakesTheTotalisationBoxTheClerks) {
   EXPECT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   ASSERT_EQ(Lotes.size(), 2u);
   EXPECT_TRUE(Contem(Lotes[1], "<perApur>2018-08</perApur>")) << "the clerk's month";
+}
+
+// A kept closing sent again as it was signed is named as any closing the run sends.
+TEST_F(ControlesDevidos, AKeptClosingSentAgainIsNamedByTheRun) {
+  Reinicia();
+  ASSERT_NO_FATAL_FAILURE(FechamentoSemResposta());
+  Reinicia();
+  porta.Respostas = {true};
+  c->Tela().cbS1000.Checked = true;
+  c->btnGerarClick();
+  const std::vector<std::string>& linhas = porta.LinhasAguarde;
+  EXPECT_TRUE(TemLinha(linhas, "Reenviando o S-1299 de 2018-07."))
+      << testing::PrintToString(linhas);
+  EXPECT_TRUE(TemTrecho(linhas, "O S-1299 de 2018-07 foi aceito pelo eSocial, com o recibo"))
+      << testing::PrintToString(linhas);
+  EXPECT_EQ(FechamentosPostados(), (std::vector<std::string>{"2018-07", "2018-07"}));
 }
 
 // A closing refused whole: the run ends with the refusal, never with a line that reads as

@@ -438,7 +438,7 @@ TEST_P(LiberacaoChegaram, RecordsThePortalShowsKeepItsReceiptsAndAreNeverSentAga
       << "an intact kept batch points back to sending it again: " << pergunta;
   // What the service said of each re-sent record is beside it: here, that it holds it already.
   EXPECT_EQ(Contem(pergunta, "o eSocial respondeu: ") &&
-                Contem(pergunta, "Evento com identificador já recebido"),
+                Contem(pergunta, "ocorrência 1005: Evento com identificador já recebido"),
             espera == EsperaChegaram::ReenvioComErro)
       << pergunta;
   ASSERT_EQ(porta.PedidosRecibos.size(), 1u);
