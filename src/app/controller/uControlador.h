@@ -459,9 +459,12 @@ private:
     const char* caixa;
     const char* evento;
     TCheckBox* estado;
+    const char* naoEnviado; // the line's start when a batch run leaves it ticked
   };
-  // The period-control boxes and their events.
+  // The period-control boxes and their events, in the order a batch run sends them.
   std::array<TControle, 3> Controles();
+  // Those among `caixas` (box names).
+  std::vector<TControle> ControlesDe(const std::vector<std::string>& caixas);
   // Once the post carrying them is answered.
   void DesmarcaControles(const std::vector<std::string>& caixas);
   // The period-control events the history says are owed (released, or not at eSocial under

@@ -396,9 +396,8 @@ void TControlador::GeraEnviaEventos() {
     const int grupo = GrupoDoEnvio(componente.Eventos());
     rdgGrupo.ItemIndex = grupo - 1;
     // A month opened or closed is never a side effect the clerk is not told of.
-    for (const auto& [caixa, evento, estado] : Controles())
-      if (std::find(controles.begin(), controles.end(), caixa) != controles.end())
-        AdicionaAguarde("Enviando o " + std::string(evento) + " de " + DM.sPerApur + ".");
+    for (const TControle& c : ControlesDe(controles))
+      AdicionaAguarde("Enviando o " + std::string(c.evento) + " de " + DM.sPerApur + ".");
     FGuardaAntesDoEnvio = true;
     FLoteGuardado.clear();
     try {
@@ -413,11 +412,10 @@ void TControlador::GeraEnviaEventos() {
         if (componente.WebServices().EnvioLote().EnvioIncerto()) {
           FPostagem = TPostagem::SemResposta;
           DesmarcaControles(controles);
-          for (const auto& [caixa, evento, estado] : Controles())
-            if (std::find(controles.begin(), controles.end(), caixa) != controles.end())
-              AdicionaAguarde("O " + std::string(evento) + " de " + DM.sPerApur +
-                              " foi enviado sem resposta do eSocial: o seu lote fica guardado "
-                              "e é conferido antes do próximo envio.");
+          for (const TControle& c : ControlesDe(controles))
+            AdicionaAguarde("O " + std::string(c.evento) + " de " + DM.sPerApur +
+                            " foi enviado sem resposta do eSocial: o seu lote fica guardado e é "
+                            "conferido antes do próximo envio.");
         }
         throw;
       }
@@ -450,13 +448,11 @@ void TControlador::GeraEnviaEventos() {
     DesmarcaControles(controles);
   const std::string protocolo =
       ZEVeeSocial1.WebServices().EnvioLote().RetEnvioLote().DadosRecLote().Protocolo;
-  for (const auto& [caixa, evento, estado] : Controles()) {
-    if (std::find(controles.begin(), controles.end(), caixa) == controles.end())
-      continue;
+  for (const TControle& c : ControlesDe(controles)) {
     if (recebido)
-      FControlesPostados.push_back({evento, DM.sPerApur, protocolo});
+      FControlesPostados.push_back({c.evento, DM.sPerApur, protocolo});
     else
-      AdicionaAguarde("O lote do " + std::string(evento) + " de " + DM.sPerApur +
+      AdicionaAguarde("O lote do " + std::string(c.evento) + " de " + DM.sPerApur +
                       " foi recusado pelo eSocial na recepção: nada foi enviado, e a sua caixa "
                       "continua marcada.");
   }
@@ -464,9 +460,18 @@ void TControlador::GeraEnviaEventos() {
 }
 
 std::array<TControlador::TControle, 3> TControlador::Controles() {
-  return {{{"cbS1295", "S-1295", &cbS1295},
-           {"cbS1298", "S-1298", &cbS1298},
-           {"cbS1299", "S-1299", &cbS1299}}};
+  return {{{"cbS1298", "S-1298", &cbS1298, "Reabertura S-1298 não enviada: "},
+           {"cbS1295", "S-1295", &cbS1295, "Totalização S-1295 não enviada: "},
+           {"cbS1299", "S-1299", &cbS1299, "Fechamento S-1299 não enviado: "}}};
+}
+
+std::vector<TControlador::TControle>
+TControlador::ControlesDe(const std::vector<std::string>& caixas) {
+  std::vector<TControle> escolhidos;
+  for (const TControle& c : Controles())
+    if (std::find(caixas.begin(), caixas.end(), c.caixa) != caixas.end())
+      escolhidos.push_back(c);
+  return escolhidos;
 }
 
 // What eSocial made of each period-control event the run posted, read from its history row.
@@ -510,9 +515,8 @@ std::string TControlador::NomeiaControlesPostados() {
 }
 
 void TControlador::DesmarcaControles(const std::vector<std::string>& caixas) {
-  for (const auto& [caixa, evento, estado] : Controles())
-    if (std::find(caixas.begin(), caixas.end(), caixa) != caixas.end())
-      estado->Checked = false;
+  for (const TControle& c : ControlesDe(caixas))
+    c.estado->Checked = false;
 }
 
 namespace {

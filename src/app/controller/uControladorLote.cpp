@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
-#include <tuple>
 
 using platform::DbfRecord;
 using platform::DbfRowSet;
@@ -313,16 +312,12 @@ std::string TControlador::ProtocoloRecusado(const std::vector<std::string>& prot
 // A tick lives in the window only: one the program did not put there for an owed event does not
 // come back after the program is closed, and the clerk must know it.
 void TControlador::AvisaControlesNaoEnviados(const std::string& motivo) {
-  const std::tuple<TCheckBox*, const char*, const char*, const char*> controles[] = {
-      {&cbS1298, "cbS1298", "S-1298", "Reabertura S-1298 não enviada: "},
-      {&cbS1295, "cbS1295", "S-1295", "Totalização S-1295 não enviada: "},
-      {&cbS1299, "cbS1299", "S-1299", "Fechamento S-1299 não enviado: "}};
-  for (const auto& [caixa, nome, evento, texto] : controles) {
-    if (!caixa->Checked)
+  for (const auto& [caixa, evento, estado, naoEnviado] : Controles()) {
+    if (!estado->Checked)
       continue;
-    AdicionaAguarde(texto + motivo + "; a caixa continua marcada.");
+    AdicionaAguarde(naoEnviado + motivo + "; a caixa continua marcada.");
     // An owed box goes with the month it is owed for; any other with the window's.
-    const auto devido = FDevidosMarcados.find(nome);
+    const auto devido = FDevidosMarcados.find(caixa);
     const std::string mes =
         devido != FDevidosMarcados.end() ? devido->second : PeriodoPostado(edt_MES_FOLHA.Text);
     const bool reabertura = std::string_view(evento) == "S-1298";
