@@ -82,6 +82,12 @@ TControlador::TExecucao::~TExecucao() {
 // The company's lock goes with the window, so a close confirmed during the run happens only
 // now, after the run's last answer is recorded.
 void TControlador::TerminaExecucao() {
+  // A click made while the run waited on the service is still queued: taken now, while the run
+  // holds, it starts nothing, so a double click is one run.
+  try {
+    Porta.BombeiaEventos();
+  } catch (...) {
+  }
   FExecucao = false;
   frmAguarde.TerminaExecucao();
   try {

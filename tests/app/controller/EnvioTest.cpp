@@ -248,6 +248,24 @@ TEST_F(Envio, ASigningFailureEndsTheRunAndTheNextSendStartsClean) {
 
 namespace {
 
+// A click the window queued while the run waited on the service (a double click on a query's
+// button) is taken before the run lets go: the last pump comes after the run's last line, the
+// run still holding.
+TEST_F(Envio, AClickQueuedDuringTheLastWaitStartsNoSecondRun) {
+  std::size_t linhas = 0;
+  bool segura = false;
+  porta.AoBombear = [&] {
+    linhas = c->Tela().frmAguarde.Memo1.Lines.size();
+    segura = c->EmExecucao();
+    c->BtnConsultaProtocoloClick();
+  };
+  Gera(&TTelaPrincipal::cbS1000);
+  porta.AoBombear = nullptr;
+  EXPECT_TRUE(segura);
+  EXPECT_EQ(linhas, c->Tela().frmAguarde.Memo1.Lines.size());
+  EXPECT_EQ(UltimaLinha(), "Geração Finalizada.") << "no second run wrote after it";
+}
+
 // The send pumps the window's events: whatever arrives then starts nothing, and a close
 // confirmed there waits for the run to stop after the send's answer is recorded.
 TEST_F(Envio, DuringASendNothingStartsAgainAndClosingWaitsForASafePoint) {
