@@ -12,6 +12,7 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <set>
 
@@ -72,6 +73,28 @@ private:
   TCheckBox& FCaixa;
 };
 
+// The event boxes the operator left ticked on the other tabs are no choice of the batch run: a
+// rubric box would end each table group's send before its own events, a payroll box would mix
+// groups. They are set aside for the run and given back after it.
+class TCaixasDoOperador {
+public:
+  explicit TCaixasDoOperador(std::initializer_list<TCheckBox*> caixas) {
+    for (TCheckBox* c : caixas) {
+      FGuardadas.emplace_back(c, c->Checked);
+      c->Checked = false;
+    }
+  }
+  ~TCaixasDoOperador() {
+    for (const auto& [caixa, marcada] : FGuardadas)
+      caixa->Checked = marcada;
+  }
+  TCaixasDoOperador(const TCaixasDoOperador&) = delete;
+  TCaixasDoOperador& operator=(const TCaixasDoOperador&) = delete;
+
+private:
+  std::vector<std::pair<TCheckBox*, bool>> FGuardadas;
+};
+
 } // namespace
 
 // A query left a protocol of this run unanswered: nothing more is sent, and the operator is
@@ -103,6 +126,8 @@ void TControlador::Bnt_Lote_TabelasClick() {
   FMotivoParada.clear();
   FControleDoLote.clear();
   FControlesPostados.clear();
+  const TCaixasDoOperador deLado{&cbS1000, &cbS1005, &cbS1010, &cbS1020, &cbS1030, &cbS1050,
+                                 &cbS1070, &cbS1200, &cbS1210, &cbS2200, &cbS2300, &cbS2230};
   try {
     Contexto.Validacoes.Limpar();
     bGerandoLote = true;

@@ -149,6 +149,26 @@ TEST_F(GruposLote, TheReopeningGoesInABatchOfItsOwnBeforeTheFirstRemuneration) {
   EXPECT_GT(Primeiro(lotes, "evtFechaEvPer"), Ultimo(lotes, "evtPgtos"));
 }
 
+// Boxes the operator left ticked on the other tabs do not steer "Envia Lote": the chosen group
+// goes whole and alone, and the boxes are as the operator left them afterwards.
+TEST_F(GruposLote, BoxesTickedOnOtherTabsDoNotSteerTheBatchRun) {
+  Reinicia();
+  for (TCheckBox* caixa : {&c->Tela().cbS1010, &c->Tela().cbS1070, &c->Tela().cbS1200})
+    caixa->Checked = true;
+  c->CaixaDoLote("c_Lote_1030").Checked = true;
+  c->Bnt_Lote_TabelasClick();
+  ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  const std::vector<LotePostado> lotes = Postados();
+  ASSERT_FALSE(lotes.empty()) << "the functions went";
+  for (const LotePostado& l : lotes)
+    for (const std::string& e : l.eventos)
+      EXPECT_EQ(e, "evtTabCargo");
+  ConfereUmGrupoPorLote();
+  EXPECT_TRUE(c->Tela().cbS1010.Checked);
+  EXPECT_TRUE(c->Tela().cbS1070.Checked);
+  EXPECT_TRUE(c->Tela().cbS1200.Checked);
+}
+
 // A payroll group that does not end whole (stopped by a validation message, or a batch eSocial
 // refuses) leaves the month open: no closing goes, its box stays ticked, and the wait window
 // says why.
