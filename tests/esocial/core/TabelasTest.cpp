@@ -288,7 +288,8 @@ TEST_F(TabelasTest, WorkingHoursWriteNumbersAsGiven) {
   EXPECT_NE(SaidaXml(e).find("<hrEntr>800</hrEntr><hrSaida>1700</hrSaida>"
                              "<durJornada>12345</durJornada>"),
             std::string::npos);
-  EXPECT_EQ(SaidaXml(e).find("1500"), std::string::npos);
+  // As an element's value: the event's identifier carries the clock's date and time digits.
+  EXPECT_EQ(SaidaXml(e).find(">1500<"), std::string::npos);
   EXPECT_EQ(AlertasCom(e, "/hrEntr() - Tamanho menor"), 1u);
   EXPECT_EQ(AlertasCom(e, "/durJornada() - Tamanho maior"), 1u);
 }
