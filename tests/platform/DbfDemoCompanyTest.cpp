@@ -55,7 +55,7 @@ TEST(DbfDemoCompany, HoldsTheCompanyTheApplicationTestsNeed) {
     return DbfRowSet::Read(*DbfTable::Open((dir / path).string(), DbfTable::Mode::ReadOnly));
   };
   DbfRowSet employees = rows("FIRMA1/FUNCIONA"), tsv = rows("FIRMA1/FOCADAUT");
-  EXPECT_EQ(employees.size() + tsv.size(), 16u);
+  EXPECT_EQ(employees.size() + tsv.size(), 17u);
   std::set<std::string> categories;
   for (const auto* set : {&employees, &tsv})
     for (const auto& r : set->rows())
@@ -74,10 +74,10 @@ TEST(DbfDemoCompany, HoldsTheCompanyTheApplicationTestsNeed) {
   EXPECT_EQ(employee(rows("FIRMA1/FORECISA").rows().at(0).Get("CODFUN_REC")).GetText("SITUAC_FUN"),
             "D");
 
-  // One month of payroll: every statement has its rubrics and its payment with them; a
-  // vacation and an earlier period are paid apart.
+  // One month of payroll and the year's 13th salary: every statement has its rubrics and its
+  // payment with them; a vacation and an earlier period are paid apart.
   DbfRowSet s1200 = rows("FIRMA1/ES1200"), s1210 = rows("FIRMA1/ES1210");
-  EXPECT_EQ(s1200.GroupBy({"PERAPUR"}).size(), 1u);
+  EXPECT_EQ(s1200.GroupBy({"PERAPUR"}).size(), 2u);
   const DbfRowSet monthly = s1210.Where({{"TP_PGTO", platform::DbfOp::Equal, DbfValue::Text("1")}});
   EXPECT_EQ(s1200.size(), monthly.size());
   EXPECT_EQ(s1210.size(), monthly.size() + 2);

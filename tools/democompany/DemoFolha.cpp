@@ -116,6 +116,8 @@ const Rubric kMonthRubrics[] = {
     {"910", "Pensão alimentícia", "9213", "2", "00", "51"},
     {"920", "Plano de saúde", "9219", "2", "00", "00"},
     {"950", "Depósito judicial de IRRF", "9299", "2", "00", "81"},
+    {"050", "Décimo terceiro salário", "5001", "1", "12", "12"},
+    {"906", "INSS sobre décimo terceiro", "9201", "2", "32", "32"},
 };
 
 // Employee contribution by the 2018 table, progressive on the salary.
@@ -388,8 +390,11 @@ Row RubricRow(const Rubric& r) {
 void WriteDemoPayroll(const std::string& root) {
   Numbers n(kSementeFolha);
   std::vector<Row> rubrics;
-  for (const Rubric& r : kMonthRubrics)
+  for (const Rubric& r : kMonthRubrics) {
     rubrics.push_back(RubricRow(r));
+    if (std::string(r.nature) == "5001")
+      rubrics.back()["codIncFGTS"] = "12";
+  }
   Append(root, "EVENTOS.dbf", rubrics);
   Append(root, "FOPLANO.dbf",
          {{{"COD_PLA", "2"},
@@ -556,8 +561,64 @@ void WriteDemoPayroll(const std::string& root) {
       items.push_back({"901", 1, Inss(pay), Inss(pay)});
     m.Statement(Trimmed(a.GetText("CPF_AUT")), "A", code, category, "LOT001", items);
   }
+
+  // The year's 13th salary of an employee as the payroll product keeps it: a statement of the
+  // year (the year as its period), and its payment written under that period too.
+  for (const DbfRecord& e : Read(root, "FUNCIONA.dbf")) {
+    if (Trimmed(e.GetText("CODIGO_FUN")) != "00007")
+      continue;
+    const double salary = e.GetNumber("SAL_CONT");
+    m.Statement(Trimmed(e.GetText("CPF_FUN")), "F", "00007", Trimmed(e.GetText("CODCATEG")),
+                lotacoes.at(Trimmed(e.GetText("SECAO_FUN"))),
+                {{"050", 1, salary, salary}, {"906", 1, Inss(salary), Inss(salary)}}, "13S2018",
+                {{"PERAPUR", "2018"}, {"INDAPUR", "2"}});
+    Row& paid = m.es1210.back();
+    paid["PERAPUR"] = paid["PER_REF"] = "2018";
+    paid["INDAPUR"] = "2";
+    paid["DT_PGTO"] = "20/07/2018";
+  }
   m.Write(root);
   WriteRural(root, n);
+
+  // A director elected at the month's end, without FGTS: registered, paid from August.
+  Append(root, "FOCADAUT.dbf",
+         {{{"CODCAD_AUT", "00004"},
+           {"NOME_AUT", "Heloísa Drummond Vasconcelos"},
+           {"CPF_AUT", n.Cpf()},
+           {"INSC_AUT", n.Pis()},
+           {"CODCATEG", "722"},
+           {"CBO_AUT", "121010"},
+           {"DATA_NAS", "03/08/1971"},
+           {"SEXO", "F"},
+           {"RACACOR", "1"},
+           {"ESTCIV", "2"},
+           {"GRAUINSTR", "9"},
+           {"NAS_CODMU", "3152501"},
+           {"NAS_UF", "MG"},
+           {"NAS_PAIS", "105"},
+           {"NAS_P_NAC", "105"},
+           {"MAE_AUT", "Lúcia Drummond"},
+           {"END_TP", "R"},
+           {"END_AUT", "Rua Adolfo Olinto"},
+           {"NRO_AUT", "312"},
+           {"BAIRRO_AUT", "Centro"},
+           {"CEP_AUT", "37550000"},
+           {"END_CODM", "3152501"},
+           {"ESTADO_AUT", "MG"},
+           {"DEF_FIS", "N"},
+           {"DEF_VIS", "N"},
+           {"DEF_AUD", "N"},
+           {"DEF_MENT", "N"},
+           {"DEF_INTE", "N"},
+           {"DEF_REAB", "N"},
+           {"TRABAPOS", "N"},
+           {"DATA_ADM", "30/07/2018"},
+           {"CODFUN_AUT", "00001"},
+           {"TP_SAL_AUT", "5"},
+           {"VR_SAL_AUT", "15000.00"},
+           {"SECAO_AUT", "00001"},
+           {"NATATIVIDA", "1"},
+           {"CDES_REG", "0"}}});
 }
 
 std::size_t WriteGeneratedMonth(const std::string& root, std::size_t workers, int rubrics) {

@@ -132,7 +132,10 @@ TEST_P(BuildersFolha, StatementsCarryTheirRubricsPerCategoryAndLotacao) {
   std::map<std::string, std::vector<DbfRecord>> rubricas;
   for (const DbfRecord& r : e.Linhas("ES1200RE"))
     rubricas[T(r, "NO_REG")].push_back(r);
-  const std::vector<DbfRecord> demonstrativos = e.Linhas("ES1200");
+  std::vector<DbfRecord> demonstrativos;
+  for (const DbfRecord& s : e.Linhas("ES1200"))
+    if (T(s, "PERAPUR") == "2018-07") // not the year's 13th salary
+      demonstrativos.push_back(s);
 
   std::size_t vistos = 0;
   auto& lista = e.comp.comp.Eventos().Periodicos().S1200;

@@ -86,10 +86,13 @@ protected:
     if (marcado("c_Lote_2200"))
       chaves("S-2200", DbfRowSet::Read(dm.Tabela("FUNCIONA")), "CODIGO_FUN",
              [](const platform::DbfRecord& r) { return r.GetText("SITUAC_FUN") != "D"; });
+    // Workers without bond paid in the month: one registered but not paid yet waits.
+    const DbfRowSet pagos = DbfRowSet::Read(dm.Tabela("FOAUTONO"));
     if (marcado("c_Lote_2300"))
       chaves("S-2300", DbfRowSet::Read(dm.Tabela("FOCADAUT")), "CODCAD_AUT",
-             [](const platform::DbfRecord& r) {
-               return !Checa_Categoria_TSV(platform::Trim(r.GetText("CODCATEG")));
+             [&](const platform::DbfRecord& r) {
+               return !Checa_Categoria_TSV(platform::Trim(r.GetText("CODCATEG"))) &&
+                      DbfRowSet(pagos).Locate({{"CODAUT_AUT", r.Get("CODCAD_AUT")}});
              });
     if (marcado("c_Lote_2230"))
       chaves("S-2230", DbfRowSet::Read(dm.Tabela("FUNAFA")), "CODIGO_AFA", tudo);
