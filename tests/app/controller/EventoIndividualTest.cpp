@@ -7,18 +7,40 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace {
 
+// What a start on the record does beyond locating it and sending its event.
+enum class Envio {
+  Envia,        // sent as an inclusion, then again over its receipt
+  SemRecibo,    // its layout has no receipt to rectify: the second event is an original again
+  NadaConstroi, // prepared, but the generation builds no event
+  Recusa,       // refused with a message: nothing can be built
+};
+
 struct CasoAtalho {
+  const char* nome;
   int atalho;
   const char* chave;
   const char* evento; // as the history names it
   int tipoReg;
-  const char* registro;  // the history's key
-  const char* descricao; // "" for a value of the generated demo (its tax numbers)
-  bool retifica;         // an already-sent record goes as a rectification
-  const char* exclusao;  // the exclusion choice prepared for it ("" none)
+  const char* registro; // the history's key
+  // Exactly what the window shows, or "..." and how it ends (after the demo's tax numbers).
+  const char* descricao;
+  bool retifica;             // an already-sent record goes as a rectification
+  const char* exclusao;      // the exclusion choice prepared for it ("" none)
+  const char* periodo = "";  // the history row's period ("" not looked at)
+  const char* noEvento = ""; // what the event posted carries
+  Envio envio = Envio::Envia;
+  // What the refusal's message names.
+  std::vector<std::string> mensagem = {};
 };
+
+void PrintTo(const CasoAtalho& caso, std::ostream* os) {
+  *os << caso.nome;
+}
 
 class EventoIndividual : public testing::TestWithParam<CasoAtalho>, public LoteFixture {
 protected:
@@ -34,25 +56,57 @@ protected:
   // The record's history rows as python3-dbf reads them.
   std::vector<std::map<std::string, std::string>> Linhas() {
     std::vector<std::map<std::string, std::string>> r;
-    for (const auto& h : Historico())
+    for (const auto& h : LeTabela("ES_HIST", {"EVENTO", "TIPO_REG", "REGISTRO", "OPCAO",
+                                              "PROTOCOLO", "NR_RECIBO", "PERAPUR"}))
       if (h.at("TIPO_REG") == std::to_string(GetParam().tipoReg) &&
           h.at("REGISTRO") == GetParam().registro)
         r.push_back(h);
     return r;
+  }
+  // Every event of the batches posted to the service, in order.
+  std::vector<std::string> Postados() {
+    std::vector<std::filesystem::path> lotes;
+    for (const auto& f : std::filesystem::directory_iterator(Trocas() / "mensagens"))
+      if (f.path().filename().string().ends_with("-eseEnvioLote.xml"))
+        lotes.push_back(f.path());
+    std::sort(lotes.begin(), lotes.end());
+    std::vector<std::string> eventos;
+    for (const auto& l : lotes) {
+      const std::string xml = testenv::readFile(l);
+      for (std::size_t i = xml.find("<evento "); i != std::string::npos;
+           i = xml.find("<evento ", i + 1))
+        eventos.push_back(xml.substr(i, xml.find("</evento>", i) - i));
+    }
+    return eventos;
   }
 };
 
 TEST_P(EventoIndividual, LocatedBuiltSentQueriedThenSentAgainOverItsReceipt) {
   const CasoAtalho& caso = GetParam();
   Prepara();
-  ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
-  if (*caso.descricao) {
-    EXPECT_EQ(c->Tela().edt_Evento_Individual_Descricao.Text, caso.descricao);
-  } else {
-    EXPECT_NE(c->Tela().edt_Evento_Individual_Descricao.Text, "Não Encontrado");
-  }
   EXPECT_EQ(c->Tela().lb_Evento_Individual, std::string("Evento ") + caso.evento + ":");
   EXPECT_EQ(c->Tela().PagCont_EventosIndex, peEventoIndividual);
+  if (caso.envio == Envio::Recusa) {
+    if (c->Tela().btnGerar.Enabled)
+      c->btnGerarClick();
+    const auto diz = [&](const std::string& m) {
+      return std::all_of(caso.mensagem.begin(), caso.mensagem.end(),
+                         [&](const std::string& parte) { return m.find(parte) != m.npos; });
+    };
+    EXPECT_EQ(std::count_if(porta.Mensagens.begin(), porta.Mensagens.end(), diz), 1)
+        << testing::PrintToString(porta.Mensagens);
+    EXPECT_TRUE(Historico().empty());
+    EXPECT_TRUE(Postados().empty());
+    return;
+  }
+  ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+  const std::string& descricao = c->Tela().edt_Evento_Individual_Descricao.Text;
+  if (std::string_view(caso.descricao).starts_with("...")) {
+    EXPECT_NE(descricao, "Não Encontrado");
+    EXPECT_TRUE(descricao.ends_with(caso.descricao + 3)) << descricao;
+  } else {
+    EXPECT_EQ(descricao, caso.descricao);
+  }
   EXPECT_TRUE(c->bEvento_Individual);
   EXPECT_TRUE(c->Tela().btnGerar.Enabled);
   EXPECT_EQ(c->Tela().rdgOperacao.ItemIndex, 0);
@@ -60,15 +114,26 @@ TEST_P(EventoIndividual, LocatedBuiltSentQueriedThenSentAgainOverItsReceipt) {
 
   c->btnGerarClick();
   ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
-  EXPECT_EQ(porta.LinhasAguarde.back(), "Geração Finalizada.");
+  if (caso.envio == Envio::NadaConstroi) {
+    EXPECT_TRUE(Historico().empty());
+    EXPECT_TRUE(Postados().empty());
+    return;
+  }
+  EXPECT_EQ(porta.LinhasAguarde.back(), "Geração Finalizada.") << c->sMsgErro();
   EXPECT_FALSE(c->Tela().btnGerar.Enabled) << "one start sends one event";
   auto linhas = Linhas();
   ASSERT_EQ(linhas.size(), 1u);
   EXPECT_EQ(linhas[0].at("EVENTO"), caso.evento);
   EXPECT_EQ(linhas[0].at("OPCAO"), "1");
+  if (*caso.periodo) {
+    EXPECT_EQ(linhas[0].at("PERAPUR"), caso.periodo);
+  }
   const std::string recibo = linhas[0].at("NR_RECIBO");
   ASSERT_FALSE(recibo.empty());
   EXPECT_EQ(Historico().size(), 1u) << "only the record's event";
+  std::vector<std::string> postados = Postados();
+  ASSERT_EQ(postados.size(), 1u);
+  EXPECT_NE(postados[0].find(caso.noEvento), std::string::npos) << postados[0];
 
   // The next start finds the receipt.
   Prepara();
@@ -86,22 +151,69 @@ TEST_P(EventoIndividual, LocatedBuiltSentQueriedThenSentAgainOverItsReceipt) {
   linhas = Linhas();
   ASSERT_EQ(linhas.size(), 2u);
   EXPECT_EQ(linhas[1].at("OPCAO"), caso.retifica ? "4" : "2");
+  if (*caso.periodo) {
+    EXPECT_EQ(linhas[1].at("PERAPUR"), caso.periodo);
+  }
   EXPECT_FALSE(linhas[1].at("NR_RECIBO").empty());
   EXPECT_NE(linhas[1].at("NR_RECIBO"), recibo);
+  postados = Postados();
+  ASSERT_EQ(postados.size(), 2u);
+  const std::string sobreORecibo = caso.envio == Envio::SemRecibo ? "<ideEvento><tpAmb>"
+                                   : caso.retifica
+                                       ? "<indRetif>2</indRetif><nrRecibo>" + recibo + "<"
+                                       : "<alteracao>";
+  EXPECT_NE(postados[1].find(sobreORecibo), std::string::npos) << postados[1];
+  EXPECT_NE(postados[1].find(caso.noEvento), std::string::npos) << postados[1];
 }
 
-INSTANTIATE_TEST_SUITE_P(Atalhos, EventoIndividual,
-                         testing::Values(CasoAtalho{4, "00006", "S-1030", 48, "00006",
-                                                    "Técnica de segurança", false, ""},
-                                         CasoAtalho{5, "3", "S-1020", 47, "3", "", false, ""},
-                                         CasoAtalho{6, "2", "S-1005", 57, "2", "", false, ""},
-                                         CasoAtalho{7, "010", "S-1010", 49, "010", "", false, ""},
-                                         CasoAtalho{8, "8", "S-2200", 51, "00008",
-                                                    "Thiago Augusto Peçanha", true, "S2200"},
-                                         CasoAtalho{9, "00002", "S-1050", 50, "00002",
-                                                    "Não Encontrado 08:00 12:00", false, ""},
-                                         CasoAtalho{25, "1", "S-1000", 56, "1", "", false, ""}),
-                         [](const auto& i) { return "Atalho" + std::to_string(i.param.atalho); });
+const CasoAtalho kAtalhos[] = {
+    // clang-format off
+    // Employer tables: an alteration once sent.
+    {"Atalho4", 4, "00006", "S-1030", 48, "00006", "Técnica de segurança", false, ""},
+    {"Atalho5", 5, "3", "S-1020", 47, "3", "...", false, ""},
+    {"Atalho6", 6, "2", "S-1005", 57, "2", "... - 2018-01", false, ""},
+    {"Atalho7", 7, "010", "S-1010", 49, "010", "Horas extras 50%", false, ""},
+    {"Atalho9", 9, "00002", "S-1050", 50, "00002", "Não Encontrado 08:00 12:00", false, ""},
+    // No history test: the process row says whether it was sent.
+    {"Atalho10", 10, "1", "S-1070", 55, "1", "", false, ""},
+    {"Atalho25", 25, "1", "S-1000", 56, "1", "...", false, ""},
+    // Worker events: a rectification once sent, the exclusion prepared.
+    {"Atalho8", 8, "8", "S-2200", 51, "00008", "Thiago Augusto Peçanha", true, "S2200"},
+    {"Atalho18", 18, "00002", "S-2205", 58, "00002", "João Carlos Ribeiro", true, "S2205"},
+    // Born abroad: no town of birth to give.
+    {"Atalho18NascidoNoExterior", 18, "00008", "S-2205", 58, "00008", "Thiago Augusto Peçanha", true, "S2205"},
+    {"Atalho20", 20, "00012", "S-2190", 78, "00012", "Kauã Vinícius Lima", true, "S2190", "", "", Envio::SemRecibo},
+    {"Atalho21", 21, "00010", "S-2206", 59, "00010", "Otávio Henrique Salles", true, "S2206"},
+    {"Atalho22", 22, "1", "S-2250", 62, "00009", "Vânia Lúcia Cordeiro Dt. Aviso:02/07/2018", true, "S2250"},
+    {"Atalho23", 23, "1", "S-2230", 64, "00001", "00005 - Luíza Fernandes Prado Dt. Aviso:11/06/2018 Cod.Afast:03", true, "S2230"},
+    {"Atalho24", 24, "13", "S-2299", 63, "00013", "Geraldo Magela Souto -20/07/2018", true, "S2299"},
+    // Only a director without FGTS (722) among the workers without bond.
+    {"Atalho28", 28, "4", "S-2300", 61, "00004", "Heloísa Drummond Vasconcelos Categoria:722", true, "S2300"},
+    {"Atalho31", 31, "1", "S-2260", 67, "1", "Érica Cristina Bastos", true, "S2260"},
+    {"Atalho32", 32, "1", "S-2298", 68, "1", "João Carlos Ribeiro(00002) Turno: ", true, "S2298"},
+    {"Atalho36", 36, "1", "S-2230", 72, "00001", "00001 - Bruna Tavares Quintão Dt. Aviso:02/07/2018 Cod.Afast:01", true, "S2230"},
+    // Periodic events of the month.
+    {"Atalho26", 26, "1", "S-1200", 52, "00001", "Ana Beatriz Conceição", true, "S1200", "2018-07"},
+    {"Atalho27", 27, "1", "S-1210", 53, "00001", "Ana Beatriz Conceição", true, "S1210", "2018-07"},
+    {"Atalho29", 29, "1", "S-1200", 65, "00001", "Bruna Tavares Quintão(00001) Dt. Adm: 01/03/2018 Vr.:R$ 1.000,00", true, "S1200", "2018-07"},
+    // The payment of a worker without bond has no builder.
+    {"Atalho30", 30, "1", "S-1210", 65, "00001", "Bruna Tavares Quintão(00001) Dt. Adm: 01/03/2018 Vr.:R$ 1.000,00", true, "S1200", "", "", Envio::NadaConstroi},
+    {"Atalho37", 37, "1", "S-1270", 73, "1", "2018-07", true, "S1270", "2018-07"},
+    {"Atalho38", 38, "1", "S-1280", 74, "1", "2018-07", true, "S1280", "2018-07"},
+    {"Atalho39", 39, "1", "S-1300", 75, "1", "Sindicato dos Metalúrgicos de Pouso Aleg - 2018-07", true, "S1300", "2018-07"},
+    // Shown with the acquisitions' totals, without which nothing goes.
+    {"Atalho40", 40, "1", "S-1250", 76, "1", "... -  2 Indicativo da Aquisição - Valor Total: 60.820,45", true, "S1250", "2018-07"},
+    {"Atalho41", 41, "1", "S-1260", 77, "1", "... -  2 Indicativo de Comercialização - Valor Total: 31.850,09", true, "S1260", "2018-07"},
+    // By payroll row: the worker's statements or payments of that row's period.
+    {"Atalho46Mensal", 46, "2", "S-1200", 52, "00002", "João Carlos Ribeiro Período: 2018-07", true, "S1200", "2018-07", "<perApur>2018-07</perApur>"},
+    {"Atalho46Anual", 46, "18", "S-1200", 52, "00007", "Cláudia Regina Moraes Período: 2018", true, "S1200", "2018", "<indApuracao>2</indApuracao><perApur>2018</perApur>"},
+    {"Atalho47Mensal", 47, "1001", "S-1210", 53, "00006", "Raimundo Nonato Araújo Período: 2018-07", true, "S1210", "2018-07", "<perApur>2018-07</perApur>"},
+    // A payment goes in the S-1210 of the month it was paid, never of a year.
+    {"Atalho47Anual", 47, "18", "S-1210", 53, "00007", "", true, "S1210", "2018", "", Envio::Recusa, {"2018", "S-1210"}},
+    // clang-format on
+};
+INSTANTIATE_TEST_SUITE_P(Atalhos, EventoIndividual, testing::ValuesIn(kAtalhos),
+                         [](const auto& i) { return std::string(i.param.nome); });
 
 // Keys that locate nothing: nothing can be sent, and the operator is told which key.
 TEST(EventoIndividualChave, NotFoundSendsNothingAndNamesTheKey) {
