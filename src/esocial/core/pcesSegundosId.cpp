@@ -138,15 +138,25 @@ struct TLocal {
   std::string Arquivo(const std::string& numero) const { return Pasta + "/" + numero; }
 };
 
+// What the operator does about it: a full disk needs space, not permissions.
+std::string Providencia(const TLocal& local, int erro) {
+  const bool cheio = erro == ENOSPC || erro == EDQUOT;
+  if (!local.Compartilhada)
+    return cheio ? "libere espaço no disco da pasta de dados do usuário"
+                 : "libere a gravação na pasta de dados do usuário";
+  const std::string pasta = local.Pasta.substr(0, local.Pasta.find_last_of('/'));
+  return cheio ? "peça ao responsável pela instalação que libere espaço no disco da pasta das "
+                 "tabelas compartilhadas (" +
+                     pasta + ")"
+               : "peça ao responsável pela instalação que libere a gravação na pasta das "
+                 "tabelas compartilhadas (" +
+                     pasta + ") para todos os usuários do sistema";
+}
+
 [[noreturn]] void Falha(const TLocal& local, const std::string& arquivo, int erro) {
   throw EZEVeeSocialException(
       "Não foi possível gravar o controle dos identificadores de eventos em " + arquivo + " (" +
-      Motivo(erro) + "). Nenhum evento foi gerado: " +
-      (local.Compartilhada ? "peça ao responsável pela instalação que libere a gravação na "
-                             "pasta das tabelas compartilhadas (" +
-                                 local.Pasta.substr(0, local.Pasta.find_last_of('/')) +
-                                 ") para todos os usuários do sistema"
-                           : std::string("libere a gravação na pasta de dados do usuário")) +
+      Motivo(erro) + "). Nenhum evento foi gerado: " + Providencia(local, erro) +
       " e gere os eventos de novo.");
 }
 
@@ -626,6 +636,26 @@ void Grava(const TLocal& local, const std::string& arquivo, const struct stat& p
   }
 }
 
+// 0, or the error that kept `texto` from being added whole at the end of `fd`, which is then cut
+// back to its length before: the writer holds the lock, so no one else added to it meanwhile.
+int AcrescentaOuDesfaz(int fd, const std::string& texto) {
+  struct stat antes {};
+  if (::fstat(fd, &antes) != 0)
+    return errno;
+  ssize_t n = 0;
+  do
+    n = ::write(fd, texto.data(), texto.size());
+  while (n < 0 && errno == EINTR);
+  if (n == static_cast<ssize_t>(texto.size()))
+    return 0;
+  // A file's write stops short when the disk or the user's quota runs out.
+  const int erro = n < 0 ? errno : ENOSPC;
+  // Should the cut fail as well, what the write left ends in a beginning of a line, which
+  // counts for nothing.
+  [[maybe_unused]] const int cortado = ::ftruncate(fd, antes.st_size);
+  return erro;
+}
+
 // Adds lines at the end of the file: a block costs no more than that. False when this user may
 // not write the file itself (another's, made before its folder was shared): it is then replaced.
 bool AcrescentaLinhas(const TLocal& local, const std::string& arquivo, const std::string& texto) {
@@ -634,10 +664,9 @@ bool AcrescentaLinhas(const TLocal& local, const std::string& arquivo, const std
     return false;
   if (fd < 0)
     Falha(local, arquivo, errno);
-  const ssize_t n = ::write(fd, texto.data(), texto.size());
-  const int erro = n < 0 ? errno : ENOSPC;
+  const int erro = AcrescentaOuDesfaz(fd, texto);
   ::close(fd);
-  if (n != static_cast<ssize_t>(texto.size()))
+  if (erro != 0)
     Falha(local, arquivo, erro);
   return true;
 }

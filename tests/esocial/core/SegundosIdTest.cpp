@@ -24,7 +24,11 @@
 #include <thread>
 #include <tuple>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -169,6 +173,34 @@ std::string Segundo(const std::string& id) {
 std::string TextoDe(platform::TDateTime t) {
   return platform::FormatDateTime("yyyymmddhhnnss", t);
 }
+
+// A text on one line, as a test process reports it.
+std::string UmaLinha(std::string texto) {
+  for (std::size_t i = 0; (i = texto.find('\n', i)) != std::string::npos;)
+    texto.replace(i, 1, "\\n");
+  return texto;
+}
+
+// Writes stop short once a file would pass `bytes`, as they do at a full disk.
+class DiscoCheio {
+public:
+  explicit DiscoCheio(rlim_t bytes) : FSinal(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &FAntes);
+    rlimit limite = FAntes;
+    limite.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limite);
+  }
+  ~DiscoCheio() {
+    ::setrlimit(RLIMIT_FSIZE, &FAntes);
+    std::signal(SIGXFSZ, FSinal);
+  }
+  DiscoCheio(const DiscoCheio&) = delete;
+  DiscoCheio& operator=(const DiscoCheio&) = delete;
+
+private:
+  rlimit FAntes{};
+  void (*FSinal)(int);
+};
 
 std::vector<int> Sequencias(int n, int vezes) {
   std::vector<int> s;
@@ -499,6 +531,29 @@ TEST_F(SegundosId, WhatAStoppedProcessLeftAsideGoesOnceAMinuteOld) {
     EXPECT_TRUE(std::filesystem::exists(p)) << p;
 }
 
+// A line the disk cuts short as it is added (here 16 bytes in, as once left "20180714121000 2")
+// is cut back: the file stays as it was and the clerk is told that the disk is full. Once there
+// is room, the clock's second is issued and the line added whole.
+TEST_F(SegundosId, AnAppendTheDiskCutsShortIsCutBackAndNamesTheFullDisk) {
+  const std::string antes = "20180701080000 20180701080059\n";
+  const auto arquivo = dir / "identificadores" / kNumero;
+  ComecaCom(antes);
+  std::string erro;
+  {
+    const DiscoCheio cheio(antes.size() + 16);
+    erro = Recusa();
+  }
+  EXPECT_NE(erro.find("Não foi possível gravar o controle dos identificadores de eventos em " +
+                      arquivo.string() +
+                      " (o disco está cheio). Nenhum evento foi gerado: libere espaço no disco "
+                      "da pasta de dados do usuário e gere os eventos de novo."),
+            std::string::npos)
+      << erro;
+  EXPECT_EQ(testenv::readFile(arquivo), antes);
+  EXPECT_EQ(Segundo(Gera({1}).at(0)), "20180701090503");
+  EXPECT_EQ(testenv::readFile(arquivo), antes + "20180701090500 20180701090659\n");
+}
+
 TEST_F(SegundosId, AFolderThatCannotBeWrittenIssuesNoIdentifier) {
   testenv::writeFile(dir / "arquivo", "x");
   DefinePastaSegundosId((dir / "arquivo").string(), this);
@@ -726,6 +781,62 @@ TEST_F(SegundosIdCompartilhados, APreviousVersionsFileThatIsNotARegularOneIsName
                       "remova ou o troque por um arquivo comum"),
             std::string::npos)
       << erro;
+}
+
+// On a real disk of 16 KiB, mounted by root in a process of its own: the file fills its page
+// but for 16 bytes, the rest of the disk is taken, and the added line crosses into a page the
+// disk no longer has. The clerk is told to have the shared folder's disk freed; the file stays as
+// it was, and once the disk has room the clock's second is issued and the line added whole.
+TEST_F(SegundosIdCompartilhados, AnAppendCutShortOnAFullDiskLeavesTheFileAsItWas) {
+  const auto arquivo = firma0 / "identificadores" / kNumero;
+  std::string antes; // 136 lines of 30 bytes: 4080
+  for (int i = 0; i < 136; ++i) {
+    char linha[64];
+    std::snprintf(linha, sizeof linha, "20180630%02d%02d00 20180630%02d%02d09\n", i / 60, i % 60,
+                  i / 60, i % 60);
+    antes += linha;
+  }
+  // What follows those lines, or the whole file when they are gone.
+  const auto alem = [&] {
+    const std::string texto = testenv::readFile(arquivo);
+    return UmaLinha(texto.starts_with(antes) ? texto.substr(antes.size()) : "sem elas: " + texto);
+  };
+  const auto saida = dir / "disco.txt";
+  Espera(Processo(saida.string(), [&]() -> std::vector<std::string> {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", firma0.c_str(), "tmpfs", 0, "size=16k,mode=2775") != 0)
+      return {"sem disco"};
+    DefinePastaCompartilhadaSegundosId(firma0.string(), usuario.path().string() + "/", this);
+    std::filesystem::create_directories(firma0 / "identificadores");
+    testenv::writeFile(arquivo, antes);
+    const int enche = ::open((firma0 / "enche").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::string bloco(4096, 'x');
+    while (::write(enche, bloco.data(), bloco.size()) > 0) {
+    }
+    ::close(enche);
+    Relogio(kAgora);
+    const std::string erro = Recusa();
+    const std::string depois = alem();
+    std::filesystem::remove(firma0 / "enche");
+    const std::string segundo = Segundo(Gera({1}).at(0));
+    return {UmaLinha(erro), depois, segundo, alem()};
+  }));
+  const std::vector<std::string> visto = Linhas(saida);
+  if (visto == std::vector<std::string>{"sem disco"})
+    GTEST_SKIP() << "no small disk can be mounted here";
+  ASSERT_EQ(visto.size(), 4u);
+  EXPECT_NE(visto[0].find("Não foi possível gravar o controle dos identificadores de eventos em " +
+                          arquivo.string() +
+                          " (o disco está cheio). Nenhum evento foi gerado: peça ao responsável "
+                          "pela instalação que libere espaço no disco da pasta das tabelas "
+                          "compartilhadas (" +
+                          firma0.string() + ") e gere os eventos de novo."),
+            std::string::npos)
+      << visto[0];
+  EXPECT_EQ(visto[1], "");
+  EXPECT_EQ(visto[2], "20180701090503");
+  EXPECT_EQ(visto[3], "20180701090500 20180701090659\\n");
 }
 
 TEST_F(SegundosIdCompartilhados, FilesTakeTheSharedFoldersPermissionsWhateverTheUmask) {
