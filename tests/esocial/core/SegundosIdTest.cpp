@@ -417,8 +417,9 @@ TEST_F(SegundosId, AddedLinesAreJoinedAndACutLastLineCountsForNothing) {
 }
 
 // A file corrected in an editor that saves no final line break: its last line is whole, and its
-// seconds stay taken. The next line the program adds starts a line of its own, and the file
-// reads back with both, in a process of its own.
+// seconds stay taken; so is a second alone that ends in a return, which the program never
+// writes. The next line the program adds starts a line of its own, and the file reads back with
+// both, in a process of its own.
 TEST_F(SegundosId, AWholeLastLineWithoutItsLineBreakCountsAsTaken) {
   struct Caso {
     std::string arquivo, segundo, acrescida, seguinte;
@@ -428,7 +429,7 @@ TEST_F(SegundosId, AWholeLastLineWithoutItsLineBreakCountsAsTaken) {
        "20180701090500 20180701090859", "20180701090900"},
       {"20180701090000 20180701090659\r", "20180701090700", "20180701090500 20180701090859",
        "20180701090900"},
-      {"20180701090503", "20180701090504", "20180701090500 20180701090659", "20180701090700"},
+      {"20180701090503\r", "20180701090504", "20180701090500 20180701090659", "20180701090700"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.arquivo);
@@ -439,6 +440,27 @@ TEST_F(SegundosId, AWholeLastLineWithoutItsLineBreakCountsAsTaken) {
     const std::vector<std::string> outro = GeraEmProcesso(kAgora, {1});
     ASSERT_EQ(outro.size(), 1u);
     EXPECT_EQ(Segundo(outro[0]), c.seguinte);
+  }
+}
+
+// What a full disk or a crash leaves of an added line: a last line without its line break that
+// stops short of one the program writes. The writer stamped none of its seconds, so they are
+// free: the clock's second is issued, the file is written whole without that beginning, and
+// another process reads it well.
+TEST_F(SegundosId, ALastLineCutShortOfAWholeOneCountsForNothing) {
+  const std::string antes = "20180701080000 20180701080059\n";
+  for (const char* cortada :
+       {"2", "2018070109", "2018073", "2018043", "201802", "2018022", "2018070109050",
+        "20180701090500", "20180701090500 ", "20180701090500 2", "20180701090500 2018070109065",
+        "20180701090500 2019", "20180701090500 20180702"}) {
+    SCOPED_TRACE(cortada);
+    ComecaCom(antes + cortada);
+    EXPECT_EQ(Segundo(Gera({1}).at(0)), "20180701090503");
+    EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero),
+              antes + "20180701090500 20180701090659\n");
+    const std::vector<std::string> outro = GeraEmProcesso(kAgora, {1});
+    ASSERT_EQ(outro.size(), 1u);
+    EXPECT_EQ(Segundo(outro[0]), "20180701090700");
   }
 }
 
@@ -567,28 +589,45 @@ TEST_F(SegundosId, AFolderThatCannotBeWrittenIssuesNoIdentifier) {
 // What no clock stamps: a line that is no date and time, a second outside the years an
 // identifier carries (a year of five digits would follow 9999), a range that ends before it
 // begins, a line not in the exact form. The file is named and nothing is issued; so too for a
-// last line without its line break, unless a crash cut it inside its first number.
+// last line without its line break, unless it stops short of a line the program writes. One the
+// program could not have begun (a date no clock carries, a return, a last second before the
+// first) is damage however short.
 TEST_F(SegundosId, ADamagedFileIsNamedAndIssuesNoIdentifier) {
-  for (const char* fim : {"\n", ""})
-    for (const char* linha :
-         {"2018xx", "99991231235959", "20180701090503 99991231235959",
-          "19991231235959 20180701090503", "20180701090510 20180701090500",
-          "20180701090000 20180701090659 ", "20180701090000\t20180701090659",
-          "20180701090000  20180701090659", "20180701090503 ", "20180701090000 2018070109"}) {
-      const std::string arquivo = std::string(linha) + fim;
-      SCOPED_TRACE(arquivo);
-      std::filesystem::create_directories(dir / "identificadores");
-      testenv::writeFile(dir / "identificadores" / kNumero, arquivo);
-      Relogio(kAgora);
-      const std::string erro = Recusa();
-      EXPECT_NE(erro.find("O arquivo " + (dir / "identificadores" / kNumero).string()),
-                std::string::npos)
-          << erro;
-      EXPECT_NE(erro.find("está danificado (linha \"" + std::string(linha) + "\""),
-                std::string::npos)
-          << erro;
-      EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero), arquivo);
-    }
+  std::vector<std::string> arquivos;
+  const auto comESemQuebra = [&arquivos](const std::string& linha) {
+    arquivos.push_back(linha + "\n");
+    arquivos.push_back(linha);
+  };
+  // Not in the form the program writes.
+  for (const char* linha :
+       {"2018xx", "20180701090000 20180701090659 ", "20180701090000\t20180701090659",
+        "20180701090000  20180701090659", "20180701090000\t", "20180701090000  ",
+        "20180701090000 x", "2018070109\r"})
+    comESemQuebra(linha);
+  // Seconds and ranges no clock stamps.
+  for (const char* linha :
+       {"99991231235959", "20180701090503 99991231235959", "19991231235959 20180701090503",
+        "20180701090510 20180701090500", "3", "1999", "201813", "20180230", "2018070124",
+        "201807010960", "20180701090000 2017", "20180701090000 201807010859"})
+    comESemQuebra(linha);
+  // Beginnings of a line the program writes: damage once whole, with their line break.
+  for (const char* linha : {"20180701090503 ", "20180701090000 2018070109"})
+    arquivos.push_back(std::string(linha) + "\n");
+  for (const std::string& arquivo : arquivos) {
+    SCOPED_TRACE(arquivo);
+    std::filesystem::create_directories(dir / "identificadores");
+    testenv::writeFile(dir / "identificadores" / kNumero, arquivo);
+    Relogio(kAgora);
+    const std::string erro = Recusa();
+    EXPECT_NE(erro.find("O arquivo " + (dir / "identificadores" / kNumero).string()),
+              std::string::npos)
+        << erro;
+    std::string linha = arquivo;
+    while (linha.ends_with('\n') || linha.ends_with('\r'))
+      linha.pop_back();
+    EXPECT_NE(erro.find("está danificado (linha \"" + linha + "\""), std::string::npos) << erro;
+    EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero), arquivo);
+  }
   // What a crash can leave of a replaced file on some file systems: no line at all.
   testenv::writeFile(dir / "identificadores" / kNumero, "");
   const std::string erro = Recusa();
