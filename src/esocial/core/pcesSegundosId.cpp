@@ -670,8 +670,7 @@ void Grava(const TLocal& local, const std::string& arquivo, const struct stat& p
 
 // 0, or the error that kept `texto` from being added whole at the end of `fd`, which is then cut
 // back to its length before: the writer holds the lock, so no one else added to it meanwhile.
-int AcrescentaOuDesfaz(int fd, const std::string& texto) {
-  struct stat antes {};
+int AcrescentaOuDesfaz(int fd, const std::string& texto, struct stat& antes) {
   if (::fstat(fd, &antes) != 0)
     return errno;
   ssize_t n = 0;
@@ -696,8 +695,14 @@ bool AcrescentaLinhas(const TLocal& local, const std::string& arquivo, const std
     return false;
   if (fd < 0)
     Falha(local, arquivo, errno);
-  const int erro = AcrescentaOuDesfaz(fd, texto);
-  ::close(fd);
+  struct stat antes {};
+  int erro = AcrescentaOuDesfaz(fd, texto, antes);
+  // A network share may tell of a full disk only when the file is closed: what it kept of the
+  // lines is cut back as well.
+  if (::close(fd) != 0 && errno != EINTR && erro == 0) {
+    erro = errno;
+    [[maybe_unused]] const int cortado = ::truncate(arquivo.c_str(), antes.st_size);
+  }
   if (erro != 0)
     Falha(local, arquivo, erro);
   return true;
