@@ -31,9 +31,8 @@ JanelaRecibos::JanelaRecibos(const TPedidoRecibos& pedido, QWidget* parent)
       TextoQt(FPedido.titulo +
               "\rInforme o recibo de cada evento como o portal do eSocial o mostra. Um "
               "registro deixado sem recibo continua aguardando. Uma lista copiada do portal pode "
-              "ser colada: com os identificadores dos eventos (ID...), cada recibo vai para o "
-              "evento da sua linha ou da linha logo acima; sem eles, os recibos vão em ordem a "
-              "partir da linha selecionada."),
+              "ser colada: cada recibo vai para o evento cujo identificador (ID...) está na sua "
+              "linha; um recibo colado sozinho vai para a linha selecionada."),
       this);
   lblTitulo->setObjectName("lblTitulo");
   lblTitulo->setWordWrap(true);
@@ -107,9 +106,6 @@ void JanelaRecibos::ColaLista(const std::string& texto) {
   Mostra();
   if (!colagem.recusa.empty())
     lblAviso->setText(TextoQt(colagem.recusa));
-  else if (colagem.sobram)
-    lblAviso->setText(QString("%1 recibo(s) da lista colada ficaram sem registro.")
-                          .arg(static_cast<qulonglong>(colagem.sobram)));
   else if (!colagem.colados)
     // Silence would look like a paste that worked.
     lblAviso->setText(TextoQt(std::string("Nada foi colado: a lista não tem nenhum recibo na forma "

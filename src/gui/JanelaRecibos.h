@@ -1,7 +1,7 @@
 // "They arrived": the records of a wait, with a field for each one's receipt as the eSocial
-// portal shows it. A list copied from the portal may be pasted: a list with the events'
-// identifiers goes by identifier, one without them from the selected row on (ColaRecibos). The
-// controller checks what the operator gave.
+// portal shows it. A list copied from the portal may be pasted: each receipt goes to the event
+// named on its line, one receipt pasted alone to the selected row (ColaRecibos). The controller
+// checks what the operator gave.
 #pragma once
 
 #include "app/controller/uPortaOperador.h"
@@ -17,7 +17,7 @@ public:
   JanelaRecibos(const TPedidoRecibos& pedido, QWidget* parent = nullptr);
   // The receipts as the fields hold them, one per record.
   std::vector<std::string> Recibos() const;
-  // Pastes the text into the receipt fields (ColaRecibos; receipts alone from the selected row,
+  // Pastes the text into the receipt fields (ColaRecibos; a receipt alone into the selected row,
   // the first when none is); a refused list changes nothing and lblAviso says why, as it says
   // when the list held no receipt.
   void ColaLista(const std::string& texto);

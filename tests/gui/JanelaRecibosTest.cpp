@@ -1,6 +1,7 @@
 // The receipts window and the three-answer question as the clerk meets them: the records with
-// their identifiers, a list pasted from the portal filling the fields by identifier or from the
-// selected row on, and the port's real boxes returning what was clicked or typed.
+// their identifiers, a list pasted from the portal filling the fields by identifier, a receipt
+// pasted alone filling the selected row, and the port's real boxes returning what was clicked or
+// typed.
 #include "gui/JanelaRecibos.h"
 #include "gui/JanelaDeTeste.h"
 #include "gui/PortaQt.h"
@@ -34,7 +35,7 @@ std::string Texto(QTableWidget* grade, int linha, int coluna) {
   return grade->item(linha, coluna)->text().toStdString();
 }
 
-TEST(JanelaRecibos, ListsTheRecordsAndPastesAPortalListFromTheSelectedRow) {
+TEST(JanelaRecibos, ListsTheRecordsAndPastesALoneReceiptIntoTheSelectedRow) {
   JanelaRecibos janela(Pedido());
   auto* grade = janela.findChild<QTableWidget*>("gradeRecibos");
   ASSERT_NE(grade, nullptr);
@@ -48,20 +49,24 @@ TEST(JanelaRecibos, ListsTheRecordsAndPastesAPortalListFromTheSelectedRow) {
   ASSERT_NE(titulo, nullptr);
   EXPECT_TRUE(titulo->text().contains("Protocolo 1.2.201807.0000000000000000007"));
 
-  // Pasted from the second row: blank lines and the blanks around a receipt are dropped, and a
-  // receipt left over is told.
+  // Pasted alone from the second row, the blanks around it dropped; two receipts without
+  // identifiers are refused and change nothing.
   grade->setCurrentCell(1, 4);
-  QApplication::clipboard()->setText(" 1.2.0000000000000000011 \r\n\r\n1.2.0000000000000000012\n"
-                                     "1.2.0000000000000000013\n");
+  QApplication::clipboard()->setText(" 1.2.0000000000000000011 \r\n");
   QTest::mouseClick(janela.findChild<QPushButton*>("btnColar"), Qt::LeftButton);
-  EXPECT_EQ(janela.Recibos(),
-            (std::vector<std::string>{"", "1.2.0000000000000000011", "1.2.0000000000000000012"}));
-  EXPECT_TRUE(janela.findChild<QLabel*>("lblAviso")->text().contains("1 recibo(s)"));
+  EXPECT_EQ(janela.Recibos(), (std::vector<std::string>{"", "1.2.0000000000000000011", ""}));
+  auto* aviso = janela.findChild<QLabel*>("lblAviso");
+  EXPECT_TRUE(aviso->text().isEmpty()) << aviso->text().toStdString();
+  grade->setCurrentCell(2, 4);
+  QApplication::clipboard()->setText("1.2.0000000000000000012\n1.2.0000000000000000013\n");
+  QTest::mouseClick(janela.findChild<QPushButton*>("btnColar"), Qt::LeftButton);
+  EXPECT_EQ(janela.Recibos(), (std::vector<std::string>{"", "1.2.0000000000000000011", ""}));
+  EXPECT_TRUE(aviso->text().contains("linha 1 da lista colada")) << aviso->text().toStdString();
 
   // Typed into the first field, the rest kept.
   grade->item(0, 4)->setText("1.2.0000000000000000010");
   EXPECT_EQ(janela.Recibos()[0], "1.2.0000000000000000010");
-  EXPECT_EQ(janela.Recibos()[2], "1.2.0000000000000000012");
+  EXPECT_EQ(janela.Recibos()[1], "1.2.0000000000000000011");
 }
 
 // A list copied from the portal with each event's identifier goes by identifier, whatever its
@@ -91,13 +96,14 @@ TEST(JanelaRecibos, APastedListWithIdentifiersFillsEachRecordsRowOrIsRefusedWhol
       << aviso->text().toStdString();
   EXPECT_TRUE(aviso->text().contains("Nada foi colado")) << aviso->text().toStdString();
 
-  // A receipt that reads two ways (below the first event, above the second) is refused.
+  // A receipt not on its event's line is refused, with how to paste it.
   QApplication::clipboard()->setText("ID1112223330001812018071412000000003\n"
                                      "1.2.0000000000000000031\n"
                                      "ID1112223330001812018071412000000001\n");
   QTest::mouseClick(janela.findChild<QPushButton*>("btnColar"), Qt::LeftButton);
   EXPECT_EQ(janela.Recibos()[2], "1.2.0000000000000000013") << "nothing changed";
-  EXPECT_TRUE(aviso->text().contains("lida assim")) << aviso->text().toStdString();
+  EXPECT_TRUE(aviso->text().contains("linha 2 da lista colada")) << aviso->text().toStdString();
+  EXPECT_TRUE(aviso->text().contains("Copie do portal")) << aviso->text().toStdString();
 
   // A list without any receipt changes nothing, and says so.
   for (const char* lista : {"ID11122233300018120180714120000000011.2.0000000000000000021", ""}) {

@@ -631,6 +631,14 @@ void TConstrutorS1210::PeriodosAnteriores(const DbfRecord& linha, pcesS1210::TIn
   }
 }
 
+// The period of a worker's statements or payments is their rows' own, posted; the window's
+// month only when there are none.
+std::string PeriodoDasLinhas(const TContextoBuilder& ctx,
+                             const std::vector<const DbfRecord*>& linhas) {
+  return linhas.empty() ? PeriodoDoMes(ctx.MesFolha)
+                        : ChaveDoPeriodo(Texto(*linhas.front(), "PERAPUR"));
+}
+
 } // namespace
 
 void GeraS1200(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
@@ -644,8 +652,7 @@ void GeraS1200(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 
   TEvtRemun& evento = ctx.Componente->Eventos().Periodicos().S1200.Add().evtRemun();
   evento.Sequencial = t.Sequencial();
-  ctx.PreencheIdeEvento(evento.ideEvento, linhas.empty() ? PeriodoDoMes(ctx.MesFolha)
-                                                         : Texto(*linhas.front(), "PERAPUR"));
+  ctx.PreencheIdeEvento(evento.ideEvento, PeriodoDasLinhas(ctx, linhas));
   if (!linhas.empty())
     evento.ideEvento.IndApuracao = Apuracao(*linhas.front());
   ctx.PreencheIdeEmpregador(evento.ideEmpregador);
@@ -725,7 +732,7 @@ void GeraS1210(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 
   TEvtPgtos& evento = ctx.Componente->Eventos().Periodicos().S1210.Add().evtPgtos();
   evento.Sequencial = t.Sequencial();
-  ctx.PreencheIdeEvento(evento.IdeEvento, PeriodoDoMes(ctx.MesFolha));
+  ctx.PreencheIdeEvento(evento.IdeEvento, PeriodoDasLinhas(ctx, linhas));
   ctx.PreencheIdeEmpregador(evento.IdeEmpregador);
   evento.IdeBenef.CpfBenef = linhas.empty() ? t.Cpf() : Texto(*linhas.front(), "CPF");
   if (!linhas.empty()) {

@@ -413,8 +413,11 @@ void GeraS3000(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   case TGrupoExclusao::Folha:
   case TGrupoExclusao::FolhaSemNis:
   case TGrupoExclusao::Producao:
-    info.IdeFolhaPagto.indApuracao = tpIndApuracao::iapuMensal;
     info.IdeFolhaPagto.perApur = PeriodoDoMes(ctx.MesFolha);
+    // A 13th-salary statement is excluded under its year.
+    info.IdeFolhaPagto.indApuracao = PeriodoAnual(info.IdeFolhaPagto.perApur).empty()
+                                         ? tpIndApuracao::iapuMensal
+                                         : tpIndApuracao::ipaAnual;
     break;
   default:
     break;

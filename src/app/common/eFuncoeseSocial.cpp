@@ -79,9 +79,21 @@ std::string PeriodoPostado(std::string_view mes) {
   return std::string(ano) + "-" + std::string(numero);
 }
 
-std::string ChaveDoPeriodo(std::string_view mes) {
-  const std::string postado = PeriodoPostado(mes);
-  return postado.empty() ? platform::Trim(mes) : postado;
+std::string PeriodoAnual(std::string_view periodo) {
+  const std::string p = platform::Trim(periodo);
+  return p.size() == 4 && SoAlgarismos(p) ? p : "";
+}
+
+std::string ChaveDoPeriodo(std::string_view periodo) {
+  const std::string postado = PeriodoPostado(periodo);
+  return postado.empty() ? platform::Trim(periodo) : postado;
+}
+
+int AnoDoPeriodo(std::string_view periodo) {
+  std::string ano = PeriodoPostado(periodo);
+  if (ano.empty())
+    ano = PeriodoAnual(periodo);
+  return ano.empty() ? 0 : std::stoi(ano.substr(0, 4));
 }
 
 std::string FormataNumero(int decimais, double valor) {

@@ -21,11 +21,20 @@ bool EstaEmBranco(std::string_view texto);
 // The events that open or close a period: S-1295, S-1298, S-1299.
 bool ControleDePeriodo(std::string_view evento);
 
+// The year eSocial began: no period before it was ever posted.
+inline constexpr int kPrimeiroAnoESocial = 2018;
+
 // The payroll month in the form eSocial takes it ("2018-07"), from either form the window
 // takes: that one, or "07/2018" as the payroll product writes it. "" when it is neither.
 std::string PeriodoPostado(std::string_view mes);
-// A month as it is compared and recorded: its posted form, or as written when it has none.
-std::string ChaveDoPeriodo(std::string_view mes);
+// The year of an annual period (a 13th-salary statement) as eSocial takes it ("2018"): four
+// digits. "" when it is not one.
+std::string PeriodoAnual(std::string_view periodo);
+// A period as it is compared and recorded: a month in its posted form, a year as itself, and
+// anything else as written (trimmed), so that "07/2018" equals "2018-07" and "2018" only itself.
+std::string ChaveDoPeriodo(std::string_view periodo);
+// The year of a month or of a year in either form; 0 when it is neither.
+int AnoDoPeriodo(std::string_view periodo);
 
 // "###,###,##0" followed by the decimals (1 to 5; any other count gives 8), in the program's
 // format settings: 1234.5 with 2 decimals is "1.234,50".

@@ -230,6 +230,7 @@ protected:
   // Send: the company checks, build-generate-send-record, the work files.
   void Valida_Campos_Iniciais();
   void ValidaMesDaFolha();
+  std::string PrecisaDeMes() const;
   void GeraEnviaEventos();
   void ApagaArquivosTrabalho();
   void MoveArquivosLote(const std::string& protocolo);

@@ -15,6 +15,7 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -309,32 +310,91 @@ void TControlador::Valida_Campos_Iniciais() {
 }
 
 // The month the periodic events and the history carry: typed in either form the window takes,
-// it becomes the posted one, so that every month compared is in one form. Another is refused
-// before anything is built; a blank one only where a periodic event needs it.
+// it becomes the posted one, so that every month compared is in one form. A year (the period of
+// a 13th-salary statement, which the individual mode puts there) stays a year where a month is
+// not needed. Another text, or a period eSocial never had, is refused before anything is built;
+// a blank one only where a periodic event needs it.
 void TControlador::ValidaMesDaFolha() {
-  const std::string postado = PeriodoPostado(edt_MES_FOLHA.Text);
-  if (!postado.empty()) {
-    edt_MES_FOLHA.Text = postado;
+  const std::string digitado = platform::Trim(edt_MES_FOLHA.Text);
+  const std::string mes = PeriodoPostado(digitado), ano = PeriodoAnual(digitado);
+  const int ultimoAno = platform::DecodeDate(Relogio.Agora()).year + 1;
+  const int anoDoPeriodo = AnoDoPeriodo(digitado);
+  const bool noESocial = anoDoPeriodo >= kPrimeiroAnoESocial && anoDoPeriodo <= ultimoAno;
+  const std::string mostrado = "\"" + platform::Utf8Copy(digitado, 0, 20) + "\"";
+  const char* formas = "informe-o como 2018-07 (ano-mês) ou 07/2018 (mês/ano)";
+  if (!mes.empty() && noESocial) {
+    edt_MES_FOLHA.Text = mes;
     return;
   }
-  const bool periodico = cbS1200.Checked || cbS1210.Checked || cbS1295.Checked || cbS1298.Checked ||
-                         cbS1299.Checked ||
-                         (bGerandoLote && (c_Lote_1200.Checked || c_Lote_1210.Checked));
-  if (!EstaEmBranco(edt_MES_FOLHA.Text) || periodico)
-    Contexto.Validacoes.AdicionaValidacao(
-        "Mês da Folha", "",
-        "\"" + platform::Utf8Copy(platform::Trim(edt_MES_FOLHA.Text), 0, 20) +
-            "\" não é um mês: informe-o como 2018-07 (ano-mês) ou 07/2018 (mês/ano)");
+  if (!ano.empty() && noESocial) {
+    edt_MES_FOLHA.Text = ano;
+    if (const std::string precisa = PrecisaDeMes(); !precisa.empty())
+      Contexto.Validacoes.AdicionaValidacao("Mês da Folha", "",
+                                            mostrado + " é um ano, e " + precisa +
+                                                " precisa de um mês: " + formas);
+    return;
+  }
+  if (EstaEmBranco(digitado) && PrecisaDeMes().empty())
+    return;
+  if (!mes.empty() || !ano.empty())
+    Contexto.Validacoes.AdicionaValidacao("Mês da Folha", "",
+                                          mostrado +
+                                              " está fora do eSocial: informe um período de " +
+                                              std::to_string(kPrimeiroAnoESocial) + " a " +
+                                              std::to_string(ultimoAno) + ", " + formas);
+  else
+    Contexto.Validacoes.AdicionaValidacao("Mês da Folha", "",
+                                          mostrado + " não é um mês: " + formas);
 }
 
+// What of this send is monthly, for the refusal of a year or a blank month; "" when nothing is.
+// The individual mode's statement or payment by row carries its row's own period.
+std::string TControlador::PrecisaDeMes() const {
+  if (cbS1295.Checked || cbS1298.Checked || cbS1299.Checked)
+    return "o evento de controle do período";
+  if (bEvento_Individual) {
+    const bool folhaDoMes = iAtalho == 26 || iAtalho == 27 || iAtalho == 29 || iAtalho == 30;
+    return folhaDoMes ? "a folha do mês" : "";
+  }
+  if (cbS1200.Checked || cbS1210.Checked ||
+      (bGerandoLote && (c_Lote_1200.Checked || c_Lote_1210.Checked)))
+    return "a folha do mês";
+  return "";
+}
+
+namespace {
+
+// The period an event carries in its identification, as posted; "" for an event without one.
+std::string PeriodoDoEvento(const std::string& xml) {
+  const std::size_t ide = xml.find("<ideEvento>");
+  const std::size_t fim = xml.find("</ideEvento>", ide);
+  if (ide == std::string::npos || fim == std::string::npos)
+    return "";
+  const std::string_view grupo = std::string_view(xml).substr(ide, fim - ide);
+  const std::size_t abre = grupo.find("<perApur>");
+  const std::size_t fecha = grupo.find("</perApur>", abre);
+  if (abre == std::string_view::npos || fecha == std::string_view::npos)
+    return "";
+  const std::size_t inicio = abre + std::strlen("<perApur>");
+  return ChaveDoPeriodo(grupo.substr(inicio, fecha - inicio));
+}
+
+} // namespace
+
 // The identifier each event received is kept with its staging row, and so with its history
-// row: the query's receipts are matched by it.
+// row: the query's receipts are matched by it. The row carries the period the event carries,
+// whatever the window's month says (a statement goes with its own row's period), so that the
+// next start on the record looks its receipt up under that period.
 void TControlador::RegistraIdentificadores() {
   const std::vector<TeSocialEvento*>& eventos = Despachante.EventosDoEnvio();
   std::vector<TvtEnvio>& linhas = DM.vt_esENVIO();
-  for (std::size_t i = 0; i < linhas.size() && i < eventos.size(); ++i)
-    if (eventos[i])
-      linhas[i].NR_ID = eventos[i]->Id;
+  for (std::size_t i = 0; i < linhas.size() && i < eventos.size(); ++i) {
+    if (!eventos[i])
+      continue;
+    linhas[i].NR_ID = eventos[i]->Id;
+    if (const std::string periodo = PeriodoDoEvento(eventos[i]->XML()); !periodo.empty())
+      linhas[i].PERAPUR = periodo;
+  }
 }
 
 // The send is one part of the component's chunked run: the dispatcher fills it (its limits keep

@@ -555,6 +555,16 @@ void TControlador::LocalizaFolhaPorLinha(TPreparoIndividual& p, bool pagamentos)
     p.chaveAusente = true;
     return;
   }
+  const std::string nome = trabalhador->GetText(empregado ? "NOME_FUN" : "NOME_AUT");
+  if (pagamentos && !PeriodoAnual(perApur).empty()) {
+    // Posted as a year it would be refused, and as a month it would be another month's.
+    edt_Evento_Individual_Descricao.Text = nome + " Período: " + perApur;
+    Porta.Mensagem("O pagamento da linha " + platform::Trim(mSelecao1) +
+                   " do ES1210 tem o período " + perApur +
+                   ", um ano: o S-1210 é mensal, e um pagamento vai no S-1210 do mês em que "
+                   "foi pago. Nada foi gerado; corrija o período dessa linha na folha.");
+    return;
+  }
   p.achou = true;
   // Only the statements of this worker's kind: an employee and a worker without bond may
   // share a CPF's period but not an event.
@@ -579,11 +589,11 @@ void TControlador::LocalizaFolhaPorLinha(TPreparoIndividual& p, bool pagamentos)
   PagCont_Eventos[peEventoIndividual].Enabled = true;
   MostraGradeFolha(!pagamentos);
   Posiciona(arquivo, *trabalhador, codTrab, &FFolhaIndividual);
-  edt_Evento_Individual_Descricao.Text =
-      trabalhador->GetText(empregado ? "NOME_FUN" : "NOME_AUT") + " Período: " + perApur;
+  edt_Evento_Individual_Descricao.Text = nome + " Período: " + perApur;
   p.tipoReg = pagamentos ? (empregado ? 53 : 66) : (empregado ? 52 : 65);
   p.chaveHistorico = codTrab;
-  p.periodo = perApur;
+  // The event carries its rows' period, and its receipt is kept under it.
+  p.periodo = ChaveDoPeriodo(perApur);
   p.exclusao = pagamentos ? "S1210" : "S1200";
 }
 

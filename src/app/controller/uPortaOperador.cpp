@@ -9,11 +9,11 @@
 
 namespace {
 
-// What a line of the list names; a line naming neither an event nor a receipt, and refusing
-// nothing, is not kept.
+// What a line of the list names.
 struct TLinhaColada {
   std::size_t numero = 0;
   std::string_view id, recibo;
+  bool vazia = true;   // only separators: a blank line
   bool sozinho = true; // nothing but the receipt and separators
   std::string defeito; // why the line alone refuses the list
 };
@@ -84,6 +84,7 @@ TLinhaColada LeLinha(std::string_view linha, std::size_t numero) {
     while (fim < linha.size() && !Separador(linha, fim))
       ++fim;
     const std::string_view token = linha.substr(i, fim - i);
+    lida.vazia = false;
     if (TemFormaDeRecibo(token)) {
       if (lida.recibo.empty())
         lida.recibo = token;
@@ -101,8 +102,8 @@ TLinhaColada LeLinha(std::string_view linha, std::size_t numero) {
   return lida;
 }
 
-// The lines that name an event or a receipt, or refuse the list. CR, LF and CRLF each end a line,
-// as the clipboards of the systems the portal is opened on write them.
+// The lines that are not blank. CR, LF and CRLF each end a line, as the clipboards of the systems
+// the portal is opened on write them.
 std::vector<TLinhaColada> LeLista(std::string_view texto) {
   std::vector<TLinhaColada> linhas;
   std::size_t numero = 0, comeco = 0;
@@ -110,7 +111,7 @@ std::vector<TLinhaColada> LeLista(std::string_view texto) {
     if (i < texto.size() && texto[i] != '\r' && texto[i] != '\n')
       continue;
     TLinhaColada lida = LeLinha(texto.substr(comeco, i - comeco), ++numero);
-    if (!lida.id.empty() || !lida.recibo.empty() || !lida.defeito.empty())
+    if (!lida.vazia)
       linhas.push_back(std::move(lida));
     if (i + 1 < texto.size() && texto[i] == '\r' && texto[i + 1] == '\n')
       ++i;
@@ -125,33 +126,35 @@ TColagem Recusa(const std::string& motivo, const char* complemento = "") {
   return colagem;
 }
 
-// A receipt the list does not place, or places two ways: the operator is told how it is read.
-constexpr const char* kComoSeLe =
-    " Uma lista com identificadores é lida assim: o recibo na linha do seu identificador, ou "
-    "sozinho na linha logo abaixo dela.";
+// A receipt the list does not give with its event: the operator is told how to paste it.
+constexpr const char* kComoColar =
+    " Copie do portal as linhas dos eventos, de modo que cada recibo fique na linha do "
+    "identificador do seu evento, ou cole um recibo de cada vez no campo do seu registro.";
+
+// Just one receipt, as if typed into the selected field (the lines' faults already refused).
+bool SoUmRecibo(const std::vector<TLinhaColada>& linhas) {
+  return linhas.size() == 1 && linhas[0].id.empty() && !linhas[0].recibo.empty() &&
+         linhas[0].sozinho;
+}
 
 } // namespace
 
+// A receipt is never read from another line or by position: a cut selection of a portal table
+// (the receipt column left of the identifier column, a refused event's row without one) reads
+// exactly like an honest list, and would cross receipts.
 TColagem ColaRecibos(TPedidoRecibos& pedido, std::size_t inicio, const std::string& texto) {
   const std::vector<TLinhaColada> linhas = LeLista(texto);
+  // A protocol is named wherever it is, before any receipt out of place.
+  for (const TLinhaColada& l : linhas)
+    if (!l.defeito.empty())
+      return Recusa(l.defeito);
   std::vector<std::string> recibos = pedido.recibos;
   recibos.resize(pedido.registros.size());
   TColagem colagem;
-  bool porId = false;
-  for (const TLinhaColada& l : linhas)
-    porId = porId || !l.id.empty();
-
-  if (!porId) {
-    std::size_t campo = inicio;
-    for (const TLinhaColada& l : linhas) {
-      if (!l.defeito.empty())
-        return Recusa(l.defeito);
-      if (campo < recibos.size()) {
-        recibos[campo++] = l.recibo;
-        ++colagem.colados;
-      } else {
-        ++colagem.sobram;
-      }
+  if (SoUmRecibo(linhas)) {
+    if (inicio < recibos.size()) {
+      recibos[inicio] = linhas[0].recibo;
+      colagem.colados = 1;
     }
     pedido.recibos = std::move(recibos);
     return colagem;
@@ -161,35 +164,16 @@ TColagem ColaRecibos(TPedidoRecibos& pedido, std::size_t inicio, const std::stri
   for (std::size_t r = 0; r < pedido.registros.size(); ++r)
     registroDoId.emplace(platform::Trim(pedido.registros[r].identificador), r);
   std::map<std::string_view, std::size_t> linhaDoId;
-  // The receipts alone on their line, and the first of them that also stands above an event
-  // without a receipt (only lines passed over between): when all of them do, the list reads
-  // upwards as well.
-  std::size_t sozinhos = 0, acima = 0;
-  const TLinhaColada* primeiroAcima = nullptr;
-  for (std::size_t k = 0; k < linhas.size(); ++k) {
-    const TLinhaColada& l = linhas[k];
-    if (!l.defeito.empty())
-      return Recusa(l.defeito);
+  for (const TLinhaColada& l : linhas) {
     if (l.id.empty()) {
-      if (!l.sozinho)
-        return Recusa(Linha(l.numero) + " tem o recibo " + Curto(l.recibo) +
-                          " junto de outro texto, sem o identificador de um evento (ID seguido "
-                          "de 34 algarismos).",
-                      kComoSeLe);
-      const TLinhaColada* cima = k ? &linhas[k - 1] : nullptr;
-      if (!cima || cima->numero + 1 != l.numero || cima->id.empty() || !cima->recibo.empty())
-        return Recusa(Linha(l.numero) + " tem o recibo " + Curto(l.recibo) +
-                          " sozinho, mas a linha de cima não é a de um evento sem recibo.",
-                      kComoSeLe);
-      recibos[registroDoId.find(cima->id)->second] = l.recibo;
-      ++colagem.colados;
-      ++sozinhos;
-      if (k + 1 < linhas.size() && !linhas[k + 1].id.empty() && linhas[k + 1].recibo.empty()) {
-        ++acima;
-        if (!primeiroAcima)
-          primeiroAcima = &l;
-      }
-      continue;
+      if (l.recibo.empty())
+        continue;
+      return Recusa(Linha(l.numero) + " tem o recibo " + Curto(l.recibo) +
+                        (l.sozinho ? " sozinho, sem o identificador do seu evento (ID seguido de "
+                                     "34 algarismos) na mesma linha."
+                                   : " junto de outro texto, sem o identificador de um evento (ID "
+                                     "seguido de 34 algarismos)."),
+                    kComoColar);
     }
     const auto registro = registroDoId.find(l.id);
     if (registro == registroDoId.end())
@@ -203,16 +187,6 @@ TColagem ColaRecibos(TPedidoRecibos& pedido, std::size_t inicio, const std::stri
       recibos[registro->second] = l.recibo;
       ++colagem.colados;
     }
-  }
-  if (sozinhos && acima == sozinhos) {
-    const std::size_t k = static_cast<std::size_t>(primeiroAcima - linhas.data());
-    return Recusa(
-        Linha(primeiroAcima->numero) + " tem o recibo " + Curto(primeiroAcima->recibo) +
-            " logo abaixo do evento da linha " + std::to_string(linhas[k - 1].numero) +
-            " e também acima do evento da linha " + std::to_string(linhas[k + 1].numero) +
-            ", como todo recibo sozinho na sua linha desta lista: não se sabe se o portal "
-            "pôs cada recibo abaixo ou acima do identificador do seu evento.",
-        kComoSeLe);
   }
   pedido.recibos = std::move(recibos);
   return colagem;

@@ -31,27 +31,21 @@ struct TPedidoRecibos {
   std::vector<std::string> recibos;
 };
 
-// What pasting a list did: how many receipts went into a field and how many found none, or why
-// the list was refused (then nothing changed).
+// What pasting a list did: how many receipts went into a field, or why the list was refused
+// (then nothing changed).
 struct TColagem {
-  std::size_t colados = 0, sobram = 0;
+  std::size_t colados = 0;
   std::string recusa;
 };
 
 // A list copied from the portal into the receipt fields. A line's receipt is its column with a
-// receipt's form (TemFormaDeRecibo); a line naming neither an event identifier ("ID" and 34
-// digits) nor a receipt (a heading, a footer, a blank line) is passed over. A list naming any
-// identifier goes by identifier, whatever its order, and takes a receipt only where it reads one
-// way: on the line of its identifier, or alone on its line directly below the line of an
-// identifier without a receipt (a line passed over between them breaks the pair); an identifier
-// line without a receipt (a refused event) leaves its field as it is. Such a list is refused when
-// a receipt is anywhere else (with other text and no identifier, alone under a heading, a blank
-// line or another receipt), and when every receipt alone on its line also stands above an
-// identifier without a receipt, only lines passed over between them: read upwards it would give
-// other pairs, and the portal's columns may come in either order. A list without any identifier
-// puts its receipts into the fields from `inicio` on, in order. Any list is refused whole when a
-// line holds a protocol (TemFormaDeProtocolo), names two events or two receipts, or an identifier
-// is no record's or is on two lines.
+// receipt's form (TemFormaDeRecibo), and it goes only to the record whose identifier ("ID" and 34
+// digits) is on that line, whatever the columns' order; an identifier line without a receipt (a
+// refused event) leaves its field as it is, and a line naming neither (a heading, a blank line)
+// is passed over. A paste of one receipt and nothing else goes to field `inicio`, as if typed.
+// Any other receipt refuses the list whole, naming its line, as do a protocol
+// (TemFormaDeProtocolo), two events or two receipts on a line, and an identifier that is no
+// record's or is on two lines.
 TColagem ColaRecibos(TPedidoRecibos& pedido, std::size_t inicio, const std::string& texto);
 
 class TPortaOperador {

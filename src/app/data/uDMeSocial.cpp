@@ -1075,16 +1075,17 @@ bool TDMeSocial::Vincula(int iTipoReg, const std::string& sRegistro, int icdes_R
 
 std::optional<DbfRecord> TDMeSocial::UltimoComRecibo(int iNoReg, const std::string& sRegistro,
                                                      const std::string* sPeriodo) {
-  std::vector<DbfCondition> onde = {Igual("REGISTRO", sRegistro),
-                                    Igual("TIPO_REG", std::to_string(iNoReg))};
-  if (sPeriodo)
-    onde.push_back(Igual("PERAPUR", *sPeriodo));
+  const std::vector<DbfCondition> onde = {Igual("REGISTRO", sRegistro),
+                                          Igual("TIPO_REG", std::to_string(iNoReg))};
+  // A period as a period: a month written either way is that month, a year only that year.
+  const std::string periodo = sPeriodo ? ChaveDoPeriodo(*sPeriodo) : "";
   std::optional<DbfRecord> ultimo;
   // Keyed by the record: the history grows with every send and every month, and a month's walk
   // asks once per worker, between sends that each add rows.
   const DbfRowSet linhas = DbfRowSet(Historico().LinhasDoRegistro(sRegistro)).Where(onde);
   for (const DbfRecord& r : linhas.rows())
-    if (!EstaEmBranco(Texto(r, "NR_RECIBO")))
+    if (!EstaEmBranco(Texto(r, "NR_RECIBO")) &&
+        (!sPeriodo || ChaveDoPeriodo(Texto(r, "PERAPUR")) == periodo))
       ultimo = r;
   return ultimo;
 }

@@ -270,7 +270,7 @@ int TDMeSocial::GravaLinhasDoLote(
   const auto chave = [](const std::string& evento, const std::string& tipoReg,
                         const std::string& registro, const std::string& perapur) {
     return platform::Trim(evento) + "|" + tipoReg + "|" + platform::Trim(registro) + "|" +
-           platform::Trim(perapur);
+           ChaveDoPeriodo(perapur);
   };
   if (std::any_of(lote.linhas.begin(), lote.linhas.end(),
                   [](const TvtEnvio& l) { return platform::Trim(l.NR_ID).empty(); })) {

@@ -138,15 +138,25 @@ struct TLocal {
   std::string Arquivo(const std::string& numero) const { return Pasta + "/" + numero; }
 };
 
+// What the operator does about it: a full disk needs space, not permissions.
+std::string Providencia(const TLocal& local, int erro) {
+  const bool cheio = erro == ENOSPC || erro == EDQUOT;
+  if (!local.Compartilhada)
+    return cheio ? "libere espaço no disco da pasta de dados do usuário"
+                 : "libere a gravação na pasta de dados do usuário";
+  const std::string pasta = local.Pasta.substr(0, local.Pasta.find_last_of('/'));
+  return cheio ? "peça ao responsável pela instalação que libere espaço no disco da pasta das "
+                 "tabelas compartilhadas (" +
+                     pasta + ")"
+               : "peça ao responsável pela instalação que libere a gravação na pasta das "
+                 "tabelas compartilhadas (" +
+                     pasta + ") para todos os usuários do sistema";
+}
+
 [[noreturn]] void Falha(const TLocal& local, const std::string& arquivo, int erro) {
   throw EZEVeeSocialException(
       "Não foi possível gravar o controle dos identificadores de eventos em " + arquivo + " (" +
-      Motivo(erro) + "). Nenhum evento foi gerado: " +
-      (local.Compartilhada ? "peça ao responsável pela instalação que libere a gravação na "
-                             "pasta das tabelas compartilhadas (" +
-                                 local.Pasta.substr(0, local.Pasta.find_last_of('/')) +
-                                 ") para todos os usuários do sistema"
-                           : std::string("libere a gravação na pasta de dados do usuário")) +
+      Motivo(erro) + "). Nenhum evento foi gerado: " + Providencia(local, erro) +
       " e gere os eventos de novo.");
 }
 
@@ -276,10 +286,10 @@ struct TAnteriores {
 };
 
 // The file as ranges, and how many lines it holds. A line of one second is a range of one: the
-// previous version kept only its newest second so. A last line without its line break that
-// stops short of its first number is one a crash cut while it was added: it holds no second, and
-// counts for nothing. A whole one is what an editor leaves that saves no final line break: it
-// counts as any line.
+// previous version kept only its newest second so. A last line without its line break that is a
+// strict beginning of a line the program writes is one a full disk or a crash cut while it was
+// added: the writer never got to stamp any of its seconds, and it counts for nothing. A whole
+// one is what an editor leaves that saves no final line break: it counts as any line.
 struct TConteudo {
   std::vector<TFaixa> Faixas;
   TAnteriores Anteriores;
@@ -291,13 +301,45 @@ struct TConteudo {
 // How the text ends.
 enum class TFim { Quebra, Cortado, SemQuebra };
 
-// Whether a last line without its line break is one a crash cut inside its first number. Past
-// it, a cut cannot be told from a line edited by hand (a blank after it, a tab between its
-// numbers) whose seconds may have been stamped: that one, as any line that is not whole, is
-// damage.
+bool Digitos(std::string_view texto) {
+  return std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether `texto`, fewer digits than a second has, begins a second an identifier can carry: the
+// smallest second it begins tells.
+bool IniciaSegundo(std::string_view texto) {
+  if (texto.size() >= kTamanhoSegundo || !Digitos(texto))
+    return false;
+  std::string menor(texto);
+  menor += std::string_view("20000101000000").substr(texto.size());
+  // A month or day begun with a digit other than 0 is smallest with a 0 after it.
+  if ((texto.size() == 5 || texto.size() == 7) && texto.back() != '0')
+    menor[texto.size()] = '0';
+  long long segundo = 0;
+  return LeSegundo(menor, segundo);
+}
+
+// The same, of a second not before `desde`: begun as `desde`, it may end as it does; begun
+// after it, it may end as any second.
+bool IniciaSegundo(std::string_view texto, std::string_view desde) {
+  const std::string_view inicio = desde.substr(0, texto.size());
+  return IniciaSegundo(texto) && texto >= inicio;
+}
+
+// Whether a last line without its line break stops short of a line the program writes: its
+// first second, cut or whole, then a blank and the beginning of a last second not before the
+// first. What the program never begins so (a tab, a second blank, a return, a date no clock
+// carries) is a hand's edit, whose seconds may have been stamped: it is read as a whole line.
 bool Cortada(std::string_view linha) {
-  return linha.size() < kTamanhoSegundo &&
-         std::all_of(linha.begin(), linha.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (linha.size() <= kTamanhoSegundo) {
+    long long segundo = 0;
+    return IniciaSegundo(linha) || LeSegundo(linha, segundo);
+  }
+  const std::string_view primeiro = linha.substr(0, kTamanhoSegundo);
+  long long segundo = 0;
+  return linha[kTamanhoSegundo] == ' ' && LeSegundo(primeiro, segundo) &&
+         (linha.size() == kTamanhoSegundo + 1 ||
+          IniciaSegundo(linha.substr(kTamanhoSegundo + 1), primeiro));
 }
 
 // Calls `cada`(range, line) for each line read whole.
@@ -310,13 +352,13 @@ template <class F> TFim PorLinha(const std::string& texto, const std::string& ar
       fim = texto.size();
     std::string_view linha(texto.data() + inicio, fim - inicio);
     inicio = fim + 1;
-    if (!linha.empty() && linha.back() == '\r')
-      linha.remove_suffix(1);
     if (fim == texto.size()) {
       if (Cortada(linha))
         return TFim::Cortado;
       fimDoTexto = TFim::SemQuebra;
     }
+    if (!linha.empty() && linha.back() == '\r')
+      linha.remove_suffix(1);
     if (linha.empty())
       continue;
     const std::size_t espaco = linha.find(' ');
@@ -626,6 +668,25 @@ void Grava(const TLocal& local, const std::string& arquivo, const struct stat& p
   }
 }
 
+// 0, or the error that kept `texto` from being added whole at the end of `fd`, which is then cut
+// back to its length before: the writer holds the lock, so no one else added to it meanwhile.
+int AcrescentaOuDesfaz(int fd, const std::string& texto, struct stat& antes) {
+  if (::fstat(fd, &antes) != 0)
+    return errno;
+  ssize_t n = 0;
+  do
+    n = ::write(fd, texto.data(), texto.size());
+  while (n < 0 && errno == EINTR);
+  if (n == static_cast<ssize_t>(texto.size()))
+    return 0;
+  // A file's write stops short when the disk or the user's quota runs out.
+  const int erro = n < 0 ? errno : ENOSPC;
+  // Should the cut fail as well, what the write left ends in a beginning of a line, which
+  // counts for nothing.
+  [[maybe_unused]] const int cortado = ::ftruncate(fd, antes.st_size);
+  return erro;
+}
+
 // Adds lines at the end of the file: a block costs no more than that. False when this user may
 // not write the file itself (another's, made before its folder was shared): it is then replaced.
 bool AcrescentaLinhas(const TLocal& local, const std::string& arquivo, const std::string& texto) {
@@ -634,10 +695,15 @@ bool AcrescentaLinhas(const TLocal& local, const std::string& arquivo, const std
     return false;
   if (fd < 0)
     Falha(local, arquivo, errno);
-  const ssize_t n = ::write(fd, texto.data(), texto.size());
-  const int erro = n < 0 ? errno : ENOSPC;
-  ::close(fd);
-  if (n != static_cast<ssize_t>(texto.size()))
+  struct stat antes {};
+  int erro = AcrescentaOuDesfaz(fd, texto, antes);
+  // A network share may tell of a full disk only when the file is closed: what it kept of the
+  // lines is cut back as well.
+  if (::close(fd) != 0 && errno != EINTR && erro == 0) {
+    erro = errno;
+    [[maybe_unused]] const int cortado = ::truncate(arquivo.c_str(), antes.st_size);
+  }
+  if (erro != 0)
     Falha(local, arquivo, erro);
   return true;
 }
@@ -760,7 +826,8 @@ std::optional<TFaixa> Reserva(TSegundosId& e, const TLocal& local, const std::st
     const TFaixa registrada{std::max(minimo / 60 * 60, kMenorSegundo), bloco.Ultimo};
     Acrescenta(faixas, registrada);
     novas += TextoDasFaixas({registrada});
-    // Added after a last line without its break, the first new line would run on into it.
+    // Added after a last line without its break, the first new line would run on into it: a
+    // whole one is ended first; a cut one goes, with the file written whole.
     if (lido.SemQuebra)
       novas.insert(0, "\n");
     const bool inteiro = !texto || lido.Cortado || faixas.size() > kMaximoFaixas ||

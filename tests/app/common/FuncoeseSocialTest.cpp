@@ -58,22 +58,31 @@ TEST(EstaEmBranco, IgnoresMaskCharactersOnly) {
     EXPECT_EQ(EstaEmBranco(c.texto), c.branco) << '"' << c.texto << '"';
 }
 
-// The month is kept and compared in the form posted, whichever form the clerk typed; a text of
-// neither form has no posted form.
-TEST(PeriodoPostado, TakesTheTwoFormsTheWindowTakesAndNothingElse) {
+// A period is kept and compared as posted, whichever form the clerk typed: a month in either
+// form is that month, a year (a 13th-salary statement) only that year; a text of no form has
+// neither.
+TEST(PeriodoPostado, TakesTheTwoMonthFormsAndTheYearAndNothingElse) {
   struct Caso {
     const char* digitado;
-    const char* postado;
+    const char* mes;
+    const char* ano;
+    int anoDoPeriodo;
   };
   for (const Caso& c :
-       {Caso{"2018-07", "2018-07"}, Caso{"07/2018", "2018-07"}, Caso{" 12/2019 ", "2019-12"},
-        Caso{"13/2018", ""}, Caso{"2018-00", ""}, Caso{"7/2018", ""}, Caso{"2018/07", ""},
-        Caso{"072018", ""}, Caso{"2018-7", ""}, Caso{"ab/2018", ""}, Caso{"", ""}, Caso{"-", ""}}) {
-    EXPECT_EQ(PeriodoPostado(c.digitado), c.postado) << c.digitado;
-    EXPECT_EQ(ChaveDoPeriodo(c.digitado),
-              *c.postado ? std::string(c.postado) : platform::Trim(c.digitado))
-        << c.digitado;
+       {Caso{"2018-07", "2018-07", "", 2018}, Caso{"07/2018", "2018-07", "", 2018},
+        Caso{" 12/2019 ", "2019-12", "", 2019}, Caso{"2018", "", "2018", 2018},
+        Caso{" 2019 ", "", "2019", 2019}, Caso{"13/2018", "", "", 0}, Caso{"2018-00", "", "", 0},
+        Caso{"7/2018", "", "", 0}, Caso{"2018/07", "", "", 0}, Caso{"072018", "", "", 0},
+        Caso{"2018-7", "", "", 0}, Caso{"ab/2018", "", "", 0}, Caso{"201", "", "", 0},
+        Caso{"20189", "", "", 0}, Caso{"", "", "", 0}, Caso{"-", "", "", 0}}) {
+    EXPECT_EQ(PeriodoPostado(c.digitado), c.mes) << c.digitado;
+    EXPECT_EQ(PeriodoAnual(c.digitado), c.ano) << c.digitado;
+    EXPECT_EQ(AnoDoPeriodo(c.digitado), c.anoDoPeriodo) << c.digitado;
+    const std::string chave = *c.mes ? c.mes : *c.ano ? c.ano : platform::Trim(c.digitado);
+    EXPECT_EQ(ChaveDoPeriodo(c.digitado), chave) << c.digitado;
   }
+  EXPECT_NE(ChaveDoPeriodo("2018"), ChaveDoPeriodo("2018-12"));
+  EXPECT_EQ(ChaveDoPeriodo("12/2018"), ChaveDoPeriodo("2018-12"));
 }
 
 TEST(FormataNumero, UsesTheProgramsSeparatorsAndDecimals) {

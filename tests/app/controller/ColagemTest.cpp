@@ -75,19 +75,6 @@ TEST(Colagem, ALinesReceiptIsItsColumnWithTheServicesForm) {
   }
 }
 
-// Without any identifier, the receipts go in order from the selected row; the other lines are
-// passed over.
-TEST(Colagem, AListWithoutIdentifiersFillsFromTheSelectedRowWithItsReceiptsAlone) {
-  TPedidoRecibos p = Pedido();
-  const TColagem colagem = ColaRecibos(p, 1,
-                                       "Recibo\r\n13/07/2018 " + R1 + "\r\n\r\nTotal: 3\r\n" + R2 +
-                                           "\r\n" + R3 + "\r\nExibindo 1 a 3 de 3 registros\r\n");
-  EXPECT_EQ(colagem.recusa, "");
-  EXPECT_EQ(colagem.colados, 2u);
-  EXPECT_EQ(colagem.sobram, 1u);
-  EXPECT_EQ(p.recibos, (std::vector<std::string>{"", R1, R2}));
-}
-
 std::string Lista(const std::vector<std::string>& linhas, const std::string& fim) {
   std::string lista;
   for (const std::string& linha : linhas)
@@ -95,9 +82,10 @@ std::string Lista(const std::vector<std::string>& linhas, const std::string& fim
   return lista;
 }
 
-// A list naming identifiers is taken only where it reads one way; otherwise it is refused
-// naming the line and nothing is filled. Whatever ends its lines.
-TEST(Colagem, EachRecordGetsItsOwnReceiptOrTheListIsRefusedNamingItsLine) {
+// A receipt is taken only from its event's line, or as the whole paste into the selected row (B);
+// any other receipt refuses the paste naming its line, and nothing is filled. Whatever ends the
+// lines, the last one or not.
+TEST(Colagem, EachRecordGetsOnlyTheReceiptOnItsOwnLineOrThePasteIsRefusedNamingTheLine) {
   struct Caso {
     std::vector<std::string> linhas;
     std::string recusa;                 // a piece of the refusal; "" when taken
@@ -107,91 +95,98 @@ TEST(Colagem, EachRecordGetsItsOwnReceiptOrTheListIsRefusedNamingItsLine) {
   const std::string P = "1.2.201807.0000000000000000001";
   const std::string Q = "1.1.0000000000000000021";
   const std::string rodape = "Exibindo 1 a 3 de 3 registros";
-  const std::string semId = "linha 2 da lista colada tem o recibo " + R1 + " junto de outro texto";
+  const std::string linha = "linha 2 da lista colada tem o recibo ";
+  const std::string semId = linha + R1 + " junto de outro texto";
   const std::string protocolo = ", que é um protocolo, não um recibo.";
   const std::vector<std::string> digitado = Pedido().recibos;
   for (const Caso& c : std::vector<Caso>{
-           // The receipt column left of the identifier column, the first row a refused event:
-           // read downwards C would take A's receipt.
-           {{C, R1, A, R2, B},
-            "linha 2 da lista colada tem o recibo " + R1 +
-                " logo abaixo do evento da linha 1 e também acima do evento "
-                "da linha 3"},
+           // Cut selections of a portal table read like honest lists: each would cross receipts
+           // if a receipt were read from another line or by position.
+           {{A, C, R2}, "linha 3 da lista colada tem o recibo " + R2 + " sozinho"},
+           {{A, R1, B, R2}, linha + R1 + " sozinho"},
+           {{R1 + "\t" + A, "\t" + C + "\tRecusado", R2},
+            "linha 3 da lista colada tem o recibo " + R2 + " sozinho"},
+           {{R2, R1}, "linha 1 da lista colada tem o recibo " + R2 + " sozinho"},
+           {{C, R1, A, R2, B}, linha + R1 + " sozinho"},
            {{"Recusado", C, R1, "Processado", A, R2, "Processado", B},
-            "linha 3 da lista colada tem o recibo " + R1 +
-                " logo abaixo do evento da linha 2 e também acima do evento da linha 5"},
-           {{A, R1, "Processado", B, R2, "Processado", C, "Processado"},
-            "e também acima do evento da linha 4"},
+            "linha 3 da lista colada tem o recibo " + R1},
            {{"Identificador\tRecibo", C + "\tS-1005", R3, B + "\tRecusado",
              A + "\t13/07/2018\t" + R1, rodape},
-            "linha 3 da lista colada tem o recibo " + R3 + " logo abaixo"},
+            "linha 3 da lista colada tem o recibo " + R3},
+           // A receipt alone among other lines, even a heading or a blank one.
+           {{"Recibo", R1}, linha + R1 + " sozinho"},
+           {{A, "", R1}, "linha 3 da lista colada tem o recibo " + R1 + " sozinho"},
+           {{A + "\t" + R1, R2}, linha + R2 + " sozinho"},
+           {{R1, A + "\t" + R2}, "linha 1 da lista colada tem o recibo " + R1 + " sozinho"},
            // No identifier the reader knows beside the receipt.
            {{C + "\tRecusado", "S-1200\tProcessado\t" + R1}, semId},
            {{C + "\tRecusado", "id" + A.substr(2) + "\t" + R1}, semId},
            {{C + "\tRecusado", A.substr(0, 20) + "...\t" + R1}, semId},
            {{C + "\tRecusado", "ID " + A.substr(2) + "\t" + R1}, semId},
            {{C + "\tRecusado", A + "0\t" + R1}, semId},
-           // A receipt alone not directly below an identifier without one.
-           {{A, "Recibo", R1}, "linha 3 da lista colada tem o recibo " + R1 + " sozinho"},
-           {{A, "", R1}, "linha 3 da lista colada tem o recibo " + R1 + " sozinho"},
-           {{"Identificador\tRecibo", R1, A}, "linha 2 da lista colada tem o recibo " + R1},
-           {{A + "\t" + R1, R2}, "linha 2 da lista colada tem o recibo " + R2 + " sozinho"},
-           {{A, B + "\t" + R2, R1}, "linha 3 da lista colada tem o recibo " + R1 + " sozinho"},
-           {{A, R1, R2}, "linha 3 da lista colada tem o recibo " + R2 + " sozinho"},
-           // A protocol is named, with identifiers or without.
+           {{"13/07/2018\t" + R1},
+            "linha 1 da lista colada tem o recibo " + R1 + " junto de outro texto"},
+           // A protocol is named, with identifiers or without, alone too.
            {{A + "\t" + R1, P}, "A linha 2 da lista colada tem " + P + protocolo},
            {{A + "\t" + P}, "A linha 1 da lista colada tem " + P + protocolo},
            {{R1, P}, "A linha 2 da lista colada tem " + P + protocolo},
+           {{P}, "A linha 1 da lista colada tem " + P + protocolo},
            {{A + "\t" + R1, B + " " + C + "\t" + R2}, "linha 2 da lista colada tem dois eventos"},
            {{A + "\t" + R1 + " " + R2}, "linha 1 da lista colada tem dois recibos"},
-           {{R1, R1 + " " + R2}, "linha 2 da lista colada tem dois recibos"},
+           {{R1 + " " + R2}, "linha 1 da lista colada tem dois recibos"},
            {{A + "\t" + R1, X + "\t" + R2}, "linha 2 da lista colada é do evento " + X},
            {{A + "\t" + R1, A + "\t" + R2}, "nas linhas 1 e 2"},
 
-           // Taken: the records in any order, a refused event anywhere but below the last
-           // receipt alone, headings and footers around.
-           {{"Identificador\tRecibo", C + "\tS-1005", R3, B + "\tRecusado", A, R1, rodape},
-            "",
-            {R1, "digitado", R3}},
-           {{B + "\tRecusado", C, R3, A, R1}, "", {R1, "digitado", R3}},
+           // Taken: each receipt on its event's line, in either column order, whatever else
+           // stands on the line; a refused event's field left as it is.
            {{"Recibo\tIdentificador", R3 + "\t" + C, B + "\tRecusado", A + "\t13/07/2018\t" + R1,
              rodape},
             "",
             {R1, "digitado", R3}},
-           {{A, R1, B, R2}, "", {R1, R2, ""}},
+           {{"Identificador\tRecibo", C + "\t" + R3, "", B + "\tRecusado",
+             "S-1005; " + A + "; Processado; " + R1, rodape},
+            "",
+            {R1, "digitado", R3}},
+           {{R1 + "\t" + A, "\t" + C + "\tRecusado", R2 + "\t" + B}, "", {R1, R2, ""}},
            {{A + "\tRecusado", C + "\t" + R3}, "", {"", "digitado", R3}},
-           {{C, Q, A + "\t" + R1}, "", {R1, "digitado", Q}},
+           {{C + "\t" + Q, A + "\t" + R1}, "", {R1, "digitado", Q}},
+           // One receipt and nothing else: into the selected row, as if typed.
+           {{R1}, "", {"", R1, ""}},
+           {{"", " " + R2 + " ", ""}, "", {"", R2, ""}},
            // Nothing to take.
            {{A + R1}, "", digitado},
            {{}, "", digitado},
            {{"Identificador\tRecibo", "Exibindo 0 registros"}, "", digitado},
            {{B + "\tRecusado"}, "", digitado},
        }) {
-    for (const std::string fim : {"\n", "\r\n", "\r"}) {
-      const std::string lista = Lista(c.linhas, fim);
-      SCOPED_TRACE(testing::PrintToString(lista));
-      TPedidoRecibos p = Pedido();
-      const TColagem colagem = ColaRecibos(p, 0, lista);
-      if (c.recusa.empty()) {
-        EXPECT_EQ(colagem.recusa, "");
-        EXPECT_EQ(p.recibos, c.recibos);
-        std::size_t colados = 0;
-        for (std::size_t r = 0; r < digitado.size(); ++r)
-          colados += p.recibos[r] != digitado[r];
-        EXPECT_EQ(colagem.colados, colados);
-      } else {
-        EXPECT_TRUE(Contem(colagem.recusa, c.recusa)) << colagem.recusa;
-        EXPECT_TRUE(Contem(colagem.recusa, " Nada foi colado.")) << colagem.recusa;
-        EXPECT_EQ(p.recibos, digitado);
+    for (const std::string fim : {"\n", "\r\n", "\r"})
+      for (const bool ultima : {true, false}) {
+        std::string lista = Lista(c.linhas, fim);
+        if (!ultima && !lista.empty())
+          lista.resize(lista.size() - fim.size());
+        SCOPED_TRACE(testing::PrintToString(lista));
+        TPedidoRecibos p = Pedido();
+        const TColagem colagem = ColaRecibos(p, 1, lista);
+        if (c.recusa.empty()) {
+          EXPECT_EQ(colagem.recusa, "");
+          EXPECT_EQ(p.recibos, c.recibos);
+          std::size_t colados = 0;
+          for (std::size_t r = 0; r < digitado.size(); ++r)
+            colados += p.recibos[r] != digitado[r];
+          EXPECT_EQ(colagem.colados, colados);
+        } else {
+          EXPECT_TRUE(Contem(colagem.recusa, c.recusa)) << colagem.recusa;
+          EXPECT_TRUE(Contem(colagem.recusa, " Nada foi colado.")) << colagem.recusa;
+          EXPECT_EQ(p.recibos, digitado);
+        }
       }
-      EXPECT_EQ(colagem.sobram, 0u);
-    }
   }
-  // A refusal over where a receipt goes says how the list is read.
+  // A refused receipt comes with how to paste it.
   TPedidoRecibos p = Pedido();
-  EXPECT_TRUE(Contem(ColaRecibos(p, 0, Lista({C, R1, A, R2, B}, "\n")).recusa,
-                     "Nada foi colado. Uma lista com identificadores é lida assim: o recibo na "
-                     "linha do seu identificador, ou sozinho na linha logo abaixo dela."));
+  EXPECT_TRUE(Contem(ColaRecibos(p, 1, Lista({A, C, R2}, "\n")).recusa,
+                     "Nada foi colado. Copie do portal as linhas dos eventos, de modo que cada "
+                     "recibo fique na linha do identificador do seu evento, ou cole um recibo de "
+                     "cada vez no campo do seu registro."));
 }
 
 // The clipboard may hold anything: tokens of 300,000 characters beside an identifier, near a
@@ -207,7 +202,7 @@ TEST(Colagem, HugeTokensAreReadQuickly) {
       ColaRecibos(p, 0,
                   A + "\t" + enorme + "\t" + R1 + "\nID" + enorme + "\t" + pontilhado + "\n" +
                       pontilhado + "." + std::string(19, '3') + "\t1.2." + enorme + "\t1.2." +
-                      enorme + "." + enorme + "\n" + C + "\t1.2.3." + enorme + "\n" + R3 + "\n");
+                      enorme + "." + enorme + "\n" + C + "\t1.2.3." + enorme + "\t" + R3 + "\n");
   EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::seconds(3));
   EXPECT_EQ(colagem.recusa, "");
   EXPECT_EQ(p.recibos, (std::vector<std::string>{R1, "digitado", R3}));

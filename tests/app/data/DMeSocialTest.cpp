@@ -162,6 +162,30 @@ TEST_P(ConsultasNomeadas, GiveTheRowsInTheQuerysOrder) {
 INSTANTIATE_TEST_SUITE_P(Tabela, ConsultasNomeadas, testing::ValuesIn(kConsultas),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// A statement's receipt and its pending row are found by the period itself: a month written
+// either way is that month, a year (a 13th salary) only that year.
+TEST(DMeSocial, HistorySearchesComparePeriodsAsPeriods) {
+  Empresa empresa({{"1", "S-1200", "52", "12", "1", "P1", "07/2018", "1.1.0000000000000000001"},
+                   {"2", "S-1200", "52", "12", "1", "P2", "2018", "1.1.0000000000000000002"},
+                   {"3", "S-1200", "52", "12", "1", "P3", "2018-08", ""}});
+  TDMeSocial dm;
+  dm.Conecta(empresa.firma1, empresa.firma0);
+  ASSERT_TRUE(dm.AbreTabelas());
+  const struct {
+    const char* periodo;
+    int comRecibo; // COD_REG of the receipt found, 0 none
+    bool pendente;
+  } casos[] = {{"2018-07", 1, false}, {"07/2018", 1, false}, {"2018", 2, false},
+               {"2018-12", 0, false}, {"12/2018", 0, false}, {"2018-08", 0, true},
+               {"08/2018", 0, true}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.periodo);
+    const auto r = dm.BuscaUltimoCD_Es_Hist_Mes(52, "12", caso.periodo);
+    EXPECT_EQ(r ? r->GetInteger("COD_REG") : 0, caso.comRecibo);
+    EXPECT_EQ(dm.RegistroPendente(52, "12", caso.periodo).has_value(), caso.pendente);
+  }
+}
+
 TEST(DMeSocial, SharedTablesFolderAndOpeningErrors) {
   EXPECT_EQ(TDMeSocial::DiretorioFIRMA0("/srv/Sistema/Firma12"), "/srv/Sistema/FIRMA0");
   // Beside the company folder whatever its name: never the root folder's FIRMA0.

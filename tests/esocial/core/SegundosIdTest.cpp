@@ -24,7 +24,11 @@
 #include <thread>
 #include <tuple>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -169,6 +173,34 @@ std::string Segundo(const std::string& id) {
 std::string TextoDe(platform::TDateTime t) {
   return platform::FormatDateTime("yyyymmddhhnnss", t);
 }
+
+// A text on one line, as a test process reports it.
+std::string UmaLinha(std::string texto) {
+  for (std::size_t i = 0; (i = texto.find('\n', i)) != std::string::npos;)
+    texto.replace(i, 1, "\\n");
+  return texto;
+}
+
+// Writes stop short once a file would pass `bytes`, as they do at a full disk.
+class DiscoCheio {
+public:
+  explicit DiscoCheio(rlim_t bytes) : FSinal(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &FAntes);
+    rlimit limite = FAntes;
+    limite.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limite);
+  }
+  ~DiscoCheio() {
+    ::setrlimit(RLIMIT_FSIZE, &FAntes);
+    std::signal(SIGXFSZ, FSinal);
+  }
+  DiscoCheio(const DiscoCheio&) = delete;
+  DiscoCheio& operator=(const DiscoCheio&) = delete;
+
+private:
+  rlimit FAntes{};
+  void (*FSinal)(int);
+};
 
 std::vector<int> Sequencias(int n, int vezes) {
   std::vector<int> s;
@@ -385,8 +417,9 @@ TEST_F(SegundosId, AddedLinesAreJoinedAndACutLastLineCountsForNothing) {
 }
 
 // A file corrected in an editor that saves no final line break: its last line is whole, and its
-// seconds stay taken. The next line the program adds starts a line of its own, and the file
-// reads back with both, in a process of its own.
+// seconds stay taken; so is a second alone that ends in a return, which the program never
+// writes. The next line the program adds starts a line of its own, and the file reads back with
+// both, in a process of its own.
 TEST_F(SegundosId, AWholeLastLineWithoutItsLineBreakCountsAsTaken) {
   struct Caso {
     std::string arquivo, segundo, acrescida, seguinte;
@@ -396,7 +429,7 @@ TEST_F(SegundosId, AWholeLastLineWithoutItsLineBreakCountsAsTaken) {
        "20180701090500 20180701090859", "20180701090900"},
       {"20180701090000 20180701090659\r", "20180701090700", "20180701090500 20180701090859",
        "20180701090900"},
-      {"20180701090503", "20180701090504", "20180701090500 20180701090659", "20180701090700"},
+      {"20180701090503\r", "20180701090504", "20180701090500 20180701090659", "20180701090700"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.arquivo);
@@ -407,6 +440,27 @@ TEST_F(SegundosId, AWholeLastLineWithoutItsLineBreakCountsAsTaken) {
     const std::vector<std::string> outro = GeraEmProcesso(kAgora, {1});
     ASSERT_EQ(outro.size(), 1u);
     EXPECT_EQ(Segundo(outro[0]), c.seguinte);
+  }
+}
+
+// What a full disk or a crash leaves of an added line: a last line without its line break that
+// stops short of one the program writes. The writer stamped none of its seconds, so they are
+// free: the clock's second is issued, the file is written whole without that beginning, and
+// another process reads it well.
+TEST_F(SegundosId, ALastLineCutShortOfAWholeOneCountsForNothing) {
+  const std::string antes = "20180701080000 20180701080059\n";
+  for (const char* cortada :
+       {"2", "2018070109", "2018073", "2018043", "201802", "2018022", "2018070109050",
+        "20180701090500", "20180701090500 ", "20180701090500 2", "20180701090500 2018070109065",
+        "20180701090500 2019", "20180701090500 20180702"}) {
+    SCOPED_TRACE(cortada);
+    ComecaCom(antes + cortada);
+    EXPECT_EQ(Segundo(Gera({1}).at(0)), "20180701090503");
+    EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero),
+              antes + "20180701090500 20180701090659\n");
+    const std::vector<std::string> outro = GeraEmProcesso(kAgora, {1});
+    ASSERT_EQ(outro.size(), 1u);
+    EXPECT_EQ(Segundo(outro[0]), "20180701090700");
   }
 }
 
@@ -499,6 +553,29 @@ TEST_F(SegundosId, WhatAStoppedProcessLeftAsideGoesOnceAMinuteOld) {
     EXPECT_TRUE(std::filesystem::exists(p)) << p;
 }
 
+// A line the disk cuts short as it is added (here 16 bytes in, as once left "20180714121000 2")
+// is cut back: the file stays as it was and the clerk is told that the disk is full. Once there
+// is room, the clock's second is issued and the line added whole.
+TEST_F(SegundosId, AnAppendTheDiskCutsShortIsCutBackAndNamesTheFullDisk) {
+  const std::string antes = "20180701080000 20180701080059\n";
+  const auto arquivo = dir / "identificadores" / kNumero;
+  ComecaCom(antes);
+  std::string erro;
+  {
+    const DiscoCheio cheio(antes.size() + 16);
+    erro = Recusa();
+  }
+  EXPECT_NE(erro.find("Não foi possível gravar o controle dos identificadores de eventos em " +
+                      arquivo.string() +
+                      " (o disco está cheio). Nenhum evento foi gerado: libere espaço no disco "
+                      "da pasta de dados do usuário e gere os eventos de novo."),
+            std::string::npos)
+      << erro;
+  EXPECT_EQ(testenv::readFile(arquivo), antes);
+  EXPECT_EQ(Segundo(Gera({1}).at(0)), "20180701090503");
+  EXPECT_EQ(testenv::readFile(arquivo), antes + "20180701090500 20180701090659\n");
+}
+
 TEST_F(SegundosId, AFolderThatCannotBeWrittenIssuesNoIdentifier) {
   testenv::writeFile(dir / "arquivo", "x");
   DefinePastaSegundosId((dir / "arquivo").string(), this);
@@ -512,28 +589,45 @@ TEST_F(SegundosId, AFolderThatCannotBeWrittenIssuesNoIdentifier) {
 // What no clock stamps: a line that is no date and time, a second outside the years an
 // identifier carries (a year of five digits would follow 9999), a range that ends before it
 // begins, a line not in the exact form. The file is named and nothing is issued; so too for a
-// last line without its line break, unless a crash cut it inside its first number.
+// last line without its line break, unless it stops short of a line the program writes. One the
+// program could not have begun (a date no clock carries, a return, a last second before the
+// first) is damage however short.
 TEST_F(SegundosId, ADamagedFileIsNamedAndIssuesNoIdentifier) {
-  for (const char* fim : {"\n", ""})
-    for (const char* linha :
-         {"2018xx", "99991231235959", "20180701090503 99991231235959",
-          "19991231235959 20180701090503", "20180701090510 20180701090500",
-          "20180701090000 20180701090659 ", "20180701090000\t20180701090659",
-          "20180701090000  20180701090659", "20180701090503 ", "20180701090000 2018070109"}) {
-      const std::string arquivo = std::string(linha) + fim;
-      SCOPED_TRACE(arquivo);
-      std::filesystem::create_directories(dir / "identificadores");
-      testenv::writeFile(dir / "identificadores" / kNumero, arquivo);
-      Relogio(kAgora);
-      const std::string erro = Recusa();
-      EXPECT_NE(erro.find("O arquivo " + (dir / "identificadores" / kNumero).string()),
-                std::string::npos)
-          << erro;
-      EXPECT_NE(erro.find("está danificado (linha \"" + std::string(linha) + "\""),
-                std::string::npos)
-          << erro;
-      EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero), arquivo);
-    }
+  std::vector<std::string> arquivos;
+  const auto comESemQuebra = [&arquivos](const std::string& linha) {
+    arquivos.push_back(linha + "\n");
+    arquivos.push_back(linha);
+  };
+  // Not in the form the program writes.
+  for (const char* linha :
+       {"2018xx", "20180701090000 20180701090659 ", "20180701090000\t20180701090659",
+        "20180701090000  20180701090659", "20180701090000\t", "20180701090000  ",
+        "20180701090000 x", "2018070109\r"})
+    comESemQuebra(linha);
+  // Seconds and ranges no clock stamps.
+  for (const char* linha :
+       {"99991231235959", "20180701090503 99991231235959", "19991231235959 20180701090503",
+        "20180701090510 20180701090500", "3", "1999", "201813", "20180230", "2018070124",
+        "201807010960", "20180701090000 2017", "20180701090000 201807010859"})
+    comESemQuebra(linha);
+  // Beginnings of a line the program writes: damage once whole, with their line break.
+  for (const char* linha : {"20180701090503 ", "20180701090000 2018070109"})
+    arquivos.push_back(std::string(linha) + "\n");
+  for (const std::string& arquivo : arquivos) {
+    SCOPED_TRACE(arquivo);
+    std::filesystem::create_directories(dir / "identificadores");
+    testenv::writeFile(dir / "identificadores" / kNumero, arquivo);
+    Relogio(kAgora);
+    const std::string erro = Recusa();
+    EXPECT_NE(erro.find("O arquivo " + (dir / "identificadores" / kNumero).string()),
+              std::string::npos)
+        << erro;
+    std::string linha = arquivo;
+    while (linha.ends_with('\n') || linha.ends_with('\r'))
+      linha.pop_back();
+    EXPECT_NE(erro.find("está danificado (linha \"" + linha + "\""), std::string::npos) << erro;
+    EXPECT_EQ(testenv::readFile(dir / "identificadores" / kNumero), arquivo);
+  }
   // What a crash can leave of a replaced file on some file systems: no line at all.
   testenv::writeFile(dir / "identificadores" / kNumero, "");
   const std::string erro = Recusa();
@@ -726,6 +820,62 @@ TEST_F(SegundosIdCompartilhados, APreviousVersionsFileThatIsNotARegularOneIsName
                       "remova ou o troque por um arquivo comum"),
             std::string::npos)
       << erro;
+}
+
+// On a real disk of 16 KiB, mounted by root in a process of its own: the file fills its page
+// but for 16 bytes, the rest of the disk is taken, and the added line crosses into a page the
+// disk no longer has. The clerk is told to have the shared folder's disk freed; the file stays as
+// it was, and once the disk has room the clock's second is issued and the line added whole.
+TEST_F(SegundosIdCompartilhados, AnAppendCutShortOnAFullDiskLeavesTheFileAsItWas) {
+  const auto arquivo = firma0 / "identificadores" / kNumero;
+  std::string antes; // 136 lines of 30 bytes: 4080
+  for (int i = 0; i < 136; ++i) {
+    char linha[64];
+    std::snprintf(linha, sizeof linha, "20180630%02d%02d00 20180630%02d%02d09\n", i / 60, i % 60,
+                  i / 60, i % 60);
+    antes += linha;
+  }
+  // What follows those lines, or the whole file when they are gone.
+  const auto alem = [&] {
+    const std::string texto = testenv::readFile(arquivo);
+    return UmaLinha(texto.starts_with(antes) ? texto.substr(antes.size()) : "sem elas: " + texto);
+  };
+  const auto saida = dir / "disco.txt";
+  Espera(Processo(saida.string(), [&]() -> std::vector<std::string> {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", firma0.c_str(), "tmpfs", 0, "size=16k,mode=2775") != 0)
+      return {"sem disco"};
+    DefinePastaCompartilhadaSegundosId(firma0.string(), usuario.path().string() + "/", this);
+    std::filesystem::create_directories(firma0 / "identificadores");
+    testenv::writeFile(arquivo, antes);
+    const int enche = ::open((firma0 / "enche").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::string bloco(4096, 'x');
+    while (::write(enche, bloco.data(), bloco.size()) > 0) {
+    }
+    ::close(enche);
+    Relogio(kAgora);
+    const std::string erro = Recusa();
+    const std::string depois = alem();
+    std::filesystem::remove(firma0 / "enche");
+    const std::string segundo = Segundo(Gera({1}).at(0));
+    return {UmaLinha(erro), depois, segundo, alem()};
+  }));
+  const std::vector<std::string> visto = Linhas(saida);
+  if (visto == std::vector<std::string>{"sem disco"})
+    GTEST_SKIP() << "no small disk can be mounted here";
+  ASSERT_EQ(visto.size(), 4u);
+  EXPECT_NE(visto[0].find("Não foi possível gravar o controle dos identificadores de eventos em " +
+                          arquivo.string() +
+                          " (o disco está cheio). Nenhum evento foi gerado: peça ao responsável "
+                          "pela instalação que libere espaço no disco da pasta das tabelas "
+                          "compartilhadas (" +
+                          firma0.string() + ") e gere os eventos de novo."),
+            std::string::npos)
+      << visto[0];
+  EXPECT_EQ(visto[1], "");
+  EXPECT_EQ(visto[2], "20180701090503");
+  EXPECT_EQ(visto[3], "20180701090500 20180701090659\\n");
 }
 
 TEST_F(SegundosIdCompartilhados, FilesTakeTheSharedFoldersPermissionsWhateverTheUmask) {
