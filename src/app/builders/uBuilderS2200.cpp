@@ -25,11 +25,6 @@ bool PaisZero(const std::string& pais) {
   return !pais.empty() && pais.find_first_not_of('0') == std::string::npos;
 }
 
-// Brazil, or no country given.
-bool NoBrasil(const std::string& pais) {
-  return EstaEmBranco(pais) || PaisZero(pais) || pais == kBrasil;
-}
-
 void PreencheTrabalhador(TContextoBuilder& ctx, const DbfRecord& f, TTrabalhador& t) {
   TValidacoes& v = ctx.Validacoes;
   t.CpfTrab = CampoTexto(f, "CPF_FUN");
@@ -291,6 +286,10 @@ void VerificacoesFinais(TValidacoes& v, const TTrabalhador& t) {
 }
 
 } // namespace
+
+bool NoBrasil(const std::string& pais) {
+  return EstaEmBranco(pais) || PaisZero(pais) || pais == kBrasil;
+}
 
 tpTpRegJor RegimeDeJornada(TValidacoes& v, const DbfRecord& funcionario) {
   return CodigoOuPadrao(v, "FUNCIONA.TPREGJOR", CampoOpcional(funcionario, "TPREGJOR", 1),

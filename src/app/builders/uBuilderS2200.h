@@ -21,3 +21,7 @@ int HorasSemanais(int horasSemana, int horasMes);
 // first kind, a code the layout does not know an entry naming the column.
 tpTpRegJor RegimeDeJornada(TValidacoes& v, const platform::DbfRecord& funcionario);
 tpTpJornada TipoDeJornada(TValidacoes& v, const platform::DbfRecord& funcionario);
+
+// The country of birth (PAIS_NASC, three digits) is Brazil, or none is given: only then is the
+// town of birth owed.
+bool NoBrasil(const std::string& pais);

@@ -109,10 +109,13 @@ void PreencheTrabalhadorS2205(TContextoBuilder& ctx, TTrabalhador& t, const DbfR
 
   TNascimento& n = t.Nascimento;
   n.dtNascto = DataOuEntrada(ctx, f, "DT_NAS_FUN", "Trabalhador.Nascimento.DtNascto");
-  if (CampoEmBranco(f, "COD_M_NAS"))
-    Entrada(ctx, "Trabalhador.Nascimento.codMunic");
-  else
+  // Born abroad: no Brazilian town to give, as in the admission.
+  if (CampoEmBranco(f, "COD_M_NAS")) {
+    if (NoBrasil(CampoCodigo(f, "PAIS_NASC", 3)))
+      Entrada(ctx, "Trabalhador.Nascimento.codMunic");
+  } else {
     n.codMunic = CampoInteiro(f, "COD_M_NAS");
+  }
   n.UF = CampoTexto(f, "UF_NAS");
   n.PaisNascto = CampoTexto(f, "PAIS_NASC");
   n.PaisNac = CampoTexto(f, "PAIS_NAC");

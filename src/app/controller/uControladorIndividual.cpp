@@ -48,6 +48,24 @@ std::optional<DbfRecord> Localiza(DbfRowSet linhas, const std::string& campo,
   return linhas.Current();
 }
 
+// A code of digits as the column keeps it: installations keep one as C(5) or C(6), so the
+// shortcut's zero-padded key is fitted to the column's width when it is not found as it is.
+std::optional<DbfRecord> LocalizaCodigo(const DbfRowSet& linhas, const std::string& campo,
+                                        const std::string& chave) {
+  if (std::optional<DbfRecord> r = Localiza(linhas, campo, chave); r || linhas.empty())
+    return r;
+  if (chave.empty() || chave.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const platform::DbfLayout& layout = linhas.rows().front().layout();
+  const platform::DbfFieldDef& def = layout.fields()[layout.RequireField(campo)];
+  if (def.type != platform::DbfType::Character)
+    return std::nullopt;
+  const std::string numero = chave.substr(std::min(chave.find_first_not_of('0'), chave.size() - 1));
+  if (numero.size() > def.length)
+    return std::nullopt;
+  return Localiza(linhas, campo, std::string(def.length - numero.size(), '0') + numero);
+}
+
 std::string ComZeros(int valor, std::size_t largura) {
   std::string s = std::to_string(valor);
   return s.size() < largura ? std::string(largura - s.size(), '0') + s : s;
@@ -314,18 +332,20 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
   }
   case 23: {
     const std::string codigo = digitos(6);
-    const std::optional<DbfRecord> a = Localiza(tabela("FUNAFA"), "CODIGO_AFA", codigo);
+    const std::optional<DbfRecord> a = LocalizaCodigo(tabela("FUNAFA"), "CODIGO_AFA", codigo);
     if (ausente(a))
       return;
     const std::optional<DbfRecord> f = funcionario(Texto(*a, "CODFUN_AFA"));
     if (!f)
       return;
-    Posiciona("FUNAFA", *a, codigo);
+    // The leave's history key is its code as the table keeps it, as the batch mode records it.
+    const std::string chave = Texto(*a, "CODIGO_AFA");
+    Posiciona("FUNAFA", *a, chave);
     descricao = f->GetText("CODIGO_FUN") + " - " + f->GetText("NOME_FUN") +
                 " Dt. Aviso:" + DataExibida(*a, "DTINI_AFA") +
                 " Cod.Afast:" + a->GetText("CODAFA_AFA");
     edt_Evento_Individual_Codigo.Text = codigo;
-    encontrado(64, codigo, "S2230");
+    encontrado(64, chave, "S2230");
     return;
   }
   case 24: {
@@ -457,20 +477,23 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
   }
   case 36: {
     const std::string codigo = digitos(6);
-    const std::optional<DbfRecord> a = Localiza(tabela("AUTAFA"), "CODIGO_AFA", codigo);
+    const std::optional<DbfRecord> a = LocalizaCodigo(tabela("AUTAFA"), "CODIGO_AFA", codigo);
     if (ausente(a))
       return;
     const std::optional<DbfRecord> t =
         Localiza(tabela("FOCADAUT"), "CODCAD_AUT", Texto(*a, "CODFUN_AFA"));
     if (ausente(t))
       return;
-    Posiciona("AUTAFA", *a, codigo);
+    const std::string chave = Texto(*a, "CODIGO_AFA");
+    Posiciona("AUTAFA", *a, chave);
     Posiciona("FOCADAUT", *t, Texto(*t, "CODCAD_AUT"));
+    // A table of leaves without bond may keep the leave's code only as its motive.
+    const char* codAfast = a->layout().FieldIndex("CODAFA_AFA") ? "CODAFA_AFA" : "CODMOTAFA";
     descricao = t->GetText("CODCAD_AUT") + " - " + t->GetText("NOME_AUT") +
                 " Dt. Aviso:" + DataExibida(*a, "DTINI_AFA") +
-                " Cod.Afast:" + a->GetText("CODAFA_AFA");
+                " Cod.Afast:" + Opcional(*a, codAfast);
     edt_Evento_Individual_Codigo.Text = codigo;
-    encontrado(72, codigo, "S2230");
+    encontrado(72, chave, "S2230");
     return;
   }
   case 37:
