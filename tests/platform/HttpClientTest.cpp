@@ -47,6 +47,9 @@ HttpRequest soapRequest(const std::string& url, const TlsClientIdentity* id) {
   r.headers = {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:acao\""};
   r.identity = id;
   r.extraCaBundle = TestCertificates::Shared().caCertPem.string();
+  // Far above the default: a sanitizer build on a loaded machine has taken over 4 s for the
+  // handshake alone. The tests of the limits set their own.
+  r.timeoutMs = 30000;
   return r;
 }
 
