@@ -29,6 +29,9 @@ struct Facade {
     ssl.SetArquivoPFX(certs.companyPfx.string());
     ssl.SetSenha(certs.password);
     ssl.SetCABundle(certs.caCertPem.string());
+    // Far above the default: a sanitizer build on a loaded machine has taken over 4 s for the
+    // handshake alone. The tests of the limits set their own.
+    ssl.SetTimeOut(30000);
   }
 };
 
