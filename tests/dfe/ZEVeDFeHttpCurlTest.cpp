@@ -29,6 +29,9 @@ struct Facade {
     ssl.SetArquivoPFX(certs.companyPfx.string());
     ssl.SetSenha(certs.password);
     ssl.SetCABundle(certs.caCertPem.string());
+    // Far above the default: a sanitizer build on a loaded machine has taken over 4 s for the
+    // handshake alone. The tests of the limits set their own.
+    ssl.SetTimeOut(30000);
   }
 };
 
@@ -214,17 +217,22 @@ TEST(TDFeHttpCurl, ThreadModeReportsTheSendErrorItself) {
   EXPECT_FALSE(f.ssl.RequisicaoEnviada());
 }
 
+// The send thread is waited for 2 s; the transport's own silence limit (2500 ms) ends the request
+// first only when a loaded machine wakes the waiting thread that late: a time-out either way.
 TEST(TDFeHttpCurl, ThreadModeTimeOutAbortsTheRequestPromptly) {
   auto o = testenv::demandingClientCertificate();
-  o.delayMs = 8000;
+  o.delayMs = 20000;
   TlsTestServer server(o);
   Facade f;
   f.ssl.SetTimeOutPorThread(true);
   f.ssl.SetTimeOut(2500);
   const auto inicio = std::chrono::steady_clock::now();
-  EXPECT_EQ(ErroDoEnvio(f, server), "Timeout - Não foi possível obter a resposta do servidor");
+  const std::string msg = ErroDoEnvio(f, server);
+  EXPECT_TRUE(msg == "Timeout - Não foi possível obter a resposta do servidor" ||
+              msg.rfind("Erro Interno: 28\r\n", 0) == 0)
+      << msg;
   // Well before the server's answer, with room for a loaded machine.
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(6000));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(10000));
   // A loaded machine may spend the time-out in the handshake; a request the server holds must
   // read as sent.
   if (server.requests().size() == 1) {
@@ -232,15 +240,22 @@ TEST(TDFeHttpCurl, ThreadModeTimeOutAbortsTheRequestPromptly) {
   }
 }
 
+// The 400 ms reach the transport as its silence limit; a slow handshake on a loaded machine may
+// let the whole request's limit (1200 ms), or the library's own while connecting, fire first.
 TEST(TDFeHttpCurl, SilentServerTimesOutWithTheFacadeTimeOut) {
   auto o = testenv::demandingClientCertificate();
-  o.delayMs = 2000;
+  o.delayMs = 20000;
   TlsTestServer server(o);
   Facade f;
   f.ssl.SetTimeOut(400);
+  const auto inicio = std::chrono::steady_clock::now();
   const std::string msg = MensagemDe([&] { f.ssl.Enviar("<env/>", server.url(), "a", "x"); });
-  EXPECT_EQ(msg.rfind("Erro Interno: ", 0), 0u) << msg;
-  EXPECT_NE(msg.find("400 ms"), std::string::npos) << msg;
+  EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(400));
+  const std::string prefixo = "Erro Interno: 28\r\nErro HTTP: 0\r\nURL: " + server.url() + "\r\n";
+  EXPECT_TRUE(msg == prefixo + "Tempo de espera esgotado (400 ms)" ||
+              msg == prefixo + "Tempo total da requisição esgotado (1200 ms)" ||
+              msg == prefixo + "Tempo de espera esgotado na comunicação com o servidor")
+      << msg;
   // A loaded machine may spend the 400 ms in the handshake; a request the server holds must
   // read as sent.
   if (server.requests().size() == 1) {

@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <netinet/in.h>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -44,12 +47,26 @@ HttpRequest soapRequest(const std::string& url, const TlsClientIdentity* id) {
   r.headers = {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:acao\""};
   r.identity = id;
   r.extraCaBundle = TestCertificates::Shared().caCertPem.string();
+  // Far above the default: a sanitizer build on a loaded machine has taken over 4 s for the
+  // handshake alone. The tests of the limits set their own.
+  r.timeoutMs = 30000;
   return r;
 }
 
 // How long the silent server keeps quiet before it answers: far beyond any limit under test
 // and any delay a loaded machine adds, so that a request that ends first was cut by the client.
-constexpr std::chrono::milliseconds kSilence{12000};
+constexpr std::chrono::milliseconds kSilence{20000};
+
+// What a request cut for time says, by the limit that fired first: the silence limit, the whole
+// request's, or the library's own while still connecting, which names no duration. Which one
+// fires first on a loaded machine is chance; each is an honest time-out.
+bool isTimeOutMessage(const std::string& message, long timeoutMs) {
+  const std::string accepted[] = {"Tempo de espera esgotado (" + std::to_string(timeoutMs) + " ms)",
+                                  "Tempo total da requisição esgotado (" +
+                                      std::to_string(timeoutMs * kTotalTimeFactor) + " ms)",
+                                  "Tempo de espera esgotado na comunicação com o servidor"};
+  return std::find(std::begin(accepted), std::end(accepted), message) != std::end(accepted);
+}
 
 // How a post to a server that keeps silent for kSilence ended, and how long it took;
 // `alongside` runs on another thread from the moment the post starts.
@@ -147,11 +164,13 @@ TEST(HttpClient, ReturnsAnyHttpStatusWithItsBody) {
   EXPECT_EQ(r.body, "<fault/>");
 }
 
+// A slow handshake on a loaded machine lets the 900 ms deadline, or the library's connect limit,
+// fire before the 300 ms silence: any of them will do, but never one in seconds, nor none.
 TEST(HttpClient, SilentServerTimesOutInMilliseconds) {
   HttpClient client;
   const SilentServerPost r = postToSilentServer(client, 300);
   ASSERT_TRUE(r.failed) << "no time-out";
-  EXPECT_NE(r.message.find("300 ms"), std::string::npos) << r.message;
+  EXPECT_TRUE(isTimeOutMessage(r.message, 300)) << r.message;
   EXPECT_GE(r.elapsed, std::chrono::milliseconds(300));
   EXPECT_LT(r.elapsed, kSilence / 2);
   // On a loaded machine 300 ms may end in the handshake, before anything left; a request the

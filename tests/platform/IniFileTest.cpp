@@ -235,5 +235,13 @@ TEST(IniFile, ListingManySectionsAndKeysTakesLinearTime) {
   EXPECT_EQ(secoes[7], "S7");
   EXPECT_EQ(chaves.size(), 100000u);
   EXPECT_EQ(valores[5], "k5=5");
-  EXPECT_LT(gasto, std::chrono::seconds(3)) << "listing is quadratic again";
+  // Comparing each name with all before it takes over 30 s at full optimisation. Processor time
+  // still grows on a busy machine: the sanitizer tree, which lists in well under a second alone,
+  // has taken over 3 s beside its other shards.
+#ifdef __SANITIZE_ADDRESS__
+  constexpr auto kLimite = std::chrono::seconds(15);
+#else
+  constexpr auto kLimite = std::chrono::seconds(3);
+#endif
+  EXPECT_LT(gasto, kLimite) << "listing is quadratic again";
 }

@@ -318,14 +318,15 @@ TEST_F(Espera, TheIndividualModeOffersABatchKeptSinceTheProgramWasOpened) {
 }
 
 // A query that fails in transport is filed at once under its protocol, with libcurl's text:
-// the next attempt would clear the work files.
+// the next attempt would clear the work files. The send goes with the usual limit; the query
+// alone meets the short one, and whichever of the transport's limits ends it is a time-out.
 TEST_F(Espera, AFailedQueryIsFiledWithTheTransportsAccountOfIt) {
-  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
   servico.AtrasoMs(9000);
   bool trocada = false;
   porta.AoBombear = [&] {
     if (!trocada && !c->Tela().edProtocolo.Text.empty()) {
       servico.Forma("sem-resposta");
+      c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
       trocada = true;
     }
   };

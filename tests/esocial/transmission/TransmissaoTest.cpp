@@ -322,6 +322,12 @@ TEST(Transmissao, AnAnswerWithoutItsResultIsNoError) {
   EXPECT_EQ(t.comp.WebServices().ConsultaLote().RetConsultaLote().Status().cdResposta, 0);
 }
 
+// Sends the service leaves unanswered: the time-out also bounds the handshake, which a sanitizer
+// build on a loaded machine has taken over 4 s for, so the batch leaves before it fires; the
+// service holds the request far longer still, so no answer comes first.
+constexpr int kSemRespostaMs = 9000;
+constexpr int kAtrasoMs = 20000;
+
 // A failure after the batch went out may hide a batch eSocial received: the clerk is told not
 // to send it again before checking, and the service says the send is uncertain. Only a
 // failure before anything went out keeps the advice to try again.
@@ -338,7 +344,7 @@ TEST(Transmissao, AFaultOrNoAnswerInTimeRaisesTheServiceError) {
     bool incerto;
   };
   for (const Caso& c : {Caso{"falha-500", "Erro HTTP: 500\r\nURL: https://127.0.0.1:", 20000, true},
-                        Caso{"sem-resposta", "Erro Interno: ", 4000, true},
+                        Caso{"sem-resposta", "Erro Interno: ", kSemRespostaMs, true},
                         Caso{"", "Não foi possível conectar ao servidor", 20000, false}}) {
     SCOPED_TRACE(c.forma);
     Transmissao t;
@@ -350,8 +356,7 @@ TEST(Transmissao, AFaultOrNoAnswerInTimeRaisesTheServiceError) {
                          "ConsultarLoteEventos=https://127.0.0.1:1/consulta\r\n");
       t.comp.Configuracoes().Arquivos().SetIniServicos((t.pasta / "fechado.ini").string());
     }
-    // Time for the handshake on a loaded machine, then the service holds the request.
-    t.servico.AtrasoMs(9000);
+    t.servico.AtrasoMs(kAtrasoMs);
     t.comp.Configuracoes().WebServices().SetTimeOut(c.timeOutMs);
     t.CarregaEventos();
     try {
@@ -452,8 +457,8 @@ TEST(Transmissao, ABatchSentAgainAsItWasIsPostedUnchanged) {
   Transmissao t;
   t.servico.Pendentes(0);
   t.servico.Forma("sem-resposta");
-  t.servico.AtrasoMs(9000);
-  t.comp.Configuracoes().WebServices().SetTimeOut(4000);
+  t.servico.AtrasoMs(kAtrasoMs);
+  t.comp.Configuracoes().WebServices().SetTimeOut(kSemRespostaMs);
   t.CarregaEventos();
   EXPECT_THROW(t.comp.Enviar(1), EZEVeDFeException);
   ASSERT_TRUE(t.comp.WebServices().EnvioLote().EnvioIncerto());
