@@ -275,6 +275,15 @@ TEST_F(ControlesDevidos, TheHistoryKeepsTheMonthPosted) {
   c->btnGerarClick();
   EXPECT_EQ(FechamentosPostados(), std::vector<std::string>{"2018-08"});
   EXPECT_EQ(LinhasDoFechamento(), std::vector<std::string>{"2018-08 201 recibo"});
+  // Ticked again for that month, the box first names the closing eSocial has.
+  porta.Respostas = {false};
+  c->Tela().cbS1299.Checked = true;
+  c->cbS1299Click();
+  ASSERT_FALSE(porta.Perguntas.empty());
+  EXPECT_TRUE(porta.Perguntas.back().starts_with(
+      "A folha do mês 2018-08 já foi fechada no eSocial (recibo 1."))
+      << porta.Perguntas.back();
+  EXPECT_FALSE(c->Tela().cbS1299.Checked);
 }
 
 // The individual mode does not send period-control events: a kept closing released there
