@@ -209,6 +209,8 @@ protected:
   // Shows an error as the window's guards do: "Situação Atípica encontrado no Sistema" ...
   void MostraErro(const std::exception& e);
 
+  // The payroll product started the program for one record (the individual-event mode).
+  bool JanelaDeUmRegistro() const;
   // Individual-event mode (uControladorIndividual.cpp).
   void ChecaTrocaAtalho();
   void eSocialEvento(const std::string& sEvento);
@@ -265,6 +267,10 @@ protected:
   void AvisaPendentes(const std::vector<TPendente>& pendentes, const std::string& erro = "");
   // The status bar's company panel begins with why the send buttons are held, while they are.
   void MostraRetencao();
+  // In the window opened for one record, the same panel names the period-control events owed,
+  // after the hold: that window shows no box for them. What it named last is replaced.
+  void MostraDevidosNaBarra(const std::vector<TControleDevido>& devidos);
+  std::string FDevidosNaBarra;
   // After a run: the protocols it left without answer, which the next send queries first;
   // what waits holds the sends from now on, as after a restart.
   void NomeiaPendentes();
@@ -471,7 +477,8 @@ private:
   // their identifier), at the opening and after each release or such answer: the box of one of
   // the window's month is ticked, never in the individual mode; each other is named with its
   // month. The lines go to "Consulta Status", and to the wait window during a run; they are
-  // returned, for the opening to show them where it shows what waits.
+  // returned, for the opening to show them where it shows what waits. The window opened for one
+  // record names the events in the status bar too.
   std::vector<std::string> AnotaControlesDevidos(bool naExecucao);
   // Before building: a box the program ticked for an owed event is unticked once the event is
   // no longer owed, and refused (once) when "Mês da Folha" no longer is its month.

@@ -546,6 +546,7 @@ std::vector<std::string> TControlador::AnotaControlesDevidos(bool naExecucao) {
           std::string(e.what()));
     return linhas;
   }
+  MostraDevidosNaBarra(devidos);
   const std::string mes = ChaveDoPeriodo(edt_MES_FOLHA.Text);
   // One main send carries one period-control event: a box ticked already is that one.
   const std::array<TControle, 3> controles = Controles();
