@@ -495,6 +495,7 @@ private:
   std::string RecusaNaFolha();
   // The first of the protocols with an event answered without a receipt; empty when none.
   std::string ProtocoloRecusado(const std::vector<std::string>& protocolos);
+  bool RecusaGravada(const std::string& protocolo);
   // A line for each period-control box the run leaves ticked, with the reason and how to send
   // it later.
   void AvisaControlesNaoEnviados(const std::string& motivo);
@@ -505,6 +506,14 @@ private:
   };
   std::vector<TControlePostado> FControlesPostados;
   std::string NomeiaControlesPostados();
+  // What the queries' answers said, whatever the history could record of it: the protocols
+  // whose answer refused an event or the whole batch, and by protocol and event identifier the
+  // events eSocial answered with an error saying it holds them already (at eSocial, never
+  // "refused"), each with that answer.
+  std::set<std::string> FRecusadosNaResposta;
+  std::map<std::string, std::map<std::string, std::string>> FJaRecebidos;
+  // That answer for a period-control event's history row of the protocol; "" when none.
+  std::string RespostaJaRecebido(const std::string& protocolo, const platform::DbfRecord& linha);
 
   bool FEmpresaAberta = false; // closing exports the history only of an opened company
   void AplicaAtalho();
