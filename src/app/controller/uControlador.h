@@ -514,6 +514,9 @@ private:
   std::map<std::string, std::map<std::string, std::string>> FJaRecebidos;
   // That answer for a period-control event's history row of the protocol; "" when none.
   std::string RespostaJaRecebido(const std::string& protocolo, const platform::DbfRecord& linha);
+  // Batch mode: the batches eSocial is still processing, as the reason the run ends; "" when
+  // none is.
+  std::string AguardaResposta();
 
   bool FEmpresaAberta = false; // closing exports the history only of an opened company
   void AplicaAtalho();

@@ -168,7 +168,10 @@ void TControlador::Bnt_Lote_TabelasClick() {
         }
       }
     }
-    // A run eSocial ended with a refusal ends with it, never with a line that reads as success.
+    // A run eSocial ended with a refusal, or that leaves a batch eSocial is still processing,
+    // ends with it, never with a line that reads as success.
+    if (eEnvioueSocial && !Interrompido() && !LoteParado() && FMotivoParada.empty())
+      FMotivoParada = AguardaResposta();
     if (eEnvioueSocial && !Interrompido() && FMotivoParada.empty()) {
       AdicionaAguarde("");
       AdicionaAguarde("Lote enviado");
@@ -349,6 +352,26 @@ std::string TControlador::RespostaJaRecebido(const std::string& protocolo, const
   } catch (const std::exception&) {
     return {};
   }
+}
+
+std::string TControlador::AguardaResposta() {
+  std::vector<std::string> protocolos;
+  try {
+    for (const TPendente& p : DM.Pendentes())
+      if (EmProcessamento(p.protocolo) &&
+          std::find(protocolos.begin(), protocolos.end(), p.protocolo) == protocolos.end())
+        protocolos.push_back(p.protocolo);
+  } catch (const std::exception&) {
+    return {}; // the run's wrap-up names what waits as far as it can be read
+  }
+  if (protocolos.empty())
+    return {};
+  std::string lista;
+  for (std::size_t i = 0; i < protocolos.size(); ++i)
+    lista += (i == 0 ? "" : i + 1 == protocolos.size() ? " e " : ", ") + protocolos[i];
+  return (protocolos.size() == 1 ? "o lote do protocolo " + lista + " aguarda"
+                                 : "os lotes dos protocolos " + lista + " aguardam") +
+         " a resposta do eSocial, que \"Consulta Protocolo Lote\" obtém";
 }
 
 // What the payroll groups' posts came to, for the closing.

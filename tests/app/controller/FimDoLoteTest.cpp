@@ -1,7 +1,7 @@
 // How "Envia Lote" ends: with what eSocial answered of a period-control event, even when that
-// answer could not be recorded, and never calling "refused" an event eSocial says it holds
-// already. The program is started as `main` starts it, against the local service, which is told
-// how to answer.
+// answer could not be recorded; never calling "refused" an event eSocial says it holds already;
+// and naming the batch a run leaves while eSocial still processes it. The program is started as
+// `main` starts it, against the local service, which is told how to answer.
 
 #include "app/controller/ReinicioFixture.h"
 #include "app/controller/RespostaProcessamento.h"
@@ -146,6 +146,32 @@ TEST_F(FimDoLote, AKeptClosingSentAgainAndHeldIsNamedAsAtESocial) {
       << testing::PrintToString(porta.LinhasAguarde);
   EXPECT_TRUE(TemTrecho(porta.LinhasAguarde, "até lá ele fica retido"));
   EXPECT_FALSE(c->DM.Pendentes().empty());
+}
+
+// A run that leaves a batch eSocial is still processing ends naming its protocol and where its
+// answer is got, which gets it.
+TEST_F(FimDoLote, ARunLeavingABatchStillProcessedEndsSayingSo) {
+  const struct {
+    const char* caso;
+    std::vector<std::string> grupos;
+    bool fechamento;
+  } casos[] = {{"a table group", {"c_Lote_1005"}, false}, {"the closing", {}, true}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.caso);
+    Reinicia();
+    servico.Pendentes(30);
+    c->Tela().cbS1299.Checked = caso.fechamento;
+    EnviaLote(caso.grupos);
+    const std::string protocolo = LeTabela("ES_HIST", {"PROTOCOLO"}).back().at("PROTOCOLO");
+    EXPECT_EQ(UltimaLinha(), "Lote encerrado: o lote do protocolo " + protocolo +
+                                 " aguarda a resposta do eSocial, que \"Consulta Protocolo "
+                                 "Lote\" obtém.");
+    EXPECT_FALSE(TemLinha(porta.LinhasAguarde, "Lote enviado"));
+    EXPECT_FALSE(TemLinha(porta.LinhasAguarde, "Geração Finalizada."));
+    servico.Pendentes(0);
+    c->btn_Consulta_Protocolo_loteClick();
+    EXPECT_TRUE(c->DM.Pendentes().empty());
+  }
 }
 
 } // namespace
