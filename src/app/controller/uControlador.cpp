@@ -408,6 +408,10 @@ void TControlador::AplicaAtalho() {
   }
 }
 
+bool TControlador::JanelaDeUmRegistro() const {
+  return iAtalho > 0 && PagCont_Eventos[peEventoIndividual].TabVisible;
+}
+
 void TControlador::FormActivate() {
   if (!bPrimeira)
     return;
@@ -423,11 +427,12 @@ void TControlador::FormActivate() {
   }
   // What a release promised is read from the history, not kept in the window: a closing
   // released before a restart is owed still. It is named as what waits is, not only on a page
-  // the clerk may never open.
+  // the clerk may never open. The payroll product starts the program once per record: there a
+  // box at each start would be noise, and the status bar names it instead.
   std::string devidos;
   for (const std::string& linha : AnotaControlesDevidos(false))
     devidos += (devidos.empty() ? "" : "\r\r") + linha;
-  if (!devidos.empty())
+  if (!devidos.empty() && !JanelaDeUmRegistro())
     Porta.Mensagem("Eventos de controle do período devidos ao eSocial:\r\r" + devidos);
   // A kept batch of another company sharing this folder is named once and left to it.
   try {

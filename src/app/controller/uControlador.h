@@ -209,6 +209,8 @@ protected:
   // Shows an error as the window's guards do: "Situação Atípica encontrado no Sistema" ...
   void MostraErro(const std::exception& e);
 
+  // The payroll product started the program for one record (the individual-event mode).
+  bool JanelaDeUmRegistro() const;
   // Individual-event mode (uControladorIndividual.cpp).
   void ChecaTrocaAtalho();
   void eSocialEvento(const std::string& sEvento);
@@ -266,6 +268,10 @@ protected:
   void AvisaPendentes(const std::vector<TPendente>& pendentes, const std::string& erro = "");
   // The status bar's company panel begins with why the send buttons are held, while they are.
   void MostraRetencao();
+  // In the window opened for one record, the same panel names the period-control events owed,
+  // after the hold: that window shows no box for them. What it named last is replaced.
+  void MostraDevidosNaBarra(const std::vector<TControleDevido>& devidos);
+  std::string FDevidosNaBarra;
   // After a run: the protocols it left without answer, which the next send queries first;
   // what waits holds the sends from now on, as after a restart.
   void NomeiaPendentes();
@@ -472,7 +478,8 @@ private:
   // their identifier), at the opening and after each release or such answer: the box of one of
   // the window's month is ticked, never in the individual mode; each other is named with its
   // month. The lines go to "Consulta Status", and to the wait window during a run; they are
-  // returned, for the opening to show them where it shows what waits.
+  // returned, for the opening to show them where it shows what waits. The window opened for one
+  // record names the events in the status bar too.
   std::vector<std::string> AnotaControlesDevidos(bool naExecucao);
   // Before building: a box the program ticked for an owed event is unticked once the event is
   // no longer owed, and refused (once) when "Mês da Folha" no longer is its month.
@@ -489,6 +496,7 @@ private:
   std::string RecusaNaFolha();
   // The first of the protocols with an event answered without a receipt; empty when none.
   std::string ProtocoloRecusado(const std::vector<std::string>& protocolos);
+  bool RecusaGravada(const std::string& protocolo);
   // A line for each period-control box the run leaves ticked, with the reason and how to send
   // it later.
   void AvisaControlesNaoEnviados(const std::string& motivo);
@@ -499,6 +507,17 @@ private:
   };
   std::vector<TControlePostado> FControlesPostados;
   std::string NomeiaControlesPostados();
+  // What the queries' answers said, whatever the history could record of it: the protocols
+  // whose answer refused an event or the whole batch, and by protocol and event identifier the
+  // events eSocial answered with an error saying it holds them already (at eSocial, never
+  // "refused"), each with that answer.
+  std::set<std::string> FRecusadosNaResposta;
+  std::map<std::string, std::map<std::string, std::string>> FJaRecebidos;
+  // That answer for a period-control event's history row of the protocol; "" when none.
+  std::string RespostaJaRecebido(const std::string& protocolo, const platform::DbfRecord& linha);
+  // Batch mode: the batches eSocial is still processing, as the reason the run ends; "" when
+  // none is.
+  std::string AguardaResposta();
 
   bool FEmpresaAberta = false; // closing exports the history only of an opened company
   void AplicaAtalho();

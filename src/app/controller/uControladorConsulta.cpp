@@ -59,6 +59,22 @@ std::string CodigoEDescricao(int cd, const std::string& descricao) {
   return std::to_string(cd) + (descricao.empty() ? "" : " " + descricao);
 }
 
+std::string RespostaDoEvento(const TProcessamento& proc) {
+  std::string resposta = CodigoEDescricao(proc.cdResposta, proc.descResposta);
+  for (const TOcorrenciasProcCollectionItem& o : proc.Ocorrencias)
+    resposta += "; ocorrência " + std::to_string(o.Codigo) + ": " + o.Descricao;
+  return resposta;
+}
+
+// An occurrence in which eSocial says it received the event (or its identifier) already.
+bool DizJaRecebido(const TProcessamento& proc) {
+  for (const TOcorrenciasProcCollectionItem& o : proc.Ocorrencias)
+    for (const char* trecho : {"já recebid", "jÁ recebid", "ja recebid"})
+      if (platform::FindNoCaseAscii(o.Descricao, trecho) != std::string::npos)
+        return true;
+  return false;
+}
+
 } // namespace
 
 // The result of one event of an answer, written once its totals are in.
@@ -328,6 +344,10 @@ void TControlador::Consulta_Retorno_Protocolo() {
       mConsultaRetorno.Add("Descrição     : " + proc.descResposta);
       mConsultaRetorno.Add("Nr Recibo     : " + evento.Recibo.nrRecibo);
       mConsultaRetorno.Add("ID            : " + evento.Id);
+      // An error saying eSocial holds the event already is no refusal: the event is there.
+      const bool jaRecebido = platform::Trim(evento.Recibo.nrRecibo).empty() && DizJaRecebido(proc);
+      if (jaRecebido)
+        FJaRecebidos[sProtocoloConsulta][platform::Trim(evento.Id)] = RespostaDoEvento(proc);
       // An event accepted without its receipt is left pending, so that a later query of
       // the batch still brings the receipt; recorded, it would stay without one for good.
       const bool aceitoSemRecibo = (proc.cdResposta == 201 || proc.cdResposta == 202) &&
@@ -349,11 +369,11 @@ void TControlador::Consulta_Retorno_Protocolo() {
                              "evento do lote reenviado respondido com erro (" +
                                  CodigoEDescricao(proc.cdResposta, proc.descResposta) + ")");
         // The occurrence may say the event is at eSocial already: the clerk's answer rests on it.
-        std::string resposta = CodigoEDescricao(proc.cdResposta, proc.descResposta);
-        for (const TOcorrenciasProcCollectionItem& o : proc.Ocorrencias)
-          resposta += "; ocorrência " + std::to_string(o.Codigo) + ": " + o.Descricao;
-        FRespostasDoReenvio[sProtocoloConsulta][platform::Trim(evento.Id)] = resposta;
+        FRespostasDoReenvio[sProtocoloConsulta][platform::Trim(evento.Id)] = RespostaDoEvento(proc);
       } else if (proc.cdResposta != 101) {
+        // Read before it is recorded: a run ends with the refusal even when recording fails.
+        if (platform::Trim(evento.Recibo.nrRecibo).empty() && !jaRecebido)
+          FRecusadosNaResposta.insert(sProtocoloConsulta);
         historico = DM.LocalizaConsultaProtocolo(evento.Id, sProtocoloConsulta, "", &gravados);
         if (historico) {
           gravados.insert(platform::StrToIntDef(platform::Trim(historico->GetText("COD_REG")), 0));
@@ -439,6 +459,7 @@ void TControlador::RegistraRespostaDoLote(TRetConsultaLote& ret) {
     AdicionaAguarde(linha);
     return;
   }
+  FRecusadosNaResposta.insert(sProtocoloConsulta);
   const int gravados =
       DM.GravaRetornoDoProtocolo(sProtocoloConsulta, std::to_string(cd), descricao);
   const std::string linha = " Lote do protocolo " + sProtocoloConsulta +

@@ -553,8 +553,17 @@ std::string TControlador::NomeiaControlesPostados() {
     }
     const std::string codigo = linha ? platform::Trim(linha->GetText("COD_RET")) : "";
     const std::string recibo = linha ? platform::Trim(linha->GetText("NR_RECIBO")) : "";
+    const std::string jaRecebido = linha ? RespostaJaRecebido(c.protocolo, *linha) : "";
     if (!recibo.empty())
       AdicionaAguarde(nome + " foi aceito pelo eSocial, com o recibo " + recibo + ".");
+    else if (!jaRecebido.empty())
+      AdicionaAguarde(nome + " já está no eSocial: ao protocolo " + c.protocolo +
+                      " ele respondeu que já o recebeu (" + jaRecebido +
+                      "). Confira o seu recibo no portal do eSocial" +
+                      (TDMeSocial::SemResposta(*linha)
+                           ? "; até lá ele fica retido, e nada é enviado antes que você responda "
+                             "no botão de consulta."
+                           : "."));
     else if (!linha || TDMeSocial::SemResposta(*linha))
       AdicionaAguarde(nome + " foi enviado com o protocolo " + c.protocolo +
                       " e aguarda a resposta do eSocial, consultada antes do próximo envio.");
@@ -606,6 +615,7 @@ std::vector<std::string> TControlador::AnotaControlesDevidos(bool naExecucao) {
           std::string(e.what()));
     return linhas;
   }
+  MostraDevidosNaBarra(devidos);
   const std::string mes = ChaveDoPeriodo(edt_MES_FOLHA.Text);
   // One main send carries one period-control event: a box ticked already is that one.
   const std::array<TControle, 3> controles = Controles();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <set>
 
 using platform::DbfRecord;
@@ -126,6 +127,8 @@ void TControlador::Bnt_Lote_TabelasClick() {
   FMotivoParada.clear();
   FControleDoLote.clear();
   FControlesPostados.clear();
+  FRecusadosNaResposta.clear();
+  FJaRecebidos.clear();
   const TCaixasDoOperador deLado{&cbS1000, &cbS1005, &cbS1010, &cbS1020, &cbS1030, &cbS1050,
                                  &cbS1070, &cbS1200, &cbS1210, &cbS2200, &cbS2300, &cbS2230};
   try {
@@ -165,7 +168,10 @@ void TControlador::Bnt_Lote_TabelasClick() {
         }
       }
     }
-    // A run eSocial ended with a refusal ends with it, never with a line that reads as success.
+    // A run eSocial ended with a refusal, or that leaves a batch eSocial is still processing,
+    // ends with it, never with a line that reads as success.
+    if (eEnvioueSocial && !Interrompido() && !LoteParado() && FMotivoParada.empty())
+      FMotivoParada = AguardaResposta();
     if (eEnvioueSocial && !Interrompido() && FMotivoParada.empty()) {
       AdicionaAguarde("");
       AdicionaAguarde("Lote enviado");
@@ -292,15 +298,80 @@ void TControlador::LoteControle(TCheckBox& caixa, const char* nome) {
   FControleDoLote.clear();
   const TPostagem postagem = FPostagem;
   const std::string protocolo = edProtocolo.Text;
-  Consulta_Protocolo_Lote();
+  // What eSocial answered decides as much as what the history recorded: a refusal whose
+  // recording failed (a full disk) still ends the run, its error told after. An event eSocial
+  // says it holds already is at eSocial, whatever its row's code.
+  const auto recusado = [&] {
+    return postagem == TPostagem::ComProtocolo && FJaRecebidos.count(protocolo) == 0 &&
+           (FRecusadosNaResposta.count(protocolo) > 0 || RecusaGravada(protocolo));
+  };
+  const auto recusa = [&] {
+    return "o " + evento + " foi recusado pelo eSocial (protocolo " + protocolo + ")";
+  };
+  try {
+    Consulta_Protocolo_Lote();
+  } catch (...) {
+    if (recusado())
+      FMotivoParada = recusa() + (RecusaGravada(protocolo)
+                                      ? ""
+                                      : ", e a resposta não pôde ser gravada no histórico: ela "
+                                        "é consultada de novo antes do próximo envio");
+    throw;
+  }
   if (Interrompido() || LoteParado())
     return;
   if (postagem == TPostagem::Nenhuma)
     FMotivoParada = "o " + evento + " não foi gerado";
   else if (postagem == TPostagem::Recusada)
     FMotivoParada = "o lote do " + evento + " foi recusado pelo eSocial na recepção";
-  else if (ProtocoloRecusado({protocolo}) == protocolo)
-    FMotivoParada = "o " + evento + " foi recusado pelo eSocial (protocolo " + protocolo + ")";
+  else if (recusado())
+    FMotivoParada = recusa();
+}
+
+// Whether the history holds the refusal of the protocol; read as far as it can be.
+bool TControlador::RecusaGravada(const std::string& protocolo) {
+  try {
+    return ProtocoloRecusado({protocolo}) == protocolo;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string TControlador::RespostaJaRecebido(const std::string& protocolo, const DbfRecord& linha) {
+  const auto doProtocolo = FJaRecebidos.find(protocolo);
+  if (doProtocolo == FJaRecebidos.end())
+    return {};
+  const int codigo = static_cast<int>(linha.GetInteger("COD_REG"));
+  try {
+    const std::map<int, std::string> ids = DM.IdsDasLinhas({codigo});
+    const auto id = ids.find(codigo);
+    if (id == ids.end())
+      return {};
+    const auto resposta = doProtocolo->second.find(platform::Trim(id->second));
+    return resposta == doProtocolo->second.end() ? std::string() : resposta->second;
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::string TControlador::AguardaResposta() {
+  std::vector<std::string> protocolos;
+  try {
+    for (const TPendente& p : DM.Pendentes())
+      if (EmProcessamento(p.protocolo) &&
+          std::find(protocolos.begin(), protocolos.end(), p.protocolo) == protocolos.end())
+        protocolos.push_back(p.protocolo);
+  } catch (const std::exception&) {
+    return {}; // the run's wrap-up names what waits as far as it can be read
+  }
+  if (protocolos.empty())
+    return {};
+  std::string lista;
+  for (std::size_t i = 0; i < protocolos.size(); ++i)
+    lista += (i == 0 ? "" : i + 1 == protocolos.size() ? " e " : ", ") + protocolos[i];
+  return (protocolos.size() == 1 ? "o lote do protocolo " + lista + " aguarda"
+                                 : "os lotes dos protocolos " + lista + " aguardam") +
+         " a resposta do eSocial, que \"Consulta Protocolo Lote\" obtém";
 }
 
 // What the payroll groups' posts came to, for the closing.

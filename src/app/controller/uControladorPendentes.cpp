@@ -309,6 +309,28 @@ void TControlador::MostraRetencao() {
              kFimRetencao + painel;
 }
 
+void TControlador::MostraDevidosNaBarra(const std::vector<TControleDevido>& devidos) {
+  if (!JanelaDeUmRegistro())
+    return;
+  std::string& painel = StatusBar1[1];
+  if (const std::size_t antes = painel.find(FDevidosNaBarra);
+      !FDevidosNaBarra.empty() && antes != std::string::npos)
+    painel.erase(antes, FDevidosNaBarra.size());
+  FDevidosNaBarra.clear();
+  for (const TControleDevido& d : devidos)
+    FDevidosNaBarra += (FDevidosNaBarra.empty() ? "" : ", ") + d.evento + " de " + d.perapur;
+  if (FDevidosNaBarra.empty())
+    return;
+  FDevidosNaBarra +=
+      std::string(devidos.size() > 1 ? " devidos" : " devido") + " ao eSocial" + kFimRetencao;
+  // After the hold, which MostraRetencao keeps first.
+  const std::size_t fim = painel.find(kFimRetencao);
+  painel.insert(painel.starts_with(kInicioRetencao) && fim != std::string::npos
+                    ? fim + std::strlen(kFimRetencao)
+                    : 0,
+                FDevidosNaBarra);
+}
+
 // The same signed batch goes again under the same identifiers. The service may answer an event
 // it already holds with its first receipt or with an error: the protocol is marked as a
 // re-send before its rows are recorded, so that such an error holds the event instead of

@@ -16,6 +16,24 @@ constexpr const char* kTextoFechamento =
     "remuneração dos trabalhadores e possibilita a integração com a respectiva DCTF.Apos o Envio "
     ", as guias de recolhimento poderáo ser geradas pelo eSocial.\r\r\r";
 
+// A second closing of a month eSocial closed already is no routine confirmation: the question
+// starts with that closing and its receipt.
+std::string FechamentoAnterior(TDMeSocial& dm, const std::string& mesDaFolha) {
+  if (dm.DiretorioEmpresa().empty())
+    return {};
+  const std::string mes = ChaveDoPeriodo(mesDaFolha);
+  try {
+    const TUltimoControle ultimo = dm.UltimoControle("S-1299", mes);
+    if (ultimo.situacao != TSituacaoControle::Aceito)
+      return {};
+    return "A folha do mês " + mes + " já foi fechada no eSocial (recibo " + ultimo.recibo +
+           "). Deseja enviar um novo fechamento?\r\r";
+  } catch (const std::exception& e) {
+    return "Não foi possível conferir no histórico se a folha do mês " + mes +
+           " já foi fechada no eSocial: " + e.what() + "\r\r";
+  }
+}
+
 } // namespace
 
 void TControlador::cbS1000Click() {
@@ -71,7 +89,7 @@ void TControlador::cbS1299Click() {
   FDevidosMarcados.erase("cbS1299");
   if (!cbS1299.Checked)
     return;
-  if (!Porta.Confirma(std::string(kTextoFechamento) +
+  if (!Porta.Confirma(FechamentoAnterior(DM, edt_MES_FOLHA.Text) + kTextoFechamento +
                       "Confirma o Fechamento da Folha do mês: " + edt_MES_FOLHA.Text))
     cbS1299.Checked = false;
 }

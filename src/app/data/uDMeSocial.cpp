@@ -744,6 +744,53 @@ std::vector<TControleDevido> TDMeSocial::ControlesDevidos() {
   return devidos;
 }
 
+namespace {
+
+// A reopening that reached eSocial, or may have: it has a receipt or waits for its answer.
+bool ReabreOMes(const DbfRecord& r) {
+  return !EstaEmBranco(r.GetText("NR_RECIBO")) || TDMeSocial::SemResposta(r);
+}
+
+} // namespace
+
+TUltimoControle TDMeSocial::UltimoControle(const std::string& evento, const std::string& periodo) {
+  NovaLeitura();
+  const std::string mes = ChaveDoPeriodo(periodo);
+  // Newest is the largest code, then the latest in the file, as for the events owed.
+  using TPosicao = std::pair<int, std::size_t>;
+  std::optional<DbfRecord> ultima;
+  std::optional<TPosicao> daUltima, daReabertura;
+  std::size_t lugar = 0;
+  for (DbfRecord& r : Historico().LinhasDeControle()) {
+    const TPosicao posicao{Inteiro(r, "COD_REG"), lugar++};
+    if (ChaveDoPeriodo(Texto(r, "PERAPUR")) != mes)
+      continue;
+    const std::string deLinha = platform::Trim(Texto(r, "EVENTO"));
+    if (deLinha == evento) {
+      if (!daUltima || posicao > *daUltima) {
+        daUltima = posicao;
+        ultima = std::move(r);
+      }
+    } else if (deLinha == "S-1298" && ReabreOMes(r) && (!daReabertura || posicao > *daReabertura)) {
+      daReabertura = posicao;
+    }
+  }
+  TUltimoControle u;
+  if (!ultima)
+    return u;
+  u.recibo = platform::Trim(Texto(*ultima, "NR_RECIBO"));
+  u.protocolo = platform::Trim(Texto(*ultima, "PROTOCOLO"));
+  if (SemResposta(*ultima))
+    u.situacao = TSituacaoControle::Pendente;
+  else if (u.recibo.empty())
+    u.situacao = TSituacaoControle::SemRecibo;
+  else if (daReabertura && *daReabertura > *daUltima)
+    u.situacao = TSituacaoControle::Reaberto;
+  else
+    u.situacao = TSituacaoControle::Aceito;
+  return u;
+}
+
 std::optional<TPendente> TDMeSocial::RegistroPendente(int iTipoReg, const std::string& sRegistro,
                                                       const std::string& sPeriodo) {
   const auto doRegistro = [&](int tipoReg, const std::string& registro,

@@ -275,6 +275,15 @@ TEST_F(ControlesDevidos, TheHistoryKeepsTheMonthPosted) {
   c->btnGerarClick();
   EXPECT_EQ(FechamentosPostados(), std::vector<std::string>{"2018-08"});
   EXPECT_EQ(LinhasDoFechamento(), std::vector<std::string>{"2018-08 201 recibo"});
+  // Ticked again for that month, the box first names the closing eSocial has.
+  porta.Respostas = {false};
+  c->Tela().cbS1299.Checked = true;
+  c->cbS1299Click();
+  ASSERT_FALSE(porta.Perguntas.empty());
+  EXPECT_TRUE(porta.Perguntas.back().starts_with(
+      "A folha do mês 2018-08 já foi fechada no eSocial (recibo 1."))
+      << porta.Perguntas.back();
+  EXPECT_FALSE(c->Tela().cbS1299.Checked);
 }
 
 // The individual mode does not send period-control events: a kept closing released there
@@ -307,6 +316,45 @@ TEST_F(ControlesDevidos, TheIndividualModeSendsItsRecordAndLeavesTheClosingOwed)
 
   Reinicia();
   EXPECT_TRUE(c->Tela().cbS1299.Checked);
+}
+
+// The payroll product starts the program once per record: there an owed closing is named on
+// "Consulta Status" and in the status bar, after the hold, never in a box at each start. The
+// main window's opening keeps its box.
+TEST_F(ControlesDevidos, TheIndividualModeNamesAnOwedClosingInTheStatusBarWithoutABox) {
+  servico.RecusaLotes(401);
+  EnviaLote({"c_Lote_1005"});
+  servico.RecusaLotes(0);
+  const auto recusados = LeTabela("ES_HIST", {"REGISTRO"});
+  ASSERT_FALSE(recusados.empty());
+  const std::string registro = recusados[0].at("REGISTRO");
+  Lotes.clear();
+  Reinicia();
+  const std::string empresa = c->Tela().StatusBar1[1];
+  ASSERT_NO_FATAL_FAILURE(FechamentoSemResposta());
+  const std::string devido = "S-1299 de 2018-07 devido ao eSocial | ";
+  const std::string retencao = "Envios suspensos: use \"Consulta Protocolo\" | ";
+
+  Reinicia("6", registro);
+  EXPECT_EQ(c->Tela().StatusBar1[1], retencao + empresa) << "the closing waits in its batch";
+  ASSERT_NO_FATAL_FAILURE(Libera(true));
+  EXPECT_EQ(c->Tela().StatusBar1[1], devido + empresa) << "named once released";
+  SemResposta([this] { c->btnGerarClick(); });
+  EXPECT_EQ(c->Tela().StatusBar1[1], retencao + devido + empresa);
+
+  Reinicia("6", registro);
+  EXPECT_FALSE(TemTrecho(porta.Mensagens, "devidos ao eSocial"))
+      << testing::PrintToString(porta.Mensagens);
+  EXPECT_TRUE(TemTrecho(c->Tela().mmoStatus.Lines,
+                        "O S-1299 de 2018-07 foi liberado e não chegou ao eSocial e continua "
+                        "devido"))
+      << testing::PrintToString(c->Tela().mmoStatus.Lines);
+  EXPECT_EQ(c->Tela().StatusBar1[1], retencao + devido + empresa);
+
+  Reinicia();
+  EXPECT_TRUE(TemTrecho(porta.Mensagens, "Eventos de controle do período devidos ao eSocial:"))
+      << testing::PrintToString(porta.Mensagens);
+  EXPECT_FALSE(Contem(c->Tela().StatusBar1[1], "devido")) << c->Tela().StatusBar1[1];
 }
 
 // A closing refused whole by eSocial: the wait window keeps the refusal below the attempt line

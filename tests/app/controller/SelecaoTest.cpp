@@ -111,6 +111,90 @@ TEST_F(Selecao, ReopeningAndClosingThePeriodAreConfirmed) {
       "geradas pelo eSocial.\r\r\rConfirma o Fechamento da Folha do mês: 2018-07"));
 }
 
+// Ticking the closing of a month eSocial closed already asks first whether to close it again,
+// naming the closing's receipt; the history's newest closing of the month decides, a reopening
+// after it opens the month again, and months are compared as months.
+TEST_F(Selecao, ClosingAMonthClosedAlreadyNamesItsReceipt) {
+  // COD_REG, EVENTO, TIPO_REG, REGISTRO, OPCAO, PROTOCOLO, PERAPUR, NR_RECIBO, TIPO, DATA, HORA,
+  // VERS_LOTE, COD_RET.
+  const auto linha = [](const char* cod, const char* evento, const char* mes, const char* recibo,
+                        const char* codRet) {
+    return std::vector<std::string>{cod,    evento, "0", "", "1", "1.2.201807.1", mes,
+                                    recibo, "",     "",  "", "",  codRet};
+  };
+  const std::vector<std::string> fechado = linha("3", "S-1299", "2018-07", "1.2.9", "201");
+  const std::vector<std::string> reaberto = linha("4", "S-1298", "2018-07", "1.2.10", "201");
+  const char* const kAviso = "A folha do mês 2018-07 já foi fechada no eSocial (recibo ";
+  const struct {
+    const char* caso;
+    std::vector<std::vector<std::string>> historico;
+    const char* mes;
+    std::string recibo; // named in the question; empty: the usual question alone
+  } casos[] = {
+      {"nothing sent", {}, "2018-07", ""},
+      {"closed", {fechado}, "2018-07", "1.2.9"},
+      {"typed as the payroll writes it", {fechado}, "07/2018", "1.2.9"},
+      {"recorded as an older version wrote it",
+       {linha("3", "S-1299", "07/2018", "1.2.9", "201")},
+       "2018-07",
+       "1.2.9"},
+      {"another month closed", {linha("3", "S-1299", "2018-06", "1.2.9", "201")}, "2018-07", ""},
+      {"reopened after", {fechado, reaberto}, "2018-07", ""},
+      {"reopening waiting for its answer",
+       {fechado, linha("4", "S-1298", "2018-07", "", "")},
+       "2018-07",
+       ""},
+      {"reopening refused",
+       {fechado, linha("4", "S-1298", "2018-07", "", "401")},
+       "2018-07",
+       "1.2.9"},
+      {"reopening of another month",
+       {fechado, linha("4", "S-1298", "2018-06", "1.2.10", "201")},
+       "2018-07",
+       "1.2.9"},
+      {"closed again after the reopening",
+       {fechado, reaberto, linha("5", "S-1299", "2018-07", "1.2.11", "201")},
+       "2018-07",
+       "1.2.11"},
+      {"reopening older than the closing",
+       {reaberto, linha("5", "S-1299", "2018-07", "1.2.11", "201")},
+       "2018-07",
+       "1.2.11"},
+      {"newest closing refused", {linha("3", "S-1299", "2018-07", "", "401")}, "2018-07", ""},
+      {"newest closing released",
+       {fechado, linha("5", "S-1299", "2018-07", "", "LIB")},
+       "2018-07",
+       ""},
+      {"newest closing waiting", {fechado, linha("5", "S-1299", "2018-07", "", "")}, "2018-07", ""},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.caso);
+    empresateste::Empresa empresa(caso.historico);
+    TPortaTeste p;
+    TControladorTeste controlador{p, relogio,
+                                  TPastas{dados.path().string() + "/", "",
+                                          dados.path().string() + "/Varnelo.ini",
+                                          dados.path().string() + "/"}};
+    controlador.DM.Conecta(empresa.firma1, empresa.firma0);
+    controlador.Tela().edt_MES_FOLHA.Text = caso.mes;
+    p.Respostas = {false};
+    controlador.Tela().cbS1299.Checked = true;
+    controlador.cbS1299Click();
+    EXPECT_FALSE(controlador.Tela().cbS1299.Checked);
+    ASSERT_EQ(p.Perguntas.size(), 1u);
+    const std::string& pergunta = p.Perguntas[0];
+    EXPECT_TRUE(
+        pergunta.ends_with(std::string("Confirma o Fechamento da Folha do mês: ") + caso.mes))
+        << pergunta;
+    if (caso.recibo.empty())
+      EXPECT_TRUE(pergunta.starts_with("Destina-se a informar")) << pergunta;
+    else
+      EXPECT_TRUE(pergunta.starts_with(kAviso + caso.recibo +
+                                       "). Deseja enviar um novo fechamento?\r\rDestina-se"))
+          << pergunta;
+  }
+}
+
 TEST_F(Selecao, ARectificationNeedsAReceipt) {
   for (const char* recibo : {"", " - ", "./:,"}) {
     c.Tela().edRecibo.Text = recibo;
