@@ -21,6 +21,8 @@ void JanelaDeTeste::Monta() {
   porta.Atual = "";
   fs::create_directories(dir / "dados");
   c = std::make_unique<TControladorTeste>(porta, relogio, Pastas());
+  // Exchanges the service answers at once get room for a handshake on a loaded sanitizer build.
+  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(10000);
   janela = std::make_unique<JanelaPrincipal>(*c, porta);
   aguarde = std::make_unique<JanelaAguarde>(c->Tela().frmAguarde, janela.get());
   porta.Liga(janela.get(), aguarde.get());

@@ -7,8 +7,9 @@
 
 namespace testenv {
 
-// Processor time the calling thread has used so far. A bound on the work a call does, unlike
-// one on the wall clock, holds however busy the machine is.
+// Processor time the calling thread has used so far. A bound on the work a call does moves far
+// less than one on the wall clock when the machine is busy, though shared caches still slow it
+// several times over: leave room for that.
 std::chrono::nanoseconds ThreadCpuTime();
 
 } // namespace testenv

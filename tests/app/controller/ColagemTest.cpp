@@ -6,6 +6,8 @@
 
 #include "support/Linhas.h"
 
+#include "support/CpuClock.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -196,14 +198,21 @@ TEST(Colagem, HugeTokensAreReadQuickly) {
   std::string pontilhado;
   for (int i = 0; i < 100000; ++i)
     pontilhado += "1.2";
-  const auto antes = std::chrono::steady_clock::now();
+  const auto antes = testenv::ThreadCpuTime();
   TPedidoRecibos p = Pedido();
   const TColagem colagem =
       ColaRecibos(p, 0,
                   A + "\t" + enorme + "\t" + R1 + "\nID" + enorme + "\t" + pontilhado + "\n" +
                       pontilhado + "." + std::string(19, '3') + "\t1.2." + enorme + "\t1.2." +
                       enorme + "." + enorme + "\n" + C + "\t1.2.3." + enorme + "\t" + R3 + "\n");
-  EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::seconds(3));
+  // Processor time, which a loaded machine inflates far less than the wall clock; a reading
+  // over again per token would take minutes.
+#ifdef __SANITIZE_ADDRESS__
+  constexpr auto kLimite = std::chrono::seconds(15);
+#else
+  constexpr auto kLimite = std::chrono::seconds(3);
+#endif
+  EXPECT_LT(testenv::ThreadCpuTime() - antes, kLimite);
   EXPECT_EQ(colagem.recusa, "");
   EXPECT_EQ(p.recibos, (std::vector<std::string>{R1, "digitado", R3}));
 }

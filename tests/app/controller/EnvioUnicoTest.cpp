@@ -244,9 +244,9 @@ TEST_F(EnvioUnico, AFailedSendUnticksItsBoxAndTheNextGroupSendsOnlyItsOwnEvents)
 // identifiers: each event is recorded once, with one receipted history row.
 TEST_F(EnvioUnico, AnAnswerAfterTheTimeOutIsNeverTryAgainAndTheSameBatchGoesOnce) {
   // Time for the handshake on a loaded machine, then the service holds the request.
-  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
+  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(9000);
   servico.Forma("sem-resposta");
-  servico.AtrasoMs(9000);
+  servico.AtrasoMs(14000);
   EnviaLote({"c_Lote_1005"});
   servico.Forma("normal");
   ASSERT_EQ(Lotes.size(), 1u);

@@ -45,9 +45,9 @@ protected:
       servico.Pendentes(0);
       servico.PerdeLotes();
     } else {
-      c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
+      c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(9000);
       servico.Forma("sem-resposta");
-      servico.AtrasoMs(9000);
+      servico.AtrasoMs(14000);
       EnviaLote();
       servico.Forma("normal");
       ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);

@@ -31,6 +31,9 @@ void ReinicioFixture::Reinicia(const std::string& atalho, const std::string& cha
                  (dados / "config" / "varnelo" / "Varnelo.ini").string(),
                  (dados / "data").string() + "/"};
   c = std::make_unique<TControladorTeste>(porta, relogio, pastas);
+  // As the first start: exchanges the service answers at once get room for a handshake on a
+  // loaded sanitizer build, which the program's 5 s do not always leave.
+  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(10000);
   c->Despachante.Tabela(tabela);
   c->FormCreate({firma1, "ana", atalho, {chave}});
   ASSERT_TRUE(c->FormShow());
@@ -47,9 +50,11 @@ void ReinicioFixture::EnviaLote(const std::vector<std::string>& grupos) {
 }
 
 void ReinicioFixture::SemResposta(const std::function<void()>& envia) {
-  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(4000);
+  // The batch must leave before the time-out: a loaded sanitizer build has taken near 3 s for
+  // the handshake alone. The service holds the request longer still.
+  c->ZEVeeSocial1.Configuracoes().WebServices().SetTimeOut(9000);
   servico.Forma("sem-resposta");
-  servico.AtrasoMs(9000);
+  servico.AtrasoMs(14000);
   envia();
   servico.Forma("normal");
 }

@@ -556,11 +556,15 @@ TEST(ExportaWeb, ConnectionFailuresGiveTheirMessagesWithinTheTimeOut) {
     c.Porta = caso.porta;
     c.Senha = caso.senha;
     c.CABundle = caso.ca;
+    // A server that answers gets time for a handshake on a loaded machine, so that its own
+    // refusal, not the limit, ends the connection; the silent one meets the short limit.
+    if (caso.porta != semResposta.Porta())
+      c.TempoConexao = 20;
     const auto inicio = std::chrono::steady_clock::now();
     EXPECT_FALSE(inst.Exporta(c));
-    // Without the 2 s limit an unreachable address waits for the system's two minutes; the
-    // bound leaves room for a loaded machine (a sanitizer build has taken over 6 s).
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(12));
+    // Without the limit an unreachable address waits for the system's two minutes; the bound
+    // leaves room for a loaded machine (a sanitizer build has taken over 6 s).
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(30));
     ASSERT_EQ(inst.mensagens.size(), 1u);
     EXPECT_EQ(inst.mensagens[0].rfind(caso.mensagem, 0), 0u) << inst.mensagens[0];
     EXPECT_EQ(inst.mensagens[0].find(caso.senha), std::string::npos);

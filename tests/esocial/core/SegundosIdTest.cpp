@@ -11,8 +11,10 @@
 #include "platform/FormatSettings.h"
 #include "support/TestEnv.h"
 
+#include "support/CpuClock.h"
 #include <cstdio>
 #include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -509,15 +511,15 @@ TEST_F(SegundosId, AFileOfManyRangesIsPrunedQuickly) {
   std::filesystem::create_directories(dir / "identificadores");
   testenv::writeFile(dir / "identificadores" / kNumero, faixas);
   Relogio(kAgora);
-  const auto antes = std::chrono::steady_clock::now();
+  const auto antes = testenv::ThreadCpuTime();
   const std::vector<std::string> ids = Gera({1});
-  const auto duracao = std::chrono::steady_clock::now() - antes;
-  // Pruning one range at a time took 12 s here at full optimisation; the sanitizer tree, loaded
-  // by its other shards, takes a few seconds for the linear pruning.
+  const auto duracao = testenv::ThreadCpuTime() - antes;
+  // Processor time: pruning one range at a time took 12 s here at full optimisation; the linear
+  // pruning takes a few seconds in the sanitizer tree loaded by its other shards.
 #ifdef __SANITIZE_ADDRESS__
   constexpr auto kLimite = std::chrono::seconds(20);
 #else
-  constexpr auto kLimite = std::chrono::seconds(4);
+  constexpr auto kLimite = std::chrono::seconds(8);
 #endif
   EXPECT_LT(duracao, kLimite)
       << std::chrono::duration_cast<std::chrono::milliseconds>(duracao).count() << " ms";
@@ -704,7 +706,7 @@ TEST_F(SegundosId, AFileThatIsNotARegularOneIsNamedAtOnce) {
         EXPECT_EQ(tipo, "dispositivo") << std::strerror(errno);
         continue;
       }
-      const std::string erro = RecusaEmProcesso(kAgora, std::chrono::seconds(5));
+      const std::string erro = RecusaEmProcesso(kAgora, std::chrono::seconds(30));
       EXPECT_NE(erro.find("O arquivo " + arquivo.string() +
                           ", do controle dos identificadores de eventos, não é um arquivo comum "
                           "(é " +
@@ -813,7 +815,7 @@ TEST_F(SegundosIdCompartilhados, APreviousVersionsFileThatIsNotARegularOneIsName
   std::filesystem::create_directories(usuario / "identificadores");
   const auto anterior = usuario / "identificadores" / kNumero;
   ASSERT_EQ(::mkfifo(anterior.c_str(), 0666), 0);
-  const std::string erro = RecusaEmProcesso(kAgora, std::chrono::seconds(5));
+  const std::string erro = RecusaEmProcesso(kAgora, std::chrono::seconds(30));
   EXPECT_NE(erro.find("O arquivo " + anterior.string() +
                       ", do controle dos identificadores de eventos, não é um arquivo comum (é um "
                       "FIFO). Nenhum evento foi gerado: peça ao responsável pela instalação que o "
