@@ -48,6 +48,17 @@ protected:
     return meses;
   }
 
+  // An establishment refused whole by eSocial, so that the individual mode may send it: its
+  // record; nothing of it is kept in Lotes.
+  std::string EstabelecimentoRecusado() {
+    servico.RecusaLotes(401);
+    EnviaLote({"c_Lote_1005"});
+    servico.RecusaLotes(0);
+    const auto recusados = LeTabela("ES_HIST", {"REGISTRO"});
+    Lotes.clear();
+    return recusados.empty() ? "" : recusados[0].at("REGISTRO");
+  }
+
   // The S-1299 rows of the history: month, return code and receipt.
   std::vector<std::string> LinhasDoFechamento() {
     std::vector<std::string> linhas;
@@ -290,13 +301,8 @@ TEST_F(ControlesDevidos, TheHistoryKeepsTheMonthPosted) {
 // ticks nothing, the record's own send goes without a closing, and the main window's next
 // opening finds the closing owed.
 TEST_F(ControlesDevidos, TheIndividualModeSendsItsRecordAndLeavesTheClosingOwed) {
-  servico.RecusaLotes(401);
-  EnviaLote({"c_Lote_1005"});
-  servico.RecusaLotes(0);
-  const auto recusados = LeTabela("ES_HIST", {"REGISTRO"});
-  ASSERT_FALSE(recusados.empty());
-  const std::string registro = recusados[0].at("REGISTRO");
-  Lotes.clear();
+  const std::string registro = EstabelecimentoRecusado();
+  ASSERT_FALSE(registro.empty());
   Reinicia();
   ASSERT_NO_FATAL_FAILURE(FechamentoSemResposta());
 
@@ -322,13 +328,8 @@ TEST_F(ControlesDevidos, TheIndividualModeSendsItsRecordAndLeavesTheClosingOwed)
 // "Consulta Status" and in the status bar, after the hold, never in a box at each start. The
 // main window's opening keeps its box.
 TEST_F(ControlesDevidos, TheIndividualModeNamesAnOwedClosingInTheStatusBarWithoutABox) {
-  servico.RecusaLotes(401);
-  EnviaLote({"c_Lote_1005"});
-  servico.RecusaLotes(0);
-  const auto recusados = LeTabela("ES_HIST", {"REGISTRO"});
-  ASSERT_FALSE(recusados.empty());
-  const std::string registro = recusados[0].at("REGISTRO");
-  Lotes.clear();
+  const std::string registro = EstabelecimentoRecusado();
+  ASSERT_FALSE(registro.empty());
   Reinicia();
   const std::string empresa = c->Tela().StatusBar1[1];
   ASSERT_NO_FATAL_FAILURE(FechamentoSemResposta());
