@@ -161,14 +161,10 @@ std::optional<DbfRecord> TContextoBuilder::LocalizaRegistro(const std::string& t
   if (r || !SoDigitos(chave))
     return r;
   const platform::DbfLayout& layout = FDM.Tabela(tabela, flag).layout();
-  const platform::DbfFieldDef& def = layout.fields()[layout.RequireField(campo)];
-  if (def.type != platform::DbfType::Character)
-    return r;
-  if (chave.size() < def.length)
-    r = Localiza(tabela, flag, campo, std::string(def.length - chave.size(), '0') + chave);
-  const size_t zeros = std::min(chave.find_first_not_of('0'), chave.size() - 1);
-  if (!r && zeros > 0)
-    r = Localiza(tabela, flag, campo, chave.substr(zeros));
+  for (const std::string& grafia :
+       GrafiasDoCodigo(layout.fields()[layout.RequireField(campo)], chave))
+    if ((r = Localiza(tabela, flag, campo, grafia)))
+      return r;
   return r;
 }
 

@@ -96,6 +96,23 @@ int AnoDoPeriodo(std::string_view periodo) {
   return ano.empty() ? 0 : std::stoi(ano.substr(0, 4));
 }
 
+std::vector<std::string> GrafiasDoCodigo(const platform::DbfFieldDef& coluna,
+                                         std::string_view codigo) {
+  std::vector<std::string> grafias;
+  if (!SoAlgarismos(codigo) || coluna.type != platform::DbfType::Character)
+    return grafias;
+  const std::string numero(
+      codigo.substr(std::min(codigo.find_first_not_of('0'), codigo.size() - 1)));
+  if (numero.size() <= coluna.length) {
+    std::string cheio = std::string(coluna.length - numero.size(), '0') + numero;
+    if (cheio != codigo)
+      grafias.push_back(std::move(cheio));
+  }
+  if (numero != codigo)
+    grafias.push_back(numero);
+  return grafias;
+}
+
 std::string FormataNumero(int decimais, double valor) {
   std::string mascara = "###,###,##0";
   if (decimais >= 1 && decimais <= 5)

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "platform/DateTime.h"
+#include "platform/DbfField.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Keyed scrambling of the certificate password, as the settings file keeps it. Works on the
 // cp1252 code of each character, so every character of that page comes back unchanged
@@ -35,6 +37,12 @@ std::string PeriodoAnual(std::string_view periodo);
 std::string ChaveDoPeriodo(std::string_view periodo);
 // The year of a month or of a year in either form; 0 when it is neither.
 int AnoDoPeriodo(std::string_view periodo);
+
+// The other spellings a code of digits may be kept under in a text column of that width
+// (installations keep a code as C(5) or C(6)): without its leading zeros padded to the width,
+// then without them at all. None when the code is not all digits or the column is not text.
+std::vector<std::string> GrafiasDoCodigo(const platform::DbfFieldDef& coluna,
+                                         std::string_view codigo);
 
 // "###,###,##0" followed by the decimals (1 to 5; any other count gives 8), in the program's
 // format settings: 1234.5 with 2 decimals is "1.234,50".

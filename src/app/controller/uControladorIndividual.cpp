@@ -48,22 +48,19 @@ std::optional<DbfRecord> Localiza(DbfRowSet linhas, const std::string& campo,
   return linhas.Current();
 }
 
-// A code of digits as the column keeps it: installations keep one as C(5) or C(6), so the
-// shortcut's zero-padded key is fitted to the column's width when it is not found as it is.
+// A code of digits as the column keeps it: the shortcut's zero-padded key may be kept under
+// another width.
 std::optional<DbfRecord> LocalizaCodigo(const DbfRowSet& linhas, const std::string& campo,
                                         const std::string& chave) {
-  if (std::optional<DbfRecord> r = Localiza(linhas, campo, chave); r || linhas.empty())
+  std::optional<DbfRecord> r = Localiza(linhas, campo, chave);
+  if (r || linhas.empty())
     return r;
-  if (chave.empty() || chave.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
   const platform::DbfLayout& layout = linhas.rows().front().layout();
-  const platform::DbfFieldDef& def = layout.fields()[layout.RequireField(campo)];
-  if (def.type != platform::DbfType::Character)
-    return std::nullopt;
-  const std::string numero = chave.substr(std::min(chave.find_first_not_of('0'), chave.size() - 1));
-  if (numero.size() > def.length)
-    return std::nullopt;
-  return Localiza(linhas, campo, std::string(def.length - numero.size(), '0') + numero);
+  for (const std::string& grafia :
+       GrafiasDoCodigo(layout.fields()[layout.RequireField(campo)], chave))
+    if ((r = Localiza(linhas, campo, grafia)))
+      return r;
+  return r;
 }
 
 std::string ComZeros(int valor, std::size_t largura) {
