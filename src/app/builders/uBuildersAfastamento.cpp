@@ -113,7 +113,9 @@ tpTpAcidTransito AcidenteTransito(const DbfRecord& afa, const std::string& motiv
 void PreencheAfastamento(TContextoBuilder& ctx, TinfoAfastamento& info, const DbfRecord& afa,
                          bool tsv) {
   TiniAfastamento& ini = info.iniAfastamento;
-  if (tsv) {
+  if (ctx.SoFimDoAfastamento) {
+    // The start has its receipt: this event is the end alone.
+  } else if (tsv) {
     ini.DtIniAfast = DataOuEntrada(ctx, afa, "DTINI_AFA", "iniAfastamento.dtIniAfast");
   } else if (!CampoEmBranco(afa, "DTINI_AFA")) {
     // A leave begun before the non-periodic events reports only its end.

@@ -62,6 +62,9 @@ public:
   // selected), the receipt of the event to exclude, and the worker's CPF and NIS.
   std::string cbEvento;
   std::string edRetificador;
+  std::string PeriodoExcluido; // the history's period of the event excluded, when known
+  // The leave's start is at eSocial: its event holds the end alone.
+  bool SoFimDoAfastamento = false;
   std::string edCPF;
   std::string edNIS;
 

@@ -605,7 +605,16 @@ void TControlador::SincronizaContexto() {
   // What the exclusion panel holds, for the S-3000 built when "Exclusão" is chosen.
   c.cbEvento = cbEvento.Texto();
   c.edRetificador = edRetificador.Text;
+  // An exclusion names the period of the event it excludes, whatever the window's month.
+  c.PeriodoExcluido.clear();
+  if (rdgOperacao.ItemIndex == 2)
+    if (const auto excluido = DM.LinhaDoRecibo(edRetificador.Text))
+      c.PeriodoExcluido = platform::Trim(excluido->GetText("PERAPUR"));
   c.edCPF = edCPF.Text;
+  // A leave's end alone, unless the clerk chose to rectify or exclude the start itself.
+  c.SoFimDoAfastamento =
+      FSoFimDoAfastamento &&
+      (bGerandoLote || (!chb_Retificacao.Checked && rdgOperacao.ItemIndex != 2));
   c.edNIS = edNIS.Text;
   // The closing of the period.
   c.cb_Renum = cb_Renum.Checked;

@@ -409,6 +409,7 @@ private:
   std::string PastaSalvar() const;
   void PreparaDespacho();
   void RegistraIdentificadores();
+  void ChaveDoExcluido(TvtEnvio& linha, const std::string& xml);
   void RegistraRetornoEnvio();
   struct TResultadoEvento;
   void GravaResultados(std::vector<TResultadoEvento>& resultados);
@@ -433,6 +434,26 @@ private:
   platform::DbfRowSet FFolhaIndividual;
   bool FSegueGrade = false; // the second grid follows the first
   std::optional<platform::DbfRecord> FHistoricoIndividual;
+  // The receipted history row the record's event rectifies, by the key of the event about to be
+  // built (uTiposEvento).
+  std::optional<platform::DbfRecord> HistoricoDoPreparo(TPreparoIndividual& p);
+  // A leave: its start, or its end alone once the start has a receipt; and the row of the event
+  // chosen that a send rectifies.
+  struct TEventoAfastamento {
+    bool soFim = false;
+    std::optional<platform::DbfRecord> historico;
+    bool inicioLegado = false; // the start's row was written without its key
+  };
+  TEventoAfastamento EventoDoAfastamento(int tipoReg, const std::string& registro,
+                                         const platform::DbfRecord& afastamento, bool semVinculo);
+  // The leave's event goes as its end alone (the window's start, or the batch's leave).
+  bool FSoFimDoAfastamento = false;
+  // A receipted event the layout cannot rectify: only its exclusion goes.
+  bool FSemRetificacao = false;
+  int FInicioDoAfastamento = 0; // the history row of a leave's start whose end goes alone
+  std::string TextoSemRetificacao() const;
+  void PreencheReciboSemRetificar(int codReg);
+  bool MostraRecibo(int codReg);
   // Batch mode: one group's record-by-record sends.
   void LoteTabela(TCheckBox& caixa, const char* nome);
   void LoteTabelaPorLinha(TCheckBox& caixa, const char* nome, const std::string& tabela);

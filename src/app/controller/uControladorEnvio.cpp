@@ -7,6 +7,7 @@
 #include "app/controller/uControlador.h"
 #include "app/controller/uPortaOperador.h"
 #include "app/controller/uRelogio.h"
+#include "app/data/uTiposEvento.h"
 #include "app/view/uArvoreXML.h"
 #include "esocial/transmission/ZEVeeSocialWebServices.h"
 #include "platform/AppPath.h"
@@ -34,6 +35,7 @@ bool Branco(const std::string& s) {
 // Symbolic links met among the work files. Others may write in the company's folders: a link
 // planted there is never followed, copied or removed, and the operator is told where it is.
 using TLinks = std::vector<std::string>;
+using platform::DbfRecord;
 
 // Whether a folder inside the files folder is one of its own, not a link to one elsewhere; a
 // link is noted. (The files folder itself may be placed anywhere.)
@@ -392,9 +394,31 @@ void TControlador::RegistraIdentificadores() {
     if (!eventos[i])
       continue;
     linhas[i].NR_ID = eventos[i]->Id;
-    if (const std::string periodo = PeriodoDoEvento(eventos[i]->XML()); !periodo.empty())
+    const std::string xml = eventos[i]->XML();
+    if (linhas[i].OPCAO == 3) {
+      ChaveDoExcluido(linhas[i], xml);
+      continue;
+    }
+    if (const std::string periodo = PeriodoDoEvento(xml); !periodo.empty())
       linhas[i].PERAPUR = periodo;
+    linhas[i].CHAVE = ChaveDoEnviado(linhas[i].TIPO_REG, xml);
   }
+}
+
+// An exclusion is recorded as the event it excludes, under that event's period and key, so
+// that the next start on the record finds it and sends an original.
+void TControlador::ChaveDoExcluido(TvtEnvio& linha, const std::string& xml) {
+  const std::size_t abre = xml.find("<nrRecEvt>");
+  const std::size_t fecha = xml.find("</nrRecEvt>", abre);
+  if (abre == std::string::npos || fecha == std::string::npos)
+    return;
+  const std::size_t inicio = abre + std::strlen("<nrRecEvt>");
+  const std::string recibo = xml.substr(inicio, fecha - inicio);
+  const std::optional<DbfRecord> excluido = DM.LinhaDoRecibo(recibo);
+  if (!excluido)
+    return;
+  linha.PERAPUR = platform::Trim(excluido->GetText("PERAPUR"));
+  linha.CHAVE = DM.ChaveDaLinha(static_cast<int>(excluido->GetInteger("COD_REG")));
 }
 
 // The send is one part of the component's chunked run: the dispatcher fills it (its limits keep

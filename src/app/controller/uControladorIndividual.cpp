@@ -6,6 +6,8 @@
 #include "app/common/eFuncoeseSocial.h"
 #include "app/controller/uControlador.h"
 #include "app/controller/uPortaOperador.h"
+#include "app/data/uTiposEvento.h"
+#include "esocial/core/pcesRelogio.h"
 #include "app/view/uTextoExibido.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
@@ -25,6 +27,20 @@ struct TControlador::TPreparoIndividual {
   int tipoReg = 0;
   std::string chaveHistorico;
   std::string periodo; // payroll events by row: the statement's period
+  // The key of the event about to be built, beyond its record (uTiposEvento).
+  std::string chaveEvento;
+  // A statement or payments: one event per CPF and period, whichever code a row carries.
+  bool folhaDoCpf = false, pagamentos = false;
+  std::string cpf;
+  // A leave: its start, or its end alone; of a worker without bond.
+  bool afastamento = false, semVinculo = false;
+
+  void Folha(bool doPagamento, const std::string& doCpf, const std::string& doPeriodo) {
+    folhaDoCpf = true;
+    pagamentos = doPagamento;
+    cpf = doCpf;
+    periodo = doPeriodo;
+  }
   std::string exclusao;
   // The locate chain stopped: the operator is told which key was not found.
   bool chaveAusente = false;
@@ -68,6 +84,19 @@ std::string ComZeros(int valor, std::size_t largura) {
   return s.size() < largura ? std::string(largura - s.size(), '0') + s : s;
 }
 
+// A date column as the events write it ("yyyy-mm-dd"); "" when blank.
+std::string DataDoEvento(const DbfRecord& r, std::string_view campo) {
+  if (!r.layout().FieldIndex(campo))
+    return "";
+  const platform::TDateTime d = r.GetDate(campo);
+  return d == 0 ? "" : platform::FormatDateTime("yyyy-mm-dd", d);
+}
+
+// A change is dated the day it is built.
+std::string ChaveDeHoje() {
+  return ChaveDeAlteracao(platform::FormatDateTime("yyyy-mm-dd", AgoraeSocial()));
+}
+
 std::string DiaDaSemana(const std::string& tipo) {
   static const char* const kDias[] = {"Domingo", "Segunda", "Terça", "Quarta",
                                       "Quinta",  "Sexta",   "Sabado"};
@@ -79,6 +108,19 @@ std::string DiaDaSemana(const std::string& tipo) {
 bool RetificaAtalho(int atalho) {
   return atalho == 8 || (atalho >= 18 && atalho <= 24) || (atalho >= 26 && atalho <= 30) ||
          atalho == 36;
+}
+
+// The dismissal of the employee's current contract: the last row dated from his admission on;
+// the first row found when none is.
+std::optional<DbfRecord> DemissaoDoContrato(const DbfRowSet& demissoes, const DbfRecord& funcionario,
+                                            const DbfRecord& primeira) {
+  const platform::TDateTime admissao = funcionario.GetDate("DT_ADM_FUN");
+  const std::string codigo = Texto(primeira, "CODFUN_REC");
+  std::optional<DbfRecord> atual;
+  for (const DbfRecord& r : demissoes.rows())
+    if (Texto(r, "CODFUN_REC") == codigo && r.GetDate("DT_DEM") >= admissao)
+      atual = r;
+  return atual ? atual : primeira;
 }
 
 TGrade Grade(const DbfRowSet& linhas) {
@@ -120,6 +162,8 @@ void TControlador::eSocialEvento(const std::string& sEvento) {
   Despachante.Posicionados.clear();
   FHistoricoIndividual.reset();
   FSegueGrade = false;
+  FSoFimDoAfastamento = false;
+  FSemRetificacao = false;
   TPreparoIndividual p;
 
   TTabSheet& aba = PagCont_Eventos[peEventoIndividual];
@@ -133,9 +177,7 @@ void TControlador::eSocialEvento(const std::string& sEvento) {
   try {
     LocalizaIndividual(p);
     if (p.achou && p.tipoReg != 0) {
-      const std::optional<DbfRecord> h =
-          p.periodo.empty() ? DM.BuscaUltimoCD_Es_Hist(p.tipoReg, p.chaveHistorico)
-                            : DM.BuscaUltimoCD_Es_Hist_Mes(p.tipoReg, p.chaveHistorico, p.periodo);
+      const std::optional<DbfRecord> h = HistoricoDoPreparo(p);
       // Sent and not answered: nothing more goes before its protocol is.
       const std::optional<TPendente> pendente =
           DM.RegistroPendente(p.tipoReg, p.chaveHistorico, p.periodo);
@@ -153,10 +195,22 @@ void TControlador::eSocialEvento(const std::string& sEvento) {
         FHistoricoIndividual = h;
         if (!p.exclusao.empty())
           PreparaExclusao(p.exclusao);
+        const TTipoDeEvento* tipo = TipoEvento(p.tipoReg);
+        FSemRetificacao = tipo && !tipo->retificavel;
       }
     }
 
-    PreencheRecibo(p.codReg);
+    if (FSemRetificacao) {
+      // Sent once for good: only its exclusion can follow.
+      PreencheReciboSemRetificar(p.codReg);
+      Porta.Mensagem(TextoSemRetificacao());
+    } else if (FSoFimDoAfastamento && p.codReg == 0) {
+      // The end goes as an original; the start's receipt stays at hand, should the clerk
+      // choose to rectify the start itself.
+      PreencheReciboSemRetificar(FInicioDoAfastamento);
+    } else {
+      PreencheRecibo(p.codReg);
+    }
     if (p.codReg > 0) {
       const DbfRowSet protocolo = DM.adsq_Consulta_Protocolo_ES_HIST(std::to_string(p.codReg));
       if (!protocolo.empty())
@@ -165,6 +219,10 @@ void TControlador::eSocialEvento(const std::string& sEvento) {
     rdgOperacao.ItemIndex = p.operacao - 1;
     // Only an inclusion is possible for a record never receipted.
     rdgOperacaoItemEnabled = {true, p.enviado, p.enviado};
+    if (FSemRetificacao)
+      rdgOperacaoItemEnabled = {false, false, true};
+    else if (FSoFimDoAfastamento && FInicioDoAfastamento > 0)
+      rdgOperacaoItemEnabled = {true, true, true};
     if (p.achou) {
       bEvento_Individual = true;
       btnGerar.Enabled = true;
@@ -283,6 +341,11 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
                                                : iAtalho == 20 ? 2
                                                                : 3];
     encontrado(tipoReg, codigo, exclusao);
+    // An admission is of its contract; a change, of the day it is made.
+    if (iAtalho == 8)
+      p.chaveEvento = ChaveDeContrato(Texto(*f, "CD_ESOCIAL"), DataDoEvento(*f, "DT_ADM_FUN"));
+    else if (iAtalho == 18 || iAtalho == 21)
+      p.chaveEvento = ChaveDeHoje();
     return;
   }
   case 9: {
@@ -325,6 +388,10 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
     descricao = f->GetText("NOME_FUN") + " Dt. Aviso:" + DataExibida(*a, "DTAVPRV");
     edt_Evento_Individual_Codigo.Text = codigo;
     encontrado(62, codigo, "S2250");
+    // A notice and its cancellation are two events.
+    const bool cancelamento = !DataDoEvento(*a, "DTCANCAV").empty();
+    p.chaveEvento =
+        ChaveDeAviso(cancelamento, DataDoEvento(*a, cancelamento ? "DTCANCAV" : "DTAVPRV"));
     return;
   }
   case 23: {
@@ -343,21 +410,26 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
                 " Cod.Afast:" + a->GetText("CODAFA_AFA");
     edt_Evento_Individual_Codigo.Text = codigo;
     encontrado(64, chave, "S2230");
+    p.afastamento = true;
     return;
   }
   case 24: {
-    const std::optional<DbfRecord> r = Localiza(tabela("FORECISA"), "CODFUN_REC", digitos(5));
-    if (ausente(r))
+    const std::optional<DbfRecord> primeira =
+        Localiza(tabela("FORECISA"), "CODFUN_REC", digitos(5));
+    if (ausente(primeira))
       return;
     const std::optional<DbfRecord> f =
-        Localiza(tabela("FUNCIONA"), "CODIGO_FUN", Texto(*r, "CODFUN_REC"));
+        Localiza(tabela("FUNCIONA"), "CODIGO_FUN", Texto(*primeira, "CODFUN_REC"));
     if (ausente(f))
       return;
+    const std::optional<DbfRecord> r = DemissaoDoContrato(tabela("FORECISA"), *f, *primeira);
     Posiciona("FORECISA", *r, Texto(*r, "CODFUN_REC"));
     Posiciona("FUNCIONA", *f, Texto(*f, "CODIGO_FUN"));
     descricao = f->GetText("NOME_FUN") + " -" + DataExibida(*r, "DT_DEM");
     edt_Evento_Individual_Codigo.Text = Texto(*f, "CODIGO_FUN");
     encontrado(63, Texto(*f, "CODIGO_FUN"), "S2299");
+    // A dismissal is of the contract it names.
+    p.chaveEvento = ChaveDeContrato(Texto(*f, "CD_ESOCIAL"), "");
     return;
   }
   case 25: {
@@ -388,11 +460,17 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
       if (ausente(Localiza(FFolhaIndividual, "CPF", Texto(empregado, "CPF_FUN"))))
         return;
     } else {
-      // An employee's statements only: a worker without bond may have the same code.
-      FFolhaIndividual = DM.ADSq_ES1200(periodo, "1", codigo)
-                             .Where({{"TP_TRAB", platform::DbfOp::Equal, DbfValue::Text("F")}});
-      if (ausente(Localiza(FFolhaIndividual, "CODTRAB", codigo)))
+      // The employee's statement holds every row of his CPF in the month: one S-1200 per CPF
+      // and period, as the month's run builds it.
+      const DbfRowSet doCodigo =
+          DM.ADSq_ES1200(periodo, "1", codigo)
+              .Where({{"TP_TRAB", platform::DbfOp::Equal, DbfValue::Text("F")}});
+      if (ausente(Localiza(doCodigo, "CODTRAB", codigo)))
         return;
+      FFolhaIndividual =
+          DM.ADSq_ES1200PorCPF(periodo, "1", Texto(doCodigo.rows().front(), "CPF"));
+      if (FFolhaIndividual.empty())
+        FFolhaIndividual = doCodigo;
     }
     f = funcionario(codigo);
     if (!f)
@@ -403,6 +481,7 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
     Posiciona(pagamentos ? "ES1210" : "ES1200", *f, codigo, &FFolhaIndividual);
     descricao = f->GetText("NOME_FUN");
     encontrado(pagamentos ? 53 : 52, codigo, pagamentos ? "S1210" : "S1200");
+    p.Folha(pagamentos, Texto(*f, "CPF_FUN"), ChaveDoPeriodo(periodo));
     return;
   }
   case 28: {
@@ -420,6 +499,8 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
     }
     Posiciona("FOCADAUT", *a, codigo);
     encontrado(61, codigo, "S2300");
+    // Another start date is another term.
+    p.chaveEvento = ChaveDeTermo(DataDoEvento(*a, "DATA_ADM"));
     return;
   }
   case 29:
@@ -439,7 +520,9 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
                 ") Dt. Adm: " + DataExibida(*a, "DATA_ADM") +
                 " Vr.:" + platform::FormatFloat("R$ ###,###,##0.00", pg->GetNumber("VRSAL_AUT"));
     edt_Evento_Individual_Codigo.Text = codigo;
-    encontrado(65, codigo, "S1200");
+    // Looked up as the statement is recorded: under the worker's code, for the month.
+    encontrado(65, Texto(*pg, "CODAUT_AUT"), "S1200");
+    p.Folha(iAtalho == 30, Texto(*a, "CPF_AUT"), ChaveDoPeriodo(edt_MES_FOLHA.Text));
     return;
   }
   case 31:
@@ -491,6 +574,7 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
                 " Cod.Afast:" + Opcional(*a, codAfast);
     edt_Evento_Individual_Codigo.Text = codigo;
     encontrado(72, chave, "S2230");
+    p.afastamento = p.semVinculo = true;
     return;
   }
   case 37:
@@ -591,12 +675,10 @@ void TControlador::LocalizaFolhaPorLinha(TPreparoIndividual& p, bool pagamentos)
   FFolhaIndividual = todas.Where({{"PERAPUR", platform::DbfOp::Equal, DbfValue::Text(perApur)},
                                   {"INDAPUR", platform::DbfOp::Equal, DbfValue::Text(indApur)},
                                   {"CPF", platform::DbfOp::Equal, DbfValue::Text(cpf)}});
+  // The CPF's whole statement or payments, whatever code or kind each row carries: one
+  // S-1200 and one S-1210 per CPF and period.
   if (!pagamentos)
-    FFolhaIndividual =
-        FFolhaIndividual
-            .Where({{"TP_TRAB", empregado ? platform::DbfOp::Equal : platform::DbfOp::NotEqual,
-                     DbfValue::Text("F")}})
-            .OrderBy({"PERAPUR", "CODCATEG", "IDEDMDEV", "CPF"});
+    FFolhaIndividual = FFolhaIndividual.OrderBy({"PERAPUR", "CODCATEG", "IDEDMDEV", "CPF"});
   edt_MES_FOLHA.Text = perApur;
   DM.sPerApur = perApur;
   if (FFolhaIndividual.empty())
@@ -613,8 +695,8 @@ void TControlador::LocalizaFolhaPorLinha(TPreparoIndividual& p, bool pagamentos)
   p.tipoReg = pagamentos ? (empregado ? 53 : 66) : (empregado ? 52 : 65);
   p.chaveHistorico = codTrab;
   // The event carries its rows' period, and its receipt is kept under it.
-  p.periodo = ChaveDoPeriodo(perApur);
   p.exclusao = pagamentos ? "S1210" : "S1200";
+  p.Folha(pagamentos, cpf, ChaveDoPeriodo(perApur));
 }
 
 // The payroll rows in the first grid; for statements the second grid shows the rubrics of the
@@ -645,21 +727,90 @@ void TControlador::AbreES1200SA() {
   ADSq_ES1200SA = DM.ADSq_ES1200SA(std::to_string(FFolhaIndividual.Current().GetInteger("NO_REG")));
 }
 
+// --- which receipt the record's event rectifies
+
+std::optional<DbfRecord> TControlador::HistoricoDoPreparo(TPreparoIndividual& p) {
+  FInicioDoAfastamento = 0;
+  if (p.afastamento) {
+    const DbfRecord& afastamento = FRegistrosIndividuais.at(p.semVinculo ? "AUTAFA" : "FUNAFA");
+    TEventoAfastamento ev = EventoDoAfastamento(p.tipoReg, p.chaveHistorico, afastamento,
+                                                p.semVinculo);
+    FSoFimDoAfastamento = ev.soFim;
+    return ev.historico;
+  }
+  std::optional<DbfRecord> h = DM.UltimoDoEvento(p.tipoReg, p.chaveHistorico, p.periodo,
+                                                 p.chaveEvento);
+  if (p.folhaDoCpf)
+    if (auto doCpf = DM.UltimoDaFolhaDoCpf(p.pagamentos, p.cpf, p.periodo);
+        doCpf && (!h || doCpf->GetInteger("COD_REG") > h->GetInteger("COD_REG")))
+      h = std::move(doCpf);
+  return h;
+}
+
+// A leave's start and its end are two events: once the start has a receipt, an end it did not
+// hold goes alone, as an original, and later starts rectify the end's own receipt.
+TControlador::TEventoAfastamento
+TControlador::EventoDoAfastamento(int tipoReg, const std::string& registro,
+                                  const DbfRecord& afastamento, bool semVinculo) {
+  TEventoAfastamento ev;
+  const std::string inicio = DataDoEvento(afastamento, "DTINI_AFA");
+  const std::string fim = DataDoEvento(afastamento, "DTFIM_AFA");
+  // The builder reports only the end of a leave begun before the non-periodic events.
+  const bool soFim = inicio.empty() ||
+                     (!semVinculo && afastamento.GetDate("DTINI_AFA") <
+                                         Contexto.dDataInicio_eSocial_NaoPeriodicos);
+  if (soFim) {
+    ev.historico = DM.UltimoDoEvento(tipoReg, registro, "", ChaveDeFimDeAfastamento(fim));
+    return ev;
+  }
+  const std::optional<DbfRecord> doInicio =
+      DM.UltimoDoEvento(tipoReg, registro, "", ChaveDeInicioDeAfastamento(inicio));
+  ev.historico = doInicio;
+  if (!doInicio || doInicio->GetInteger("OPCAO") == 3 || fim.empty())
+    return ev;
+  const std::string chave = DM.ChaveDaLinha(static_cast<int>(doInicio->GetInteger("COD_REG")));
+  ev.inicioLegado = chave.empty();
+  if (ChaveTemFim(chave, fim))
+    return ev;
+  ev.soFim = true;
+  FInicioDoAfastamento = static_cast<int>(doInicio->GetInteger("COD_REG"));
+  ev.historico = DM.UltimoDoEvento(tipoReg, registro, "", ChaveDeFimDeAfastamento(fim));
+  return ev;
+}
+
+std::string TControlador::TextoSemRetificacao() const {
+  return "O S-2190 deste funcionário já está no eSocial (recibo " + edRecibo.Text +
+         "). O S-2190 não tem retificação: corrija-o pela sua exclusão (operação "
+         "\"Exclusão\") ou pela admissão (S-2200). Só a exclusão pode ser gerada aqui.";
+}
+
 // --- receipt and exclusion fields
 
+// The receipt at hand, without ticking "Retificação": the send goes as an original.
+void TControlador::PreencheReciboSemRetificar(int codReg) {
+  if (MostraRecibo(codReg))
+    chb_Retificacao.Checked = false;
+}
+
 void TControlador::PreencheRecibo(int codReg) {
-  if (codReg <= 0)
+  if (!MostraRecibo(codReg))
     return;
-  const std::optional<DbfRecord> h =
-      Localiza(DbfRowSet::Read(DM.Tabela("ES_HIST")), "COD_REG", std::to_string(codReg));
-  if (!h)
-    return;
-  edRetificador.Text = Texto(*h, "NR_RECIBO");
-  edRecibo.Text = edRetificador.Text;
   if (RetificaAtalho(iAtalho) || rdgGrupo.ItemIndex == 1 || rdgGrupo.ItemIndex == 2) {
     chb_Retificacao.Checked = true;
     chb_RetificacaoClick();
   }
+}
+
+bool TControlador::MostraRecibo(int codReg) {
+  if (codReg <= 0)
+    return false;
+  const std::optional<DbfRecord> h =
+      Localiza(DbfRowSet::Read(DM.Tabela("ES_HIST")), "COD_REG", std::to_string(codReg));
+  if (!h)
+    return false;
+  edRetificador.Text = Texto(*h, "NR_RECIBO");
+  edRecibo.Text = edRetificador.Text;
+  return true;
 }
 
 void TControlador::PreparaExclusao(const std::string& evento) {

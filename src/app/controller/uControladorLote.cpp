@@ -567,9 +567,20 @@ void TControlador::LoteAfastamentos() {
     }
     // Installations without the column hold no leave back.
     const std::string st = a.layout().FieldIndex("ST_ES") ? Texto(a, "ST_ES") : "S";
-    if (st != "S" || !NaoEnviado(a))
+    if (st != "S")
       continue;
-    if (!EnviaRegistroDoLote("FUNAFA", a, Texto(a, "CODIGO_AFA")))
+    // A leave whose start is at eSocial sends its end, alone, once. A start recorded by an
+    // earlier version may have held its end: that leave's end goes from its own window.
+    FSoFimDoAfastamento = false;
+    if (!NaoEnviado(a)) {
+      const TEventoAfastamento ev = EventoDoAfastamento(64, Texto(a, "CODIGO_AFA"), a, false);
+      if (!ev.soFim || ev.historico || ev.inicioLegado)
+        continue;
+      FSoFimDoAfastamento = true;
+    }
+    const bool segue = EnviaRegistroDoLote("FUNAFA", a, Texto(a, "CODIGO_AFA"));
+    FSoFimDoAfastamento = false;
+    if (!segue)
       break;
   }
   TerminaGrupoPorRegistro("FUNAFA", cbS2230);

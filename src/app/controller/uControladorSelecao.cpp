@@ -135,6 +135,11 @@ void TControlador::PreparaDespacho() {
 }
 
 void TControlador::GeraEventosSelecionados() {
+  // A receipted event without rectification goes again only as its exclusion.
+  if (bEvento_Individual && FSemRetificacao && rdgOperacao.ItemIndex != 2) {
+    Porta.Mensagem(TextoSemRetificacao());
+    return;
+  }
   PreparaDespacho();
   // Tables may have changed since the last generation.
   DM.NovaLeitura();

@@ -5,6 +5,7 @@
 
 #include "app/common/eFuncoeseSocial.h"
 #include "app/data/uConfiguracaoEmpresa.h"
+#include "app/data/uTiposEvento.h"
 #include "platform/AppPath.h"
 #include "platform/CdxTableIndex.h"
 #include "platform/Crypto.h"
@@ -472,6 +473,49 @@ platform::DbfTable& TDMeSocial::TabelaIds() {
   return Tabela(kTabelaIds);
 }
 
+platform::DbfTable& TDMeSocial::TabelaChaves() {
+  const std::string caminho =
+      platform::IncludeTrailingPathDelimiter(FDiretorioEmpresa) + kTabelaChaves;
+  if (const auto aberta = FTabelas.find(caminho); aberta != FTabelas.end() && aberta->second)
+    return *aberta->second;
+  DbfTable::AppendLock trava(Tabela("ES_HIST"));
+  if (!DbfTable::FindFile(caminho + ".dbf"))
+    FTabelas[caminho] = DbfTable::Create(caminho + ".dbf",
+                                         {{"COD_REG", platform::DbfType::Numeric, 10, 0},
+                                          {"CHAVE", platform::DbfType::Character, 60, 0}},
+                                         platform::DbfFlavor::DBase3);
+  return Tabela(kTabelaChaves);
+}
+
+std::string TDMeSocial::ChaveDaLinha(int codReg) {
+  const std::string caminho =
+      platform::IncludeTrailingPathDelimiter(FDiretorioEmpresa) + kTabelaChaves;
+  if (FChavesDe != caminho) {
+    FChaves.clear();
+    FChavesLidas = 0;
+    FChavesDe = caminho;
+  }
+  const bool aberta = FTabelas.count(caminho) && FTabelas.at(caminho);
+  if (!aberta && !DbfTable::FindFile(caminho + ".dbf"))
+    return "";
+  DbfTable& tabela = TabelaChaves();
+  tabela.Refresh();
+  // Rows are only appended: those another process added since are read on.
+  const uint32_t total = tabela.RecordCount();
+  if (total < FChavesLidas) {
+    FChaves.clear();
+    FChavesLidas = 0;
+  }
+  for (uint32_t i = FChavesLidas + 1; i <= total; ++i) {
+    const DbfRecord r = tabela.Read(i);
+    if (!r.isDeleted())
+      FChaves[static_cast<int>(r.GetInteger("COD_REG"))] = platform::Trim(r.GetText("CHAVE"));
+  }
+  FChavesLidas = total;
+  const auto it = FChaves.find(codReg);
+  return it == FChaves.end() ? "" : it->second;
+}
+
 platform::DbfTable* TDMeSocial::TabelaIdsExistente() {
   const std::string caminho =
       platform::IncludeTrailingPathDelimiter(FDiretorioEmpresa) + kTabelaIds;
@@ -525,6 +569,7 @@ DbfRecord TDMeSocial::LinhaDoHistorico(DbfTable& hist, int codReg, const TvtEnvi
 void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas) {
   DbfTable& hist = Tabela("ES_HIST");
   DbfTable& ids = TabelaIds();
+  TabelaChaves();
   // Another process may record its batch in the same company at once: the largest code is
   // read and the rows appended under one lock, so that no two rows share a code.
   DbfTable::AppendLock trava(hist);
@@ -572,6 +617,16 @@ void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas) {
     idDoCodigo[codReg] = id;
   };
 
+  const auto guardaChave = [&](int codReg, const std::string& chave) {
+    if (chave.empty() || !ChaveDaLinha(codReg).empty())
+      return;
+    DbfTable& chaves = TabelaChaves();
+    DbfRecord r = chaves.NewRecord();
+    r.SetInteger("COD_REG", codReg);
+    r.SetText("CHAVE", chave);
+    chaves.Append(r);
+  };
+
   int codReg = ProximoCodReg() - 1;
   for (const TvtEnvio& linha : linhas) {
     if (const DbfRecord* existente = jaGravada(linha)) {
@@ -579,6 +634,7 @@ void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas) {
       usados.insert(cod);
       if (!idDoCodigo.count(cod))
         guardaId(cod, linha.NR_ID);
+      guardaChave(cod, linha.CHAVE);
       continue;
     }
     ++codReg;
@@ -593,6 +649,7 @@ void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas) {
     indice.Anexada(hist, r);
     usados.insert(codReg);
     guardaId(codReg, linha.NR_ID);
+    guardaChave(codReg, linha.CHAVE);
   }
 }
 
@@ -1146,6 +1203,56 @@ std::optional<DbfRecord> TDMeSocial::BuscaUltimoCD_Es_Hist_Mes(int iNoReg,
                                                                const std::string& sRegistro,
                                                                const std::string& sPeriodo) {
   return UltimoComRecibo(iNoReg, sRegistro, &sPeriodo);
+}
+
+std::optional<DbfRecord> TDMeSocial::UltimoDoEvento(int iNoReg, const std::string& sRegistro,
+                                                    const std::string& sPeriodo,
+                                                    const std::string& sChave) {
+  const std::string periodo = ChaveDoPeriodo(sPeriodo);
+  const DbfRowSet linhas = DbfRowSet(Historico().LinhasDoRegistro(sRegistro))
+                               .Where({Igual("REGISTRO", sRegistro),
+                                       Igual("TIPO_REG", std::to_string(iNoReg))});
+  std::optional<DbfRecord> ultimo;
+  for (const DbfRecord& r : linhas.rows()) {
+    if (EstaEmBranco(Texto(r, "NR_RECIBO")) ||
+        (!sPeriodo.empty() && ChaveDoPeriodo(Texto(r, "PERAPUR")) != periodo))
+      continue;
+    const std::string data =
+        r.GetDate("DATA") != 0 ? platform::FormatDateTime("yyyy-mm-dd", r.GetDate("DATA")) : "";
+    if (MesmaChave(iNoReg, ChaveDaLinha(Inteiro(r, "COD_REG")), sChave, data))
+      ultimo = r;
+  }
+  return ultimo;
+}
+
+std::optional<DbfRecord> TDMeSocial::UltimoDaFolhaDoCpf(bool bPagamentos, const std::string& sCpf,
+                                                        const std::string& sPeriodo) {
+  const std::string periodo = ChaveDoPeriodo(sPeriodo);
+  std::set<std::pair<int, std::string>> codigos;
+  for (const DbfRecord& r :
+       LinhasPorChave(bPagamentos ? "ES1210" : "ES1200", "", "CPF", platform::Trim(sCpf))) {
+    if (ChaveDoPeriodo(Texto(r, "PERAPUR")) != periodo)
+      continue;
+    const bool empregado = platform::Trim(Texto(r, "TP_TRAB")) == "F";
+    const int tipo = bPagamentos ? (empregado ? 53 : 66) : (empregado ? 52 : 65);
+    codigos.emplace(tipo, platform::Trim(Texto(r, "CODTRAB")));
+  }
+  std::optional<DbfRecord> ultimo;
+  for (const auto& [tipo, codigo] : codigos)
+    if (auto r = UltimoDoEvento(tipo, codigo, periodo, "");
+        r && (!ultimo || Inteiro(*r, "COD_REG") > Inteiro(*ultimo, "COD_REG")))
+      ultimo = std::move(r);
+  return ultimo;
+}
+
+std::optional<DbfRecord> TDMeSocial::LinhaDoRecibo(const std::string& sRecibo) {
+  std::optional<DbfRecord> linha;
+  if (EstaEmBranco(sRecibo))
+    return linha;
+  for (const DbfRecord& r : Historico().LinhasComRecibo(platform::Trim(sRecibo)))
+    if (Inteiro(r, "OPCAO") != 3)
+      linha = r;
+  return linha;
 }
 
 int TDMeSocial::BuscaUltimoCod_Es_Hist(int iNoReg, const std::string& sRegistro) {

@@ -37,6 +37,7 @@ struct TvtEnvio {
   std::string VERSAO_RET_LOTE;
   std::string DESCRICAO;
   std::string NR_ID; // the event's 36-character identifier, once it is generated
+  std::string CHAVE; // the event's key beyond its record, as posted (uTiposEvento)
   std::string MES_REF;
   std::string PERAPUR;
 };
@@ -301,6 +302,20 @@ public:
                                                            const std::string& sRegistro);
   std::optional<platform::DbfRecord>
   BuscaUltimoCD_Es_Hist_Mes(int iNoReg, const std::string& sRegistro, const std::string& sPeriodo);
+  // The newest receipted row of the event whose key is `sChave` (uTiposEvento; "" any), in
+  // `sPeriodo` when one is given: the receipt a send of that event rectifies.
+  std::optional<platform::DbfRecord> UltimoDoEvento(int iNoReg, const std::string& sRegistro,
+                                                    const std::string& sPeriodo,
+                                                    const std::string& sChave);
+  // The newest receipted statement (S-1200) or payments (S-1210) of a CPF in a period, under
+  // whichever of its workers' codes and kinds the payroll rows give: one event per CPF and
+  // period, whichever row built it.
+  std::optional<platform::DbfRecord> UltimoDaFolhaDoCpf(bool bPagamentos, const std::string& sCpf,
+                                                        const std::string& sPeriodo);
+  // The newest row, not an exclusion, that holds the receipt: the event it was given to.
+  std::optional<platform::DbfRecord> LinhaDoRecibo(const std::string& sRecibo);
+  // The key a history row's event was posted with ("" for a row without one).
+  std::string ChaveDaLinha(int codReg);
   // Its COD_REG, or 0 when there is none or it is an exclusion: the record is still to send.
   int BuscaUltimoCod_Es_Hist(int iNoReg, const std::string& sRegistro);
 
@@ -390,6 +405,8 @@ public:
 
   // The table that keeps each history row's event identifier, created when missing.
   static constexpr const char* kTabelaIds = "VNHISTID";
+  // The table that keeps each history row's event key (uTiposEvento), created when missing.
+  static constexpr const char* kTabelaChaves = "VNHISTCH";
 
   // The rows, in file order, whose `campo` equals `valor` as the queries compare (numbers
   // numerically, text right-trimmed). The table is scanned once into an index of record
@@ -522,6 +539,11 @@ private:
                const platform::DbfRecord* historico);
   void GravaRetorno(platform::DbfRecord& historico, const std::string& sCodRet,
                     const std::string& sNroRecibo, const std::string& sMessageRet);
+  platform::DbfTable& TabelaChaves();
+  // The keys of VNHISTCH by history code, read up to FChavesLidas rows.
+  std::map<int, std::string> FChaves;
+  uint32_t FChavesLidas = 0;
+  std::string FChavesDe; // the company folder they were read from
   std::optional<platform::DbfRecord> UltimoComRecibo(int iNoReg, const std::string& sRegistro,
                                                      const std::string* sPeriodo);
   // What a kept batch's line gets when its history row is written: code and receipt; nothing

@@ -57,7 +57,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kCamposLote[] = {"EVENTO",    "TIPO",    "REGISTRO", "HORA",
-                                       "PROTOCOLO", "PERAPUR", "NR_ID"};
+                                       "PROTOCOLO", "PERAPUR", "NR_ID",    "CHAVE"};
 // Every key a row is written with, the last one last: an older file's row without one of them
 // was cut.
 constexpr const char* kChavesLinha[] = {"EVENTO",    "TIPO",    "REGISTRO", "HORA",
@@ -77,6 +77,8 @@ std::string& CampoLote(TvtEnvio& l, std::string_view campo) {
     return l.PROTOCOLO;
   if (campo == "PERAPUR")
     return l.PERAPUR;
+  if (campo == "CHAVE")
+    return l.CHAVE;
   return l.NR_ID;
 }
 

@@ -15,7 +15,7 @@ namespace {
 // What a start on the record does beyond locating it and sending its event.
 enum class Envio {
   Envia,        // sent as an inclusion, then again over its receipt
-  SemRecibo,    // its layout has no receipt to rectify: the second event is an original again
+  SemRetificacao, // its layout cannot rectify it: once receipted only its exclusion goes
   NadaConstroi, // prepared, but the generation builds no event
   Recusa,       // refused with a message: nothing can be built
 };
@@ -137,6 +137,29 @@ TEST_P(EventoIndividual, LocatedBuiltSentQueriedThenSentAgainOverItsReceipt) {
 
   // The next start finds the receipt.
   Prepara();
+  if (caso.envio == Envio::SemRetificacao) {
+    ASSERT_EQ(porta.Mensagens.size(), 1u);
+    EXPECT_NE(porta.Mensagens[0].find("não tem retificação"), std::string::npos);
+    EXPECT_NE(porta.Mensagens[0].find(recibo), std::string::npos) << porta.Mensagens[0];
+    EXPECT_EQ(c->Tela().rdgOperacaoItemEnabled, (std::array<bool, 3>{false, false, true}));
+    EXPECT_FALSE(c->Tela().chb_Retificacao.Checked);
+    c->btnGerarClick();
+    EXPECT_EQ(porta.Mensagens.size(), 2u) << "nothing but the exclusion goes";
+    EXPECT_EQ(Postados().size(), 1u);
+    EXPECT_EQ(Linhas().size(), 1u);
+    // Its exclusion goes, recorded as the record's, and the next start is an inclusion.
+    c->Tela().rdgOperacao.ItemIndex = 2;
+    c->btnGerarClick();
+    ASSERT_EQ(Postados().size(), 2u);
+    EXPECT_NE(Postados()[1].find("<nrRecEvt>" + recibo + "<"), std::string::npos);
+    ASSERT_EQ(Linhas().size(), 2u);
+    EXPECT_EQ(Linhas()[1].at("OPCAO"), "3");
+    porta.Mensagens.clear();
+    Prepara();
+    EXPECT_TRUE(porta.Mensagens.empty());
+    EXPECT_EQ(c->Tela().rdgOperacao.ItemIndex, 0);
+    return;
+  }
   ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
   EXPECT_EQ(c->Tela().rdgOperacao.ItemIndex, 1) << "Alteração";
   EXPECT_EQ(c->Tela().rdgOperacaoItemEnabled, (std::array<bool, 3>{true, true, true}));
@@ -158,8 +181,7 @@ TEST_P(EventoIndividual, LocatedBuiltSentQueriedThenSentAgainOverItsReceipt) {
   EXPECT_NE(linhas[1].at("NR_RECIBO"), recibo);
   postados = Postados();
   ASSERT_EQ(postados.size(), 2u);
-  const std::string sobreORecibo = caso.envio == Envio::SemRecibo ? "<ideEvento><tpAmb>"
-                                   : caso.retifica
+  const std::string sobreORecibo = caso.retifica
                                        ? "<indRetif>2</indRetif><nrRecibo>" + recibo + "<"
                                        : "<alteracao>";
   EXPECT_NE(postados[1].find(sobreORecibo), std::string::npos) << postados[1];
@@ -182,7 +204,7 @@ const CasoAtalho kAtalhos[] = {
     {"Atalho18", 18, "00002", "S-2205", 58, "00002", "João Carlos Ribeiro", true, "S2205"},
     // Born abroad: no town of birth to give.
     {"Atalho18NascidoNoExterior", 18, "00008", "S-2205", 58, "00008", "Thiago Augusto Peçanha", true, "S2205"},
-    {"Atalho20", 20, "00012", "S-2190", 78, "00012", "Kauã Vinícius Lima", true, "S2190", "", "", Envio::SemRecibo},
+    {"Atalho20", 20, "00012", "S-2190", 78, "00012", "Kauã Vinícius Lima", true, "S2190", "", "", Envio::SemRetificacao},
     {"Atalho21", 21, "00010", "S-2206", 59, "00010", "Otávio Henrique Salles", true, "S2206"},
     {"Atalho22", 22, "1", "S-2250", 62, "00009", "Vânia Lúcia Cordeiro Dt. Aviso:02/07/2018", true, "S2250"},
     {"Atalho23", 23, "1", "S-2230", 64, "00001", "00005 - Luíza Fernandes Prado Dt. Aviso:11/06/2018 Cod.Afast:03", true, "S2230"},
