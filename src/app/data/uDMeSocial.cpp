@@ -1217,6 +1217,10 @@ std::optional<DbfRecord> TDMeSocial::UltimoDoEvento(int iNoReg, const std::strin
     if (EstaEmBranco(Texto(r, "NR_RECIBO")) ||
         (!sPeriodo.empty() && ChaveDoPeriodo(Texto(r, "PERAPUR")) != periodo))
       continue;
+    if (sChave.empty()) {
+      ultimo = r;
+      continue;
+    }
     const std::string data =
         r.GetDate("DATA") != 0 ? platform::FormatDateTime("yyyy-mm-dd", r.GetDate("DATA")) : "";
     if (MesmaChave(iNoReg, ChaveDaLinha(Inteiro(r, "COD_REG")), sChave, data))

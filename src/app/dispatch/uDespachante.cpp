@@ -211,14 +211,8 @@ void TDespachante::Folha(const TLinhaEvento& linha) {
         remuneracao ? dm.ADSq_ES1200PorCPF(perApur, indApur, cpf)
                     : dm.ADSq_ES1210(perApur, cpf)
                           .Where({{"INDAPUR", platform::DbfOp::Equal, DbfValue::Text(indApur)}});
-    const auto tipoReg = [&](const DbfRecord& r) {
-      return Texto(r, "TP_TRAB") == "F" ? linha.TipoReg : linha.TipoRegTSV;
-    };
-    const auto recebido = [&](const DbfRecord& r) {
-      return dm.BuscaUltimoCD_Es_Hist_Mes(tipoReg(r), Texto(r, "CODTRAB"), Texto(r, "PERAPUR"))
-          .has_value();
-    };
-    if (std::any_of(trabalhador.rows().begin(), trabalhador.rows().end(), recebido))
+    // Looked up as the individual mode looks it up: the CPF's one event of the period.
+    if (dm.UltimoDaFolhaDoCpf(!remuneracao, cpf, perApur))
       continue;
     for (const DbfRecord& r : trabalhador.rows()) {
       FCtx.sTipoTrabalhador = Texto(r, "TP_TRAB");

@@ -63,22 +63,6 @@ protected:
         r.push_back(h);
     return r;
   }
-  // Every event of the batches posted to the service, in order.
-  std::vector<std::string> Postados() {
-    std::vector<std::filesystem::path> lotes;
-    for (const auto& f : std::filesystem::directory_iterator(Trocas() / "mensagens"))
-      if (f.path().filename().string().ends_with("-eseEnvioLote.xml"))
-        lotes.push_back(f.path());
-    std::sort(lotes.begin(), lotes.end());
-    std::vector<std::string> eventos;
-    for (const auto& l : lotes) {
-      const std::string xml = testenv::readFile(l);
-      for (std::size_t i = xml.find("<evento "); i != std::string::npos;
-           i = xml.find("<evento ", i + 1))
-        eventos.push_back(xml.substr(i, xml.find("</evento>", i) - i));
-    }
-    return eventos;
-  }
 };
 
 TEST_P(EventoIndividual, LocatedBuiltSentQueriedThenSentAgainOverItsReceipt) {

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace {
 
 // The builders the program has so far, by the box (or event) of their table line.
@@ -54,7 +57,7 @@ bool LoteFixture::TemBuilder(const char* caixa) const {
 
 std::vector<std::map<std::string, std::string>> LoteFixture::Historico() {
   return LeTabela("ES_HIST", {"COD_REG", "EVENTO", "TIPO_REG", "REGISTRO", "OPCAO", "PROTOCOLO",
-                              "NR_RECIBO", "COD_RET"});
+                              "NR_RECIBO", "COD_RET", "PERAPUR"});
 }
 
 void LoteFixture::Altera(const std::string& tabela, const std::string& chave,
@@ -73,4 +76,20 @@ void LoteFixture::Altera(const std::string& tabela, const std::string& chave,
     ++alteradas;
   }
   ASSERT_GT(alteradas, 0) << tabela << " " << chave << "=" << valor;
+}
+
+std::vector<std::string> LoteFixture::Postados() {
+  std::vector<std::filesystem::path> lotes;
+  for (const auto& f : std::filesystem::directory_iterator(Trocas() / "mensagens"))
+    if (f.path().filename().string().ends_with("-eseEnvioLote.xml"))
+      lotes.push_back(f.path());
+  std::sort(lotes.begin(), lotes.end());
+  std::vector<std::string> eventos;
+  for (const auto& l : lotes) {
+    const std::string xml = testenv::readFile(l);
+    for (std::size_t i = xml.find("<evento "); i != std::string::npos;
+         i = xml.find("<evento ", i + 1))
+      eventos.push_back(xml.substr(i, xml.find("</evento>", i) - i));
+  }
+  return eventos;
 }

@@ -15,6 +15,8 @@ public:
   bool TemBuilder(const char* caixa) const;
   // The history rows as python3-dbf reads them.
   std::vector<std::map<std::string, std::string>> Historico();
+  // Every event of the batches posted to the service, in order.
+  std::vector<std::string> Postados();
   // Sets a column of the rows of a company table whose `chave` is `valor`.
   void Altera(const std::string& tabela, const std::string& chave, const std::string& valor,
               const std::string& coluna, const std::string& novo);
