@@ -795,17 +795,28 @@ bool TControlador::AtendeResposta(TRespostaLiberacao resposta, const std::string
   return true;
 }
 
+// The window opened for one record prepares it once: a record the hold found waiting was not
+// prepared, and goes again at the next call; one it prepared goes from this window once nothing
+// holds the sends.
+std::string TControlador::LiberacaoNaJanela() {
+  if (!JanelaDeUmRegistro())
+    return "";
+  if (!(FEnviosRetidos ? FGerarAntesDaPendencia : btnGerar.Enabled))
+    return "; o registro desta janela vai de novo quando o programa for chamado outra vez por ele";
+  bool retido = true;
+  try {
+    retido = !DM.Pendentes().empty();
+  } catch (const std::exception&) {
+  }
+  return retido ? "; o registro desta janela pode ser enviado quando nada mais aguardar resposta"
+                : "; o registro desta janela já pode ser enviado em \"Gerar Arquivos e Enviar\"";
+}
+
 void TControlador::AnotaLiberados(const std::string& oque, std::size_t gravadas,
                                   const std::string& mais) {
-  // The window opened for one record prepares it once: it goes again at the next call.
-  const bool individual = iAtalho > 0 && PagCont_Eventos[peEventoIndividual].TabVisible;
   AnotaLiberacao(oque + " liberado pelo operador: " + std::to_string(gravadas) +
                  " registro(s) gravado(s) como liberados (" + TDMeSocial::kCodigoLiberado +
-                 "), que podem ser enviados de novo" + mais +
-                 (individual ? "; o registro desta janela vai de novo quando o programa for "
-                               "chamado outra vez por ele"
-                             : "") +
-                 ".");
+                 "), que podem ser enviados de novo" + mais + LiberacaoNaJanela() + ".");
   // The tables walked from their current row are read again from the first: a record released
   // goes in the next send of this run too.
   Despachante.Cursores.clear();
