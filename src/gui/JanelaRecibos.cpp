@@ -50,8 +50,10 @@ JanelaRecibos::JanelaRecibos(const TPedidoRecibos& pedido, QWidget* parent)
   gradeRecibos->horizontalHeader()->setSectionResizeMode(kColunaRecibo, QHeaderView::Stretch);
   for (std::size_t r = 0; r < FPedido.registros.size(); ++r) {
     const TRegistroRecibo& reg = FPedido.registros[r];
+    // A period-control event has no key: its period names it.
+    const std::string& chave = reg.registro.empty() ? reg.periodo : reg.registro;
     int c = 0;
-    for (const std::string* celula : {&reg.evento, &reg.tipo, &reg.registro, &reg.identificador}) {
+    for (const std::string* celula : {&reg.evento, &reg.tipo, &chave, &reg.identificador}) {
       auto* item = new QTableWidgetItem(QString::fromStdString(*celula));
       item->setFlags(item->flags() & ~Qt::ItemIsEditable);
       gradeRecibos->setItem(static_cast<int>(r), c++, item);

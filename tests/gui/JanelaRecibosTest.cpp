@@ -116,6 +116,15 @@ TEST(JanelaRecibos, APastedListWithIdentifiersFillsEachRecordsRowOrIsRefusedWhol
   }
 }
 
+// A period-control event has no key: the record's column shows its month.
+TEST(JanelaRecibos, AClosingIsListedWithItsMonth) {
+  TPedidoRecibos p;
+  p.registros = {
+      {"S-1299", "Fechamento S-1299", "", "ID1112223330001812018071412000000001", "2018-07"}};
+  JanelaRecibos janela(p);
+  EXPECT_EQ(Texto(janela.findChild<QTableWidget*>("gradeRecibos"), 0, 2), "2018-07");
+}
+
 TEST(JanelaRecibos, ThePortsRealBoxesReturnWhatTheClerkClickedAndTyped) {
   PortaQt porta;
   struct Caso {

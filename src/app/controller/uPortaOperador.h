@@ -20,6 +20,7 @@ enum class TRespostaLiberacao {
 // A record the operator gives the receipt of, as the eSocial portal shows it.
 struct TRegistroRecibo {
   std::string evento, tipo, registro, identificador;
+  std::string periodo = {}; // names a period-control event, which has no key
 };
 
 // What the receipts window shows and what the operator typed or pasted in it.

@@ -315,6 +315,27 @@ INSTANTIATE_TEST_SUITE_P(
                                          "\"Gerar Arquivos e Enviar\"."}),
     [](const auto& i) { return std::string(i.param.nome); });
 
+// A closing has no key in the history: the start's message, the release question and the
+// receipts window name it by its month.
+TEST_F(Liberacao, AKeptClosingIsNamedWithItsMonth) {
+  Reinicia();
+  c->Tela().cbS1299.Checked = true;
+  SemResposta([this] { c->btnGerarClick(); });
+  ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);
+  Reinicia();
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_TRUE(Contem(porta.Mensagens[0], "Fechamento S-1299 de 2018-07")) << porta.Mensagens[0];
+  porta.Respostas = {false};
+  porta.RespostasLiberacao = {TRespostaLiberacao::Chegaram};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(porta.Perguntas.size(), 2u);
+  EXPECT_TRUE(Contem(porta.Perguntas[1], "S-1299 Fechamento S-1299 de 2018-07"))
+      << porta.Perguntas[1];
+  ASSERT_EQ(porta.PedidosRecibos.size(), 1u);
+  ASSERT_EQ(porta.PedidosRecibos[0].registros.size(), 1u);
+  EXPECT_EQ(porta.PedidosRecibos[0].registros[0].periodo, "2018-07");
+}
+
 // A kept file that does not read as a batch: it is never sent again; the query button offers to
 // delete it, and "Sim" removes it with nothing recorded or posted.
 TEST_F(Liberacao, AnUnreadableKeptFileIsOnlyOfferedForReleaseAndGoesWithNothingRecorded) {
