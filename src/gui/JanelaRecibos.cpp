@@ -112,9 +112,10 @@ void JanelaRecibos::ColaLista(const std::string& texto) {
     // Silence would look like a paste that worked.
     lblAviso->setText(TextoQt(std::string("Nada foi colado: a lista não tem nenhum recibo na forma "
                                           "do eSocial (") +
-                              kExemploFormaRecibo + ")."));
+                              kExemploFormaRecibo + ")." +
+                              (colagem.aviso.empty() ? "" : " " + colagem.aviso)));
   else
-    lblAviso->clear();
+    lblAviso->setText(TextoQt(colagem.aviso));
 }
 
 void JanelaRecibos::btnColarClick() {
