@@ -22,8 +22,12 @@ fi
 if ! command -v cmake >/dev/null || ! dpkg-query -W -f='${Status}' qt6-base-dev 2>/dev/null | grep -q "ok installed"; then
   bash scripts/install-deps.sh
 fi
+# A configure that failed (no schemas) or was cut short leaves a cache without a build system:
+# it is configured again, keeping the options its cache holds.
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+elif [ ! -f "$build/Makefile" ] && [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" >/dev/null
 fi
 cmake --build "$build" -j3 --target varnelo democompany dbfdump esocial_test_service >/dev/null
 

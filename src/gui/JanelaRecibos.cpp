@@ -50,8 +50,10 @@ JanelaRecibos::JanelaRecibos(const TPedidoRecibos& pedido, QWidget* parent)
   gradeRecibos->horizontalHeader()->setSectionResizeMode(kColunaRecibo, QHeaderView::Stretch);
   for (std::size_t r = 0; r < FPedido.registros.size(); ++r) {
     const TRegistroRecibo& reg = FPedido.registros[r];
+    // A period-control event has no key: its period names it.
+    const std::string& chave = reg.registro.empty() ? reg.periodo : reg.registro;
     int c = 0;
-    for (const std::string* celula : {&reg.evento, &reg.tipo, &reg.registro, &reg.identificador}) {
+    for (const std::string* celula : {&reg.evento, &reg.tipo, &chave, &reg.identificador}) {
       auto* item = new QTableWidgetItem(QString::fromStdString(*celula));
       item->setFlags(item->flags() & ~Qt::ItemIsEditable);
       gradeRecibos->setItem(static_cast<int>(r), c++, item);
@@ -110,9 +112,10 @@ void JanelaRecibos::ColaLista(const std::string& texto) {
     // Silence would look like a paste that worked.
     lblAviso->setText(TextoQt(std::string("Nada foi colado: a lista não tem nenhum recibo na forma "
                                           "do eSocial (") +
-                              kExemploFormaRecibo + ")."));
+                              kExemploFormaRecibo + ")." +
+                              (colagem.aviso.empty() ? "" : " " + colagem.aviso)));
   else
-    lblAviso->clear();
+    lblAviso->setText(TextoQt(colagem.aviso));
 }
 
 void JanelaRecibos::btnColarClick() {

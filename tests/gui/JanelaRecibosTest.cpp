@@ -105,6 +105,15 @@ TEST(JanelaRecibos, APastedListWithIdentifiersFillsEachRecordsRowOrIsRefusedWhol
   EXPECT_TRUE(aviso->text().contains("linha 2 da lista colada")) << aviso->text().toStdString();
   EXPECT_TRUE(aviso->text().contains("Copie do portal")) << aviso->text().toStdString();
 
+  // Something close to a receipt beside an identifier is named; the rest goes.
+  QApplication::clipboard()->setText(
+      "ID1112223330001812018071412000000003\t1.2.00000000000000000033\n"
+      "ID1112223330001812018071412000000002\t1.2.0000000000000000032\n");
+  QTest::mouseClick(janela.findChild<QPushButton*>("btnColar"), Qt::LeftButton);
+  EXPECT_EQ(janela.Recibos()[1], "1.2.0000000000000000032");
+  EXPECT_TRUE(aviso->text().startsWith("A linha 1 da lista colada tem 1.2.00000000000000000033"))
+      << aviso->text().toStdString();
+
   // A list without any receipt changes nothing, and says so.
   for (const char* lista : {"ID11122233300018120180714120000000011.2.0000000000000000021", ""}) {
     aviso->clear();
@@ -114,6 +123,15 @@ TEST(JanelaRecibos, APastedListWithIdentifiersFillsEachRecordsRowOrIsRefusedWhol
     EXPECT_TRUE(aviso->text().startsWith("Nada foi colado: a lista não tem nenhum recibo"))
         << aviso->text().toStdString();
   }
+}
+
+// A period-control event has no key: the record's column shows its month.
+TEST(JanelaRecibos, AClosingIsListedWithItsMonth) {
+  TPedidoRecibos p;
+  p.registros = {
+      {"S-1299", "Fechamento S-1299", "", "ID1112223330001812018071412000000001", "2018-07"}};
+  JanelaRecibos janela(p);
+  EXPECT_EQ(Texto(janela.findChild<QTableWidget*>("gradeRecibos"), 0, 2), "2018-07");
 }
 
 TEST(JanelaRecibos, ThePortsRealBoxesReturnWhatTheClerkClickedAndTyped) {

@@ -55,6 +55,12 @@ bool ControleDePeriodo(std::string_view evento) {
   return evento == "S-1295" || evento == "S-1298" || evento == "S-1299";
 }
 
+std::string TipoEChave(std::string_view tipo, std::string_view registro, std::string_view periodo) {
+  if (platform::Trim(registro).empty() && !platform::Trim(periodo).empty())
+    return std::string(tipo) + " de " + platform::Trim(periodo);
+  return std::string(tipo) + " :" + std::string(registro);
+}
+
 namespace {
 
 bool SoAlgarismos(std::string_view texto) {

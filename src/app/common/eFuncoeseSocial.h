@@ -22,6 +22,9 @@ bool EstaEmBranco(std::string_view texto);
 
 // The events that open or close a period: S-1295, S-1298, S-1299.
 bool ControleDePeriodo(std::string_view evento);
+// A record as a message names it after its event: its kind and key ("Estabelecimento :0001");
+// a period-control event, kept without a key, by its period ("Fechamento S-1299 de 2018-07").
+std::string TipoEChave(std::string_view tipo, std::string_view registro, std::string_view periodo);
 
 // The year eSocial began: no period before it was ever posted.
 inline constexpr int kPrimeiroAnoESocial = 2018;

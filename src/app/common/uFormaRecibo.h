@@ -11,6 +11,10 @@
 // version ("02.04.02") or a protocol is not one.
 bool TemFormaDeRecibo(std::string_view texto);
 
+// Close to a receipt and not one: its form with 18 or 20 digits in the last group, or with a
+// letter O among the digits, as a receipt typed or cut by hand comes.
+bool PareceRecibo(std::string_view texto);
+
 // Four digit groups joined by dots: two of one or two digits, the year and month (6 digits) and
 // 19 digits, as the service writes a batch's protocol ("1.2.201807.0000000000000000001").
 bool TemFormaDeProtocolo(std::string_view texto);

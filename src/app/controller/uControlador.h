@@ -389,6 +389,8 @@ private:
   void AnotaLiberacao(const std::string& linha);
   // The line of records released; the period-control events owed are then read again.
   void AnotaLiberados(const std::string& oque, std::size_t gravadas, const std::string& mais = "");
+  // What a release means for the record of the window opened for one record; "" elsewhere.
+  std::string LiberacaoNaJanela();
   void AnotaLinhaConfirmacao(const std::string& oque, int gravadas, std::size_t registros);
   // The answer of a query that refuses the batch whole (recorded on its rows, or held for a
   // re-send), or that says nothing of it.

@@ -340,10 +340,9 @@ void TControlador::ValidaMesDaFolha() {
     return;
   if (!mes.empty() || !ano.empty())
     Contexto.Validacoes.AdicionaValidacao("Mês da Folha", "",
-                                          mostrado +
-                                              " está fora do eSocial: informe um período de " +
+                                          mostrado + " está fora do eSocial (períodos de " +
                                               std::to_string(kPrimeiroAnoESocial) + " a " +
-                                              std::to_string(ultimoAno) + ", " + formas);
+                                              std::to_string(ultimoAno) + "): " + formas);
   else
     Contexto.Validacoes.AdicionaValidacao("Mês da Folha", "",
                                           mostrado + " não é um mês: " + formas);

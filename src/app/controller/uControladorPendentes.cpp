@@ -32,8 +32,8 @@ constexpr int kSegundosConsultaPrevia = 40;
 constexpr const char* kPastaSemProtocolo = "sem-protocolo";
 
 std::string Registro(const std::string& evento, const std::string& tipo,
-                     const std::string& registro) {
-  return evento + " " + tipo + " :" + registro;
+                     const std::string& registro, const std::string& periodo) {
+  return evento + " " + TipoEChave(tipo, registro, periodo);
 }
 
 std::string QuandoEnviado(const TLoteGuardado& lote) {
@@ -45,7 +45,9 @@ std::string QuandoEnviado(const TLoteGuardado& lote) {
 std::string ListaRegistros(const std::vector<TvtEnvio>& linhas) {
   std::string registros;
   for (std::size_t i = 0; i < linhas.size() && i < kRegistrosNaMensagem; ++i)
-    registros += "   " + Registro(linhas[i].EVENTO, linhas[i].TIPO, linhas[i].REGISTRO) + "\r";
+    registros += "   " +
+                 Registro(linhas[i].EVENTO, linhas[i].TIPO, linhas[i].REGISTRO, linhas[i].PERAPUR) +
+                 "\r";
   if (linhas.size() > kRegistrosNaMensagem)
     registros += "   ... e mais " + std::to_string(linhas.size() - kRegistrosNaMensagem) + "\r";
   return registros;
@@ -155,7 +157,7 @@ TControlador::LinhasPendentes(const std::vector<TPendente>& pendentes) const {
       linhas.push_back(Cabecalho(p, EmProcessamento(p.protocolo)));
     }
     if (!p.evento.empty() || !p.registro.empty())
-      linhas.push_back("   Registro:" + Registro(p.evento, p.tipo, p.registro));
+      linhas.push_back("   Registro:" + Registro(p.evento, p.tipo, p.registro, p.perapur));
   }
   return linhas;
 }
@@ -195,7 +197,7 @@ std::string TControlador::MensagemPendentes(const std::vector<TPendente>& penden
       texto += Cabecalho(p, emProcessamento) + "\r";
     }
     if ((!p.evento.empty() || !p.registro.empty()) && ++registros <= kRegistrosNaMensagem)
-      texto += "Registro:" + p.evento + "\r" + p.tipo + " :" + p.registro + "\r";
+      texto += "Registro:" + p.evento + "\r" + TipoEChave(p.tipo, p.registro, p.perapur) + "\r";
   }
   if (registros > kRegistrosNaMensagem)
     texto += "... e mais " + std::to_string(registros - kRegistrosNaMensagem) + " registro(s)\r";
@@ -231,7 +233,7 @@ void TControlador::NomeiaPendentes() {
   std::set<std::string> vistos;
   for (const TPendente& p : pendentes)
     if (p.aguardaOperador)
-      doOperador.push_back("   Registro:" + Registro(p.evento, p.tipo, p.registro));
+      doOperador.push_back("   Registro:" + Registro(p.evento, p.tipo, p.registro, p.perapur));
     else if (vistos.insert(p.protocolo).second)
       protocolos.push_back(p.protocolo.empty() ? "(lote sem resposta do eSocial)" : p.protocolo);
   if (!protocolos.empty())
@@ -463,7 +465,7 @@ bool TControlador::PedeRecibos(TPedidoRecibos& pedido) {
   pedido.recibos.resize(pedido.registros.size());
   std::vector<std::string> nomes;
   for (const TRegistroRecibo& r : pedido.registros)
-    nomes.push_back(Registro(r.evento, r.tipo, r.registro));
+    nomes.push_back(Registro(r.evento, r.tipo, r.registro, r.periodo));
   for (;;) {
     if (!Porta.InformaRecibos(pedido))
       return false;
@@ -565,7 +567,7 @@ bool TControlador::ConfirmaLoteGuardado(const TLoteGuardado& lote,
   pedido.titulo = "Lote guardado" + QuandoEnviado(lote) +
                   (lote.defeito.empty() ? std::string() : " (" + lote.arquivo + ")");
   for (const TvtEnvio& l : linhas)
-    pedido.registros.push_back({l.EVENTO, l.TIPO, l.REGISTRO, platform::Trim(l.NR_ID)});
+    pedido.registros.push_back({l.EVENTO, l.TIPO, l.REGISTRO, platform::Trim(l.NR_ID), l.PERAPUR});
   if (!PedeRecibos(pedido)) {
     AnotaLiberacao("Lote guardado" + QuandoEnviado(lote) +
                    " mantido: nenhum recibo informado, nada foi gravado.");
@@ -622,7 +624,8 @@ bool TControlador::ConfirmaProtocolo(const std::string& protocolo,
     codigoDoRegistro.push_back(cod);
     pedido.registros.push_back(
         {platform::Trim(r.GetText("EVENTO")), platform::Trim(r.GetText("TIPO")),
-         platform::Trim(r.GetText("REGISTRO")), ids.count(cod) ? ids[cod] : std::string()});
+         platform::Trim(r.GetText("REGISTRO")), ids.count(cod) ? ids[cod] : std::string(),
+         platform::Trim(r.GetText("PERAPUR"))});
   }
   if (!PedeRecibos(pedido)) {
     AnotaLiberacao(oque + " mantido: nenhum recibo informado, nada foi gravado.");
@@ -689,12 +692,13 @@ void TControlador::OfereceLiberacoes() {
       return;
     if (linhas.empty())
       continue;
-    const std::string nome = "Registro " + Registro(p.evento, p.tipo, p.registro);
+    const std::string nome = "Registro " + Registro(p.evento, p.tipo, p.registro, p.perapur);
     const std::string motivo = "recibo dado pelo eSocial a outro registro";
     AnotaLiberacao(nome +
                    " aguarda o operador: " + platform::Trim(linhas.front().GetText("DESCRICAO")));
     const TRespostaLiberacao resposta = Porta.PerguntaLiberacao(
-        "O recibo que você informou para o registro " + Registro(p.evento, p.tipo, p.registro) +
+        "O recibo que você informou para o registro " +
+        Registro(p.evento, p.tipo, p.registro, p.perapur) +
         (p.protocolo.empty() ? std::string() : " (protocolo " + p.protocolo + ")") +
         " foi dado pelo eSocial a outro registro, e vale o que o eSocial respondeu:\r" +
         platform::Trim(linhas.front().GetText("DESCRICAO")) +
@@ -723,7 +727,8 @@ void TControlador::OfereceLiberacoes() {
       registros += "   " +
                    Registro(platform::Trim(linhas[i].GetText("EVENTO")),
                             platform::Trim(linhas[i].GetText("TIPO")),
-                            platform::Trim(linhas[i].GetText("REGISTRO"))) +
+                            platform::Trim(linhas[i].GetText("REGISTRO")),
+                            platform::Trim(linhas[i].GetText("PERAPUR"))) +
                    (dito == ditoDoRegistro.end() ? "" : " - o eSocial respondeu: " + dito->second) +
                    "\r";
     }
@@ -795,17 +800,28 @@ bool TControlador::AtendeResposta(TRespostaLiberacao resposta, const std::string
   return true;
 }
 
+// The window opened for one record prepares it once: a record the hold found waiting was not
+// prepared, and goes again at the next call; one it prepared goes from this window once nothing
+// holds the sends.
+std::string TControlador::LiberacaoNaJanela() {
+  if (!JanelaDeUmRegistro())
+    return "";
+  if (!(FEnviosRetidos ? FGerarAntesDaPendencia : btnGerar.Enabled))
+    return "; o registro desta janela vai de novo quando o programa for chamado outra vez por ele";
+  bool retido = true;
+  try {
+    retido = !DM.Pendentes().empty();
+  } catch (const std::exception&) {
+  }
+  return retido ? "; o registro desta janela pode ser enviado quando nada mais aguardar resposta"
+                : "; o registro desta janela já pode ser enviado em \"Gerar Arquivos e Enviar\"";
+}
+
 void TControlador::AnotaLiberados(const std::string& oque, std::size_t gravadas,
                                   const std::string& mais) {
-  // The window opened for one record prepares it once: it goes again at the next call.
-  const bool individual = iAtalho > 0 && PagCont_Eventos[peEventoIndividual].TabVisible;
   AnotaLiberacao(oque + " liberado pelo operador: " + std::to_string(gravadas) +
                  " registro(s) gravado(s) como liberados (" + TDMeSocial::kCodigoLiberado +
-                 "), que podem ser enviados de novo" + mais +
-                 (individual ? "; o registro desta janela vai de novo quando o programa for "
-                               "chamado outra vez por ele"
-                             : "") +
-                 ".");
+                 "), que podem ser enviados de novo" + mais + LiberacaoNaJanela() + ".");
   // The tables walked from their current row are read again from the first: a record released
   // goes in the next send of this run too.
   Despachante.Cursores.clear();

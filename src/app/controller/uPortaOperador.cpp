@@ -13,6 +13,7 @@ namespace {
 struct TLinhaColada {
   std::size_t numero = 0;
   std::string_view id, recibo;
+  std::string_view quase; // close to a receipt, not one (PareceRecibo)
   bool vazia = true;   // only separators: a blank line
   bool sozinho = true; // nothing but the receipt and separators
   std::string defeito; // why the line alone refuses the list
@@ -93,6 +94,8 @@ TLinhaColada LeLinha(std::string_view linha, std::size_t numero) {
                        Curto(token) + ": não se sabe qual é o do evento.";
     } else {
       lida.sozinho = false;
+      if (lida.quase.empty() && PareceRecibo(token))
+        lida.quase = token;
       if (lida.defeito.empty() && TemFormaDeProtocolo(token))
         lida.defeito =
             Linha(numero) + " tem " + std::string(token) + ", que é um protocolo, não um recibo.";
@@ -186,6 +189,11 @@ TColagem ColaRecibos(TPedidoRecibos& pedido, std::size_t inicio, const std::stri
     if (!l.recibo.empty()) {
       recibos[registro->second] = l.recibo;
       ++colagem.colados;
+    } else if (!l.quase.empty()) {
+      colagem.aviso += (colagem.aviso.empty() ? "" : " ") + Linha(l.numero) + " tem " +
+                       Curto(l.quase) + " ao lado do evento " + std::string(l.id) +
+                       ", sem a forma de um recibo do eSocial: o campo do seu registro ficou "
+                       "como estava.";
     }
   }
   pedido.recibos = std::move(recibos);

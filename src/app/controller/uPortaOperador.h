@@ -20,6 +20,7 @@ enum class TRespostaLiberacao {
 // A record the operator gives the receipt of, as the eSocial portal shows it.
 struct TRegistroRecibo {
   std::string evento, tipo, registro, identificador;
+  std::string periodo = {}; // names a period-control event, which has no key
 };
 
 // What the receipts window shows and what the operator typed or pasted in it.
@@ -36,16 +37,18 @@ struct TPedidoRecibos {
 struct TColagem {
   std::size_t colados = 0;
   std::string recusa;
+  std::string aviso; // lines taken that hold something close to a receipt, but no receipt
 };
 
 // A list copied from the portal into the receipt fields. A line's receipt is its column with a
 // receipt's form (TemFormaDeRecibo), and it goes only to the record whose identifier ("ID" and 34
 // digits) is on that line, whatever the columns' order; an identifier line without a receipt (a
 // refused event) leaves its field as it is, and a line naming neither (a heading, a blank line)
-// is passed over. A paste of one receipt and nothing else goes to field `inicio`, as if typed.
-// Any other receipt refuses the list whole, naming its line, as do a protocol
-// (TemFormaDeProtocolo), two events or two receipts on a line, and an identifier that is no
-// record's or is on two lines.
+// is passed over. An identifier's line without a receipt but with something close to one
+// (PareceRecibo) is named in the notice. A paste of one receipt and nothing else goes to field
+// `inicio`, as if typed. Any other receipt refuses the list whole, naming its line, as do a
+// protocol (TemFormaDeProtocolo), two events or two receipts on a line, and an identifier that is
+// no record's or is on two lines.
 TColagem ColaRecibos(TPedidoRecibos& pedido, std::size_t inicio, const std::string& texto);
 
 class TPortaOperador {

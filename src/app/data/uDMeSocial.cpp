@@ -1044,9 +1044,10 @@ std::optional<TDMeSocial::TVinculado> TDMeSocial::RegistroVinculado(int iTipoReg
 std::string TDMeSocial::DevolveAoOperador(DbfRecord& confirmada, const DbfRecord& historico,
                                           const std::string& sNroRecibo) {
   const auto registro = [](const DbfRecord& r) {
-    return platform::Trim(Texto(r, "EVENTO")) + " " + platform::Trim(Texto(r, "TIPO")) + " :" +
-           platform::Trim(Texto(r, "REGISTRO")) + " (COD_REG " +
-           std::to_string(Inteiro(r, "COD_REG")) + ")";
+    return platform::Trim(Texto(r, "EVENTO")) + " " +
+           TipoEChave(platform::Trim(Texto(r, "TIPO")), platform::Trim(Texto(r, "REGISTRO")),
+                      Texto(r, "PERAPUR")) +
+           " (COD_REG " + std::to_string(Inteiro(r, "COD_REG")) + ")";
   };
   const std::string recibo = platform::Trim(sNroRecibo);
   const std::string dado = platform::Trim(Texto(confirmada, "NR_RECIBO"));

@@ -84,8 +84,9 @@ std::string TDMeSocial::DefeitoDoReciboInformado(const std::string& recibo) {
   const std::vector<DbfRecord> comRecibo = Historico().LinhasComRecibo(recibo);
   if (!comRecibo.empty()) {
     const DbfRecord& r = comRecibo.front();
-    return "já está no histórico, no registro " + Campo(r, "EVENTO") + " " + Campo(r, "TIPO") +
-           " :" + Campo(r, "REGISTRO") + " (COD_REG " + Campo(r, "COD_REG") + ")";
+    return "já está no histórico, no registro " + Campo(r, "EVENTO") + " " +
+           TipoEChave(Campo(r, "TIPO"), Campo(r, "REGISTRO"), Campo(r, "PERAPUR")) + " (COD_REG " +
+           Campo(r, "COD_REG") + ")";
   }
   return "";
 }

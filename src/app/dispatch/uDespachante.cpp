@@ -304,7 +304,8 @@ void TDespachante::DescartaPendente(std::size_t linhasAntes,
           if (std::find(eventosAntes.begin(), eventosAntes.end(), &lista->Evento(i)) ==
               eventosAntes.end())
             lista->Delete(i);
-  Aguarde("Não enviado: " + pendente->evento + " " + pendente->tipo + " :" + pendente->registro +
+  Aguarde("Não enviado: " + pendente->evento + " " +
+          TipoEChave(pendente->tipo, pendente->registro, pendente->perapur) +
           (pendente->aguardaOperador
                ? " aguarda a sua resposta no botão de consulta: o recibo informado para ele foi "
                  "dado pelo eSocial a outro registro."

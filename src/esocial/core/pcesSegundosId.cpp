@@ -329,12 +329,11 @@ bool IniciaSegundo(std::string_view texto, std::string_view desde) {
 // Whether a last line without its line break stops short of a line the program writes: its
 // first second, cut or whole, then a blank and the beginning of a last second not before the
 // first. What the program never begins so (a tab, a second blank, a return, a date no clock
-// carries) is a hand's edit, whose seconds may have been stamped: it is read as a whole line.
+// carries) is a hand's edit, whose seconds may have been stamped: it is read as a whole line. So
+// is one whole second alone, as an editor saves a second typed in.
 bool Cortada(std::string_view linha) {
-  if (linha.size() <= kTamanhoSegundo) {
-    long long segundo = 0;
-    return IniciaSegundo(linha) || LeSegundo(linha, segundo);
-  }
+  if (linha.size() <= kTamanhoSegundo)
+    return IniciaSegundo(linha);
   const std::string_view primeiro = linha.substr(0, kTamanhoSegundo);
   long long segundo = 0;
   return linha[kTamanhoSegundo] == ' ' && LeSegundo(primeiro, segundo) &&

@@ -191,6 +191,28 @@ TEST(Colagem, EachRecordGetsOnlyTheReceiptOnItsOwnLineOrThePasteIsRefusedNamingT
                      "cada vez no campo do seu registro."));
 }
 
+// Beside an identifier, something close to a receipt (18 or 20 digits in its last group, a letter
+// O among them) is no receipt: its line is named in the paste's notice, and the rest goes.
+TEST(Colagem, ANearReceiptBesideAnIdentifierIsNamedInTheNotice) {
+  for (const std::string& quase :
+       std::vector<std::string>{"1.2." + std::string(18, '0'), "1.2." + std::string(20, '0'),
+                                "1.2.00000000O0000000011", "1.2.o000000000000000011"}) {
+    SCOPED_TRACE(quase);
+    TPedidoRecibos p = Pedido();
+    const TColagem colagem = ColaRecibos(
+        p, 0, "Recibo\tId\n" + quase + "\t" + A + "\n" + C + "\t" + R3 + "\n" + quase + "\n");
+    EXPECT_EQ(colagem.recusa, "");
+    EXPECT_EQ(p.recibos, (std::vector<std::string>{"", "digitado", R3}));
+    EXPECT_EQ(colagem.colados, 1u);
+    EXPECT_EQ(colagem.aviso, "A linha 2 da lista colada tem " + quase + " ao lado do evento " + A +
+                                 ", sem a forma de um recibo do eSocial: o campo do seu registro "
+                                 "ficou como estava.");
+  }
+  TPedidoRecibos p = Pedido();
+  EXPECT_EQ(ColaRecibos(p, 0, A + "\tRecusado\t13.07.2018\n" + C + "\t" + R3).aviso, "")
+      << "a refused event's line is passed over";
+}
+
 // The clipboard may hold anything: tokens of 300,000 characters beside an identifier, near a
 // receipt's or a protocol's form, are read in one pass, without a crash.
 TEST(Colagem, HugeTokensAreReadQuickly) {

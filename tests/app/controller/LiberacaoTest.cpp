@@ -270,11 +270,25 @@ TEST_F(Liberacao, AKeptBatchIsReleasedAfterNoToTheResendAndItsRecordsGoOnce) {
 }
 
 // The kept batch in the individual mode: "Consulta Protocolo" settles it instead of saying
-// "Protocolo não informado".
-TEST_F(Liberacao, TheIndividualModesQueryButtonSettlesAKeptBatch) {
+// "Protocolo não informado". The release names what follows for the window's record: held by
+// the batch, it was not prepared and goes at the next call; held by nothing but the wait, it
+// goes from the window now.
+struct CasoJanelaDoGuardado {
+  const char* nome;
+  bool doLote; // the window opened on a record of the kept batch
+  const char* linha;
+};
+
+class LiberacaoNaJanela : public Liberacao,
+                          public testing::WithParamInterface<CasoJanelaDoGuardado> {};
+
+TEST_P(LiberacaoNaJanela, TheIndividualModesQueryButtonSettlesAKeptBatch) {
+  const CasoJanelaDoGuardado& caso = GetParam();
   ASSERT_NO_FATAL_FAILURE(EnviaSemResposta());
-  const std::string registro = c->DM.LotesGuardados()[0].linhas[0].REGISTRO;
-  Reinicia("6", registro);
+  if (caso.doLote)
+    Reinicia("6", c->DM.LotesGuardados()[0].linhas[0].REGISTRO);
+  else
+    Reinicia("46", "1");
   ASSERT_EQ(porta.Mensagens.size(), 1u);
   EXPECT_TRUE(Contem(porta.Mensagens[0], "pressione \"Consulta Protocolo\" ("))
       << porta.Mensagens[0];
@@ -286,6 +300,40 @@ TEST_F(Liberacao, TheIndividualModesQueryButtonSettlesAKeptBatch) {
   EXPECT_TRUE(c->DM.LotesGuardados().empty());
   EXPECT_TRUE(c->DM.Pendentes().empty());
   EXPECT_EQ(Lotes.size(), 1u);
+  EXPECT_TRUE(TemTrecho(c->Tela().mmoStatus.Lines, caso.linha))
+      << testing::PrintToString(c->Tela().mmoStatus.Lines);
+  EXPECT_EQ(c->Tela().btnGerar.Enabled, !caso.doLote);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registros, LiberacaoNaJanela,
+    testing::Values(CasoJanelaDoGuardado{"DoLote", true,
+                                         "; o registro desta janela vai de novo quando o "
+                                         "programa for chamado outra vez por ele."},
+                    CasoJanelaDoGuardado{"OutroRegistro", false,
+                                         "; o registro desta janela já pode ser enviado em "
+                                         "\"Gerar Arquivos e Enviar\"."}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+// A closing has no key in the history: the start's message, the release question and the
+// receipts window name it by its month.
+TEST_F(Liberacao, AKeptClosingIsNamedWithItsMonth) {
+  Reinicia();
+  c->Tela().cbS1299.Checked = true;
+  SemResposta([this] { c->btnGerarClick(); });
+  ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);
+  Reinicia();
+  ASSERT_EQ(porta.Mensagens.size(), 1u);
+  EXPECT_TRUE(Contem(porta.Mensagens[0], "Fechamento S-1299 de 2018-07")) << porta.Mensagens[0];
+  porta.Respostas = {false};
+  porta.RespostasLiberacao = {TRespostaLiberacao::Chegaram};
+  c->btn_Consulta_Protocolo_loteClick();
+  ASSERT_EQ(porta.Perguntas.size(), 2u);
+  EXPECT_TRUE(Contem(porta.Perguntas[1], "S-1299 Fechamento S-1299 de 2018-07"))
+      << porta.Perguntas[1];
+  ASSERT_EQ(porta.PedidosRecibos.size(), 1u);
+  ASSERT_EQ(porta.PedidosRecibos[0].registros.size(), 1u);
+  EXPECT_EQ(porta.PedidosRecibos[0].registros[0].periodo, "2018-07");
 }
 
 // A kept file that does not read as a batch: it is never sent again; the query button offers to

@@ -419,9 +419,9 @@ TEST_F(SegundosId, AddedLinesAreJoinedAndACutLastLineCountsForNothing) {
 }
 
 // A file corrected in an editor that saves no final line break: its last line is whole, and its
-// seconds stay taken; so is a second alone that ends in a return, which the program never
-// writes. The next line the program adds starts a line of its own, and the file reads back with
-// both, in a process of its own.
+// seconds stay taken; so is a second alone, typed in or ending in a return, which the program
+// never writes. The next line the program adds starts a line of its own, and the file reads back
+// with both, in a process of its own.
 TEST_F(SegundosId, AWholeLastLineWithoutItsLineBreakCountsAsTaken) {
   struct Caso {
     std::string arquivo, segundo, acrescida, seguinte;
@@ -432,6 +432,7 @@ TEST_F(SegundosId, AWholeLastLineWithoutItsLineBreakCountsAsTaken) {
       {"20180701090000 20180701090659\r", "20180701090700", "20180701090500 20180701090859",
        "20180701090900"},
       {"20180701090503\r", "20180701090504", "20180701090500 20180701090659", "20180701090700"},
+      {"20180701090503", "20180701090504", "20180701090500 20180701090659", "20180701090700"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.arquivo);
@@ -453,7 +454,7 @@ TEST_F(SegundosId, ALastLineCutShortOfAWholeOneCountsForNothing) {
   const std::string antes = "20180701080000 20180701080059\n";
   for (const char* cortada :
        {"2", "2018070109", "2018073", "2018043", "201802", "2018022", "2018070109050",
-        "20180701090500", "20180701090500 ", "20180701090500 2", "20180701090500 2018070109065",
+        "20180701090500 ", "20180701090500 2", "20180701090500 2018070109065",
         "20180701090500 2019", "20180701090500 20180702"}) {
     SCOPED_TRACE(cortada);
     ComecaCom(antes + cortada);
