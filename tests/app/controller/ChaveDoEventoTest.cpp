@@ -86,8 +86,9 @@ TEST_P(ChaveDoEvento, TheSameEventRectifiesItsReceiptAndTheNextGoesAsAnOriginal)
   const auto [terceiro, recibo3] = Envia();
   EXPECT_TRUE(Original(terceiro)) << terceiro;
   EXPECT_NE(terceiro.find(caso.noProximo), std::string::npos) << terceiro;
-  if (caso.foraDoProximo)
+  if (caso.foraDoProximo) {
     EXPECT_EQ(terceiro.find(caso.foraDoProximo), std::string::npos) << terceiro;
+  }
   EXPECT_EQ(Historico().back().at("OPCAO"), "1");
 
   Inicia(chaveDoProximo);
