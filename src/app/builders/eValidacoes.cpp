@@ -29,6 +29,12 @@ void TValidacoes::AdicionaValidacao(std::string_view rotulo, std::string_view va
   FMsgErro += texto + "\r";
 }
 
+void TValidacoes::RegistroDeFora(const TMarca& marca, std::string_view motivo) {
+  AdicionaValidacao("Não gerado:", "", motivo);
+  FMsgErro.resize(std::min(marca.msgErro, FMsgErro.size()));
+  ++FRegistrosDeFora;
+}
+
 bool TValidacoes::TemValidacoes() const {
   return !platform::Trim(FMsgErro).empty();
 }
@@ -36,4 +42,5 @@ bool TValidacoes::TemValidacoes() const {
 void TValidacoes::Limpar() {
   FLinhas.clear();
   FMsgErro.clear();
+  FRegistrosDeFora = 0;
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,23 @@ public:
   const std::string& sMsgErro() const { return FMsgErro; }
   // Sending is blocked while this holds.
   bool TemValidacoes() const;
+
+  // Where the list stands before a record is built.
+  struct TMarca {
+    std::size_t msgErro = 0;
+  };
+  TMarca Marca() const { return {FMsgErro.size()}; }
+  // The record built since `marca` could not be built and is left out of the send: `motivo`
+  // names it under its event's header, and the entries its build wrote stay in the list but no
+  // longer hold the send back, since the record does not go.
+  void RegistroDeFora(const TMarca& marca, std::string_view motivo);
+  // The records left out since the list was cleared.
+  int RegistrosDeFora() const { return FRegistrosDeFora; }
   // Before each generation.
   void Limpar();
 
 private:
   std::vector<std::string> FLinhas;
   std::string FMsgErro;
+  int FRegistrosDeFora = 0;
 };

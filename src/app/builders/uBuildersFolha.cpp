@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 using platform::DbfRecord;
@@ -497,15 +499,20 @@ private:
   const std::string sufixo;
 };
 
-// The month of reference must be a month: "YYYY-MM".
-void ChecaPeriodoDeReferencia(const std::string& perRef) {
-  platform::StrToDate("01/" + platform::Utf8Copy(perRef, 5, 2) + "/" +
-                      platform::Utf8Copy(perRef, 0, 4));
+// The period a payment refers to, as eSocial takes it: a month ("2018-07", or "07/2018" as
+// the payroll product writes it) or, for a 13th-salary payment made in a month, its year.
+std::string PeriodoDeReferencia(const DbfRecord& linha) {
+  const std::string perRef = Texto(linha, "PER_REF");
+  if (std::string mes = PeriodoPostado(perRef); !mes.empty())
+    return mes;
+  if (std::string ano = PeriodoAnual(perRef); !ano.empty())
+    return ano;
+  throw platform::EConvertError("\"" + perRef +
+                                "\" não é um mês (AAAA-MM) nem um ano (AAAA) (PER_REF)");
 }
 
 void TConstrutorS1210::InfoPgto(const DbfRecord& linha) {
-  const std::string perRef = Texto(linha, "PER_REF");
-  ChecaPeriodoDeReferencia(perRef);
+  const std::string perRef = PeriodoDeReferencia(linha);
 
   pcesS1210::TInfoPgtoItem& pgto = evento.IdeBenef.InfoPgto.Add();
   pgto.DtPgto = CampoData(linha, "DT_PGTO");
@@ -631,6 +638,19 @@ void TConstrutorS1210::PeriodosAnteriores(const DbfRecord& linha, pcesS1210::TIn
   }
 }
 
+// A row whose data does not read stops its worker's event: the error names the row, for the
+// clerk to find it.
+template <class F> void DaLinha(const char* tabela, const DbfRecord& linha, F&& constroi) {
+  try {
+    constroi();
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw std::runtime_error("linha " + CampoCodigo(linha, "NO_REG") + " do " + tabela + ": " +
+                             e.what());
+  }
+}
+
 // The period of a worker's statements or payments is their rows' own, posted; the window's
 // month only when there are none.
 std::string PeriodoDasLinhas(const TContextoBuilder& ctx,
@@ -667,9 +687,9 @@ void GeraS1200(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
     return;
   }
   if (!EstaEmBranco(Texto(*linhas.front(), "IDEDMDEV")))
-    construtor.InfoMV(*linhas.front());
+    DaLinha("ES1200", *linhas.front(), [&] { construtor.InfoMV(*linhas.front()); });
   for (const DbfRecord* linha : linhas)
-    construtor.DmDev(*linha);
+    DaLinha("ES1200", *linha, [&] { construtor.DmDev(*linha); });
 }
 
 void GeraS1200TSV(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
@@ -742,7 +762,7 @@ void GeraS1210(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   }
   TConstrutorS1210 construtor(ctx, t, evento);
   for (const DbfRecord* linha : linhas)
-    construtor.InfoPgto(*linha);
+    DaLinha("ES1210", *linha, [&] { construtor.InfoPgto(*linha); });
 }
 
 void GeraS1202(TContextoBuilder&, const TEntradaBuilder&) {}

@@ -102,6 +102,35 @@ int AnoDoPeriodo(std::string_view periodo) {
   return ano.empty() ? 0 : std::stoi(ano.substr(0, 4));
 }
 
+namespace {
+
+// The posted month of a date as a row keeps it; "" when it is no date of these forms.
+std::string MesDaData(std::string_view data) {
+  const std::string d = platform::Trim(data);
+  if (d.size() == 10 && d[2] == '/' && d[5] == '/')
+    return PeriodoPostado(d.substr(3));
+  if (d.size() == 10 && d[4] == '-' && d[7] == '-')
+    return PeriodoPostado(d.substr(0, 7));
+  if (d.size() == 8 && SoAlgarismos(d))
+    return PeriodoPostado(d.substr(0, 4) + "-" + d.substr(4, 2));
+  return "";
+}
+
+} // namespace
+
+std::string ComoEscreverPagamentoDo13(std::string_view noReg, std::string_view ano,
+                                      std::string_view dataPagamento) {
+  const std::string linha(platform::Trim(noReg)), periodo(platform::Trim(ano));
+  const std::string mes = MesDaData(dataPagamento);
+  const std::string mesPago =
+      mes.empty() ? "o mês em que foi pago (AAAA-MM) em PERAPUR"
+                  : mes + " em PERAPUR (o mês de DT_PGTO " + platform::Trim(dataPagamento) + ")";
+  return "O pagamento da linha " + linha + " do ES1210 tem o período " + periodo +
+         ", um ano: o S-1210 é mensal, e um pagamento do 13º salário vai no S-1210 do mês em que "
+         "foi pago, com o ano como período de referência. Para enviá-lo, escreva nessa linha " +
+         mesPago + ", 1 em INDAPUR e " + periodo + " em PER_REF.";
+}
+
 std::vector<std::string> GrafiasDoCodigo(const platform::DbfFieldDef& coluna,
                                          std::string_view codigo) {
   std::vector<std::string> grafias;

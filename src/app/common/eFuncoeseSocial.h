@@ -41,6 +41,13 @@ std::string ChaveDoPeriodo(std::string_view periodo);
 // The year of a month or of a year in either form; 0 when it is neither.
 int AnoDoPeriodo(std::string_view periodo);
 
+// What the clerk reads about a 13th-salary payment kept under its year (ES1210 row `noReg`,
+// period `ano`, paid on `dataPagamento` as the row keeps it, "dd/mm/yyyy", "yyyy-mm-dd" or
+// "yyyymmdd"): the S-1210 is monthly, and what to write in that row for the payment to go in
+// the S-1210 of the month it was paid, with the year as its period of reference.
+std::string ComoEscreverPagamentoDo13(std::string_view noReg, std::string_view ano,
+                                      std::string_view dataPagamento);
+
 // The other spellings a code of digits may be kept under in a text column of that width
 // (installations keep a code as C(5) or C(6)): without its leading zeros padded to the width,
 // then without them at all. None when the code is not all digits or the column is not text.

@@ -401,6 +401,8 @@ private:
   platform::TDateTime FConsultaAte = 0;
   bool TemLoteSemResposta();
   std::string LinhaNaoEnviado() const;
+  // How many records of the run could not be built and were left out; "" when none.
+  std::string RegistrosNaoGerados() const;
   bool FGerarAntesDaPendencia = true, FLoteAntesDaPendencia = true;
   bool FEnviosRetidos = false;            // the buttons' state above is kept while they are held
   std::set<std::string> FEmProcessamento; // protocols last answered 101
@@ -517,6 +519,8 @@ private:
   void LoteControle(TCheckBox& caixa, const char* nome);
   void NotaPostagemDaFolha();
   std::string RecusaNaFolha();
+  // The ES1210 rows of the run's year kept under the year, which the month's S-1210 leaves out.
+  void NomeiaPagamentosDoAno();
   // The first of the protocols with an event answered without a receipt; empty when none.
   std::string ProtocoloRecusado(const std::vector<std::string>& protocolos);
   bool RecusaGravada(const std::string& protocolo);

@@ -919,8 +919,14 @@ void TControlador::btnGerarClick() {
                                      "foi feito, e a resposta é consultada antes do próximo envio."
                                    : "Envio interrompido pelo operador.");
   const std::string recusa = NomeiaControlesPostados();
+  const std::string naoGerados = RegistrosNaoGerados();
   if (eEnvioueSocial && !recusa.empty())
     AdicionaAguarde("Envio encerrado: " + recusa + ".");
+  // What went is answered, but not everything went.
+  else if (eEnvioueSocial && (!naoGerados.empty() || !erro.empty()))
+    AdicionaAguarde("Envio encerrado: " +
+                    (naoGerados.empty() ? std::string("o envio terminou com erro") : naoGerados) +
+                    ".");
   else if (eEnvioueSocial)
     AdicionaAguarde(sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101
                         ? "Geração Finalizada."
@@ -935,6 +941,6 @@ void TControlador::btnGerarClick() {
     Porta.Mensagem(erro);
     return;
   }
-  if (Contexto.Validacoes.TemValidacoes())
+  if (Contexto.Validacoes.TemValidacoes() || !naoGerados.empty())
     MostraValidacoes();
 }

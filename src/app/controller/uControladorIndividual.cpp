@@ -663,10 +663,8 @@ void TControlador::LocalizaFolhaPorLinha(TPreparoIndividual& p, bool pagamentos)
   if (pagamentos && !PeriodoAnual(perApur).empty()) {
     // Posted as a year it would be refused, and as a month it would be another month's.
     edt_Evento_Individual_Descricao.Text = nome + " Período: " + perApur;
-    Porta.Mensagem("O pagamento da linha " + platform::Trim(mSelecao1) +
-                   " do ES1210 tem o período " + perApur +
-                   ", um ano: o S-1210 é mensal, e um pagamento vai no S-1210 do mês em que "
-                   "foi pago. Nada foi gerado; corrija o período dessa linha na folha.");
+    Porta.Mensagem(ComoEscreverPagamentoDo13(mSelecao1, perApur, Texto(*linha, "DT_PGTO")) +
+                   " Nada foi gerado.");
     return;
   }
   p.achou = true;

@@ -189,10 +189,15 @@ void TControlador::Bnt_Lote_TabelasClick() {
                             : retido ? "há protocolo aguardando a resposta do eSocial"
                                      : "o lote não chegou ao fim sem falhas");
   NomeiaControlesPostados();
+  const std::string naoGerados = RegistrosNaoGerados();
   if (Interrompido()) {
     AdicionaAguarde("Lote interrompido pelo operador.");
   } else if (!FMotivoParada.empty()) {
     AdicionaAguarde("Lote encerrado: " + FMotivoParada + ".");
+  } else if (!naoGerados.empty()) {
+    AdicionaAguarde("Lote encerrado: " + naoGerados + ".");
+  } else if (eEnvioueSocial && !erro.empty()) {
+    AdicionaAguarde("Lote encerrado: o lote terminou com erro.");
   } else if (eEnvioueSocial) {
     if (sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101)
       AdicionaAguarde("Geração Finalizada.");
@@ -210,7 +215,7 @@ void TControlador::Bnt_Lote_TabelasClick() {
     Porta.Mensagem(erro);
     return;
   }
-  if (LoteParado())
+  if (LoteParado() || !naoGerados.empty())
     MostraValidacoes();
 }
 
@@ -383,6 +388,9 @@ void TControlador::NotaPostagemDaFolha() {
 }
 
 std::string TControlador::RecusaNaFolha() {
+  // A month is closed only once its whole payroll went.
+  if (const std::string naoGerados = RegistrosNaoGerados(); !naoGerados.empty())
+    return naoGerados;
   if (FFolhaRecusada)
     return "um lote da folha do mês foi recusado pelo eSocial na recepção";
   const std::string protocolo = ProtocoloRecusado(FProtocolosFolha);
@@ -600,6 +608,8 @@ void TControlador::LoteFolha(TCheckBox& caixa, const char* nome, bool pagamentos
   cpfs.Posicao = 0;
   if (cpfs.Grupos.empty())
     AdicionaAguarde("Sem Movimento de Funcionários ou TSV");
+  if (pagamentos)
+    NomeiaPagamentosDoAno();
   while (cpfs.Posicao < cpfs.Grupos.size()) {
     EnviaDoLote();
     NotaPostagemDaFolha();
@@ -609,4 +619,23 @@ void TControlador::LoteFolha(TCheckBox& caixa, const char* nome, bool pagamentos
   }
   if (!Interrompido())
     ConsultaProtocolosPendentes(true);
+}
+
+// A payment kept under the year goes in no month's S-1210: each one of the run's year is named
+// with what to write for it to go, never left out in silence.
+void TControlador::NomeiaPagamentosDoAno() {
+  const std::string mes = PeriodoPostado(edt_MES_FOLHA.Text);
+  const int ano = AnoDoPeriodo(mes);
+  if (ano == 0)
+    return;
+  const DbfRowSet linhas = DbfRowSet::Read(DM.Tabela("ES1210"));
+  for (const DbfRecord& r : linhas.rows()) {
+    const std::string periodo = Texto(r, "PERAPUR");
+    const bool doAno = !PeriodoAnual(periodo).empty() || Texto(r, "INDAPUR") == "2";
+    if (!doAno || AnoDoPeriodo(periodo) != ano)
+      continue;
+    AdicionaAguarde(
+        "Não enviado no S-1210 de " + mes + ", do trabalhador " + Texto(r, "CODTRAB") + ": " +
+        ComoEscreverPagamentoDo13(Texto(r, "NO_REG"), std::to_string(ano), Texto(r, "DT_PGTO")));
+  }
 }

@@ -411,6 +411,16 @@ std::string TControlador::LinhaNaoEnviado() const {
                        : "Não enviado, favor verificar o motivo";
 }
 
+std::string TControlador::RegistrosNaoGerados() const {
+  const int n = Contexto.Validacoes.RegistrosDeFora();
+  if (n == 0)
+    return "";
+  return n == 1 ? "1 registro não pôde ser gerado e ficou de fora do envio (veja as Validações)"
+                : std::to_string(n) +
+                      " registros não puderam ser gerados e ficaram de fora do envio (veja as "
+                      "Validações)";
+}
+
 // A kept batch that cannot go again (damaged, or kept without its signed batch) is only offered
 // for release. Before a send, "Não" ends the questions; from a query button each kept batch
 // not sent again is offered for release after it.

@@ -9,6 +9,7 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 using platform::DbfRecord;
@@ -262,8 +263,8 @@ std::size_t TDespachante::Constroi(const TLinhaEvento& linha, const TEntradaBuil
                              " não disponível nesta versão do programa");
   const std::vector<TeSocialEvento*> antes = Eventos();
   const std::size_t linhasAntes = FCtx.DM().vt_esENVIO().size();
-  linha.Builder(FCtx, entrada);
-  DescartaPendente(linhasAntes, antes);
+  if (ConstroiRegistro(linha, entrada, linhasAntes, antes))
+    DescartaPendente(linhasAntes, antes);
   const std::size_t linhasDepois = FCtx.DM().vt_esENVIO().size();
   const std::vector<TeSocialEvento*> depois = Eventos();
 
@@ -282,6 +283,35 @@ std::size_t TDespachante::Constroi(const TLinhaEvento& linha, const TEntradaBuil
   return novos.size();
 }
 
+// A record whose data cannot be built (a date that does not read, a required field missing)
+// is left out like one a check refuses, and named; the rest of its group goes. Nothing of it
+// stays to be signed. False when it was left out.
+bool TDespachante::ConstroiRegistro(const TLinhaEvento& linha, const TEntradaBuilder& entrada,
+                                    std::size_t linhasAntes,
+                                    const std::vector<TeSocialEvento*>& eventosAntes) {
+  TValidacoes& validacoes = FCtx.Validacoes;
+  const TValidacoes::TMarca marca = validacoes.Marca();
+  const std::string codigo = validacoes.sEvento_Codigo, descricao = validacoes.sEvento_Descricao;
+  try {
+    linha.Builder(FCtx, entrada);
+    return true;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    Desfaz(linhasAntes, eventosAntes);
+    // A builder that failed before naming its record is named by the record's key.
+    if (validacoes.sEvento_Codigo == codigo && validacoes.sEvento_Descricao == descricao) {
+      validacoes.sEvento_Codigo = linha.Evento;
+      validacoes.sEvento_Descricao = "Registro:" + platform::Trim(entrada.Chave);
+    }
+    validacoes.RegistroDeFora(marca, std::string(e.what()) + "; o registro fica de fora do envio.");
+    Aguarde("Não enviado: " + validacoes.sEvento_Codigo + " " +
+            platform::Trim(validacoes.sEvento_Descricao) + ": " + e.what() +
+            ". Corrija o dado e envie-o de novo.");
+    return false;
+  }
+}
+
 // Every builder names its record in its staging row: a record whose earlier event is still
 // waiting for its protocol's answer is not sent again, whichever block or mode built it.
 void TDespachante::DescartaPendente(std::size_t linhasAntes,
@@ -293,8 +323,26 @@ void TDespachante::DescartaPendente(std::size_t linhasAntes,
     pendente = dm.RegistroPendente(linhas[i].TIPO_REG, linhas[i].REGISTRO, linhas[i].PERAPUR);
   if (!pendente)
     return;
-  const std::size_t novas = linhas.size() - linhasAntes;
-  linhas.resize(linhasAntes);
+  Desfaz(linhasAntes, eventosAntes);
+  Aguarde("Não enviado: " + pendente->evento + " " +
+          TipoEChave(pendente->tipo, pendente->registro, pendente->perapur) +
+          (pendente->aguardaOperador
+               ? " aguarda a sua resposta no botão de consulta: o recibo informado para ele foi "
+                 "dado pelo eSocial a outro registro."
+           : pendente->protocolo.empty()
+               ? " está num lote enviado sem resposta do eSocial."
+               : " aguarda a resposta do protocolo " + pendente->protocolo + "."));
+}
+
+// The staging rows and events the last builder added go, so that nothing of its record is
+// signed or sent.
+void TDespachante::Desfaz(std::size_t linhasAntes,
+                          const std::vector<TeSocialEvento*>& eventosAntes) {
+  TDMeSocial& dm = FCtx.DM();
+  std::vector<TvtEnvio>& linhas = dm.vt_esENVIO();
+  const std::size_t novas = linhas.size() > linhasAntes ? linhas.size() - linhasAntes : 0;
+  if (novas > 0)
+    linhas.resize(linhasAntes);
   dm.iNoEventos_Enviar -= static_cast<int>(
       std::min<std::size_t>(novas, static_cast<std::size_t>(std::max(dm.iNoEventos_Enviar, 0))));
   if (FCtx.Componente)
@@ -304,12 +352,4 @@ void TDespachante::DescartaPendente(std::size_t linhasAntes,
           if (std::find(eventosAntes.begin(), eventosAntes.end(), &lista->Evento(i)) ==
               eventosAntes.end())
             lista->Delete(i);
-  Aguarde("Não enviado: " + pendente->evento + " " +
-          TipoEChave(pendente->tipo, pendente->registro, pendente->perapur) +
-          (pendente->aguardaOperador
-               ? " aguarda a sua resposta no botão de consulta: o recibo informado para ele foi "
-                 "dado pelo eSocial a outro registro."
-           : pendente->protocolo.empty()
-               ? " está num lote enviado sem resposta do eSocial."
-               : " aguarda a resposta do protocolo " + pendente->protocolo + "."));
 }

@@ -76,8 +76,13 @@ private:
   // Returns how many events the builder added (none when its record waits for an answer).
   std::size_t Constroi(const TLinhaEvento& linha, const TEntradaBuilder& entrada);
   void Posicionado(const TLinhaEvento& linha);
+  // Runs the builder; false when its record could not be built and was left out.
+  bool ConstroiRegistro(const TLinhaEvento& linha, const TEntradaBuilder& entrada,
+                        std::size_t linhasAntes, const std::vector<TeSocialEvento*>& eventosAntes);
   // Drops what the last builder made when its record waits for an answer.
   void DescartaPendente(std::size_t linhasAntes, const std::vector<TeSocialEvento*>& eventosAntes);
+  // Drops the staging rows and events made since `linhasAntes` and `eventosAntes`.
+  void Desfaz(std::size_t linhasAntes, const std::vector<TeSocialEvento*>& eventosAntes);
   void Aguarde(const std::string& texto);
   platform::DbfRowSet& Cursor(const TLinhaEvento& linha);
   std::vector<TeSocialEvento*> Eventos();

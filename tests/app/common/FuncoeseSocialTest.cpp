@@ -85,6 +85,27 @@ TEST(PeriodoPostado, TakesTheTwoMonthFormsAndTheYearAndNothingElse) {
   EXPECT_EQ(ChaveDoPeriodo("12/2018"), ChaveDoPeriodo("2018-12"));
 }
 
+// The month to write comes from the payment date in each form a row keeps it; without a date
+// that reads, the advice says what the month is instead of guessing one.
+TEST(ComoEscreverPagamentoDo13, NamesTheMonthPaidFromTheRowsDate) {
+  const struct {
+    const char* data;
+    const char* mesPago;
+  } casos[] = {{"20/07/2018", "2018-07 em PERAPUR (o mês de DT_PGTO 20/07/2018)"},
+               {"2018-12-20", "2018-12 em PERAPUR (o mês de DT_PGTO 2018-12-20)"},
+               {"20181220", "2018-12 em PERAPUR (o mês de DT_PGTO 20181220)"},
+               {"", "o mês em que foi pago (AAAA-MM) em PERAPUR"},
+               {"20/13/2018", "o mês em que foi pago (AAAA-MM) em PERAPUR"}};
+  for (const auto& c : casos)
+    EXPECT_EQ(ComoEscreverPagamentoDo13(" 18", "2018", c.data),
+              std::string("O pagamento da linha 18 do ES1210 tem o período 2018, um ano: o S-1210 "
+                          "é mensal, e um pagamento do 13º salário vai no S-1210 do mês em que foi "
+                          "pago, com o ano como período de referência. Para enviá-lo, escreva "
+                          "nessa linha ") +
+                  c.mesPago + ", 1 em INDAPUR e 2018 em PER_REF.")
+        << c.data;
+}
+
 TEST(FormataNumero, UsesTheProgramsSeparatorsAndDecimals) {
   EXPECT_EQ(FormataNumero(2, 1234.5), "1.234,50");
   EXPECT_EQ(FormataNumero(0, 1234567.4), "1.234.567");

@@ -6,20 +6,23 @@
 #include "app/builders/uContextoBuilder.h"
 #include "app/data/uDMeSocial.h"
 #include "app/dispatch/uDespachante.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
 using empresateste::CriaTabela;
 
-// What the builders made here were asked to build, and the CPF whose builder finds a problem.
+// What the builders made here were asked to build, the CPF whose builder finds a problem and
+// the one whose data cannot be built.
 std::vector<std::string> gConstruidos;
-std::string gCpfComProblema;
+std::string gCpfComProblema, gCpfQueNaoSeConstroi;
 
 void Anota(TContextoBuilder& ctx, const TEntradaBuilder& e) {
   ctx.IniciaEvento(0, "S-TESTE", e.Chave);
@@ -28,6 +31,11 @@ void Anota(TContextoBuilder& ctx, const TEntradaBuilder& e) {
   gConstruidos.push_back(e.Chave);
   if (e.Linhas && !e.Linhas->empty() && e.Linhas->rows().front().GetText("CPF") == gCpfComProblema)
     ctx.Validacoes.AdicionaValidacao("CPF", "", gCpfComProblema);
+  if (e.Linhas && !e.Linhas->empty() &&
+      e.Linhas->rows().front().GetText("CPF") == gCpfQueNaoSeConstroi) {
+    ctx.Validacoes.AdicionaValidacao("CODCATEG", "", "");
+    throw std::runtime_error("\"31/02/2018\" não é uma data (DT_PGTO)");
+  }
 }
 
 std::string Codigo(int n, int digitos) {
@@ -54,6 +62,7 @@ protected:
   void SetUp() override {
     gConstruidos.clear();
     gCpfComProblema.clear();
+    gCpfQueNaoSeConstroi.clear();
     const auto e = [&](const std::string& t) { return empresa.firma1 + "/" + t; };
     std::vector<std::vector<std::string>> rubricas, funcoes, cpfs, funcionarios;
     for (int i = 1; i <= 100; ++i)
@@ -159,6 +168,38 @@ TEST_F(Despachante, PayrollOfFortyNineWorkersOrUpToTheFirstProblem) {
   ASSERT_EQ(gConstruidos.size(), 10u);
   EXPECT_EQ(gConstruidos.back(), "000011");
   EXPECT_TRUE(ctx.Validacoes.TemValidacoes());
+}
+
+// A record whose builder throws is left out, with its staging row, and named; what its builder
+// noted before failing no longer holds the others back, which are built.
+TEST_F(Despachante, ARecordThatCannotBeBuiltIsLeftOutAndTheOthersGo) {
+  marcadas = {"cbS1200"};
+  d->CpfsDoMes["ES1200"].Grupos = dm.ADSq_ES1200CPFMes("2018-07", "1");
+  gCpfQueNaoSeConstroi = Codigo(11, 11);
+  d->GeraEventosSelecionados();
+  std::vector<std::string> esperados = Faixa(1, 50, 6, false);
+  esperados.erase(esperados.begin() + 1);
+  EXPECT_EQ(gConstruidos, esperados) << "the batch goes on past it";
+  std::vector<std::string> registros;
+  for (const TvtEnvio& l : dm.vt_esENVIO())
+    registros.push_back(l.REGISTRO);
+  esperados.erase(std::find(esperados.begin(), esperados.end(), "000011"));
+  EXPECT_EQ(registros, esperados) << "no staging row of the record left out";
+  EXPECT_EQ(dm.iNoEventos_Enviar, static_cast<int>(esperados.size()));
+  EXPECT_EQ(d->EventosDoEnvio().size(), esperados.size());
+  EXPECT_FALSE(ctx.Validacoes.TemValidacoes());
+  EXPECT_EQ(ctx.Validacoes.RegistrosDeFora(), 1);
+  // Under the header of the record, after the entry its builder noted.
+  const std::vector<std::string>& linhas = ctx.Validacoes.Linhas();
+  ASSERT_GE(linhas.size(), 4u);
+  EXPECT_EQ(linhas[1], "Evento:S-TESTE 000011 CODCATEG não informado");
+  EXPECT_EQ(platform::Trim(linhas[3]), "Não gerado: \"31/02/2018\" não é uma data (DT_PGTO); o "
+                                       "registro fica de fora do envio.");
+  EXPECT_NE(std::find(aguarde.begin(), aguarde.end(),
+                      "Não enviado: S-TESTE 000011: \"31/02/2018\" não é uma data (DT_PGTO). "
+                      "Corrija o dado e envie-o de novo."),
+            aguarde.end())
+      << testing::PrintToString(aguarde);
 }
 
 // A CPF that is an employee and a worker without bond at once has one event a month: once
