@@ -186,3 +186,55 @@ TEST(ChaveDoEventoExclusao, NamesTheExcludedEventsPeriod) {
 }
 
 } // namespace
+
+namespace {
+
+// One CPF under two employee codes in a month (two contracts, or a readmission under a new
+// code): one S-1200 holds both, and a start on either code's row rectifies its one receipt.
+TEST(ChaveDoEventoCpf, OneStatementPerCpfAndPeriodWhicheverCodeOpensIt) {
+  LoteFixture f;
+  std::string cpf, linhaDo1, linhaDo2;
+  for (const auto& r : f.LeTabela("ES1200", {"NO_REG", "CODTRAB", "CPF", "PERAPUR"})) {
+    if (r.at("PERAPUR") != "2018-07")
+      continue;
+    if (r.at("CODTRAB") == "00001" && linhaDo1.empty()) {
+      cpf = r.at("CPF");
+      linhaDo1 = r.at("NO_REG");
+    }
+    if (r.at("CODTRAB") == "00002" && linhaDo2.empty())
+      linhaDo2 = r.at("NO_REG");
+  }
+  ASSERT_FALSE(linhaDo1.empty());
+  ASSERT_FALSE(linhaDo2.empty());
+  f.Altera("ES1200", "CODTRAB", "00002", "CPF", cpf);
+  f.Altera("FUNCIONA", "CODIGO_FUN", "00002", "CPF_FUN", cpf);
+  const auto inicia = [&](const std::string& linha) {
+    f.c->iAtalho = 46;
+    f.c->mSelecao1 = linha;
+    f.c->Tela().chb_Retificacao.Checked = false;
+    f.c->Tela().edRecibo.Text.clear();
+    f.c->eSocialEvento("Evento S-1200");
+    ASSERT_TRUE(f.porta.Mensagens.empty()) << f.porta.Mensagens.front();
+  };
+  inicia(linhaDo1);
+  f.c->btnGerarClick();
+  ASSERT_EQ(f.Postados().size(), 1u);
+  const std::string primeiro = f.Postados()[0];
+  std::size_t dmDev = 0;
+  for (std::size_t i = primeiro.find("<dmDev>"); i != std::string::npos;
+       i = primeiro.find("<dmDev>", i + 1))
+    ++dmDev;
+  EXPECT_GE(dmDev, 2u) << "both codes' statements: " << primeiro;
+  const std::string recibo = f.Historico().back().at("NR_RECIBO");
+
+  inicia(linhaDo2);
+  EXPECT_EQ(f.c->Tela().edRecibo.Text, recibo);
+  EXPECT_TRUE(f.c->Tela().chb_Retificacao.Checked);
+  f.c->btnGerarClick();
+  ASSERT_EQ(f.Postados().size(), 2u);
+  EXPECT_NE(f.Postados()[1].find("<indRetif>2</indRetif><nrRecibo>" + recibo + "<"),
+            std::string::npos)
+      << f.Postados()[1];
+}
+
+} // namespace
