@@ -149,6 +149,12 @@ std::optional<T> Indicador(const TIndicador (&tabela)[N], const std::string& cod
 constexpr TIndicador kAquisicoes[] = {{"1", 0}, {"2", 1}, {"3", 2}};
 constexpr TIndicador kComercializacoes[] = {{"2", 0}, {"3", 1}, {"8", 3}, {"9", 4}};
 
+// A year in "Mês da Folha" is the 13th salary's period: the control events close, reopen and
+// totalise it as the annual period.
+tpIndApuracao ApuracaoDoPeriodo(const std::string& periodo) {
+  return PeriodoAnual(periodo).empty() ? tpIndApuracao::iapuMensal : tpIndApuracao::ipaAnual;
+}
+
 } // namespace
 
 void GeraS1250(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
@@ -333,7 +339,7 @@ void GeraS1295(TContextoBuilder& ctx, const TEntradaBuilder&) {
   ctx.PreencheIdeEvento(evento.IdeEvento, PeriodoDoMes(ctx.MesFolha));
   evento.IdeEvento.indRetif = tpIndRetificacao::ireOriginal;
   evento.IdeEvento.NrRecibo.clear();
-  evento.IdeEvento.IndApuracao = tpIndApuracao::iapuMensal;
+  evento.IdeEvento.IndApuracao = ApuracaoDoPeriodo(evento.IdeEvento.perApur);
   ctx.PreencheIdeEmpregador(evento.IdeEmpregador);
   RespInf(ctx, evento.IdeRespInf);
 }
@@ -346,6 +352,7 @@ void GeraS1298(TContextoBuilder& ctx, const TEntradaBuilder&) {
   evento.IdeEvento.ProcEmi = TpProcEmi::peAplicEmpregador;
   evento.IdeEvento.VerProc = "1.0";
   evento.IdeEvento.perApur = PeriodoDoMes(ctx.MesFolha);
+  evento.IdeEvento.IndApuracao = ApuracaoDoPeriodo(evento.IdeEvento.perApur);
   ctx.PreencheIdeEmpregador(evento.IdeEmpregador);
 }
 
@@ -356,6 +363,7 @@ void GeraS1299(TContextoBuilder& ctx, const TEntradaBuilder&) {
   ctx.PreencheIdeEvento(evento.IdeEvento, PeriodoDoMes(ctx.MesFolha));
   evento.IdeEvento.indRetif = tpIndRetificacao::ireOriginal;
   evento.IdeEvento.NrRecibo.clear();
+  evento.IdeEvento.IndApuracao = ApuracaoDoPeriodo(evento.IdeEvento.perApur);
   ctx.PreencheIdeEmpregador(evento.IdeEmpregador);
   RespInf(ctx, evento.IdeRespInf);
   pcesS1299::TInfoFech& fech = evento.InfoFech;

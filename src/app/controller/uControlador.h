@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TPortaOperador;
@@ -233,6 +234,8 @@ protected:
   void Valida_Campos_Iniciais();
   void ValidaMesDaFolha();
   std::string PrecisaDeMes() const;
+  // A period-control box is ticked: the send needs a period, a month or a year.
+  bool ControleMarcado() const;
   void GeraEnviaEventos();
   void ApagaArquivosTrabalho();
   void MoveArquivosLote(const std::string& protocolo);
@@ -511,6 +514,13 @@ private:
   void ConfereControlesDevidos();
   // The boxes the program ticked for owed events, with the month of each.
   std::map<std::string, std::string> FDevidosMarcados;
+  // The closing question, at the tick or before a send; false when the clerk declined.
+  bool ConfirmaFechamento(bool soFechado);
+  // Before a send: the closing of a period closed already goes only once confirmed for it.
+  void ConfereFechamentoDoPeriodo();
+  // The period and the receipt of the closing eSocial held that the clerk last confirmed
+  // closing again ("" when the period was open).
+  std::pair<std::string, std::string> FFechamentoConfirmado;
   // Batch mode: the protocols the run's payroll groups posted and whether one of their batches
   // was refused at reception; why a period-control send ended the run.
   std::vector<std::string> FProtocolosFolha;

@@ -313,9 +313,10 @@ void TControlador::Valida_Campos_Iniciais() {
 
 // The month the periodic events and the history carry: typed in either form the window takes,
 // it becomes the posted one, so that every month compared is in one form. A year (the period of
-// a 13th-salary statement, which the individual mode puts there) stays a year where a month is
-// not needed. Another text, or a period eSocial never had, is refused before anything is built;
-// a blank one only where a periodic event needs it.
+// a 13th-salary statement, which the individual mode puts there, and the annual period the
+// control events close and reopen) stays a year where a month is not needed. Another text, or a
+// period eSocial never had, is refused before anything is built; a blank one only where a
+// periodic event needs it.
 void TControlador::ValidaMesDaFolha() {
   const std::string digitado = platform::Trim(edt_MES_FOLHA.Text);
   const std::string mes = PeriodoPostado(digitado), ano = PeriodoAnual(digitado);
@@ -336,7 +337,7 @@ void TControlador::ValidaMesDaFolha() {
                                                 " precisa de um mês: " + formas);
     return;
   }
-  if (EstaEmBranco(digitado) && PrecisaDeMes().empty())
+  if (EstaEmBranco(digitado) && PrecisaDeMes().empty() && !ControleMarcado())
     return;
   if (!mes.empty() || !ano.empty())
     Contexto.Validacoes.AdicionaValidacao("Mês da Folha", "",
@@ -349,10 +350,9 @@ void TControlador::ValidaMesDaFolha() {
 }
 
 // What of this send is monthly, for the refusal of a year or a blank month; "" when nothing is.
-// The individual mode's statement or payment by row carries its row's own period.
+// The individual mode's statement or payment by row carries its row's own period; a control
+// event takes a month or a year.
 std::string TControlador::PrecisaDeMes() const {
-  if (cbS1295.Checked || cbS1298.Checked || cbS1299.Checked)
-    return "o evento de controle do período";
   if (bEvento_Individual) {
     const bool folhaDoMes = iAtalho == 26 || iAtalho == 27 || iAtalho == 29 || iAtalho == 30;
     return folhaDoMes ? "a folha do mês" : "";
@@ -361,6 +361,10 @@ std::string TControlador::PrecisaDeMes() const {
       (bGerandoLote && (c_Lote_1200.Checked || c_Lote_1210.Checked)))
     return "a folha do mês";
   return "";
+}
+
+bool TControlador::ControleMarcado() const {
+  return cbS1295.Checked || cbS1298.Checked || cbS1299.Checked;
 }
 
 namespace {
@@ -898,8 +902,11 @@ void TControlador::btnGerarClick() {
     Valida_Campos_Iniciais();
     // A choice the send would refuse is refused before the queries that precede it; with a
     // field to correct first (a month of no form among them), the field is what is shown.
-    if (!Contexto.Validacoes.TemValidacoes())
+    if (!Contexto.Validacoes.TemValidacoes()) {
+      if (!check_Somente_Validar.Checked)
+        ConfereFechamentoDoPeriodo();
       ConfereGruposMarcados();
+    }
     if (!Contexto.Validacoes.TemValidacoes() &&
         (check_Somente_Validar.Checked || ResolvePendentes())) {
       bGerandoLote = false;

@@ -152,6 +152,7 @@ void TControlador::Bnt_Lote_TabelasClick() {
     DM.iNoEventos_Enviar = 9999;
     if (!LoteParado() && memo_Validacoes().empty()) {
       DM.iNoEventos_Enviar = 0;
+      ConfereFechamentoDoPeriodo();
       semGrupo = std::none_of(std::begin(kGruposDoLote), std::end(kGruposDoLote),
                               [this](const char* g) { return CaixaDoLote(g).Checked; }) &&
                  !cbS1295.Checked && !cbS1298.Checked && !cbS1299.Checked;
@@ -422,8 +423,10 @@ void TControlador::AvisaControlesNaoEnviados(const std::string& motivo) {
     AdicionaAguarde(naoEnviado + motivo + "; a caixa continua marcada.");
     // An owed box goes with the month it is owed for; any other with the window's.
     const auto devido = FDevidosMarcados.find(caixa);
-    const std::string mes =
-        devido != FDevidosMarcados.end() ? devido->second : PeriodoPostado(edt_MES_FOLHA.Text);
+    const std::string digitado = edt_MES_FOLHA.Text;
+    const std::string mes = devido != FDevidosMarcados.end()   ? devido->second
+                            : PeriodoPostado(digitado).empty() ? PeriodoAnual(digitado)
+                                                               : PeriodoPostado(digitado);
     const bool reabertura = std::string_view(evento) == "S-1298";
     AdicionaAguarde(
         std::string("Para enviar o ") + evento + (mes.empty() ? "" : " de " + mes) +

@@ -16,22 +16,10 @@ constexpr const char* kTextoFechamento =
     "remuneração dos trabalhadores e possibilita a integração com a respectiva DCTF.Apos o Envio "
     ", as guias de recolhimento poderáo ser geradas pelo eSocial.\r\r\r";
 
-// A second closing of a month eSocial closed already is no routine confirmation: the question
-// starts with that closing and its receipt.
-std::string FechamentoAnterior(TDMeSocial& dm, const std::string& mesDaFolha) {
-  if (dm.DiretorioEmpresa().empty())
-    return {};
-  const std::string mes = ChaveDoPeriodo(mesDaFolha);
-  try {
-    const TUltimoControle ultimo = dm.UltimoControle("S-1299", mes);
-    if (ultimo.situacao != TSituacaoControle::Aceito)
-      return {};
-    return "A folha do mês " + mes + " já foi fechada no eSocial (recibo " + ultimo.recibo +
-           "). Deseja enviar um novo fechamento?\r\r";
-  } catch (const std::exception& e) {
-    return "Não foi possível conferir no histórico se a folha do mês " + mes +
-           " já foi fechada no eSocial: " + e.what() + "\r\r";
-  }
+// The period as the closing questions name it.
+std::string FolhaDoPeriodo(const std::string& periodo) {
+  return PeriodoAnual(periodo).empty() ? "folha do mês " + periodo
+                                       : "folha anual (13º salário) de " + periodo;
 }
 
 } // namespace
@@ -89,9 +77,47 @@ void TControlador::cbS1299Click() {
   FDevidosMarcados.erase("cbS1299");
   if (!cbS1299.Checked)
     return;
-  if (!Porta.Confirma(FechamentoAnterior(DM, edt_MES_FOLHA.Text) + kTextoFechamento +
-                      "Confirma o Fechamento da Folha do mês: " + edt_MES_FOLHA.Text))
+  if (!ConfirmaFechamento(false))
     cbS1299.Checked = false;
+}
+
+// A second closing of a period eSocial closed already is no routine confirmation: the question
+// starts with that closing and its receipt. `soFechado`: asked only of a period closed already,
+// and not again of the closing the clerk confirmed for it.
+bool TControlador::ConfirmaFechamento(bool soFechado) {
+  const std::string periodo = ChaveDoPeriodo(edt_MES_FOLHA.Text);
+  std::string recibo, anterior;
+  if (!DM.DiretorioEmpresa().empty()) {
+    try {
+      recibo = DM.FechamentoEmVigor(periodo);
+      if (!recibo.empty())
+        anterior = "A " + FolhaDoPeriodo(periodo) + " já foi fechada no eSocial (recibo " + recibo +
+                   "). Deseja enviar um novo fechamento?\r\r";
+    } catch (const std::exception& e) {
+      anterior = "Não foi possível conferir no histórico se a " + FolhaDoPeriodo(periodo) +
+                 " já foi fechada no eSocial: " + e.what() + "\r\r";
+    }
+  }
+  const std::pair<std::string, std::string> fechamento{periodo, recibo};
+  if (soFechado && (anterior.empty() || FFechamentoConfirmado == fechamento))
+    return true;
+  if (!Porta.Confirma(anterior + kTextoFechamento +
+                      "Confirma o Fechamento da Folha do mês: " + edt_MES_FOLHA.Text))
+    return false;
+  FFechamentoConfirmado = fechamento;
+  return true;
+}
+
+// The tick's question was for the period then shown and the closing eSocial then held: a send
+// about to close a period closed already is asked of it, unless that is what was confirmed. A
+// box the program ticked for an owed closing is checked apart.
+void TControlador::ConfereFechamentoDoPeriodo() {
+  if (!cbS1299.Checked || FDevidosMarcados.count("cbS1299") || ConfirmaFechamento(true))
+    return;
+  cbS1299.Checked = false;
+  AdicionaAguarde("O S-1299 de " + ChaveDoPeriodo(edt_MES_FOLHA.Text) +
+                  " não foi enviado: o novo fechamento não foi confirmado, e a sua caixa foi "
+                  "desmarcada.");
 }
 
 void TControlador::chb_RetificacaoClick() {

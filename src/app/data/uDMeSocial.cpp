@@ -761,17 +761,47 @@ int OrdemDoControle(const std::string& evento) {
   return evento == "S-1298" ? 0 : evento == "S-1299" ? 1 : 2;
 }
 
+// A reopening that reached eSocial, or may have: it has a receipt or waits for its answer.
+bool ReabreOMes(const DbfRecord& r) {
+  return !EstaEmBranco(r.GetText("NR_RECIBO")) || TDMeSocial::SemResposta(r);
+}
+
+// The receipt of the closing eSocial holds for the period: its newest S-1299 with a receipt,
+// unless a reopening came after it; "" while the period is open. Newest is the largest code,
+// then the latest in the file, as for the events owed.
+std::string ReciboDoFechamento(const std::vector<DbfRecord>& linhas, const std::string& periodo) {
+  using TPosicao = std::pair<int, std::size_t>;
+  std::optional<TPosicao> doFechamento, daReabertura;
+  std::string recibo;
+  for (std::size_t lugar = 0; lugar < linhas.size(); ++lugar) {
+    const DbfRecord& r = linhas[lugar];
+    if (ChaveDoPeriodo(Texto(r, "PERAPUR")) != periodo)
+      continue;
+    const TPosicao posicao{Inteiro(r, "COD_REG"), lugar};
+    const std::string evento = platform::Trim(Texto(r, "EVENTO"));
+    if (evento == "S-1299" && !EstaEmBranco(r.GetText("NR_RECIBO")) &&
+        (!doFechamento || posicao > *doFechamento)) {
+      doFechamento = posicao;
+      recibo = platform::Trim(Texto(r, "NR_RECIBO"));
+    } else if (evento == "S-1298" && ReabreOMes(r) && (!daReabertura || posicao > *daReabertura)) {
+      daReabertura = posicao;
+    }
+  }
+  return doFechamento && !(daReabertura && *daReabertura > *doFechamento) ? recibo : "";
+}
+
 } // namespace
 
 std::vector<TControleDevido> TDMeSocial::ControlesDevidos() {
   NovaLeitura();
-  // The newest row of each event and month: the largest code, then the latest in the file.
-  std::map<std::pair<std::string, std::string>, DbfRecord> ultimas;
-  for (DbfRecord& r : Historico().LinhasDeControle()) {
+  const std::vector<DbfRecord> linhas = Historico().LinhasDeControle();
+  // The newest row of each event and period: the largest code, then the latest in the file.
+  std::map<std::pair<std::string, std::string>, const DbfRecord*> ultimas;
+  for (const DbfRecord& r : linhas) {
     auto [it, nova] = ultimas.try_emplace(
-        {platform::Trim(Texto(r, "EVENTO")), ChaveDoPeriodo(Texto(r, "PERAPUR"))}, r);
-    if (!nova && Inteiro(r, "COD_REG") >= Inteiro(it->second, "COD_REG"))
-      it->second = std::move(r);
+        {platform::Trim(Texto(r, "EVENTO")), ChaveDoPeriodo(Texto(r, "PERAPUR"))}, &r);
+    if (!nova && Inteiro(r, "COD_REG") >= Inteiro(*it->second, "COD_REG"))
+      it->second = &r;
   }
   // A control event in a kept batch waits for that batch, unless its line is in the history
   // already (a release stopped before the kept file went).
@@ -788,10 +818,13 @@ std::vector<TControleDevido> TDMeSocial::ControlesDevidos() {
   }
   std::vector<TControleDevido> devidos;
   for (const auto& [chave, r] : ultimas) {
-    const char* codigo = CodigoDoPrograma(r);
+    const char* codigo = CodigoDoPrograma(*r);
     const bool devido = codigo && (std::string_view(codigo) == kCodigoLiberado ||
                                    std::string_view(codigo) == kCodigoIdTomado);
-    if (devido && !guardados.count(chave))
+    // A closing released after one eSocial took closes nothing more: the period is closed.
+    const bool fechado =
+        chave.first == "S-1299" && !ReciboDoFechamento(linhas, chave.second).empty();
+    if (devido && !fechado && !guardados.count(chave))
       devidos.push_back({chave.first, chave.second, codigo});
   }
   std::sort(devidos.begin(), devidos.end(), [](const auto& a, const auto& b) {
@@ -801,51 +834,9 @@ std::vector<TControleDevido> TDMeSocial::ControlesDevidos() {
   return devidos;
 }
 
-namespace {
-
-// A reopening that reached eSocial, or may have: it has a receipt or waits for its answer.
-bool ReabreOMes(const DbfRecord& r) {
-  return !EstaEmBranco(r.GetText("NR_RECIBO")) || TDMeSocial::SemResposta(r);
-}
-
-} // namespace
-
-TUltimoControle TDMeSocial::UltimoControle(const std::string& evento, const std::string& periodo) {
+std::string TDMeSocial::FechamentoEmVigor(const std::string& periodo) {
   NovaLeitura();
-  const std::string mes = ChaveDoPeriodo(periodo);
-  // Newest is the largest code, then the latest in the file, as for the events owed.
-  using TPosicao = std::pair<int, std::size_t>;
-  std::optional<DbfRecord> ultima;
-  std::optional<TPosicao> daUltima, daReabertura;
-  std::size_t lugar = 0;
-  for (DbfRecord& r : Historico().LinhasDeControle()) {
-    const TPosicao posicao{Inteiro(r, "COD_REG"), lugar++};
-    if (ChaveDoPeriodo(Texto(r, "PERAPUR")) != mes)
-      continue;
-    const std::string deLinha = platform::Trim(Texto(r, "EVENTO"));
-    if (deLinha == evento) {
-      if (!daUltima || posicao > *daUltima) {
-        daUltima = posicao;
-        ultima = std::move(r);
-      }
-    } else if (deLinha == "S-1298" && ReabreOMes(r) && (!daReabertura || posicao > *daReabertura)) {
-      daReabertura = posicao;
-    }
-  }
-  TUltimoControle u;
-  if (!ultima)
-    return u;
-  u.recibo = platform::Trim(Texto(*ultima, "NR_RECIBO"));
-  u.protocolo = platform::Trim(Texto(*ultima, "PROTOCOLO"));
-  if (SemResposta(*ultima))
-    u.situacao = TSituacaoControle::Pendente;
-  else if (u.recibo.empty())
-    u.situacao = TSituacaoControle::SemRecibo;
-  else if (daReabertura && *daReabertura > *daUltima)
-    u.situacao = TSituacaoControle::Reaberto;
-  else
-    u.situacao = TSituacaoControle::Aceito;
-  return u;
+  return ReciboDoFechamento(Historico().LinhasDeControle(), ChaveDoPeriodo(periodo));
 }
 
 std::optional<TPendente> TDMeSocial::RegistroPendente(int iTipoReg, const std::string& sRegistro,

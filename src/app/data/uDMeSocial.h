@@ -64,20 +64,6 @@ struct TControleDevido {
   const char* codigo = nullptr; // kCodigoLiberado or kCodigoIdTomado
 };
 
-// What the history says of a period-control event of a month, from its newest row there.
-enum class TSituacaoControle {
-  Nenhuma,   // no row of the event for the month
-  Aceito,    // it has a receipt, and no reopening of the month came after it
-  Reaberto,  // it has a receipt, and a reopening (S-1298) of the month came after it that has
-             // a receipt or waits for its answer
-  Pendente,  // sent and not answered
-  SemRecibo, // answered without a receipt: refused, released, or not at eSocial
-};
-struct TUltimoControle {
-  TSituacaoControle situacao = TSituacaoControle::Nenhuma;
-  std::string recibo, protocolo; // of that newest row
-};
-
 // A batch kept in the company's "DocseSocial/Pendentes" folder.
 struct TLoteGuardado {
   std::string arquivo;
@@ -242,12 +228,14 @@ public:
   // protocol is answered. `naAbertura`: the start's check, which takes the rows the opening of
   // ES_HIST found when nothing was written since (else, as always, a pass made now).
   std::vector<TPendente> Pendentes(bool naAbertura = false);
-  // The period-control events owed, read from the history now, by month and in the order a
-  // month takes them (the reopening first); one a kept batch carries waits for that batch.
+  // The period-control events owed, read from the history now, by period (a month, or a year)
+  // and in the order a period takes them (the reopening first); one a kept batch carries waits
+  // for that batch, and a closing of a period eSocial holds closed is not owed.
   std::vector<TControleDevido> ControlesDevidos();
-  // The newest history row of a period-control event ("S-1299") for a month, the period compared
-  // as a period, read from the history now.
-  TUltimoControle UltimoControle(const std::string& evento, const std::string& periodo);
+  // The receipt of the closing (S-1299) eSocial holds for a period, a month or a year compared
+  // as a period, read from the history now; "" while the period is open (never closed, or
+  // reopened since).
+  std::string FechamentoEmVigor(const std::string& periodo);
   // What is wrong with a key an answer brings for a history column (PROTOCOLO, NR_RECIBO or
   // NR_ID): longer than the column or not in its form; "" when it is sound. A key is never cut
   // to fit: a cut receipt would be another event's.

@@ -59,16 +59,165 @@ protected:
     return recusados.empty() ? "" : recusados[0].at("REGISTRO");
   }
 
-  // The S-1299 rows of the history: month, return code and receipt.
-  std::vector<std::string> LinhasDoFechamento() {
+  // The rows of a control event in the history: period, return code and receipt.
+  std::vector<std::string> LinhasDoFechamento(const std::string& evento = "S-1299") {
     std::vector<std::string> linhas;
     for (const auto& h : LeTabela("ES_HIST", {"EVENTO", "PERAPUR", "COD_RET", "NR_RECIBO"}))
-      if (h.at("EVENTO") == "S-1299")
+      if (h.at("EVENTO") == evento)
         linhas.push_back(h.at("PERAPUR") + " " + h.at("COD_RET") + " " +
                          (h.at("NR_RECIBO").empty() ? "-" : "recibo"));
     return linhas;
   }
 };
+
+// A year in "Mês da Folha" is the 13th salary's period: its closing, reopening and contingency
+// totalisation each go once with the annual indicator (the component checks each against the
+// schema before it goes), and the history keeps the year.
+TEST_F(ControlesDevidos, TheControlEventsGoForTheYearWithTheAnnualIndicator) {
+  const struct {
+    TCheckBox TTelaPrincipal::*caixa;
+    void (TControlador::*clique)();
+    const char* evento;
+    const char* grupo;
+  } casos[] = {{&TTelaPrincipal::cbS1299, &TControlador::cbS1299Click, "S-1299", "<evtFechaEvPer"},
+               {&TTelaPrincipal::cbS1298, &TControlador::cbS1298Click, "S-1298", "<evtReabreEvPer"},
+               {&TTelaPrincipal::cbS1295, &TControlador::cbS1295Click, "S-1295", "<evtTotConting"}};
+  Reinicia();
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.evento);
+    Lotes.clear();
+    c->Tela().edt_MES_FOLHA.Text = "2018";
+    (c->Tela().*caso.caixa).Checked = true;
+    ((*c).*caso.clique)();
+    c->btnGerarClick();
+    ASSERT_TRUE(porta.Mensagens.empty()) << porta.Mensagens.front();
+    EXPECT_TRUE(c->memo_Validacoes().empty()) << testing::PrintToString(c->memo_Validacoes());
+    ASSERT_EQ(Lotes.size(), 1u);
+    EXPECT_TRUE(Contem(Lotes[0], caso.grupo));
+    EXPECT_TRUE(Contem(Lotes[0], "<indApuracao>2</indApuracao>")) << Lotes[0];
+    EXPECT_TRUE(Contem(Lotes[0], "<perApur>2018</perApur>")) << Lotes[0];
+    EXPECT_EQ(LinhasDoFechamento(caso.evento), std::vector<std::string>{"2018 201 recibo"});
+    EXPECT_FALSE((c->Tela().*caso.caixa).Checked) << "answered";
+  }
+}
+
+// A period closed already, a month or the year, is asked about before a second closing, at the
+// tick and at a send whose box was ticked otherwise; "Não" sends nothing. The year's closing
+// closes none of its months, nor does a month's close the year.
+TEST_F(ControlesDevidos, ASecondClosingOfAMonthOrOfTheYearIsAskedAboutFirst) {
+  const struct {
+    const char* periodo;
+    const char* pergunta;
+  } casos[] = {{"2018-12", "A folha do mês 2018-12 já foi fechada no eSocial (recibo "},
+               {"2018", "A folha anual (13º salário) de 2018 já foi fechada no eSocial (recibo "}};
+  Reinicia();
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.periodo);
+    c->Tela().edt_MES_FOLHA.Text = caso.periodo;
+    c->Tela().cbS1299.Checked = true;
+    c->cbS1299Click();
+    ASSERT_FALSE(porta.Perguntas.empty());
+    EXPECT_FALSE(Contem(porta.Perguntas.back(), "já foi fechada")) << porta.Perguntas.back();
+    c->btnGerarClick();
+  }
+  ASSERT_EQ(FechamentosPostados(), (std::vector<std::string>{"2018-12", "2018"}));
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.periodo);
+    c->Tela().edt_MES_FOLHA.Text = caso.periodo;
+    porta.Perguntas.clear();
+    porta.Respostas = {false};
+    c->Tela().cbS1299.Checked = true;
+    c->cbS1299Click();
+    ASSERT_EQ(porta.Perguntas.size(), 1u);
+    EXPECT_TRUE(porta.Perguntas[0].starts_with(caso.pergunta)) << porta.Perguntas[0];
+    EXPECT_FALSE(c->Tela().cbS1299.Checked);
+
+    porta.Respostas = {false};
+    c->Tela().cbS1299.Checked = true;
+    c->btnGerarClick();
+    ASSERT_EQ(porta.Perguntas.size(), 2u);
+    EXPECT_TRUE(porta.Perguntas[1].starts_with(caso.pergunta)) << porta.Perguntas[1];
+    EXPECT_FALSE(c->Tela().cbS1299.Checked);
+  }
+  EXPECT_EQ(FechamentosPostados().size(), 2u) << "nothing closed twice";
+}
+
+// The closing question is asked of the period the send closes: a month closed already, typed
+// after the tick asked of another, is asked about before it goes, by "Gerar" and by "Envia
+// Lote"; "Não" sends nothing, "Sim" closes it once, and a closing confirmed at the tick is not
+// asked again.
+TEST_F(ControlesDevidos, AMonthChangedAfterTheTickIsAskedAboutBeforeItIsClosed) {
+  Reinicia();
+  c->Tela().edt_MES_FOLHA.Text = "2018-08";
+  c->Tela().cbS1299.Checked = true;
+  c->btnGerarClick();
+  ASSERT_EQ(LinhasDoFechamento(), std::vector<std::string>{"2018-08 201 recibo"});
+  const std::string pergunta = "A folha do mês 2018-08 já foi fechada no eSocial (recibo ";
+  const struct { bool lote, confirma; } casos[] = {{false, false}, {true, false}, {false, true}};
+  std::size_t fechamentos = 1;
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::string(caso.lote ? "Envia Lote" : "Gerar") +
+                 (caso.confirma ? " Sim" : " Não"));
+    c->Tela().edt_MES_FOLHA.Text = "2018-07";
+    c->Tela().cbS1299.Checked = true;
+    c->cbS1299Click();
+    c->Tela().edt_MES_FOLHA.Text = "2018-08";
+    porta.Perguntas.clear();
+    porta.Respostas = {caso.confirma};
+    if (caso.lote)
+      c->Bnt_Lote_TabelasClick();
+    else
+      c->btnGerarClick();
+    ASSERT_FALSE(porta.Perguntas.empty());
+    EXPECT_TRUE(porta.Perguntas[0].starts_with(pergunta)) << porta.Perguntas[0];
+    fechamentos += caso.confirma;
+    EXPECT_EQ(FechamentosPostados().size(), fechamentos);
+    EXPECT_FALSE(c->Tela().cbS1299.Checked);
+    if (!caso.confirma) {
+      EXPECT_TRUE(TemTrecho(porta.LinhasAguarde,
+                            "O S-1299 de 2018-08 não foi enviado: o novo fechamento não foi "
+                            "confirmado"))
+          << testing::PrintToString(porta.LinhasAguarde);
+    }
+  }
+  porta.Perguntas.clear();
+  c->Tela().cbS1299.Checked = true;
+  c->cbS1299Click();
+  c->btnGerarClick();
+  EXPECT_EQ(porta.Perguntas.size(), 1u) << "asked once, at the tick";
+  EXPECT_EQ(FechamentosPostados().size(), fechamentos + 1);
+}
+
+// A month whose newest accepted closing was not reopened since owes no closing: a later one
+// released is not ticked, at the release nor at the next opening. Reopened since, it is owed.
+class ControlesDevidosFechado : public ControlesDevidos,
+                                public testing::WithParamInterface<bool> {};
+
+TEST_P(ControlesDevidosFechado, AReleasedClosingIsOwedOnlyWhereTheMonthIsOpen) {
+  const bool reaberto = GetParam();
+  Reinicia();
+  c->Tela().cbS1299.Checked = true;
+  c->btnGerarClick();
+  if (reaberto) {
+    c->Tela().cbS1298.Checked = true;
+    c->btnGerarClick();
+  }
+  c->Tela().cbS1299.Checked = true;
+  SemResposta([this] { c->btnGerarClick(); });
+  servico.EsqueceRecebidos();
+  ASSERT_EQ(c->DM.LotesGuardados().size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(Libera());
+  EXPECT_EQ(c->Tela().cbS1299.Checked, reaberto);
+
+  Reinicia();
+  EXPECT_EQ(c->Tela().cbS1299.Checked, reaberto);
+  EXPECT_EQ(TemTrecho(c->Tela().mmoStatus.Lines, "O S-1299 de 2018-07 foi liberado"), reaberto)
+      << testing::PrintToString(c->Tela().mmoStatus.Lines);
+  c->btnGerarClick();
+  EXPECT_EQ(FechamentosPostados().size(), reaberto ? 3u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reabertura, ControlesDevidosFechado, testing::Bool());
 
 // Released, then the program closed: the next opening ticks the box and names the closing, and
 // two sends close the month once.

@@ -96,11 +96,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, PeriodoPorLinha,
                                          CasoPorLinha{"2018-07", "1", "2018-12", ""}));
 
 // "Mês da Folha" as each send reads it: a month in either form is kept posted; a year stays a
-// year where no month is needed and is refused, naming what needs one, where one is; a period
-// before eSocial or after the clock's next year (the test clock reads 2018) is refused as any
-// other text.
+// year where no month is needed (a table, the annual period's control events) and is refused,
+// naming what needs one, where one is; a period before eSocial or after the clock's next year
+// (the test clock reads 2018) is refused as any other text.
 TEST_F(PeriodoAnual, TheMonthFieldTakesAYearOnlyWhereNoMonthIsNeeded) {
-  enum Envio { Tabela, Folha, Fechamento, LoteFolha };
+  enum Envio { Tabela, Folha, Fechamento, FolhaEFechamento, LoteFolha };
   const struct {
     const char* digitado;
     Envio envio;
@@ -112,8 +112,8 @@ TEST_F(PeriodoAnual, TheMonthFieldTakesAYearOnlyWhereNoMonthIsNeeded) {
       {"", Tabela, "", ""},
       {"12/2019", Folha, "", "2019-12"},
       {"2018", Folha, "\"2018\" é um ano, e a folha do mês precisa de um mês", "2018"},
-      {"2018", Fechamento, "\"2018\" é um ano, e o evento de controle do período precisa de um mês",
-       "2018"},
+      {"2018", Fechamento, "", "2018"},
+      {"2018", FolhaEFechamento, "\"2018\" é um ano, e a folha do mês precisa de um mês", "2018"},
       {"2018", LoteFolha, "\"2018\" é um ano, e a folha do mês precisa de um mês", "2018"},
       {"", Fechamento, "\"\" não é um mês", ""},
       {"07/0000", Tabela,
@@ -136,6 +136,10 @@ TEST_F(PeriodoAnual, TheMonthFieldTakesAYearOnlyWhereNoMonthIsNeeded) {
       c->Tela().cbS1200.Checked = true;
       break;
     case Fechamento:
+      c->Tela().cbS1299.Checked = true;
+      break;
+    case FolhaEFechamento:
+      c->Tela().cbS1200.Checked = true;
       c->Tela().cbS1299.Checked = true;
       break;
     case LoteFolha:

@@ -112,8 +112,9 @@ TEST_F(Selecao, ReopeningAndClosingThePeriodAreConfirmed) {
 }
 
 // Ticking the closing of a month eSocial closed already asks first whether to close it again,
-// naming the closing's receipt; the history's newest closing of the month decides, a reopening
-// after it opens the month again, and months are compared as months.
+// naming the closing's receipt; the newest closing eSocial accepted decides (a later one
+// released or unanswered closed nothing more), a reopening after it opens the month again, and
+// months are compared as months.
 TEST_F(Selecao, ClosingAMonthClosedAlreadyNamesItsReceipt) {
   // COD_REG, EVENTO, TIPO_REG, REGISTRO, OPCAO, PROTOCOLO, PERAPUR, NR_RECIBO, TIPO, DATA, HORA,
   // VERS_LOTE, COD_RET.
@@ -164,8 +165,11 @@ TEST_F(Selecao, ClosingAMonthClosedAlreadyNamesItsReceipt) {
       {"newest closing released",
        {fechado, linha("5", "S-1299", "2018-07", "", "LIB")},
        "2018-07",
-       ""},
-      {"newest closing waiting", {fechado, linha("5", "S-1299", "2018-07", "", "")}, "2018-07", ""},
+       "1.2.9"},
+      {"newest closing waiting",
+       {fechado, linha("5", "S-1299", "2018-07", "", "")},
+       "2018-07",
+       "1.2.9"},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.caso);
