@@ -5,6 +5,8 @@
 
 #include "app/controller/LoteFixture.h"
 
+#include "platform/Utf8.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +48,16 @@ protected:
         r.push_back(h.at("OPCAO"));
     return r;
   }
+  // The rubric's row, in the folder the company names for rubrics.
+  void AlteraRubrica(const std::string& coluna, const std::string& novo) {
+    platform::DbfTable& t = c->DM.Tabela("EVENTOS", "ARQ_EVE");
+    const platform::DbfRowSet linhas = platform::DbfRowSet::Read(t);
+    for (platform::DbfRecord r : linhas.rows())
+      if (platform::Trim(r.GetText("CODIGO_EVE")) == "010") {
+        r.Set(coluna, platform::DbfValue::Text(novo));
+        t.Update(r);
+      }
+  }
   std::string descricao;
 };
 
@@ -60,7 +72,7 @@ TEST_F(ValidadeIndividual, ALaterStartClosesTheHeldPeriodThenIncludesTheNewOne) 
   EXPECT_TRUE(Tem(Postados()[0], "<iniValid>2018-01</iniValid>")) << Postados()[0];
 
   // From 2019 on the rubric holds other data; the months of 2018 stay as sent.
-  Altera("EVENTOS", "CODIGO_EVE", "010", "INI_VALID", "2019-01");
+  AlteraRubrica("INI_VALID", "2019-01");
   Envia();
   EXPECT_TRUE(descricao.ends_with(" - eSocial: altera o período de 2018-01 em diante, que passa "
                                   "a ser de 2018-01 a 2018-12; depois inclui o período de 2019-01 "
@@ -82,7 +94,7 @@ TEST_F(ValidadeIndividual, ALaterStartClosesTheHeldPeriodThenIncludesTheNewOne) 
   EXPECT_EQ(Opcoes(), (std::vector<std::string>{"1", "2", "1"}));
 
   // The next start, with other data from the same month, alters the period eSocial now holds.
-  Altera("EVENTOS", "CODIGO_EVE", "010", "DESC_EVE", "Horas extras 60%");
+  AlteraRubrica("DESC_EVE", "Horas extras 60%");
   Envia();
   EXPECT_TRUE(descricao.ends_with(" - eSocial: altera o período de 2019-01 em diante."))
       << descricao;
