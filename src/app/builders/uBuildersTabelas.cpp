@@ -6,6 +6,7 @@
 #include "app/builders/uBuildersTabelasLeitura.h"
 #include "app/builders/uBuildersTrabalhador.h"
 #include "app/builders/uContextoBuilder.h"
+#include "app/builders/uValidadeTabela.h"
 #include "app/common/eFuncoeseSocial.h"
 #include "app/data/uDMeSocial.h"
 #include "esocial/transmission/ZEVeeSocial.h"
@@ -38,12 +39,35 @@ void PreencheCabecalho(TContextoBuilder& ctx, TeSocialEventoTabela& e, int seque
   ctx.PreencheIdeEmpregador(e.ideEmpregador);
 }
 
-// Start of validity from the row, else the company's; end only when the row gives one.
-void Validade(const DbfRecord& r, const TAbaEmpresa& aba, const char* ini, const char* fim,
-              std::string& iniValid, std::string& fimValid) {
-  iniValid = CampoEmBranco(r, ini) ? aba.INI_VALIDAD_TABELAS : CampoCompetencia(r, ini);
-  if (!CampoEmBranco(r, fim))
-    fimValid = CampoCompetencia(r, fim);
+// The period the event names: the row's, unless the record is sent again over a period
+// eSocial holds (ctx.ValidadeMantida): then the held one, moved by a new validity where the
+// row's differs, or the row's as an inclusion once the held period ends before it. Taken
+// before the staging row is registered, which carries the operation.
+TPostagemDeValidade ValidadeDoEvento(TContextoBuilder& ctx, const DbfRecord& r,
+                                     const TAbaEmpresa& aba, const char* ini, const char* fim) {
+  const TValidade linha = ValidadeDaLinha(r, aba.INI_VALIDAD_TABELAS, ini, fim);
+  if (!ctx.ValidadeMantida || ctx.IndiceOperacao == 0)
+    return {ctx.IndiceOperacao == 0, linha, std::nullopt};
+  if (ctx.Exclusao())
+    return {false, *ctx.ValidadeMantida, std::nullopt};
+  TPostagemDeValidade p = PostagensDaValidade(*ctx.ValidadeMantida, linha).front();
+  if (p.inclusao)
+    ctx.IndiceOperacao = 0;
+  return p;
+}
+
+void Validade(const TPostagemDeValidade& p, std::string& iniValid, std::string& fimValid) {
+  iniValid = p.ide.ini;
+  fimValid = p.ide.fim;
+}
+
+// The new validity of an alteration that moves the period; `grupo` gives the event's group.
+template <class Grupo> void NovaValidade(const TPostagemDeValidade& p, Grupo grupo) {
+  if (!p.nova)
+    return;
+  TIdePeriodo& nova = grupo();
+  nova.IniValid = p.nova->ini;
+  nova.FimValid = p.nova->fim;
 }
 
 // A judicial process number has the 20 digits of the courts' single numbering; the payroll
@@ -59,10 +83,11 @@ enum class TFormaS1000 { Normal, Remocao };
 
 void PreencheS1000(TContextoBuilder& ctx, const DbfRecord& r, TFormaS1000 forma) {
   const std::string noReg = CampoTexto(r, "NO_REG");
+  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
+  const TPostagemDeValidade validade = ValidadeDoEvento(ctx, r, aba, "INIVALID", "FIMVALID");
   ctx.eMostraMsgAguarde = true;
   ctx.IniciaERegistra(56, "S-1000", "Empresa Raiz:" + noReg, "Empresa", noReg);
 
-  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TS1000Collection& lista = ctx.Componente->Eventos().Iniciais().S1000;
   lista.Clear();
@@ -70,7 +95,8 @@ void PreencheS1000(TContextoBuilder& ctx, const DbfRecord& r, TFormaS1000 forma)
   PreencheCabecalho(ctx, e, CampoInteiroOuZero(r, "NO_REG"));
 
   TInfoEmpregador& info = e.infoEmpregador;
-  Validade(r, aba, "INIVALID", "FIMVALID", info.idePeriodo.IniValid, info.idePeriodo.FimValid);
+  Validade(validade, info.idePeriodo.IniValid, info.idePeriodo.FimValid);
+  NovaValidade(validade, [&]() -> TIdePeriodo& { return info.novaValidade(); });
   TInfoCadastro& cad = info.infoCadastro();
   if (forma == TFormaS1000::Normal) {
     cad.NmRazao = aba.EMPRESANOME;
@@ -138,9 +164,10 @@ void GeraS1000Remocao(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 void GeraS1005(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
   const std::string noReg = CampoTexto(r, "NO_REG");
+  const TPostagemDeValidade validade =
+      ValidadeDoEvento(ctx, r, LeAbaEmpresa(ctx), "INIVALID", "FIMVALID");
   ctx.IniciaERegistra(57, "S-1005", "Empresa/Departamento/Seção: " + noReg, "Estabelecimentos/CEI",
                       noReg);
-  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabEstab& e = ctx.Componente->Eventos().Iniciais().S1005.Add().evtTabEstab();
   PreencheCabecalho(ctx, e, CampoInteiroOuZero(r, "NO_REG"));
@@ -149,7 +176,8 @@ void GeraS1005(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   ide.tpInsc =
       CodigoOuPadrao(v, "ES_1005.TPINSC", CampoCodigo(r, "TPINSC", 1), "1 2 3 4", tpTpInsc::tiCNPJ);
   ide.nrInsc = CampoTexto(r, "NRINSC");
-  Validade(r, aba, "INIVALID", "FIMVALID", ide.iniValid, ide.fimValid);
+  Validade(validade, ide.iniValid, ide.fimValid);
+  NovaValidade(validade, [&]() -> TIdePeriodo& { return e.infoEstab.NovaValidade(); });
 
   const std::string regPt = CampoCodigo(r, "REGPT", 1);
   v.AdicionaValidacao("Tipo de Ponto", regPt, "");
@@ -205,8 +233,9 @@ void GeraS1005(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 void GeraS1010(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
   const std::string codigo = CampoTexto(r, "CODIGO_EVE");
+  const TPostagemDeValidade validade =
+      ValidadeDoEvento(ctx, r, LeAbaEmpresa(ctx), "INI_VALID", "FIM_VALID");
   ctx.IniciaERegistra(49, "S-1010", "Rubricas", "Rubricas", codigo);
-  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabRubrica& e = ctx.Componente->Eventos().Tabelas().S1010.Add().EvtTabRubrica();
   PreencheCabecalho(ctx, e, CampoInteiroOuZero(r, "CODIGO_EVE"));
@@ -214,7 +243,8 @@ void GeraS1010(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   TIdeRubrica& ide = e.InfoRubrica.ideRubrica;
   ide.CodRubr = CampoTexto(r, "CD_ESOCIAL");
   ide.ideTabRubr = ctx.SufixoEstabelecimento();
-  Validade(r, aba, "INI_VALID", "FIM_VALID", ide.iniValid, ide.fimValid);
+  Validade(validade, ide.iniValid, ide.fimValid);
+  NovaValidade(validade, [&]() -> TIdePeriodo& { return e.InfoRubrica.novaValidade(); });
 
   TDadosRubrica& d = e.InfoRubrica.DadosRubrica();
   d.dscRubr = TiraAcentos(CampoTexto(r, "DESC_EVE"));
@@ -251,16 +281,18 @@ void GeraS1010(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 void GeraS1020(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
   const std::string noReg = CampoTexto(r, "NO_REG");
+  const TPostagemDeValidade validade =
+      ValidadeDoEvento(ctx, r, LeAbaEmpresa(ctx), "INIVALID", "FIMVALID");
   ctx.eMostraMsgAguarde = true;
   ctx.IniciaERegistra(47, "S-1020", "S-1020:" + noReg, "S-1020", noReg);
-  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TevtTabLotacao& e = ctx.Componente->Eventos().Tabelas().S1020.Add().EvtTabLotacao();
   PreencheCabecalho(ctx, e, CampoInteiroOuZero(r, "NO_REG"));
 
   TIdeLotacao& ide = e.infoLotacao.ideLotacao;
   ide.codLotacao = CampoTexto(r, "CD_ESOCIAL");
-  Validade(r, aba, "INIVALID", "FIMVALID", ide.iniValid, ide.fimValid);
+  Validade(validade, ide.iniValid, ide.fimValid);
+  NovaValidade(validade, [&]() -> TIdePeriodo& { return e.infoLotacao.novaValidade(); });
 
   TDadosLotacao& d = e.infoLotacao.dadosLotacao();
   d.tpLotacao = CampoCodigo(r, "TP_LOTA", 2);
@@ -283,14 +315,16 @@ void GeraS1020(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 
 void GeraS1030(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
+  const TPostagemDeValidade validade =
+      ValidadeDoEvento(ctx, r, LeAbaEmpresa(ctx), "INI_VALID", "FIM_VALID");
   ctx.IniciaERegistra(48, "S-1030", "Funções ", "Funções ", CampoTexto(r, "COD_FUNC"));
-  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TEvtTabCargo& e = ctx.Componente->Eventos().Tabelas().S1030.Add().EvtTabCargo();
   PreencheCabecalho(ctx, e, CampoInteiroOuZero(r, "COD_FUNC"));
 
   TIdeCargo& ide = e.InfoCargo.IdeCargo;
   ide.CodCargo = CampoTexto(r, "CD_ESOCIAL");
-  Validade(r, aba, "INI_VALID", "FIM_VALID", ide.iniValid, ide.fimValid);
+  Validade(validade, ide.iniValid, ide.fimValid);
+  NovaValidade(validade, [&]() -> TIdePeriodo& { return e.InfoCargo.NovaValidade(); });
   TDadosCargo& d = e.InfoCargo.DadosCargo();
   d.nmCargo = TiraAcentos(CampoTexto(r, "DESC_FUNC"));
   d.codCBO = CampoCodigo(r, "CBO_FUNC", 6);
@@ -301,15 +335,17 @@ void GeraS1030(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 void GeraS1050(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
   const std::string codigo = CampoTexto(r, "COD_ESC");
+  const TPostagemDeValidade validade =
+      ValidadeDoEvento(ctx, r, LeAbaEmpresa(ctx), "INI_VALID", "FIM_VALID");
   ctx.IniciaERegistra(50, "S-1050", "Horarios(FOTABESC) " + codigo, "FOTABESC", codigo);
-  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabHorTur& e = ctx.Componente->Eventos().Tabelas().S1050.Add().EvtTabHorContratual();
   PreencheCabecalho(ctx, e, CampoInteiroOuZero(r, "COD_ESC"));
 
   TideHorContratual& ide = e.InfoHorContratual.ideHorContratual;
   ide.codHorContrat = CampoTexto(r, "CD_ESOCIAL");
-  Validade(r, aba, "INI_VALID", "FIM_VALID", ide.iniValid, ide.fimValid);
+  Validade(validade, ide.iniValid, ide.fimValid);
+  NovaValidade(validade, [&]() -> TIdePeriodo& { return e.InfoHorContratual.novaValidade(); });
 
   TDadosHorContratual& d = e.InfoHorContratual.dadosHorContratual();
   d.hrEntr = SemSeparadores(CampoTexto(r, "ENT_01"));
@@ -336,9 +372,10 @@ void GeraS1050(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
 
 void GeraS1070(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   const DbfRecord& r = Registro(entrada);
+  const TPostagemDeValidade validade =
+      ValidadeDoEvento(ctx, r, LeAbaEmpresa(ctx), "INI_VALID", "FIM_VALID");
   ctx.IniciaERegistra(55, "S-1070", "Processos Judiciais", "Processos Jud",
                       CampoTexto(r, "COD_REG"));
-  const TAbaEmpresa aba = LeAbaEmpresa(ctx);
   TValidacoes& v = ctx.Validacoes;
   TEvtTabProcesso& e = ctx.Componente->Eventos().Tabelas().S1070.Add().EvtTabProcesso();
   // The row's own code, so that its receipt finds the row again.
@@ -348,7 +385,8 @@ void GeraS1070(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   ide.tpProc = CodigoOuPadrao(v, "ES_PROCJ.TPPROC", CampoCodigo(r, "TPPROC", 1), "1 2 3",
                               tpTpProc::tpAdministrativo);
   ide.nrProc = CampoTexto(r, "NRPROC");
-  Validade(r, aba, "INI_VALID", "FIM_VALID", ide.iniValid, ide.fimValid);
+  Validade(validade, ide.iniValid, ide.fimValid);
+  NovaValidade(validade, [&]() -> TIdePeriodo& { return e.InfoProcesso.novaValidade(); });
 
   const bool judicial = ide.tpProc == tpTpProc::tpJudicial;
   TDadosProc& d = e.InfoProcesso.dadosProc();

@@ -7,6 +7,7 @@
 #include "app/builders/eValidacoes.h"
 #include "app/builders/uBuilder.h"
 #include "app/builders/uLeituraColuna.h"
+#include "app/data/uTiposEvento.h"
 #include "esocial/core/pcesCodigosEmpregador.h"
 #include "platform/DbfQuery.h"
 #include "platform/DbfRecord.h"
@@ -65,6 +66,9 @@ public:
   std::string PeriodoExcluido; // the history's period of the event excluded, when known
   // The leave's start is at eSocial: its event holds the end alone.
   bool SoFimDoAfastamento = false;
+  // The period eSocial holds for a table record sent again (from its newest receipt); unset
+  // when none is known, and the event names the row's own.
+  std::optional<TValidade> ValidadeMantida;
   std::string edCPF;
   std::string edNIS;
 

@@ -616,6 +616,8 @@ void TControlador::SincronizaContexto() {
       FSoFimDoAfastamento &&
       (bGerandoLote || (!chb_Retificacao.Checked && rdgOperacao.ItemIndex != 2));
   c.edNIS = edNIS.Text;
+  if (!bEvento_Individual)
+    c.ValidadeMantida.reset();
   // The closing of the period.
   c.cb_Renum = cb_Renum.Checked;
   c.cb_Pgto = cb_Pgto.Checked;

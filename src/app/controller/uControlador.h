@@ -458,6 +458,17 @@ private:
   // A receipted event the layout cannot rectify: only its exclusion goes.
   bool FSemRetificacao = false;
   int FInicioDoAfastamento = 0; // the history row of a leave's start whose end goes alone
+  // A table record sent again: the period eSocial holds for it (the context's
+  // ValidadeMantida), read at the opening from its receipt `codReg`, and the row's own.
+  struct TValidadeIndividual {
+    int tipoReg = 0;
+    std::string registro;
+    TValidade linha;
+  };
+  std::optional<TValidadeIndividual> FValidadeIndividual;
+  void PreparaValidadeMantida(int codReg);
+  // After a post answered: whether the row's new period is now owed as an inclusion.
+  bool SegueNovaValidade();
   std::string TextoSemRetificacao() const;
   void PreencheReciboSemRetificar(int codReg);
   bool MostraRecibo(int codReg);

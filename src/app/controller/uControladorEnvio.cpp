@@ -913,6 +913,12 @@ void TControlador::btnGerarClick() {
       GeraEnviaEventos();
       if (!EstaEmBranco(edProtocolo.Text) && eEnvioueSocial)
         Aguarda_Retorno_Protocolo();
+      // A table record's new period goes once eSocial has closed the one it held.
+      if (SegueNovaValidade()) {
+        GeraEnviaEventos();
+        if (!EstaEmBranco(edProtocolo.Text) && eEnvioueSocial)
+          Aguarda_Retorno_Protocolo();
+      }
       EscondeJanelaAguarde();
     }
   } catch (const std::exception& e) {

@@ -217,6 +217,7 @@ void TControlador::eSocialEvento(const std::string& sEvento) {
         edProtocolo.Text = protocolo.rows().front().GetText("PROTOCOLO");
     }
     rdgOperacao.ItemIndex = p.operacao - 1;
+    PreparaValidadeMantida(p.achou ? p.codReg : 0);
     // Only an inclusion is possible for a record never receipted.
     rdgOperacaoItemEnabled = {true, p.enviado, p.enviado};
     if (FSemRetificacao)
