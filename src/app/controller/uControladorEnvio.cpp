@@ -933,17 +933,16 @@ void TControlador::btnGerarClick() {
                                    : "Envio interrompido pelo operador.");
   const std::string recusa = NomeiaControlesPostados();
   const std::string naoGerados = RegistrosNaoGerados();
+  const bool respondido = sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101;
   if (eEnvioueSocial && !recusa.empty())
     AdicionaAguarde("Envio encerrado: " + recusa + ".");
   // What went is answered, but not everything went.
-  else if (eEnvioueSocial && (!naoGerados.empty() || !erro.empty()))
+  else if (eEnvioueSocial && (!naoGerados.empty() || (respondido && !erro.empty())))
     AdicionaAguarde("Envio encerrado: " +
                     (naoGerados.empty() ? std::string("o envio terminou com erro") : naoGerados) +
                     ".");
   else if (eEnvioueSocial)
-    AdicionaAguarde(sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101
-                        ? "Geração Finalizada."
-                        : "Consulta Protocolo abortada");
+    AdicionaAguarde(respondido ? "Geração Finalizada." : "Consulta Protocolo abortada");
   else
     AdicionaAguarde(LinhaNaoEnviado());
   NomeiaPendentes();
