@@ -176,12 +176,8 @@ void TControlador::ApagaArquivosTrabalho() {
 void TControlador::MoveArquivosLote(const std::string& protocolo) {
   if (mPathSalvarArquivos.empty())
     return;
-  const std::string cauda =
-      platform::Utf8Length(protocolo) > 15
-          ? platform::Utf8Copy(protocolo, platform::Utf8Length(protocolo) - 15, 15)
-          : protocolo;
   const fs::path logs = fs::path(mPathSalvarArquivos) / "Logsxml";
-  const fs::path lote = logs / NomeDeArquivoRecebido(cauda);
+  const fs::path lote = logs / PastaDoLote(protocolo);
   std::error_code ec;
   fs::create_directories(logs, ec);
   TLinks links;
@@ -367,25 +363,6 @@ bool TControlador::ControleMarcado() const {
   return cbS1295.Checked || cbS1298.Checked || cbS1299.Checked;
 }
 
-namespace {
-
-// The period an event carries in its identification, as posted; "" for an event without one.
-std::string PeriodoDoEvento(const std::string& xml) {
-  const std::size_t ide = xml.find("<ideEvento>");
-  const std::size_t fim = xml.find("</ideEvento>", ide);
-  if (ide == std::string::npos || fim == std::string::npos)
-    return "";
-  const std::string_view grupo = std::string_view(xml).substr(ide, fim - ide);
-  const std::size_t abre = grupo.find("<perApur>");
-  const std::size_t fecha = grupo.find("</perApur>", abre);
-  if (abre == std::string_view::npos || fecha == std::string_view::npos)
-    return "";
-  const std::size_t inicio = abre + std::strlen("<perApur>");
-  return ChaveDoPeriodo(grupo.substr(inicio, fecha - inicio));
-}
-
-} // namespace
-
 // The identifier each event received is kept with its staging row, and so with its history
 // row: the query's receipts are matched by it. The row carries the period the event carries,
 // whatever the window's month says (a statement goes with its own row's period), so that the
@@ -402,7 +379,7 @@ void TControlador::RegistraIdentificadores() {
       ChaveDoExcluido(linhas[i], xml);
       continue;
     }
-    if (const std::string periodo = PeriodoDoEvento(xml); !periodo.empty())
+    if (const std::string periodo = PeriodoDoEnviado(xml); !periodo.empty())
       linhas[i].PERAPUR = periodo;
     linhas[i].CHAVE = ChaveDoEnviado(linhas[i].TIPO_REG, xml);
   }

@@ -129,6 +129,18 @@ constexpr std::chrono::seconds kIdadeTemporario{120};
 
 } // namespace
 
+namespace {
+
+std::string MensagemDuvidosas(const std::vector<std::string>& linhas) {
+  std::string texto = "Registros do histórico gravados por uma versão anterior cujo período não "
+                      "se pôde conferir:";
+  for (const std::string& l : linhas)
+    texto += "\r\r" + l;
+  return texto;
+}
+
+} // namespace
+
 std::vector<std::string> RecuperaInicio(TDMeSocial& dm, const TPastas& pastas) {
   const std::string empresa = dm.DiretorioEmpresa();
   using platform::RemoveAtomicWriteTemps;
@@ -144,6 +156,11 @@ std::vector<std::string> RecuperaInicio(TDMeSocial& dm, const TPastas& pastas) {
   std::vector<std::string> mensagens;
   try {
     dm.GravaLotesPendentes();
+    // Before any look-up: the rows an earlier version wrote are read as the events they record.
+    const TRevisaoAnterior revisao =
+        dm.RevisaHistoricoAnterior((fs::path(PathSalvarArquivos(empresa)) / "Logsxml").string());
+    if (!revisao.duvidosas.empty())
+      mensagens.push_back(MensagemDuvidosas(revisao.duvidosas));
   } catch (const std::exception& e) {
     mensagens.push_back("Situação Atípica encontrado no Sistema\r\r\r" + std::string(e.what()));
   }

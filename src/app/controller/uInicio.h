@@ -51,8 +51,9 @@ TPastas PastasDoUsuario(const std::string& pastaExecutavel, const std::string& s
 // What a run stopped by a kill left for the start on the company `dm` has open: temporary
 // files of atomic writes (only ours, by their pattern, in the program's own folders and for
 // our tables and indexes beside the company's), and batches the service received whose rows
-// never reached the history, which are written now. Returns messages for the operator (none
-// when all went well).
+// never reached the history, which are written now; once per company, the rows an earlier
+// version wrote are read from their events as sent (TDMeSocial::RevisaHistoricoAnterior).
+// Returns messages for the operator (none when all went well).
 std::vector<std::string> RecuperaInicio(TDMeSocial& dm, const TPastas& pastas);
 
 // The system root: the company folder's parent, absolute, ending with "/"; "" without a

@@ -5,6 +5,7 @@
 
 #include "app/common/eFuncoeseSocial.h"
 #include "esocial/transmission/ZEVeeSocial.h"
+#include "esocial/transmission/ZEVeeSocialWebServices.h"
 #include "platform/AppPath.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
@@ -113,6 +114,12 @@ TAmbiente BuscaAmbiente(std::string_view ESOCIAL, int iAtalho) {
 
 std::string PathSalvarArquivos(std::string_view diretorioEmpresa) {
   return platform::IncludeTrailingPathDelimiter(std::string(diretorioEmpresa)) + "DocseSocial";
+}
+
+std::string PastaDoLote(const std::string& protocolo) {
+  const std::size_t tamanho = platform::Utf8Length(protocolo);
+  return NomeDeArquivoRecebido(tamanho > 15 ? platform::Utf8Copy(protocolo, tamanho - 15, 15)
+                                            : protocolo);
 }
 
 TResultadoConfiguracao ConfiguraZEVeeSocial(TZEVeeSocial& componente,

@@ -73,6 +73,9 @@ TAmbiente BuscaAmbiente(std::string_view ESOCIAL, int iAtalho);
 
 // mPathSalvarArquivos: company folder + "DocseSocial".
 std::string PathSalvarArquivos(std::string_view diretorioEmpresa);
+// The folder under its "Logsxml" where a batch's files are kept once answered: named by the
+// protocol's last 15 characters.
+std::string PastaDoLote(const std::string& protocolo);
 
 struct TResultadoConfiguracao {
   std::string LabelSchemas;

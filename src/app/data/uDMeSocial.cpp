@@ -516,6 +516,17 @@ std::string TDMeSocial::ChaveDaLinha(int codReg) {
   return it == FChaves.end() ? "" : it->second;
 }
 
+void TDMeSocial::GuardaChave(int codReg, const std::string& chave) {
+  if (chave.empty() || !ChaveDaLinha(codReg).empty())
+    return;
+  DbfTable& chaves = TabelaChaves();
+  DbfTable::AppendLock trava(Tabela("ES_HIST"));
+  DbfRecord r = chaves.NewRecord();
+  r.SetInteger("COD_REG", codReg);
+  r.SetText("CHAVE", chave);
+  chaves.Append(r);
+}
+
 platform::DbfTable* TDMeSocial::TabelaIdsExistente() {
   const std::string caminho =
       platform::IncludeTrailingPathDelimiter(FDiretorioEmpresa) + kTabelaIds;
@@ -617,16 +628,6 @@ void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas) {
     idDoCodigo[codReg] = id;
   };
 
-  const auto guardaChave = [&](int codReg, const std::string& chave) {
-    if (chave.empty() || !ChaveDaLinha(codReg).empty())
-      return;
-    DbfTable& chaves = TabelaChaves();
-    DbfRecord r = chaves.NewRecord();
-    r.SetInteger("COD_REG", codReg);
-    r.SetText("CHAVE", chave);
-    chaves.Append(r);
-  };
-
   int codReg = ProximoCodReg() - 1;
   for (const TvtEnvio& linha : linhas) {
     if (const DbfRecord* existente = jaGravada(linha)) {
@@ -634,7 +635,7 @@ void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas) {
       usados.insert(cod);
       if (!idDoCodigo.count(cod))
         guardaId(cod, linha.NR_ID);
-      guardaChave(cod, linha.CHAVE);
+      GuardaChave(cod, linha.CHAVE);
       continue;
     }
     ++codReg;
@@ -649,7 +650,7 @@ void TDMeSocial::GravaNoHistorico(const std::vector<TvtEnvio>& linhas) {
     indice.Anexada(hist, r);
     usados.insert(codReg);
     guardaId(codReg, linha.NR_ID);
-    guardaChave(codReg, linha.CHAVE);
+    GuardaChave(codReg, linha.CHAVE);
   }
 }
 

@@ -93,6 +93,15 @@ struct TLoteGuardado {
   }
 };
 
+// What the reading of the rows an earlier version wrote did, and the rows it could not read.
+struct TRevisaoAnterior {
+  int chaves = 0;   // rows that took their event's key
+  int periodos = 0; // rows whose period became their event's
+  // A statement or payments row whose event is not kept, written under a month for which the
+  // payroll has no row of the worker while it has the year's: it may be the 13th salary's.
+  std::vector<std::string> duvidosas;
+};
+
 class TDMeSocial {
 public:
   // Tables opened from here on keep the product's CDX index files current.
@@ -304,6 +313,12 @@ public:
   std::optional<platform::DbfRecord> LinhaDoRecibo(const std::string& sRecibo);
   // The key a history row's event was posted with ("" for a row without one).
   std::string ChaveDaLinha(int codReg);
+  // Keeps a history row's key, unless it has one already or the key is empty.
+  void GuardaChave(int codReg, const std::string& chave);
+  // The rows an earlier version wrote without their key, read once per company from their
+  // events as sent (kept under `pastaLotes`, the files folder's "Logsxml"): each takes its key,
+  // and its event's own period where the row says another (uHistoricoAnterior).
+  TRevisaoAnterior RevisaHistoricoAnterior(const std::string& pastaLotes);
   // Its COD_REG, or 0 when there is none or it is an exclusion: the record is still to send.
   int BuscaUltimoCod_Es_Hist(int iNoReg, const std::string& sRegistro);
 
@@ -532,6 +547,10 @@ private:
   std::map<int, std::string> FChaves;
   uint32_t FChavesLidas = 0;
   std::string FChavesDe; // the company folder they were read from
+  void CorrigePeriodo(platform::DbfRecord& historico, const std::string& periodo);
+  bool RevisaLinhaAnterior(platform::DbfRecord& historico, const std::string& xml,
+                           TRevisaoAnterior& feito);
+  std::optional<std::string> DuvidaDaLinha(const platform::DbfRecord& historico);
   std::optional<platform::DbfRecord> UltimoComRecibo(int iNoReg, const std::string& sRegistro,
                                                      const std::string* sPeriodo);
   // What a kept batch's line gets when its history row is written: code and receipt; nothing

@@ -2,6 +2,8 @@
 
 #include "app/data/uTiposEvento.h"
 
+#include "app/common/eFuncoeseSocial.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -97,6 +99,14 @@ std::string ChaveDoEnviado(int tipoReg, std::string_view xml) {
     return "";
   }
   return "";
+}
+
+std::string PeriodoDoEnviado(std::string_view xml) {
+  const std::size_t ide = xml.find("<ideEvento>");
+  const std::size_t fim = xml.find("</ideEvento>", ide);
+  if (ide == std::string_view::npos || fim == std::string_view::npos)
+    return "";
+  return ChaveDoPeriodo(Valor(xml.substr(ide, fim - ide), "perApur"));
 }
 
 bool MesmaChave(int tipoReg, const std::string& gravada, const std::string& procurada,

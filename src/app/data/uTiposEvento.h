@@ -35,6 +35,10 @@ const TTipoDeEvento* TipoEvento(int tipoReg);
 // "" for a kind keyed by its record or its period alone.
 std::string ChaveDoEnviado(int tipoReg, std::string_view xml);
 
+// The period an event as posted carries in its ideEvento ("yyyy-mm", or "yyyy" for an annual
+// one); "" for an event without one.
+std::string PeriodoDoEnviado(std::string_view xml);
+
 // Whether a history row recorded with `gravada` is the event whose key is `procurada`. A row
 // an earlier version wrote has no key: a leave's was its start, a change's was made the day it
 // went (`dataDaLinha`, "yyyy-mm-dd"), and any other's is taken as the record's event, as that
