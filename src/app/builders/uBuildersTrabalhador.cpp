@@ -416,8 +416,8 @@ void GeraS3000(TContextoBuilder& ctx, const TEntradaBuilder& entrada) {
   case TGrupoExclusao::Folha:
   case TGrupoExclusao::FolhaSemNis:
   case TGrupoExclusao::Producao:
-    info.IdeFolhaPagto.perApur = PeriodoDoMes(
-        ctx.PeriodoExcluido.empty() ? ctx.MesFolha : ctx.PeriodoExcluido);
+    info.IdeFolhaPagto.perApur =
+        PeriodoDoMes(ctx.PeriodoExcluido.empty() ? ctx.MesFolha : ctx.PeriodoExcluido);
     // A 13th-salary statement is excluded under its year.
     info.IdeFolhaPagto.indApuracao = PeriodoAnual(info.IdeFolhaPagto.perApur).empty()
                                          ? tpIndApuracao::iapuMensal

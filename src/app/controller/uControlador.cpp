@@ -612,9 +612,8 @@ void TControlador::SincronizaContexto() {
       c.PeriodoExcluido = platform::Trim(excluido->GetText("PERAPUR"));
   c.edCPF = edCPF.Text;
   // A leave's end alone, unless the clerk chose to rectify or exclude the start itself.
-  c.SoFimDoAfastamento =
-      FSoFimDoAfastamento &&
-      (bGerandoLote || (!chb_Retificacao.Checked && rdgOperacao.ItemIndex != 2));
+  c.SoFimDoAfastamento = FSoFimDoAfastamento &&
+                         (bGerandoLote || (!chb_Retificacao.Checked && rdgOperacao.ItemIndex != 2));
   c.edNIS = edNIS.Text;
   if (!bEvento_Individual)
     c.ValidadeMantida.reset();

@@ -910,7 +910,8 @@ void TControlador::btnGerarClick() {
                                    : "Envio interrompido pelo operador.");
   const std::string recusa = NomeiaControlesPostados();
   const std::string naoGerados = RegistrosNaoGerados();
-  const bool respondido = sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101;
+  const bool respondido =
+      sCodRetorno_ConsultaProtocolo != 0 && sCodRetorno_ConsultaProtocolo != 101;
   if (eEnvioueSocial && !recusa.empty())
     AdicionaAguarde("Envio encerrado: " + recusa + ".");
   // What went is answered, but not everything went.

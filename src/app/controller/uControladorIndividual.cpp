@@ -7,8 +7,8 @@
 #include "app/controller/uControlador.h"
 #include "app/controller/uPortaOperador.h"
 #include "app/data/uTiposEvento.h"
-#include "esocial/core/pcesRelogio.h"
 #include "app/view/uTextoExibido.h"
+#include "esocial/core/pcesRelogio.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
@@ -112,7 +112,8 @@ bool RetificaAtalho(int atalho) {
 
 // The dismissal of the employee's current contract: the last row dated from his admission on;
 // the first row found when none is.
-std::optional<DbfRecord> DemissaoDoContrato(const DbfRowSet& demissoes, const DbfRecord& funcionario,
+std::optional<DbfRecord> DemissaoDoContrato(const DbfRowSet& demissoes,
+                                            const DbfRecord& funcionario,
                                             const DbfRecord& primeira) {
   const platform::TDateTime admissao = funcionario.GetDate("DT_ADM_FUN");
   const std::string codigo = Texto(primeira, "CODFUN_REC");
@@ -468,8 +469,7 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
               .Where({{"TP_TRAB", platform::DbfOp::Equal, DbfValue::Text("F")}});
       if (ausente(Localiza(doCodigo, "CODTRAB", codigo)))
         return;
-      FFolhaIndividual =
-          DM.ADSq_ES1200PorCPF(periodo, "1", Texto(doCodigo.rows().front(), "CPF"));
+      FFolhaIndividual = DM.ADSq_ES1200PorCPF(periodo, "1", Texto(doCodigo.rows().front(), "CPF"));
       if (FFolhaIndividual.empty())
         FFolhaIndividual = doCodigo;
     }
@@ -732,13 +732,13 @@ std::optional<DbfRecord> TControlador::HistoricoDoPreparo(TPreparoIndividual& p)
   FInicioDoAfastamento = 0;
   if (p.afastamento) {
     const DbfRecord& afastamento = FRegistrosIndividuais.at(p.semVinculo ? "AUTAFA" : "FUNAFA");
-    TEventoAfastamento ev = EventoDoAfastamento(p.tipoReg, p.chaveHistorico, afastamento,
-                                                p.semVinculo);
+    TEventoAfastamento ev =
+        EventoDoAfastamento(p.tipoReg, p.chaveHistorico, afastamento, p.semVinculo);
     FSoFimDoAfastamento = ev.soFim;
     return ev.historico;
   }
-  std::optional<DbfRecord> h = DM.UltimoDoEvento(p.tipoReg, p.chaveHistorico, p.periodo,
-                                                 p.chaveEvento);
+  std::optional<DbfRecord> h =
+      DM.UltimoDoEvento(p.tipoReg, p.chaveHistorico, p.periodo, p.chaveEvento);
   if (p.folhaDoCpf)
     if (auto doCpf = DM.UltimoDaFolhaDoCpf(p.pagamentos, p.cpf, p.periodo);
         doCpf && (!h || doCpf->GetInteger("COD_REG") > h->GetInteger("COD_REG")))
@@ -748,16 +748,17 @@ std::optional<DbfRecord> TControlador::HistoricoDoPreparo(TPreparoIndividual& p)
 
 // A leave's start and its end are two events: once the start has a receipt, an end it did not
 // hold goes alone, as an original, and later starts rectify the end's own receipt.
-TControlador::TEventoAfastamento
-TControlador::EventoDoAfastamento(int tipoReg, const std::string& registro,
-                                  const DbfRecord& afastamento, bool semVinculo) {
+TControlador::TEventoAfastamento TControlador::EventoDoAfastamento(int tipoReg,
+                                                                   const std::string& registro,
+                                                                   const DbfRecord& afastamento,
+                                                                   bool semVinculo) {
   TEventoAfastamento ev;
   const std::string inicio = DataDoEvento(afastamento, "DTINI_AFA");
   const std::string fim = DataDoEvento(afastamento, "DTFIM_AFA");
   // The builder reports only the end of a leave begun before the non-periodic events.
-  const bool soFim = inicio.empty() ||
-                     (!semVinculo && afastamento.GetDate("DTINI_AFA") <
-                                         Contexto.dDataInicio_eSocial_NaoPeriodicos);
+  const bool soFim =
+      inicio.empty() || (!semVinculo && afastamento.GetDate("DTINI_AFA") <
+                                            Contexto.dDataInicio_eSocial_NaoPeriodicos);
   if (soFim) {
     ev.historico = DM.UltimoDoEvento(tipoReg, registro, "", ChaveDeFimDeAfastamento(fim));
     return ev;

@@ -458,33 +458,26 @@ bool TDMeSocial::IncluirRegistro_Vt_Envio(int OpcaoModo, int iTipoReg, const std
 }
 
 platform::DbfTable& TDMeSocial::TabelaIds() {
-  const std::string caminho =
-      platform::IncludeTrailingPathDelimiter(FDiretorioEmpresa) + kTabelaIds;
+  return TabelaDoHistorico(kTabelaIds, {"NR_ID", platform::DbfType::Character, 40, 0});
+}
+
+platform::DbfTable& TDMeSocial::TabelaChaves() {
+  return TabelaDoHistorico(kTabelaChaves, {"CHAVE", platform::DbfType::Character, 60, 0});
+}
+
+platform::DbfTable& TDMeSocial::TabelaDoHistorico(const char* nome,
+                                                  const platform::DbfFieldSpec& campo) {
+  const std::string caminho = platform::IncludeTrailingPathDelimiter(FDiretorioEmpresa) + nome;
   if (const auto aberta = FTabelas.find(caminho); aberta != FTabelas.end() && aberta->second)
     return *aberta->second;
   // Looked for, made and opened under the history's lock: a process recording at the same
   // time has it made once, and the file is written whole before its name appears.
   DbfTable::AppendLock trava(Tabela("ES_HIST"));
   if (!DbfTable::FindFile(caminho + ".dbf"))
-    FTabelas[caminho] = DbfTable::Create(caminho + ".dbf",
-                                         {{"COD_REG", platform::DbfType::Numeric, 10, 0},
-                                          {"NR_ID", platform::DbfType::Character, 40, 0}},
-                                         platform::DbfFlavor::DBase3);
-  return Tabela(kTabelaIds);
-}
-
-platform::DbfTable& TDMeSocial::TabelaChaves() {
-  const std::string caminho =
-      platform::IncludeTrailingPathDelimiter(FDiretorioEmpresa) + kTabelaChaves;
-  if (const auto aberta = FTabelas.find(caminho); aberta != FTabelas.end() && aberta->second)
-    return *aberta->second;
-  DbfTable::AppendLock trava(Tabela("ES_HIST"));
-  if (!DbfTable::FindFile(caminho + ".dbf"))
-    FTabelas[caminho] = DbfTable::Create(caminho + ".dbf",
-                                         {{"COD_REG", platform::DbfType::Numeric, 10, 0},
-                                          {"CHAVE", platform::DbfType::Character, 60, 0}},
-                                         platform::DbfFlavor::DBase3);
-  return Tabela(kTabelaChaves);
+    FTabelas[caminho] =
+        DbfTable::Create(caminho + ".dbf", {{"COD_REG", platform::DbfType::Numeric, 10, 0}, campo},
+                         platform::DbfFlavor::DBase3);
+  return Tabela(nome);
 }
 
 std::string TDMeSocial::ChaveDaLinha(int codReg) {
@@ -1202,9 +1195,9 @@ std::optional<DbfRecord> TDMeSocial::UltimoDoEvento(int iNoReg, const std::strin
                                                     const std::string& sPeriodo,
                                                     const std::string& sChave) {
   const std::string periodo = ChaveDoPeriodo(sPeriodo);
-  const DbfRowSet linhas = DbfRowSet(Historico().LinhasDoRegistro(sRegistro))
-                               .Where({Igual("REGISTRO", sRegistro),
-                                       Igual("TIPO_REG", std::to_string(iNoReg))});
+  const DbfRowSet linhas =
+      DbfRowSet(Historico().LinhasDoRegistro(sRegistro))
+          .Where({Igual("REGISTRO", sRegistro), Igual("TIPO_REG", std::to_string(iNoReg))});
   std::optional<DbfRecord> ultimo;
   for (const DbfRecord& r : linhas.rows()) {
     if (EstaEmBranco(Texto(r, "NR_RECIBO")) ||

@@ -543,6 +543,8 @@ private:
   void GravaRetorno(platform::DbfRecord& historico, const std::string& sCodRet,
                     const std::string& sNroRecibo, const std::string& sMessageRet);
   platform::DbfTable& TabelaChaves();
+  // A table of the program's own keyed by COD_REG beside the history, made when missing.
+  platform::DbfTable& TabelaDoHistorico(const char* nome, const platform::DbfFieldSpec& campo);
   // The keys of VNHISTCH by history code, read up to FChavesLidas rows.
   std::map<int, std::string> FChaves;
   uint32_t FChavesLidas = 0;

@@ -143,8 +143,7 @@ const CasoChave kCasos[] = {
     {"PagamentosDoMesSeguinte", 27, "1", "S-1210", nullptr, Agosto("ES1210", "00001"), nullptr,
      "<perApur>2018-08</perApur>"},
     // A payment whose number is not its worker's code is looked up as it is recorded.
-    {"PagamentoSemVinculo", 29, "31",
-     "S-1200",
+    {"PagamentoSemVinculo", 29, "31", "S-1200",
      [](LoteFixture& f) { f.Altera("FOAUTONO", "CODIGO_AUT", "00001", "CODIGO_AUT", "00031"); },
      Agosto("", ""), nullptr, "<perApur>2018-08</perApur>"},
 };

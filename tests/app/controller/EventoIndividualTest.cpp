@@ -14,10 +14,10 @@ namespace {
 
 // What a start on the record does beyond locating it and sending its event.
 enum class Envio {
-  Envia,        // sent as an inclusion, then again over its receipt
+  Envia,          // sent as an inclusion, then again over its receipt
   SemRetificacao, // its layout cannot rectify it: once receipted only its exclusion goes
-  NadaConstroi, // prepared, but the generation builds no event
-  Recusa,       // refused with a message: nothing can be built
+  NadaConstroi,   // prepared, but the generation builds no event
+  Recusa,         // refused with a message: nothing can be built
 };
 
 struct CasoAtalho {
@@ -165,9 +165,8 @@ TEST_P(EventoIndividual, LocatedBuiltSentQueriedThenSentAgainOverItsReceipt) {
   EXPECT_NE(linhas[1].at("NR_RECIBO"), recibo);
   postados = Postados();
   ASSERT_EQ(postados.size(), 2u);
-  const std::string sobreORecibo = caso.retifica
-                                       ? "<indRetif>2</indRetif><nrRecibo>" + recibo + "<"
-                                       : "<alteracao>";
+  const std::string sobreORecibo =
+      caso.retifica ? "<indRetif>2</indRetif><nrRecibo>" + recibo + "<" : "<alteracao>";
   EXPECT_NE(postados[1].find(sobreORecibo), std::string::npos) << postados[1];
   EXPECT_NE(postados[1].find(caso.noEvento), std::string::npos) << postados[1];
 }

@@ -62,8 +62,8 @@ std::vector<std::map<std::string, std::string>> LoteFixture::Historico() {
 
 void LoteFixture::Altera(const std::string& tabela, const std::string& chave,
                          const std::string& valor, const std::string& coluna,
-                         const std::string& novo) {
-  platform::DbfTable& t = c->DM.Tabela(tabela);
+                         const std::string& novo, const std::string& pasta) {
+  platform::DbfTable& t = c->DM.Tabela(tabela, pasta);
   platform::DbfRowSet linhas = platform::DbfRowSet::Read(t);
   int alteradas = 0;
   for (std::size_t i = 0; i < linhas.size(); ++i) {

@@ -18,6 +18,7 @@ public:
   // Every event of the batches posted to the service, in order.
   std::vector<std::string> Postados();
   // Sets a column of the rows of a company table whose `chave` is `valor`.
+  // `pasta`: the DADOS flag naming the table's folder, for tables kept elsewhere.
   void Altera(const std::string& tabela, const std::string& chave, const std::string& valor,
-              const std::string& coluna, const std::string& novo);
+              const std::string& coluna, const std::string& novo, const std::string& pasta = "");
 };

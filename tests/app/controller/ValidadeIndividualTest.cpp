@@ -27,18 +27,10 @@ protected:
   }
   // The rubric's events of the batches posted to the service, in order.
   std::vector<std::string> Postados() {
-    std::vector<std::filesystem::path> lotes;
-    for (const auto& f : std::filesystem::directory_iterator(Trocas() / "mensagens"))
-      if (f.path().filename().string().ends_with("-eseEnvioLote.xml"))
-        lotes.push_back(f.path());
-    std::sort(lotes.begin(), lotes.end());
     std::vector<std::string> eventos;
-    for (const auto& l : lotes) {
-      const std::string xml = testenv::readFile(l);
-      for (std::size_t i = xml.find("<evtTabRubrica "); i != std::string::npos;
-           i = xml.find("<evtTabRubrica ", i + 1))
-        eventos.push_back(xml.substr(i, xml.find("</evtTabRubrica>", i) - i));
-    }
+    for (const std::string& e : LoteFixture::Postados())
+      if (e.find("<evtTabRubrica ") != std::string::npos)
+        eventos.push_back(e);
     return eventos;
   }
   std::vector<std::string> Opcoes() {
@@ -50,13 +42,7 @@ protected:
   }
   // The rubric's row, in the folder the company names for rubrics.
   void AlteraRubrica(const std::string& coluna, const std::string& novo) {
-    platform::DbfTable& t = c->DM.Tabela("EVENTOS", "ARQ_EVE");
-    const platform::DbfRowSet linhas = platform::DbfRowSet::Read(t);
-    for (platform::DbfRecord r : linhas.rows())
-      if (platform::Trim(r.GetText("CODIGO_EVE")) == "010") {
-        r.Set(coluna, platform::DbfValue::Text(novo));
-        t.Update(r);
-      }
+    Altera("EVENTOS", "CODIGO_EVE", "010", coluna, novo, "ARQ_EVE");
   }
   std::string descricao;
 };

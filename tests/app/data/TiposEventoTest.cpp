@@ -17,8 +17,9 @@ TEST(TiposEvento, TheKeyIsReadFromTheEventAsPosted) {
       {62, "<infoAvPrevio><detAvPrevio><dtAvPrv>2018-07-03</dtAvPrv>", "A:2018-07-03"},
       {62, "<cancAvPrevio><dtCancAvPrv>2018-07-10</dtCancAvPrv>", "C:2018-07-10"},
       {64, "<iniAfastamento><dtIniAfast>2018-06-11</dtIniAfast>", "I:2018-06-11"},
-      {64, "<dtIniAfast>2018-06-11</dtIniAfast><fimAfastamento><dtTermAfast>2018-06-25<"
-           "/dtTermAfast>",
+      {64,
+       "<dtIniAfast>2018-06-11</dtIniAfast><fimAfastamento><dtTermAfast>2018-06-25<"
+       "/dtTermAfast>",
        "I:2018-06-11 F:2018-06-25"},
       {72, "<fimAfastamento><dtTermAfast>2018-06-25</dtTermAfast>", "F:2018-06-25"},
       {51, "<vinculo><matricula>MAT8</matricula><infoCeletista><dtAdm>2018-01-02</dtAdm>",
