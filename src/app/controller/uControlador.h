@@ -476,6 +476,7 @@ private:
   void LoteTabela(TCheckBox& caixa, const char* nome);
   void LoteTabelaPorLinha(TCheckBox& caixa, const char* nome, const std::string& tabela);
   void LoteFuncionarios();
+  bool OutroEventoDoRegistro(int tipoReg, const std::string& registro, const std::string& chave);
   void LoteAutonomos();
   void LoteAfastamentos();
   void LoteFolha(TCheckBox& caixa, const char* nome, bool pagamentos);

@@ -84,14 +84,6 @@ std::string ComZeros(int valor, std::size_t largura) {
   return s.size() < largura ? std::string(largura - s.size(), '0') + s : s;
 }
 
-// A date column as the events write it ("yyyy-mm-dd"); "" when blank.
-std::string DataDoEvento(const DbfRecord& r, std::string_view campo) {
-  if (!r.layout().FieldIndex(campo))
-    return "";
-  const platform::TDateTime d = r.GetDate(campo);
-  return d == 0 ? "" : platform::FormatDateTime("yyyy-mm-dd", d);
-}
-
 // A change is dated the day it is built.
 std::string ChaveDeHoje() {
   return ChaveDeAlteracao(platform::FormatDateTime("yyyy-mm-dd", AgoraeSocial()));
@@ -345,7 +337,7 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
     encontrado(tipoReg, codigo, exclusao);
     // An admission is of its contract; a change, of the day it is made.
     if (iAtalho == 8)
-      p.chaveEvento = ChaveDeContrato(Texto(*f, "CD_ESOCIAL"), DataDoEvento(*f, "DT_ADM_FUN"));
+      p.chaveEvento = ChaveDoContratoDe(*f);
     else if (iAtalho == 18 || iAtalho == 21)
       p.chaveEvento = ChaveDeHoje();
     return;
@@ -391,9 +383,7 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
     edt_Evento_Individual_Codigo.Text = codigo;
     encontrado(62, codigo, "S2250");
     // A notice and its cancellation are two events.
-    const bool cancelamento = !DataDoEvento(*a, "DTCANCAV").empty();
-    p.chaveEvento =
-        ChaveDeAviso(cancelamento, DataDoEvento(*a, cancelamento ? "DTCANCAV" : "DTAVPRV"));
+    p.chaveEvento = ChaveDoAvisoDe(*a);
     return;
   }
   case 23: {
@@ -431,7 +421,7 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
     edt_Evento_Individual_Codigo.Text = Texto(*f, "CODIGO_FUN");
     encontrado(63, Texto(*f, "CODIGO_FUN"), "S2299");
     // A dismissal is of the contract it names.
-    p.chaveEvento = ChaveDeContrato(Texto(*f, "CD_ESOCIAL"), "");
+    p.chaveEvento = ChaveDaDemissaoDe(*f);
     return;
   }
   case 25: {
@@ -501,7 +491,7 @@ void TControlador::LocalizaIndividual(TPreparoIndividual& p) {
     Posiciona("FOCADAUT", *a, codigo);
     encontrado(61, codigo, "S2300");
     // Another start date is another term.
-    p.chaveEvento = ChaveDeTermo(DataDoEvento(*a, "DATA_ADM"));
+    p.chaveEvento = ChaveDoTermoDe(*a);
     return;
   }
   case 29:
@@ -753,8 +743,8 @@ TControlador::TEventoAfastamento TControlador::EventoDoAfastamento(int tipoReg,
                                                                    const DbfRecord& afastamento,
                                                                    bool semVinculo) {
   TEventoAfastamento ev;
-  const std::string inicio = DataDoEvento(afastamento, "DTINI_AFA");
-  const std::string fim = DataDoEvento(afastamento, "DTFIM_AFA");
+  const std::string inicio = DataDaColuna(afastamento, "DTINI_AFA");
+  const std::string fim = DataDaColuna(afastamento, "DTFIM_AFA");
   // The builder reports only the end of a leave begun before the non-periodic events.
   const bool soFim =
       inicio.empty() || (!semVinculo && afastamento.GetDate("DTINI_AFA") <

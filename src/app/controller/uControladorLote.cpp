@@ -8,6 +8,7 @@
 #include "app/common/eFuncoeseSocial.h"
 #include "app/controller/uControlador.h"
 #include "app/controller/uPortaOperador.h"
+#include "app/data/uTiposEvento.h"
 #include "platform/FormatSettings.h"
 #include "platform/Utf8.h"
 
@@ -501,6 +502,18 @@ bool TControlador::EnviaRegistroDoLote(const std::string& tabela, const DbfRecor
   return !LoteParado() && !Interrompido();
 }
 
+// A record whose event went under a key of its own (this version recorded it), and whose event
+// now has another: a new contract or term. A record an earlier version sent, or none of whose
+// events is at eSocial, is left as the back-link says.
+bool TControlador::OutroEventoDoRegistro(int tipoReg, const std::string& registro,
+                                         const std::string& chave) {
+  const std::optional<DbfRecord> ultimo = DM.UltimoDoEvento(tipoReg, registro, "", "");
+  if (!ultimo || ultimo->GetInteger("OPCAO") == 3 ||
+      DM.ChaveDaLinha(static_cast<int>(ultimo->GetInteger("COD_REG"))).empty())
+    return false;
+  return !DM.UltimoDoEvento(tipoReg, registro, "", chave);
+}
+
 // The group's positioned record is forgotten before its protocols are queried.
 void TControlador::TerminaGrupoPorRegistro(const std::string& tabela, TCheckBox& caixa) {
   Despachante.Posicionados.erase(tabela);
@@ -520,7 +533,10 @@ void TControlador::LoteFuncionarios() {
   const DbfRowSet funcionarios = DM.adsq_FUNCIONARIOS();
   for (const DbfRecord& r : funcionarios.rows()) {
     const std::string codigo = Texto(r, "CODIGO_FUN");
-    if (codigo.empty() || Texto(r, "SITUAC_FUN") == "D" || !NaoEnviado(r))
+    if (codigo.empty() || Texto(r, "SITUAC_FUN") == "D")
+      continue;
+    // Receipted already: only a new contract under the same code goes.
+    if (!NaoEnviado(r) && !OutroEventoDoRegistro(51, codigo, ChaveDoContratoDe(r)))
       continue;
     if (!EnviaRegistroDoLote("FUNCIONA", r, codigo))
       break;
@@ -542,9 +558,12 @@ void TControlador::LoteAutonomos() {
   std::set<std::string> enviados;
   for (const DbfRecord& pg : pagamentos.rows()) {
     const std::optional<DbfRecord> a = Localiza(cadastro, "CODCAD_AUT", Texto(pg, "CODAUT_AUT"));
-    if (!a || !NaoEnviado(*a) || Checa_Categoria_TSV(Texto(*a, "CODCATEG")))
+    if (!a || Checa_Categoria_TSV(Texto(*a, "CODCATEG")))
       continue;
     const std::string codigo = Texto(*a, "CODCAD_AUT");
+    // Receipted already: only a new term goes.
+    if (!NaoEnviado(*a) && !OutroEventoDoRegistro(61, codigo, ChaveDoTermoDe(*a)))
+      continue;
     if (!enviados.insert(codigo).second)
       continue;
     if (!EnviaRegistroDoLote("FOCADAUT", *a, codigo))

@@ -4,6 +4,9 @@
 
 #include "app/common/eFuncoeseSocial.h"
 
+#include "platform/FormatSettings.h"
+#include "platform/Utf8.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -177,4 +180,29 @@ TValidade ValidadeDaChave(const std::string& chave) {
 
 std::string ChaveDeValidade(const TValidade& v) {
   return v.ini.empty() && v.fim.empty() ? "" : v.ini + "|" + v.fim;
+}
+
+std::string DataDaColuna(const platform::DbfRecord& r, std::string_view campo) {
+  if (!r.layout().FieldIndex(campo))
+    return "";
+  const platform::TDateTime d = r.GetDate(campo);
+  return d == 0 ? "" : platform::FormatDateTime("yyyy-mm-dd", d);
+}
+
+std::string ChaveDoContratoDe(const platform::DbfRecord& funcionario) {
+  return ChaveDeContrato(platform::Trim(funcionario.GetText("CD_ESOCIAL")),
+                         DataDaColuna(funcionario, "DT_ADM_FUN"));
+}
+
+std::string ChaveDaDemissaoDe(const platform::DbfRecord& funcionario) {
+  return ChaveDeContrato(platform::Trim(funcionario.GetText("CD_ESOCIAL")), "");
+}
+
+std::string ChaveDoTermoDe(const platform::DbfRecord& semVinculo) {
+  return ChaveDeTermo(DataDaColuna(semVinculo, "DATA_ADM"));
+}
+
+std::string ChaveDoAvisoDe(const platform::DbfRecord& aviso) {
+  const bool cancelamento = !DataDaColuna(aviso, "DTCANCAV").empty();
+  return ChaveDeAviso(cancelamento, DataDaColuna(aviso, cancelamento ? "DTCANCAV" : "DTAVPRV"));
 }

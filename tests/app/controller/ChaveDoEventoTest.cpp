@@ -237,3 +237,36 @@ TEST(ChaveDoEventoCpf, OneStatementPerCpfAndPeriodWhicheverCodeOpensIt) {
 }
 
 } // namespace
+
+namespace {
+
+// "Envia Lote" sends an employee once; a new contract under his code (another matrícula and
+// admission) goes once more, as an original.
+TEST(ChaveDoEventoLote, ANewContractUnderASentCodeGoesOnceAsAnOriginal) {
+  LoteFixture f;
+  f.c->CaixaDoLote("c_Lote_2200").Checked = true;
+  const auto admissoes = [&] {
+    std::vector<std::string> opcoes;
+    for (const auto& h : f.Historico())
+      if (h.at("EVENTO") == "S-2200" && h.at("REGISTRO") == "00008")
+        opcoes.push_back(h.at("OPCAO"));
+    return opcoes;
+  };
+  f.c->Bnt_Lote_TabelasClick();
+  ASSERT_EQ(admissoes(), std::vector<std::string>{"1"});
+  f.c->Bnt_Lote_TabelasClick();
+  EXPECT_EQ(admissoes().size(), 1u) << "sent once";
+
+  f.Altera("FUNCIONA", "CODIGO_FUN", "00008", "CD_ESOCIAL", "MAT00008B");
+  f.Altera("FUNCIONA", "CODIGO_FUN", "00008", "DT_ADM_FUN", "01/08/2018");
+  const std::size_t antes = f.Postados().size();
+  f.c->Bnt_Lote_TabelasClick();
+  EXPECT_EQ(admissoes(), (std::vector<std::string>{"1", "1"}));
+  ASSERT_EQ(f.Postados().size(), antes + 1) << "the new contract alone";
+  EXPECT_NE(f.Postados().back().find("<matricula>MAT00008B</matricula>"), std::string::npos);
+  EXPECT_NE(f.Postados().back().find("<indRetif>1</indRetif>"), std::string::npos);
+  f.c->Bnt_Lote_TabelasClick();
+  EXPECT_EQ(admissoes().size(), 2u) << "and once";
+}
+
+} // namespace
