@@ -58,10 +58,10 @@ std::string ChaveDeTermo(const std::string& inicio);
 
 // The keys of the event a payroll row is about to be built into, as the builders fill it.
 std::string DataDaColuna(const platform::DbfRecord& r, std::string_view campo); // "yyyy-mm-dd"
-std::string ChaveDoContratoDe(const platform::DbfRecord& funcionario);        // S-2200
-std::string ChaveDaDemissaoDe(const platform::DbfRecord& funcionario);        // S-2299
-std::string ChaveDoTermoDe(const platform::DbfRecord& semVinculo);            // S-2300
-std::string ChaveDoAvisoDe(const platform::DbfRecord& aviso);                 // S-2250
+std::string ChaveDoContratoDe(const platform::DbfRecord& funcionario);          // S-2200
+std::string ChaveDaDemissaoDe(const platform::DbfRecord& funcionario);          // S-2299
+std::string ChaveDoTermoDe(const platform::DbfRecord& semVinculo);              // S-2300
+std::string ChaveDoAvisoDe(const platform::DbfRecord& aviso);                   // S-2250
 
 // A leave's key: whether it holds the start (and which), and whether it holds the end.
 bool ChaveTemInicio(const std::string& chave, const std::string& inicio);
