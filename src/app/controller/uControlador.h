@@ -444,6 +444,7 @@ private:
   // The receipted history row the record's event rectifies, by the key of the event about to be
   // built (uTiposEvento).
   std::optional<platform::DbfRecord> HistoricoDoPreparo(TPreparoIndividual& p);
+  bool OriginalDoAnoConfirmado(const TPreparoIndividual& p);
   // A leave: its start, or its end alone once the start has a receipt; and the row of the event
   // chosen that a send rectifies.
   struct TEventoAfastamento {

@@ -733,7 +733,24 @@ std::optional<DbfRecord> TControlador::HistoricoDoPreparo(TPreparoIndividual& p)
     if (auto doCpf = DM.UltimoDaFolhaDoCpf(p.pagamentos, p.cpf, p.periodo);
         doCpf && (!h || doCpf->GetInteger("COD_REG") > h->GetInteger("COD_REG")))
       h = std::move(doCpf);
+  if (!h && p.folhaDoCpf && !p.pagamentos && !PeriodoAnual(p.periodo).empty() &&
+      !OriginalDoAnoConfirmado(p))
+    p.achou = false;
   return h;
+}
+
+// A 13th-salary statement an earlier version may have recorded under a month goes as an
+// original only on the clerk's word.
+bool TControlador::OriginalDoAnoConfirmado(const TPreparoIndividual& p) {
+  const std::vector<std::string> duvidas = DM.DuvidasDoAno(p.cpf, p.periodo);
+  if (duvidas.empty())
+    return true;
+  std::string pergunta;
+  for (const std::string& d : duvidas)
+    pergunta += d + "\r";
+  pergunta += "\rEnviar o S-1200 de " + p.periodo +
+              " deste trabalhador como um evento novo (original) mesmo assim?";
+  return Porta.Confirma(pergunta);
 }
 
 // A leave's start and its end are two events: once the start has a receipt, an end it did not

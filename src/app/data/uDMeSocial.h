@@ -309,6 +309,9 @@ public:
   // period, whichever row built it.
   std::optional<platform::DbfRecord> UltimoDaFolhaDoCpf(bool bPagamentos, const std::string& sCpf,
                                                         const std::string& sPeriodo);
+  // What an earlier version may have recorded of the CPF's 13th-salary statement of `sAno`
+  // under a month (its event not kept to say): a line per such row.
+  std::vector<std::string> DuvidasDoAno(const std::string& sCpf, const std::string& sAno);
   // The newest row, not an exclusion, that holds the receipt: the event it was given to.
   std::optional<platform::DbfRecord> LinhaDoRecibo(const std::string& sRecibo);
   // The key a history row's event was posted with ("" for a row without one).

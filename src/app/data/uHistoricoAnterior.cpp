@@ -206,3 +206,23 @@ std::optional<std::string> TDMeSocial::DuvidaDaLinha(const DbfRecord& historico)
          "antes de enviar a folha de " +
          ano + " desse trabalhador.";
 }
+
+std::vector<std::string> TDMeSocial::DuvidasDoAno(const std::string& sCpf,
+                                                  const std::string& sAno) {
+  std::set<std::pair<int, std::string>> codigos;
+  for (const DbfRecord& r : LinhasPorChave("ES1200", "", "CPF", platform::Trim(sCpf)))
+    codigos.emplace(platform::Trim(Texto(r, "TP_TRAB")) == "F" ? 52 : 65,
+                    platform::Trim(Texto(r, "CODTRAB")));
+  std::vector<std::string> duvidas;
+  for (const auto& [tipo, codigo] : codigos)
+    for (const DbfRecord& h : Historico().LinhasDoRegistro(codigo)) {
+      if (static_cast<int>(h.GetInteger("TIPO_REG")) != tipo ||
+          EstaEmBranco(Texto(h, "NR_RECIBO")) ||
+          !ChaveDoPeriodo(Texto(h, "PERAPUR")).starts_with(sAno + "-") ||
+          !ChaveDaLinha(static_cast<int>(h.GetInteger("COD_REG"))).empty())
+        continue;
+      if (std::optional<std::string> duvida = DuvidaDaLinha(h))
+        duvidas.push_back(std::move(*duvida));
+    }
+  return duvidas;
+}

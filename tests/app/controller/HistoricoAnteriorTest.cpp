@@ -73,6 +73,15 @@ TEST_P(PeriodoAnterior, AnAnnualStatementWrittenUnderAMonthIsReadByItsOwnPeriod)
     EXPECT_TRUE(Contem(porta.Mensagens[0], "pode ser o 13º salário de 2018")) << porta.Mensagens[0];
     EXPECT_TRUE(Contem(porta.Mensagens[0], "recibo " + recibo)) << porta.Mensagens[0];
     EXPECT_EQ(linha.at("PERAPUR"), "2018-12") << "nothing to read it by";
+    // The year's statement goes as an original only on the clerk's word.
+    ASSERT_FALSE(porta.Perguntas.empty());
+    EXPECT_TRUE(Contem(porta.Perguntas.back(), "como um evento novo (original)"));
+    porta.Respostas = {false};
+    Reinicia("46", "1");
+    EXPECT_FALSE(c->Tela().btnGerar.Enabled) << "no original without the clerk's word";
+    porta.Respostas = {true};
+    Reinicia("46", "1");
+    EXPECT_TRUE(c->Tela().btnGerar.Enabled);
     Reinicia();
     EXPECT_TRUE(porta.Mensagens.empty()) << "named once";
     return;
