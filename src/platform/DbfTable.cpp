@@ -592,6 +592,12 @@ void DbfTable::CheckDeletionMark(char mark, uint32_t recno) const {
 DbfTable::AppendLock::AppendLock(DbfTable& table, std::chrono::milliseconds timeout)
     : table_(table) {
   table.RequireWritable();
+  // Taken again inside itself, the lock is the one already held: the inner release must not
+  // give it up before the outer one ends.
+  if (table.appendLockDepth_ > 0) {
+    ++table.appendLockDepth_;
+    return;
+  }
   if (!DbfLockWaiting(table.fd_, kDbfAppendLockOffset, timeout))
     throw EDbfLockError("A tabela " + table.name_ + " está recebendo registros de outro processo.");
   try {
@@ -605,7 +611,8 @@ DbfTable::AppendLock::AppendLock(DbfTable& table, std::chrono::milliseconds time
 }
 
 DbfTable::AppendLock::~AppendLock() {
-  --table_.appendLockDepth_;
+  if (--table_.appendLockDepth_ > 0)
+    return;
   try {
     DbfUnlock(table_.fd_, kDbfAppendLockOffset);
   } catch (...) {

@@ -448,6 +448,23 @@ TEST(DbfTable, AWriterWaitingGetsItsTurnFromOneWritingWithoutPause) {
   EXPECT_LT(maisLonga, std::chrono::seconds(1));
 }
 
+// The append lock taken again inside itself (a writer calling another that locks) stays held
+// until the outer taking ends: another open of the file waits for it all along.
+TEST(DbfTable, AnAppendLockTakenInsideItselfIsHeldUntilTheOuterEnds) {
+  testenv::TempDir dir;
+  const std::string path = (dir / "ES_HIST.dbf").string();
+  auto t = DbfTable::Create(path, {{"NO_REG", DbfType::Numeric, 5}});
+  auto outra = DbfTable::Open(path);
+  {
+    DbfTable::AppendLock fora(*t);
+    { DbfTable::AppendLock dentro(*t); }
+    EXPECT_TRUE(t->HoldsAppendLock());
+    EXPECT_THROW(DbfTable::AppendLock(*outra, std::chrono::milliseconds(50)), EDbfLockError);
+  }
+  EXPECT_FALSE(t->HoldsAppendLock());
+  EXPECT_NO_THROW(DbfTable::AppendLock(*outra, std::chrono::milliseconds(50)));
+}
+
 TEST(DbfTable, RecordLockHeldByAnotherProcessIsRefusedUntilItEnds) {
   testenv::TempDir dir;
   std::string path = (dir / "ES_1000.dbf").string();
