@@ -22,10 +22,6 @@ bool TerminaAntesDe(const TValidade& v, const std::string& mes) {
   return !v.fim.empty() && v.fim < mes;
 }
 
-bool Iguais(const TValidade& a, const TValidade& b) {
-  return a.ini == b.ini && a.fim == b.fim;
-}
-
 std::string Periodo(const TValidade& v) {
   return v.fim.empty() ? "de " + v.ini + " em diante" : "de " + v.ini + " a " + v.fim;
 }
@@ -54,7 +50,7 @@ std::vector<TPostagemDeValidade> PostagensDaValidade(const TValidade& mantida,
     const TValidade fechada{mantida.ini, MesAnterior(linha.ini)};
     return {{false, mantida, fechada}, {true, linha, std::nullopt}};
   }
-  if (Iguais(mantida, linha))
+  if (mantida == linha)
     return {{false, mantida, std::nullopt}};
   return {{false, mantida, linha}};
 }

@@ -32,10 +32,6 @@ const TTabelaDoAtalho* TabelaDoAtalho(int atalho) {
   return nullptr;
 }
 
-bool Iguais(const TValidade& a, const TValidade& b) {
-  return a.ini == b.ini && a.fim == b.fim;
-}
-
 } // namespace
 
 // A row written by an earlier version keeps no key: the held period is unknown, and the
@@ -70,7 +66,7 @@ bool TControlador::SegueNovaValidade() {
       DM.UltimoDoEvento(FValidadeIndividual->tipoReg, FValidadeIndividual->registro, "", "");
   const std::string chave =
       h ? DM.ChaveDaLinha(static_cast<int>(h->GetInteger("COD_REG"))) : std::string();
-  if (chave.empty() || Iguais(ValidadeDaChave(chave), *Contexto.ValidadeMantida))
+  if (chave.empty() || ValidadeDaChave(chave) == *Contexto.ValidadeMantida)
     return false;
   Contexto.ValidadeMantida = ValidadeDaChave(chave);
   const std::vector<TPostagemDeValidade> postagens =

@@ -70,6 +70,7 @@ bool ChaveTemFim(const std::string& chave, const std::string& fim);
 // The period of validity a table event's key holds: "yyyy-mm" and "" (open) or "yyyy-mm".
 struct TValidade {
   std::string ini, fim;
+  bool operator==(const TValidade&) const = default;
 };
 TValidade ValidadeDaChave(const std::string& chave);
 std::string ChaveDeValidade(const TValidade& v);
