@@ -110,15 +110,15 @@ TRevisaoAnterior TDMeSocial::RevisaHistoricoAnterior(const std::string& pastaLot
   hist.Refresh();
   std::vector<DbfRecord> linhas;
   std::set<int> codigos;
-  for (uint32_t i = 1; i <= hist.RecordCount(); ++i) {
-    DbfRecord r = hist.Read(i);
+  // One pass over the file; the keys were read whole by the look-up above.
+  hist.Scan([&](const DbfRecord& r) {
     const int codReg = static_cast<int>(r.GetInteger("COD_REG"));
-    if (r.isDeleted() || EstaEmBranco(r.GetText("NR_RECIBO")) ||
-        !TipoEvento(static_cast<int>(r.GetInteger("TIPO_REG"))) || !ChaveDaLinha(codReg).empty())
-      continue;
+    if (EstaEmBranco(r.GetText("NR_RECIBO")) ||
+        !TipoEvento(static_cast<int>(r.GetInteger("TIPO_REG"))) || FChaves.count(codReg))
+      return;
     codigos.insert(codReg);
-    linhas.push_back(std::move(r));
-  }
+    linhas.push_back(r);
+  });
   const std::map<int, std::string> ids = Historico().IdsDosCodigos(codigos);
   TEventosGuardados guardados(pastaLotes);
   // An exclusion takes the key and period of the event it excludes: those are read first.
